@@ -7,7 +7,7 @@
 #include "src/quoteviews/LayoutTree.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include "platform/afx/WindowDc.h"
 #include "platform/display/Headless.h"

@@ -3,7 +3,7 @@
 // Stand-ins: each is a CPlaceholderPage that names itself and records the panel-view protocol
 // calls it gets; the hosts create and drive them only through CPanelView.
 
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/panelbase/PlaceholderPage.h"
 
 class CL1QuoteViewG : public CPlaceholderPage {
 public:

@@ -3,7 +3,7 @@
 // real-time broadcast. Stand-ins: each is a CPlaceholderPage that names itself and records the
 // calls it gets, its own operations included.
 
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/panelbase/PlaceholderPage.h"
 
 class CFundsStatCoreMngView : public CPlaceholderPage {
 public:

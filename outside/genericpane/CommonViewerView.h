@@ -3,7 +3,7 @@
 // records the panel-view protocol calls it gets (typed text included). The constructor flag is
 // kept as given (layouts and the child view pass true).
 
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/panelbase/PlaceholderPage.h"
 
 class CommonViewerView : public CPlaceholderPage {
 public:

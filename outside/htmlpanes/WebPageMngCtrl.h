@@ -20,7 +20,7 @@
 // account information, 69 contact page, 73 quick registration.
 
 #include "outside/webhost/MyWebBrowser2.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 class CWebPageMngCtrl : public CPanelView {
     DECLARE_DYNAMIC(CWebPageMngCtrl)

@@ -3,8 +3,8 @@
 // the panel-view protocol calls and the ranking calls it gets ("MakeGroupByInputStr 81"); it
 // names no ranking, so MakeGroupByInputStr gives 0.
 
-#include "src/shellhost/PageInterfaces.h"
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/panelbase/PageInterfaces.h"
+#include "src/panelbase/PlaceholderPage.h"
 
 class CSortGridView : public CPlaceholderPage, public CRankingGridPage {
 public:

@@ -2,7 +2,7 @@
 // The star chart CStarView. Stand-in: a CPlaceholderPage that names itself and records the
 // panel-view protocol calls it gets.
 
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/panelbase/PlaceholderPage.h"
 
 class CStarView : public CPlaceholderPage {
 public:

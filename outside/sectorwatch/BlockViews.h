@@ -2,7 +2,7 @@
 // The block monitor CBlockBarView and the block rotation CBlockRoundView. Stand-ins: each is a
 // CPlaceholderPage that names itself and records the panel-view protocol calls it gets.
 
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/panelbase/PlaceholderPage.h"
 
 class CBlockBarView : public CPlaceholderPage {
 public:

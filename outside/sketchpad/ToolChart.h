@@ -22,7 +22,7 @@
 // pointer and 30302-30319 the drawing tools (sketchpad::KindOfCommand).
 
 #include "outside/sketchpad/BoxTool.h"
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include "platform/core/WinDef.h"
 

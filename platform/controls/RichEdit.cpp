@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -112,6 +113,15 @@ public:
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // ---- Messages, by group: each answers the messages it knows and nothing otherwise ----
+    std::optional<LRESULT> WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> MouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> SelectionMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> LineMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> FormatMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnVScroll(WPARAM wParam);
+    LRESULT FindText(UINT msg, WPARAM wParam, FINDTEXTEX* ft);
+
     // ---- Text model ----------------------------------------------------------------------
     int Length() const { return static_cast<int>(m_cells.size()); }
     bool ReadOnly() const { return (Style() & ES_READONLY) != 0; }
@@ -1273,6 +1283,16 @@ private:
 };
 
 LRESULT RichEditState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (auto group :
+         {&RichEditState::WindowMessage, &RichEditState::MouseMessage, &RichEditState::SelectionMessage,
+          &RichEditState::LineMessage, &RichEditState::FormatMessage}) {
+        if (const std::optional<LRESULT> result = (this->*group)(msg, wParam, lParam)) return *result;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+// Creation, text, font, painting, focus, keys and the clipboard.
+std::optional<LRESULT> RichEditState::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_NCCREATE: {
             auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
@@ -1348,6 +1368,44 @@ LRESULT RichEditState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | (Multiline() ? DLGC_WANTALLKEYS : 0);
+        case WM_KEYDOWN:
+            OnKeyDown(static_cast<UINT>(wParam));
+            return 0;
+        case WM_CHAR:
+            OnChar(static_cast<UINT>(wParam));
+            return 0;
+        case WM_COPY:
+            Copy();
+            return 0;
+        case WM_CUT:
+            if (!ReadOnly()) {
+                Copy();
+                Replace(SelMin(), SelMax(), "", true);
+            }
+            return 0;
+        case WM_PASTE:
+            if (!ReadOnly()) Paste();
+            return 0;
+        case WM_CLEAR:
+            if (!ReadOnly()) Replace(SelMin(), SelMax(), "", true);
+            return 0;
+        case WM_UNDO:
+        case EM_UNDO:
+        case EM_REDO:
+        case EM_CANUNDO:
+        case EM_CANREDO:
+            return 0;
+        case EM_EMPTYUNDOBUFFER:
+        case EM_SETUNDOLIMIT:
+            return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The pointer: selection drags, links, the cursor shape and the wheel.
+std::optional<LRESULT> RichEditState::MouseMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case WM_SETCURSOR: {
             POINT p{};
             ::GetCursorPos(&p);
@@ -1412,70 +1470,14 @@ LRESULT RichEditState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             ScrollLines(-3 * notches);
             return 0;
         }
-        case WM_VSCROLL: {
-            Layout();
-            RECT fr = FormatRect();
-            int page = fr.bottom - fr.top;
-            int lineH = m_lines.empty() ? 16 : m_lines[static_cast<size_t>(FirstVisibleLine())].height;
-            switch (LOWORD(wParam)) {
-                case SB_LINEUP:
-                    ScrollLines(-1);
-                    break;
-                case SB_LINEDOWN:
-                    ScrollLines(1);
-                    break;
-                case SB_PAGEUP:
-                    ScrollTo(m_scrollY - std::max(page - lineH, lineH));
-                    break;
-                case SB_PAGEDOWN:
-                    ScrollTo(m_scrollY + std::max(page - lineH, lineH));
-                    break;
-                case SB_TOP:
-                    ScrollTo(0);
-                    break;
-                case SB_BOTTOM:
-                    ScrollTo(m_contentHeight);
-                    break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION:
-                    ScrollTo(ThumbPosition(m_hwnd, SB_VERT, wParam));
-                    break;
-                default:
-                    break;
-            }
-            return 0;
-        }
-        case WM_KEYDOWN:
-            OnKeyDown(static_cast<UINT>(wParam));
-            return 0;
-        case WM_CHAR:
-            OnChar(static_cast<UINT>(wParam));
-            return 0;
-        case WM_COPY:
-            Copy();
-            return 0;
-        case WM_CUT:
-            if (!ReadOnly()) {
-                Copy();
-                Replace(SelMin(), SelMax(), "", true);
-            }
-            return 0;
-        case WM_PASTE:
-            if (!ReadOnly()) Paste();
-            return 0;
-        case WM_CLEAR:
-            if (!ReadOnly()) Replace(SelMin(), SelMax(), "", true);
-            return 0;
-        case WM_UNDO:
-        case EM_UNDO:
-        case EM_REDO:
-        case EM_CANUNDO:
-        case EM_CANREDO:
-            return 0;
-        case EM_EMPTYUNDOBUFFER:
-        case EM_SETUNDOLIMIT:
-            return 0;
+        default:
+            return std::nullopt;
+    }
+}
 
+// The selection, the text it holds and the length limit.
+std::optional<LRESULT> RichEditState::SelectionMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case EM_GETSEL: {
             if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelMin());
             if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(SelMax());
@@ -1541,6 +1543,16 @@ LRESULT RichEditState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case EM_GETLIMITTEXT:
             return m_limit;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Lines, scrolling and the positions of characters.
+std::optional<LRESULT> RichEditState::LineMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_VSCROLL:
+            return OnVScroll(wParam);
         case EM_GETLINECOUNT:
             Layout();
             return static_cast<LRESULT>(m_lines.size());
@@ -1617,6 +1629,48 @@ LRESULT RichEditState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             auto* p = reinterpret_cast<const POINTL*>(lParam);
             return p ? PosFromPoint(POINT{p->x, p->y}) : 0;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+LRESULT RichEditState::OnVScroll(WPARAM wParam) {
+    Layout();
+    RECT fr = FormatRect();
+    int page = fr.bottom - fr.top;
+    int lineH = m_lines.empty() ? 16 : m_lines[static_cast<size_t>(FirstVisibleLine())].height;
+    switch (LOWORD(wParam)) {
+        case SB_LINEUP:
+            ScrollLines(-1);
+            break;
+        case SB_LINEDOWN:
+            ScrollLines(1);
+            break;
+        case SB_PAGEUP:
+            ScrollTo(m_scrollY - std::max(page - lineH, lineH));
+            break;
+        case SB_PAGEDOWN:
+            ScrollTo(m_scrollY + std::max(page - lineH, lineH));
+            break;
+        case SB_TOP:
+            ScrollTo(0);
+            break;
+        case SB_BOTTOM:
+            ScrollTo(m_contentHeight);
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            ScrollTo(ThumbPosition(m_hwnd, SB_VERT, wParam));
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+// Options, formats, streams, search, the format rectangle and margins.
+std::optional<LRESULT> RichEditState::FormatMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case EM_GETMODIFY:
             return m_modified;
         case EM_SETMODIFY:
@@ -1701,49 +1755,8 @@ LRESULT RichEditState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!ReadOnly()) Paste();
             return 0;
         case EM_FINDTEXT:
-        case EM_FINDTEXTEX: {
-            auto* ft = reinterpret_cast<FINDTEXTEX*>(lParam);
-            if (!ft || !ft->lpstrText) return -1;
-            std::vector<Cell> key = ToCells(ft->lpstrText, 0, 0);
-            if (key.empty()) return -1;
-            bool matchCase = (wParam & FR_MATCHCASE) != 0;
-            bool down = (wParam & FR_DOWN) != 0 || msg == EM_FINDTEXT;
-            auto same = [&](uint16_t a, uint16_t b) {
-                if (a == b) return true;
-                if (matchCase || a > 0x7F || b > 0x7F) return false;
-                return std::tolower(a) == std::tolower(b);
-            };
-            int from = std::clamp<int>(ft->chrg.cpMin, 0, Length());
-            int to = ft->chrg.cpMax < 0 ? Length() : std::clamp<int>(ft->chrg.cpMax, 0, Length());
-            int lo = std::min(from, to), hi = std::max(from, to);
-            int klen = static_cast<int>(key.size());
-            auto matchAt = [&](int i) {
-                if (i < 0 || i + klen > Length()) return false;
-                for (int k = 0; k < klen; ++k)
-                    if (!same(m_cells[static_cast<size_t>(i + k)].ch, key[static_cast<size_t>(k)].ch))
-                        return false;
-                if (wParam & FR_WHOLEWORD) {
-                    if (i > 0 && IsWordChar(m_cells[static_cast<size_t>(i - 1)].ch)) return false;
-                    if (i + klen < Length() && IsWordChar(m_cells[static_cast<size_t>(i + klen)].ch))
-                        return false;
-                }
-                return true;
-            };
-            if (down) {
-                for (int i = lo; i + klen <= hi; ++i)
-                    if (matchAt(i)) {
-                        if (msg == EM_FINDTEXTEX) ft->chrgText = CHARRANGE{i, i + klen};
-                        return i;
-                    }
-            } else {
-                for (int i = hi - klen; i >= lo; --i)
-                    if (matchAt(i)) {
-                        if (msg == EM_FINDTEXTEX) ft->chrgText = CHARRANGE{i, i + klen};
-                        return i;
-                    }
-            }
-            return -1;
-        }
+        case EM_FINDTEXTEX:
+            return FindText(msg, wParam, reinterpret_cast<FINDTEXTEX*>(lParam));
         case EM_SETRECT:
         case EM_SETRECTNP:
             if (lParam) {
@@ -1774,8 +1787,50 @@ LRESULT RichEditState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case EM_GETTEXTMODE:
             return 2;  // rich text
         default:
-            return Default(msg, wParam, lParam);
+            return std::nullopt;
     }
+}
+
+// EM_FINDTEXT and EM_FINDTEXTEX: the first match of the key in the range, searched down or up.
+LRESULT RichEditState::FindText(UINT msg, WPARAM wParam, FINDTEXTEX* ft) {
+    if (!ft || !ft->lpstrText) return -1;
+    std::vector<Cell> key = ToCells(ft->lpstrText, 0, 0);
+    if (key.empty()) return -1;
+    bool matchCase = (wParam & FR_MATCHCASE) != 0;
+    bool down = (wParam & FR_DOWN) != 0 || msg == EM_FINDTEXT;
+    auto same = [&](uint16_t a, uint16_t b) {
+        if (a == b) return true;
+        if (matchCase || a > 0x7F || b > 0x7F) return false;
+        return std::tolower(a) == std::tolower(b);
+    };
+    int from = std::clamp<int>(ft->chrg.cpMin, 0, Length());
+    int to = ft->chrg.cpMax < 0 ? Length() : std::clamp<int>(ft->chrg.cpMax, 0, Length());
+    int lo = std::min(from, to), hi = std::max(from, to);
+    int klen = static_cast<int>(key.size());
+    auto matchAt = [&](int i) {
+        if (i < 0 || i + klen > Length()) return false;
+        for (int k = 0; k < klen; ++k)
+            if (!same(m_cells[static_cast<size_t>(i + k)].ch, key[static_cast<size_t>(k)].ch)) return false;
+        if (wParam & FR_WHOLEWORD) {
+            if (i > 0 && IsWordChar(m_cells[static_cast<size_t>(i - 1)].ch)) return false;
+            if (i + klen < Length() && IsWordChar(m_cells[static_cast<size_t>(i + klen)].ch)) return false;
+        }
+        return true;
+    };
+    if (down) {
+        for (int i = lo; i + klen <= hi; ++i)
+            if (matchAt(i)) {
+                if (msg == EM_FINDTEXTEX) ft->chrgText = CHARRANGE{i, i + klen};
+                return i;
+            }
+    } else {
+        for (int i = hi - klen; i >= lo; --i)
+            if (matchAt(i)) {
+                if (msg == EM_FINDTEXTEX) ft->chrgText = CHARRANGE{i, i + klen};
+                return i;
+            }
+    }
+    return -1;
 }
 
 }  // namespace

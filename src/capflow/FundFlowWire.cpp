@@ -3,8 +3,8 @@
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/RequestSlots.h"
+#include "src/panelbase/Module.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/Module.h"
 #include "src/stockdb/Stock.h"
 
 #include "platform/core/ByteReader.h"

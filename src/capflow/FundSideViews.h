@@ -4,7 +4,7 @@
 // its view's whole client area; the panel-view protocol passes straight on to it. The main
 // quote page forwards its range selections to the left one (SetShowType, SetDateBeginEnd).
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 class CStockLeftModule;
 class CStockRightModule;

@@ -12,8 +12,8 @@
 
 #include "src/capflow/FieldValueRequester.h"
 
-#include "src/shellhost/ModuleWnd.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/ModuleWnd.h"
+#include "src/panelbase/PanelView.h"
 
 #include "platform/gdi/GdiClasses.h"
 

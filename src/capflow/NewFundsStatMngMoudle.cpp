@@ -5,8 +5,8 @@
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/RequestSlots.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PanelView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 

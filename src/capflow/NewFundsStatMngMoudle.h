@@ -17,7 +17,7 @@
 #include "src/capflow/FundFlowWire.h"
 #include "src/capflow/FundStats.h"
 
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 
 #include <memory>
 #include <vector>

@@ -5,7 +5,7 @@
 // SetOffsetRect with a one-cell layout, and passes the data calls and the two range setters on
 // to it. It draws nothing itself.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 class CmyLayout;
 class CNewFundsStatMngMoudle;

@@ -15,7 +15,7 @@
 
 #include "src/capflow/FundFlowWire.h"
 
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 // SetHistoryQuote and forwards the chart's cursor moves (MouseMove) and resizes (OnSizeChange).
 // The main quote page shows it beside its period chart; custom layouts make it as a chart cell.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include <memory>
 

@@ -14,7 +14,7 @@
 #include "src/chipdist/CostCalc.h"
 #include "src/chipdist/CostConfig.h"
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 #include "src/stockdb/StockRecords.h"
 
 #include "platform/core/Sync.h"

@@ -11,9 +11,9 @@
 #include "src/formulakit/FormulaResources.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorUseDlg.h"
+#include "src/panelbase/PageInterfaces.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PageInterfaces.h"
-#include "src/shellhost/PanelView.h"
 #include "src/stockdb/AfterDownDataDialog.h"
 
 #include "src/appstate/GlobalState.h"

@@ -14,7 +14,7 @@
 #include "src/appstate/INIOperater.h"
 #include "src/basekit/PathUtil.h"
 #include "src/basekit/SkinImage.h"
-#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "outside/webhost/OccManager.h"

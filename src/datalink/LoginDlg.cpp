@@ -9,7 +9,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
-#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/WindowDc.h"

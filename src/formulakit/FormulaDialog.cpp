@@ -8,8 +8,8 @@
 #include "src/formulakit/IndicatorRegistry.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PanelView.h"
 
 #include "platform/core/WipeString.h"
 #include "platform/afx/DataExchange.h"

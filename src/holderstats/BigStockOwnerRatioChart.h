@@ -12,7 +12,7 @@
 // shareholder page on the stock; in the full page it goes back.
 
 #include "src/holderstats/ShareholderFiles.h"
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 
 #include "platform/core/CString.h"
 #include "platform/gdi/GdiClasses.h"

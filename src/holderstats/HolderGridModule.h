@@ -6,7 +6,7 @@
 // download thread and read again when a newer copy arrives (7024 with result 1). A kind of grid
 // gives its rows, their reading, sorting and cell texts, its file paths and its caption.
 
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 
 #include "outside/tablectl/DataGrid.h"
 

@@ -5,8 +5,8 @@
 // before Create) it holds the ratio chart alone. The panel draws nothing itself: it creates the
 // modules, lays them out and passes the panel protocol on to them in creation order.
 
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/Layout.h"
-#include "src/shellhost/PanelView.h"
 
 #include <memory>
 #include <utility>

@@ -3,7 +3,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/basekit/ConfigKeys.h"
 #include "src/fetchpack/ThreadDownLoadFile.h"
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include "outside/recordstore/Recordstore.h"
 

@@ -9,8 +9,8 @@
 // User-interface thread only.
 
 #include "src/infodoc/F10Buttons.h"
-#include "src/shellhost/Module.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/Module.h"
+#include "src/panelbase/PanelView.h"
 
 #include "platform/core/Collections.h"
 #include "platform/core/Sync.h"

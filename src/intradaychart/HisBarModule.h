@@ -7,7 +7,7 @@
 // Indexes and the capacity are kept in 32 bits; a day whose trade count does not fit the
 // 16-bit fields of the protocol with the spare room (total + 50) is dropped with a debug trace.
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include "platform/core/WinDef.h"
 

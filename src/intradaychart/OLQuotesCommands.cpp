@@ -6,8 +6,8 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/blocksets/SelStockDlg.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PanelView.h"
 #include "src/stockdb/DataMng.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockRecords.h"

@@ -7,7 +7,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/NumberFormat.h"
 #include "src/appstate/SysConfig.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 

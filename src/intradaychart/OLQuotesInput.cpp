@@ -12,7 +12,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "src/widgets/AxeTip.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include "platform/afx/ToolTip.h"
 #include "platform/afx/WindowDc.h"

@@ -10,7 +10,7 @@
 
 #include "src/intradaychart/MinuteData.h"
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include <memory>
 #include <vector>

@@ -11,7 +11,7 @@
 // name the sender allocated with new[]; the view frees it).
 
 #include "src/intradaychart/OLQuotes.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 #include "src/widgets/AxeTip.h"
 #include "src/widgets/ToolTipCtrlEx.h"
 

@@ -7,7 +7,7 @@
 #include "src/intradaychart/PaneDraw.h"
 
 #include "src/formulakit/Indicator.h"
-#include "src/periodchart/FormulaDraw.h"
+#include "src/formuladraw/FormulaDraw.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 

@@ -11,9 +11,9 @@
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/mktdesk/ChildViewCommands.h"
 #include "src/mktdesk/ChildViewDialogs.h"
+#include "src/panelbase/PageInterfaces.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/MyScrollInfoBar.h"
-#include "src/shellhost/PageInterfaces.h"
-#include "src/shellhost/PanelView.h"
 #include "src/stockdb/StockTable.h"
 
 #include "platform/core/Mbcs.h"

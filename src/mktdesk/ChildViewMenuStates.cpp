@@ -6,10 +6,10 @@
 #include "src/blocksets/Group.h"
 #include "src/mktdesk/ChildViewCommands.h"
 #include "src/mktdesk/MyChildView.h"
+#include "src/panelbase/PageInterfaces.h"
+#include "src/panelbase/PanelView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 #include "src/shellhost/LayoutView.h"
-#include "src/shellhost/PageInterfaces.h"
-#include "src/shellhost/PanelView.h"
-#include "src/shellhost/PopDlgForPaneView.h"
 #include "outside/bcmenu/BCMenu.h"
 
 #include "platform/afx/CmdTarget.h"

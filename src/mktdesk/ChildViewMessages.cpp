@@ -9,8 +9,8 @@
 #include "src/mktdesk/FormulaPane.h"
 #include "src/mktdesk/IndustryMarks.h"
 #include "src/mktdesk/MyChildView.h"
-#include "src/shellhost/PageInterfaces.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PageInterfaces.h"
+#include "src/panelbase/PanelView.h"
 #include "src/stockdb/StockTable.h"
 
 #include "platform/core/Process.h"

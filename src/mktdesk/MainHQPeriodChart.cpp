@@ -1,10 +1,10 @@
 #include "src/mktdesk/MainHQPeriodChart.h"
 
+#include "src/panelbase/ReviewHolder.h"
 #include "src/periodchart/HisQuotes.h"
 #include "src/periodchart/HisQuotesHost.h"
 #include "src/periodchart/HisQuotesView.h"
 #include "src/quoteviews/MainHQMoudle.h"
-#include "src/shellhost/ReviewHolder.h"
 
 #include "platform/user/Window.h"
 
@@ -162,13 +162,13 @@ int MainHQPeriodChart::GetMainChartStyle() {
 
 void MainHQPeriodChart::EnterReplayData(LONG stockId) {
     if (CHisQuotes* chart = m_pView->GetChart())
-        shellhost::TakeReviewHolder(stockId, chart->m_pReviewData, m_lHolderStock);
+        panelbase::TakeReviewHolder(stockId, chart->m_pReviewData, m_lHolderStock);
 }
 
 void MainHQPeriodChart::LeaveReplayData() {
     CHisQuotes* chart = m_pView->GetChart();
     if (!chart) return;
-    shellhost::ReleaseReviewHolder(chart->m_pReviewData, m_lHolderStock);
+    panelbase::ReleaseReviewHolder(chart->m_pReviewData, m_lHolderStock);
     chart->m_bReview = 0;
 }
 

@@ -19,7 +19,7 @@
 #include "src/mktdesk/MyChildView.h"
 #include "src/mktdesk/PeriodChartJoins.h"
 #include "src/mktdesk/PromptExitDlg.h"
-#include "src/shellhost/ModuleMsgQueue.h"
+#include "src/panelbase/ModuleMsgQueue.h"
 #include "src/shellhost/MyScrollInfoBar.h"
 #include "src/shellhost/TabBarWnd.h"
 #include "src/stockdb/Index.h"
@@ -197,7 +197,7 @@ void ProgramServices::CreateDownloadThreads() {
 }
 
 bool ProgramServices::StartModuleThread() {
-    m_bModuleThread = shellhost::StartModuleMsgThread();
+    m_bModuleThread = panelbase::StartModuleMsgThread();
     return m_bModuleThread;
 }
 
@@ -239,7 +239,7 @@ void ProgramServices::DestroyRadars() {
 
 void ProgramServices::JoinModuleThread() {
     // The thread is asked to stop and joined; it is never killed half-way.
-    if (m_bModuleThread) shellhost::StopModuleMsgThread();
+    if (m_bModuleThread) panelbase::StopModuleMsgThread();
     m_bModuleThread = false;
 }
 

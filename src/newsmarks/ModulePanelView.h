@@ -2,7 +2,7 @@
 // A panel view that holds one module window over its whole client area and passes the data
 // calls and the stock on to it: the theme and tactics panels.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include "platform/afx/WindowDc.h"
 

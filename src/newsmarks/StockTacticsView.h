@@ -3,9 +3,9 @@
 // tabs. It holds no data: its module window, CStockTacticsModule, shows a framed area with the
 // caption in its middle and follows the current stock without drawing anything of it.
 
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 #include "src/newsmarks/ModulePanelView.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include <memory>
 

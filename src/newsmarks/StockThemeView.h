@@ -6,9 +6,9 @@
 // stock's hot news in a grid. A double-click on an industry or concept name opens that index.
 
 #include "src/newsmarks/MineRecord.h"
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 #include "src/newsmarks/ModulePanelView.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include "outside/tablectl/DataGrid.h"
 #include "platform/afx/RichEdit.h"

@@ -10,7 +10,7 @@
 #include "src/notices/NoticesResources.h"
 #include "src/notices/PopMsgFilterRule.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 

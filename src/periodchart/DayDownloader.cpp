@@ -1,7 +1,7 @@
 #include "src/periodchart/DayDownloader.h"
 
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PanelView.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/basekit/EventCenter.h"

@@ -11,8 +11,8 @@
 // (FormulaDraw.h): output styles and drawing commands are drawn by those routines over it.
 // User-interface thread only.
 
-#include "src/periodchart/FormulaDraw.h"
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
+#include "src/formuladraw/FormulaDraw.h"
 
 #include "platform/controls/ImageList.h"
 #include "platform/core/CString.h"

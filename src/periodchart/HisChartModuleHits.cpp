@@ -5,8 +5,8 @@
 #include "src/periodchart/HisQuotes.h"
 
 #include "src/formulakit/Indicator.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PanelView.h"
 
 #include "platform/core/Object.h"
 

@@ -4,8 +4,8 @@
 #include "src/periodchart/HisQuotes.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PanelView.h"
 
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"

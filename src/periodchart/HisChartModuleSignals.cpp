@@ -7,8 +7,8 @@
 #include "src/appstate/GlobalState.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PanelView.h"
 
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"

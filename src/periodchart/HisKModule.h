@@ -7,7 +7,7 @@
 // CHisKOwner is what the pane reads of its reduced controller; the controller derives from it.
 // User-interface thread only.
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include "platform/core/CString.h"
 #include "platform/core/WinDef.h"

@@ -16,7 +16,7 @@
 #include "src/periodchart/PeriodWire.h"
 
 #include "src/appstate/FinanceData.h"
-#include "src/quoteviews/CalcIndicators.h"
+#include "src/indicatorcalc/CalcIndicators.h"
 #include "src/stockdb/StockRecords.h"
 
 #include "outside/sketchpad/ToolChart.h"

@@ -7,7 +7,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 #include "src/formulakit/Indicator.h"
 
 #include "outside/bcmenu/BCMenu.h"

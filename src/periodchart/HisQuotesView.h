@@ -15,7 +15,7 @@
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotesHost.h"
 #include "src/intradaychart/OLQuotes.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 #include "src/widgets/AxeTip.h"
 #include "src/widgets/GridTab.h"
 

@@ -3,7 +3,7 @@
 #include "src/periodchart/HisQuotes.h"
 
 #include "src/appstate/INIOperater.h"
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,7 +40,7 @@ CString PaneWeightKey(int i) {
 CString Cut(const CString& text, int size) {
     if (text.GetLength() < size) return text;
     std::vector<char> buffer(static_cast<size_t>(size));
-    shellhost::SafeStrCopy(buffer.data(), size, text.GetString());
+    panelbase::SafeStrCopy(buffer.data(), size, text.GetString());
     return CString(buffer.data());
 }
 
@@ -103,12 +103,12 @@ tagTechModeMng ReadTemplate(int j) {
     const CINIOperater ini = File();
     const CString section = Section(j);
     rec.nNumber = j;
-    shellhost::SafeStrCopy(rec.szName, sizeof rec.szName, ini.GetString(section, kNameKey, "").GetString());
+    panelbase::SafeStrCopy(rec.szName, sizeof rec.szName, ini.GetString(section, kNameKey, "").GetString());
     rec.nPeriod = ini.GetInt(section, kPeriodKey, -1);
     // A stored count above six does not fit the record; the chart never applies more anyway.
     rec.nWndNum = std::min(ini.GetInt(section, kPaneCountKey, 0), kMaxTemplatePanes);
     for (int i = 0; i < rec.nWndNum; ++i) {
-        shellhost::SafeStrCopy(rec.szIndName[i], sizeof rec.szIndName[i],
+        panelbase::SafeStrCopy(rec.szIndName[i], sizeof rec.szIndName[i],
                                ini.GetString(section, PaneNameKey(i), "MACD").GetString());
         rec.nWndHeight[i] = ini.GetInt(section, PaneWeightKey(i), 0);
     }

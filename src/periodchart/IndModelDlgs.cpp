@@ -4,7 +4,7 @@
 #include "src/periodchart/HisQuotesView.h"
 #include "src/periodchart/PeriodchartModule.h"
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include "platform/afx/DataExchange.h"
 #include "platform/controls/Header.h"
@@ -183,7 +183,7 @@ void CIndModelMangeDlg::OnOK() {
             for (int row = 0; row < rows; ++row) {
                 if (static_cast<int>(m_List.GetItemData(row)) != rec.nNumber) continue;
                 tagTechModeMng out = rec;
-                shellhost::SafeStrCopy(out.szName, sizeof out.szName, m_List.GetItemText(row, 0).GetString());
+                panelbase::SafeStrCopy(out.szName, sizeof out.szName, m_List.GetItemText(row, 0).GetString());
                 WriteTemplate(row, out);
                 break;
             }

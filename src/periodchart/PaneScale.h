@@ -1,7 +1,7 @@
 #pragma once
 // Pieces shared by the full and the reduced K-line pane: the range-widening rule, the grid step,
 // the sub-pane grid anchored at zero, and the axes.
-#include "src/periodchart/FormulaDraw.h"
+#include "src/formuladraw/FormulaDraw.h"
 
 #include "platform/core/Geometry.h"
 #include "platform/core/WinDef.h"

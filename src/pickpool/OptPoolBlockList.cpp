@@ -210,11 +210,11 @@ bool COptPool_BlockListMode::TakeBlockReply(const char* body, size_t length) {
         image.rise = values[2];
         const bool industry = (stock->m_dwType & STOCK_INDUSTRY_INDEX) != 0;
         image.kind = industry ? 1 : 2;
-        shellhost::SafeStrCopy(image.kindText, sizeof(image.kindText), industry ? "行业" : "概念");
-        shellhost::SafeStrCopy(image.name, sizeof(image.name), stock->GetName());
+        panelbase::SafeStrCopy(image.kindText, sizeof(image.kindText), industry ? "行业" : "概念");
+        panelbase::SafeStrCopy(image.name, sizeof(image.name), stock->GetName());
         CString text;
         text.Format("%s / %s", image.kindText, image.name);
-        shellhost::SafeStrCopy(image.text, sizeof(image.text), text);
+        panelbase::SafeStrCopy(image.text, sizeof(image.text), text);
         auto found =
             std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& row) { return row->id == id; });
         if (found == m_rows.end()) {
@@ -272,7 +272,7 @@ void COptPool_BlockListMode::UpdateMemberCounts() {
         }
         CString counts;
         counts.Format("%d/%d/%d", longCount, shortCount, neither);
-        shellhost::SafeStrCopy(row->memberCounts, sizeof(row->memberCounts), counts);
+        panelbase::SafeStrCopy(row->memberCounts, sizeof(row->memberCounts), counts);
     }
     if (GetSafeHwnd()) Invalidate();
     if (m_grid.GetSafeHwnd()) m_grid.Invalidate();

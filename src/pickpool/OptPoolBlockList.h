@@ -15,7 +15,7 @@
 #include "src/pickpool/OptPoolTab.h"
 
 #include "src/blocksets/Group.h"
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 
 #include "outside/tablectl/DataGrid.h"
 

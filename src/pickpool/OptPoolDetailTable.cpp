@@ -4,8 +4,8 @@
 #include "src/pickpool/OptPoolTab.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PanelView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 

@@ -13,8 +13,8 @@
 // WM_LBUTTONUP (buttons), WM_NOTIFY from the grid (1124 cell, 1125 header, 1127 double click,
 // 1128 click).
 
+#include "src/panelbase/ModuleWnd.h"
 #include "src/pickpool/PoolStockFile.h"
-#include "src/shellhost/ModuleWnd.h"
 
 #include "outside/tablectl/DataGrid.h"
 

@@ -9,7 +9,7 @@
 // asked for brings a new file (message 7024, result 1). A block chosen on the block list (1025,
 // wParam the CGroup*) fills the component tab and shows it.
 
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 
 #include "src/widgets/TabWnd.h"
 

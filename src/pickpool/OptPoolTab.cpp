@@ -11,9 +11,9 @@
 #include "src/datalink/CommData.h"
 #include "src/datalink/RequestSlots.h"
 #include "src/datalink/ValuesByFields.h"
+#include "src/panelbase/Module.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/Module.h"
-#include "src/shellhost/PanelView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 

@@ -6,7 +6,7 @@
 // their default constructors. Only the whole pool takes a block chosen in another pane (pane
 // message 5 with the class and group names).
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/StockStyleCache.h"
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -139,11 +139,11 @@ void BuildPoolRow(std::vector<PoolRow>& list, CStock* stock) {
     if (!stock) return;
     PoolRow row;
     row.stockId = stock->GetID();
-    shellhost::SafeStrCopy(row.name, sizeof(row.name), stock->GetName());
-    shellhost::SafeStrCopy(row.industry, sizeof(row.industry), GetIndustryName(stock));
+    panelbase::SafeStrCopy(row.name, sizeof(row.name), stock->GetName());
+    panelbase::SafeStrCopy(row.industry, sizeof(row.industry), GetIndustryName(stock));
     CBufGroupOfStock& buffer = pickpool::PoolStyleBuffer();
-    shellhost::SafeStrCopy(row.style, sizeof(row.style), buffer.find_stock_style(row.stockId, "风格"));
-    shellhost::SafeStrCopy(row.concepts, sizeof(row.concepts), buffer.find_stock_style(row.stockId, "概念"));
+    panelbase::SafeStrCopy(row.style, sizeof(row.style), buffer.find_stock_style(row.stockId, "风格"));
+    panelbase::SafeStrCopy(row.concepts, sizeof(row.concepts), buffer.find_stock_style(row.stockId, "概念"));
     ApplyPoolRecord(row);
     row.position = static_cast<int32_t>(list.size());
     list.push_back(row);

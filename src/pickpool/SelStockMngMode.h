@@ -14,7 +14,7 @@
 
 #include "src/pickpool/PoolDb.h"
 
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 #include "src/widgets/TabWnd.h"
 
 #include "outside/datebook/CustomDateTimeCtrl.h"

@@ -7,8 +7,8 @@
 
 #include "src/pickpool/SelStockMngMode.h"
 
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/Layout.h"
-#include "src/shellhost/PanelView.h"
 
 #include "outside/viewkit/MyDialog.h"
 

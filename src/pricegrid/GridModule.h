@@ -16,8 +16,8 @@
 
 #include "src/blocksets/Group.h"
 
+#include "src/panelbase/Module.h"
 #include "src/pricegrid/QuoteSnapshot.h"
-#include "src/shellhost/Module.h"
 
 #include "platform/core/Collections.h"
 #include "platform/core/Sync.h"

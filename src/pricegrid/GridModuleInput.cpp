@@ -6,7 +6,7 @@
 #include "src/pricegrid/PricegridResources.h"
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/UserDefMark.h"
 

@@ -14,9 +14,9 @@
 // the window. Cell texts are GBK like every text of the system; the drawing converts them.
 
 #include "outside/baseplate/Baseplate.h"
+#include "src/panelbase/PanelView.h"
 #include "src/pricegrid/PageCalls.h"
 #include "src/pricegrid/RankData.h"
-#include "src/shellhost/PanelView.h"
 
 #include "platform/gdi/GdiClasses.h"
 

@@ -11,7 +11,7 @@
 // The grid asks on the user-interface thread; a reported download reloads the file on the
 // module-message thread, so the table is guarded by a lock of its own.
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include <mutex>
 #include <vector>

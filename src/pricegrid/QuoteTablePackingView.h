@@ -8,8 +8,8 @@
 // The two chart views come from a replaceable factory (RankingChartFactory): the period and
 // intraday chart views belong to their own libraries. Without a factory the pack has no charts.
 
+#include "src/panelbase/PanelView.h"
 #include "src/pricegrid/SplitterBar2.h"
-#include "src/shellhost/PanelView.h"
 
 #include <functional>
 #include <memory>

@@ -10,9 +10,9 @@
 // decides which child windows exist. User-interface thread only.
 
 #include "src/blocksets/GroupShowTarget.h"
+#include "src/panelbase/PageInterfaces.h"
+#include "src/panelbase/PanelView.h"
 #include "src/pricegrid/QuoteTableModule.h"
-#include "src/shellhost/PageInterfaces.h"
-#include "src/shellhost/PanelView.h"
 
 #include "platform/controls/Menu.h"
 #include "platform/core/Sync.h"

@@ -1,6 +1,6 @@
 #include "src/pricegrid/SplitterBar2.h"
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
@@ -56,7 +56,7 @@ int CSplitterBar2::LeftInParent() const {
 }
 
 void CSplitterBar2::XorLine() {
-    shellhost::XorGuideLine(GetParent(), true, m_nLineX);
+    panelbase::XorGuideLine(GetParent(), true, m_nLineX);
 }
 
 void CSplitterBar2::OnMouseMove(UINT, CPoint point) {

@@ -10,7 +10,7 @@
 // whole; the list never holds more than kMaxPriceLevels levels, the precious-metals record
 // list no more than kMaxGjsLevelRecords records.
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include <array>
 #include <cstddef>

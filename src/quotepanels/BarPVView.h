@@ -5,8 +5,8 @@
 // the wheel and double clicks to it, takes the typed text "02" and keeps the show-in flag in
 // layout files under "BARPVVIEW_TYPE".
 
-#include "src/shellhost/PageInterfaces.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PageInterfaces.h"
+#include "src/panelbase/PanelView.h"
 
 class CBarPVModule;
 

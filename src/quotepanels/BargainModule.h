@@ -12,8 +12,8 @@
 // Bounds: a reply whose records do not lie inside its body is dropped whole; the array never
 // grows past kMaxTicks records.
 
+#include "src/panelbase/Module.h"
 #include "src/quotepanels/TickBuilder.h"
-#include "src/shellhost/Module.h"
 
 #include "platform/core/WinDef.h"
 

@@ -4,7 +4,7 @@
 // wheel to it, takes the typed text "01" (the list is already shown) and opens the main quote
 // page on a double click.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 class CBargainModule;
 

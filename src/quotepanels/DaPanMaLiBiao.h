@@ -13,7 +13,7 @@
 // on (116, 116) when drawn at (109, 45)), dot.png (drawn at (104, 104)) and gauge.png (the plate
 // drawn at (38, 195) behind the score).
 
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 
 #include "platform/core/CString.h"
 #include "platform/gdi/Image.h"

@@ -8,7 +8,7 @@
 // never grows past kMaxDayBars records.
 
 #include "src/appstate/FinanceData.h"
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 #include "src/stockdb/StockRecords.h"
 
 #include "platform/gdi/GdiClasses.h"

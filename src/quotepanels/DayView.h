@@ -3,7 +3,7 @@
 // it to the client area, paints it flicker-free, passes keys, clicks and the wheel to it and
 // takes the typed text "01".
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 class CDayModule;
 

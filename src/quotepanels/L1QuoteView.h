@@ -4,7 +4,7 @@
 // fills the border strips whose line flag is on in scheme colour 6, and keeps the board mode
 // ("MODE_TYPE") and the stock ("stockid") in its section of a layout file.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include "platform/core/CString.h"
 #include "platform/gdi/GdiClasses.h"

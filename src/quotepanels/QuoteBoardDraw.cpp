@@ -5,8 +5,8 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/SysConfig.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PanelView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 

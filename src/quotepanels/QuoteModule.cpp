@@ -167,7 +167,7 @@ void CQuoteModule::SetStockID(LONG lStockID) {
         if (stock->m_dwType & kShareTypeBits) {
             if (CStock* industry = g_MyGetStock(stock->m_lIndustryID)) {
                 // At most 31 bytes, never ending inside a double-byte character.
-                shellhost::SafeStrCopy(m_szIndustry, sizeof m_szIndustry, industry->GetName());
+                panelbase::SafeStrCopy(m_szIndustry, sizeof m_szIndustry, industry->GetName());
             }
         }
         init();

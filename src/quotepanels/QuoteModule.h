@@ -14,7 +14,7 @@
 // the board of the security's kind and mode with labels, separators, volume bars and the
 // volume-change texts, or the fixed precious-metals table.
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include "outside/tablectl/Field.h"
 

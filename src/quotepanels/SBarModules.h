@@ -11,8 +11,8 @@
 // The big-order list holds up to 200 records of the current trade date, replaced whole by each
 // reply, with a drawn scroll bar whose arrows repeat on the owner's timers 1 and 2.
 
+#include "src/panelbase/Module.h"
 #include "src/quotepanels/TickBuilder.h"
-#include "src/shellhost/Module.h"
 
 #include "platform/gdi/GdiClasses.h"
 

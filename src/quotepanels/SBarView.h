@@ -4,7 +4,7 @@
 // window, forwards the panel-view protocol and its mouse input to it and paints it through a
 // memory context over the client area; erasing the background is suppressed.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 class CSBarModule;
 class CStockBigBarModule;

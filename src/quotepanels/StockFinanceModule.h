@@ -10,7 +10,7 @@
 // Block files (the region row, the concept members) are read through the group library.
 
 #include "src/blocksets/Group.h"
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 
 #include "platform/core/CString.h"
 

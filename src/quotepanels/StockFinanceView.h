@@ -3,7 +3,7 @@
 // id 10) over its whole client area, passes the stock, the requests, keys and clicks to it,
 // takes the typed text "02", and closes the page on a double-click.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 class CStockFinanceModule;
 

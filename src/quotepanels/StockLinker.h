@@ -4,7 +4,7 @@
 // groups to it; a type-5 pane message (a class and a group) fixes it on that group. The typed
 // text "02" is taken; a double-click closes the page.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 class CStockLinkerMode;
 

@@ -13,7 +13,7 @@
 // is dropped with a trace.
 
 #include "src/blocksets/Group.h"
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 
 #include "src/pricegrid/QuoteSnapshot.h"
 

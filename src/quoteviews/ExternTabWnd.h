@@ -17,8 +17,8 @@
 // 6 entrusted orders (a slot never filled: no pane), 7 fund-flow summary (chip distribution
 // with the period chart).
 
-#include "src/shellhost/ModuleWnd.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/ModuleWnd.h"
+#include "src/panelbase/PanelView.h"
 #include "src/widgets/GridTab.h"
 
 #include "platform/gdi/GdiClasses.h"

@@ -5,8 +5,8 @@
 // and places and shows them on a stock change to a precious-metals contract; other stocks leave
 // them where and as they are.
 
-#include "src/shellhost/ModuleWnd.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/ModuleWnd.h"
+#include "src/panelbase/PanelView.h"
 
 #include "platform/gdi/GdiClasses.h"
 

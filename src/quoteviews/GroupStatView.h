@@ -13,8 +13,8 @@
 
 #include "src/quoteviews/GroupStat.h"
 
-#include "src/shellhost/ModuleWnd.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/ModuleWnd.h"
+#include "src/panelbase/PanelView.h"
 #include "src/widgets/TabWndMoving.h"
 
 #include "outside/tablectl/DataGrid.h"

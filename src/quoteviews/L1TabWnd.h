@@ -14,8 +14,8 @@
 // with wrap-around; VK_UP / VK_DOWN go to the compact trade list on tab 0.
 
 #include "src/intradaychart/OLQuotesView.h"
-#include "src/shellhost/ModuleWnd.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/ModuleWnd.h"
+#include "src/panelbase/PanelView.h"
 #include "src/widgets/GridTab.h"
 
 #include "platform/gdi/GdiClasses.h"

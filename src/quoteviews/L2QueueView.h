@@ -9,8 +9,8 @@
 // The strip is rebuilt on a stock change only when the new stock exists and the previous one
 // is missing, either is an index, or exactly one of them is an A share.
 
-#include "src/shellhost/ModuleWnd.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/ModuleWnd.h"
+#include "src/panelbase/PanelView.h"
 #include "src/widgets/GridTab.h"
 
 #include "platform/controls/ImageList.h"

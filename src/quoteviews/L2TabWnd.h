@@ -8,8 +8,8 @@
 // order queue, "个" big orders, "值" finance; an index-like stock shows "笔", "价", "指", "值".
 // The view handles no key; a left double-click on tab 0 opens the full tick page (view type 6).
 
-#include "src/shellhost/ModuleWnd.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/ModuleWnd.h"
+#include "src/panelbase/PanelView.h"
 #include "src/widgets/TabWnd.h"
 
 #include <memory>

@@ -1,10 +1,10 @@
 #include "src/quoteviews/LayoutJoins.h"
 
+#include "src/panelbase/PanelView.h"
 #include "src/quoteviews/LayoutFactory.h"
 #include "src/quoteviews/LayoutPage.h"
 #include "src/quoteviews/LayoutSaveDlg.h"
 #include "src/quoteviews/LayoutTree.h"
-#include "src/shellhost/PanelView.h"
 #include "src/widgets/SplitBar.h"
 
 #include "platform/afx/Dialog.h"

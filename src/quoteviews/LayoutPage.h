@@ -19,10 +19,10 @@
 // WM_LBUTTONUP, WM_RBUTTONUP, WM_LBUTTONDOWN, WM_KEYDOWN, WM_KEYUP, WM_MOUSELEAVE and
 // TCN_SELCHANGE from the tab strip (id 1). PreTranslateMessage sees the presses of every pane.
 
+#include "src/panelbase/CommandPage.h"
+#include "src/panelbase/PageInterfaces.h"
 #include "src/quoteviews/LayoutPageTree.h"
-#include "src/shellhost/CommandPage.h"
 #include "src/shellhost/LayoutView.h"
-#include "src/shellhost/PageInterfaces.h"
 
 #include <list>
 #include <memory>

@@ -4,10 +4,10 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/blocksets/GroupShowTarget.h"
+#include "src/panelbase/PageInterfaces.h"
+#include "src/panelbase/PanelView.h"
 #include "src/quotepanels/SBarView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PageInterfaces.h"
-#include "src/shellhost/PanelView.h"
 #include "src/stockdb/StockTable.h"
 #include "src/widgets/SplitBar.h"
 

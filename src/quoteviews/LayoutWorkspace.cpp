@@ -2,8 +2,8 @@
 
 #include "src/quoteviews/LayoutTree.h"
 
+#include "src/panelbase/PanelView.h"
 #include "src/pricegrid/QuoteTableView.h"
-#include "src/shellhost/PanelView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "src/widgets/SplitBar.h"

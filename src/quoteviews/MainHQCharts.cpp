@@ -3,8 +3,8 @@
 
 #include "src/intradaychart/OLQuotes.h"
 #include "src/intradaychart/OLQuotesView.h"
+#include "src/panelbase/ReviewHolder.h"
 #include "src/quoteviews/MainHQLayout.h"
-#include "src/shellhost/ReviewHolder.h"
 #include "src/stockdb/DataMng.h"
 #include "src/stockdb/Stock.h"
 
@@ -61,12 +61,12 @@ public:
     void EnterReplayData(LONG stockId) override {
         COLQuotes* chart = m_view.GetChart();
         if (!chart) return;
-        shellhost::TakeReviewHolder(stockId, chart->m_pReviewData, m_lHolderStock);
+        panelbase::TakeReviewHolder(stockId, chart->m_pReviewData, m_lHolderStock);
     }
     void LeaveReplayData() override {
         COLQuotes* chart = m_view.GetChart();
         if (!chart) return;
-        shellhost::ReleaseReviewHolder(chart->m_pReviewData, m_lHolderStock);
+        panelbase::ReleaseReviewHolder(chart->m_pReviewData, m_lHolderStock);
         chart->m_bReview = 0;
     }
     int LastReplayTime() override {

@@ -11,10 +11,10 @@
 // dialog.
 
 #include "src/blocksets/Group.h"
+#include "src/panelbase/ModuleWnd.h"
+#include "src/panelbase/PanelView.h"
 #include "src/quoteviews/MainHQLayout.h"
 #include "src/quoteviews/MainHQParts.h"
-#include "src/shellhost/ModuleWnd.h"
-#include "src/shellhost/PanelView.h"
 
 #include <memory>
 

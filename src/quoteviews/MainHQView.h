@@ -7,11 +7,11 @@
 // (pane edges), WM_COMMAND 32807, 32808, 30301 to 30319, WM_KEYDOWN, WM_KEYUP, WM_MOUSEWHEEL;
 // WM_ERASEBKGND reports done without painting and WM_PAINT only validates.
 
+#include "src/panelbase/CommandPage.h"
+#include "src/panelbase/ModuleWnd.h"
+#include "src/panelbase/PageInterfaces.h"
+#include "src/panelbase/PanelView.h"
 #include "src/quoteviews/MainHQMoudle.h"
-#include "src/shellhost/CommandPage.h"
-#include "src/shellhost/ModuleWnd.h"
-#include "src/shellhost/PageInterfaces.h"
-#include "src/shellhost/PanelView.h"
 #include "src/widgets/SimpleTabWnd.h"
 
 #include <memory>

@@ -121,7 +121,7 @@ BOOL CSBarViewL2Moudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     switch (record->hdr.code) {
         case kGridCellText: {
             const L2Cell cell = Cell(record->C, record->A);
-            shellhost::SafeStrCopy(record->text, sizeof record->text, cell.text);
+            panelbase::SafeStrCopy(record->text, sizeof record->text, cell.text);
             record->crText = g_MyUiColor[cell.colour];
             record->crBack = g_MyUiColor[kBackground];
             break;

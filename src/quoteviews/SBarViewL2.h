@@ -13,9 +13,9 @@
 // Bounds: a reply whose records do not all lie in its body is dropped whole (the shared 2007
 // reader); the list never grows past quotepanels::kMaxTicks records.
 
+#include "src/panelbase/ModuleWnd.h"
+#include "src/panelbase/PanelView.h"
 #include "src/quotepanels/TickBuilder.h"
-#include "src/shellhost/ModuleWnd.h"
-#include "src/shellhost/PanelView.h"
 
 #include "outside/tablectl/DataGrid.h"
 

@@ -1,7 +1,7 @@
 #include "src/quoteviews/SideTabs.h"
 
 #include "src/intradaychart/OLQuotesView.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 #include "src/stockdb/Stock.h"
 #include "src/widgets/TabWnd.h"
 

@@ -2,7 +2,7 @@
 
 #include "src/intradaychart/OLQuotes.h"
 #include "src/intradaychart/OLQuotesView.h"
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/panelbase/PlaceholderPage.h"
 
 #include "platform/controls/Menu.h"
 #include "platform/core/Profile.h"

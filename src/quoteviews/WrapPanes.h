@@ -21,7 +21,7 @@
 // through s_HisChart, which the terminal installs at start-up (tests install their own); without
 // it the wrapper shows a placeholder pane.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include <memory>
 

@@ -1,13 +1,14 @@
 #include "src/shellhost/ChildView.h"
 
 #include "src/shellhost/ClockModule.h"
-#include "src/shellhost/Module.h"
-#include "src/shellhost/PanelView.h"
 
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/datalink/ServerList.h"
+#include "src/panelbase/ChildViewCalls.h"
+#include "src/panelbase/Module.h"
+#include "src/panelbase/PanelView.h"
 #include "src/stockdb/AfterDownDataDialog.h"
 #include "src/stockdb/StockTable.h"
 
@@ -91,6 +92,10 @@ void InstallChildViewHook() {
     datalink::SessionHooks hooks = datalink::GetSessionHooks();
     hooks.childView = [](CChildView* view) { return CChildView::SessionLinkOf(view); };
     datalink::SetSessionHooks(hooks);
+    panelbase::ChildViewCalls calls;
+    calls.forgetPanelView = [](CChildView* view, CPanelView* panel) { view->ForgetPanelView(panel); };
+    calls.window = [](CChildView* view) -> CWnd* { return view; };
+    panelbase::SetChildViewCalls(calls);
     InstallClockHook();
 }
 

@@ -21,6 +21,7 @@
 #include "src/datalink/ServerNode.h"
 #include "src/datalink/SessionLinks.h"
 #include "src/datalink/TestServer.h"
+#include "src/panelbase/ChildViewCalls.h"
 
 #include "platform/afx/Wnd.h"
 #include "platform/core/Collections.h"
@@ -39,7 +40,6 @@ using PanelView_Type = int;
 
 // Messages and commands the child view handles.
 constexpr UINT WM_SELECT_SERVER_OK = 1224;
-constexpr UINT WM_REGISTER_POPUP_VIEW = 1377;
 constexpr UINT ID_RADAR_SWITCH = 33032;
 constexpr UINT ID_RADAR_SETTINGS = 33033;
 constexpr UINT ID_RADAR_SHOW = 33034;
@@ -180,7 +180,8 @@ private:
 
 namespace shellhost {
 // Installs the child-view hook of the sessions (datalink::SessionHooks::childView), which maps a
-// CChildView to what the sessions call on it, and the clock hook (CClockModule's date and time).
-// The child view's constructor does it.
+// CChildView to what the sessions call on it, what the panel framework calls on it
+// (panelbase::ChildViewCalls) and the clock hook (CClockModule's date and time). The child
+// view's constructor does it.
 void InstallChildViewHook();
 }  // namespace shellhost

@@ -7,7 +7,7 @@
 // sessions' clock hook, installed with the child view's hooks). Several threads touch them, so
 // every write and read goes through the atomic helpers below.
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 class CClockModule : public CModule {
 public:

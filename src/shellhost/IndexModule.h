@@ -17,7 +17,7 @@
 //
 // User-interface thread only.
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include "platform/core/Collections.h"
 

@@ -3,7 +3,7 @@
 // run-time class others test (a quote table loading its layout keys asks whether the child
 // view's current page is a layout). The layout page itself derives from it.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 #include "src/widgets/AxeTip.h"
 
 class CLayoutView : public CPanelView {

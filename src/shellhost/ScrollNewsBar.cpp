@@ -2,8 +2,8 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/basekit/TextUtil.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PopDlgForPaneView.h"
 
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 

@@ -7,7 +7,7 @@
 //   1 system radar, 2 user radar, 3 connection state, 4 message icon, 5 message text,
 //   6 precious-metals message text.
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 class CSockModule : public CModule {
 public:

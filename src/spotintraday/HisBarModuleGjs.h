@@ -8,7 +8,7 @@
 // Rows are drawn at once into the host window when their ticks arrive or the list pages, not
 // waiting for a paint message. User-interface thread only.
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include "src/spotintraday/GjsTickWire.h"
 

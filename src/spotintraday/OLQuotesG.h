@@ -8,7 +8,7 @@
 // through the panel is reported as handled and goes no further. Layouts make it with its
 // default constructor and drive it through CPanelView only.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include <memory>
 

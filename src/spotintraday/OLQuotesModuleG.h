@@ -18,7 +18,7 @@
 // mouse, key and data events; the module invalidates its rectangle on the host when it has
 // something new to show. User-interface thread only.
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"

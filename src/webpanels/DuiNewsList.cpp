@@ -4,8 +4,8 @@
 #include "src/basekit/DateUtil.h"
 #include "src/basekit/HttpRequest.h"
 #include "src/basekit/TextUtil.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PopDlgForPaneView.h"
 
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 

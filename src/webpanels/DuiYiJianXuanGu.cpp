@@ -2,7 +2,7 @@
 
 #include "src/basekit/DateUtil.h"
 #include "src/basekit/TextUtil.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 #include "src/webpanels/QuanJingView.h"
 
 #include "platform/core/NumberCast.h"
@@ -293,7 +293,7 @@ LRESULT CDuiYiJianXuanGu::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 }
 
 void CDuiYiJianXuanGu::DrawSplitLine(int x) {
-    shellhost::XorGuideLine(m_pOwner ? m_pOwner->HostWindow() : nullptr, true, x);
+    panelbase::XorGuideLine(m_pOwner ? m_pOwner->HostWindow() : nullptr, true, x);
 }
 
 void CDuiYiJianXuanGu::SplitterMove(POINT pt) {

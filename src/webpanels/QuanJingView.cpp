@@ -4,9 +4,9 @@
 #include "src/appstate/GlobalState.h"
 #include "src/intradaychart/OLQuotes.h"
 #include "src/intradaychart/OLQuotesView.h"
+#include "src/panelbase/PageInterfaces.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PageInterfaces.h"
 
 #include "platform/core/Process.h"
 #include "platform/user/MessageLoop.h"

@@ -18,7 +18,7 @@
 // "FVw_btn_shenA5Min", "FVw_btn_userBlock". Double-clicking a ranking row opens the main quote
 // page on its stock.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 #include "src/webpanels/DuiNewsList.h"
 #include "src/webpanels/ZongHeRank.h"
 

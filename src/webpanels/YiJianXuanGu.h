@@ -18,7 +18,7 @@
 // A stock chosen in a pane of this page moves both charts; a stock opened there opens the main
 // quote page on it.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/WaitPrompt.h"
 #include "src/webpanels/DuiYiJianXuanGu.h"
 

@@ -8,7 +8,7 @@
 #include "src/datalink/PicEditCtrl.h"
 
 #include "src/appstate/INIOperater.h"
-#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "outside/webhost/OccManager.h"

@@ -9,7 +9,7 @@
 #include "src/datalink/PasswordFile.h"
 
 #include "src/appstate/INIOperater.h"
-#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "outside/webhost/OccManager.h"

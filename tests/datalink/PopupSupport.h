@@ -3,7 +3,7 @@
 // inside its modal loop, records the page kind, caption, window rectangle and where the browser
 // manager pointed, then closes the pop-up, or runs an extra step instead, which must close it.
 
-#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "outside/webhost/OccManager.h"

@@ -5,8 +5,8 @@
 #include "src/formulakit/IndicatorRegistry.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/PanelView.h"
 
 #include "tests/formulakit/FormulaDlgHarness.h"
 #include "tests/formulakit/FormulaTestUtil.h"

@@ -8,7 +8,7 @@
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/holderstats/SMOwnerStockDetailGrid.h"
 
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 #include "src/stockdb/Stock.h"
 
 #include "platform/display/Headless.h"

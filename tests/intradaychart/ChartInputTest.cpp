@@ -20,8 +20,8 @@
 
 #include "tests/support/TestSupport.h"
 #include "ChildViewFixture.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/LayoutView.h"
-#include "src/shellhost/PanelView.h"
 
 #include <array>
 #include <cstring>

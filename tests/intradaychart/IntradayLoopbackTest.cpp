@@ -12,7 +12,7 @@
 #include "src/datalink/GJSDataSocket.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 #include "src/stockdb/Sessions.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"

@@ -5,10 +5,10 @@
 
 #include "src/mktdesk/ChildViewCommands.h"
 #include "src/mktdesk/ChildViewDialogs.h"
-#include "src/shellhost/CommandPage.h"
-#include "src/shellhost/PageInterfaces.h"
+#include "src/panelbase/CommandPage.h"
+#include "src/panelbase/PageInterfaces.h"
+#include "src/panelbase/PlaceholderPage.h"
 #include "src/shellhost/PageRegistry.h"
-#include "src/shellhost/PlaceholderPage.h"
 
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/Dialog.h"

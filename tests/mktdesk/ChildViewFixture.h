@@ -11,7 +11,7 @@
 #include "src/mktdesk/MyChildView.h"
 #include "src/mktdesk/ProgramServices.h"
 #include "src/mktdesk/ViewTypes.h"
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/panelbase/PlaceholderPage.h"
 #include "src/shellhost/TabBarWnd.h"
 #include "outside/sweepview/Radar.h"
 

@@ -12,9 +12,9 @@
 #include "src/mktdesk/ChildViewCommands.h"
 #include "src/mktdesk/ChildViewDialogs.h"
 #include "src/mktdesk/MyChildView.h"
-#include "src/shellhost/PageInterfaces.h"
+#include "src/panelbase/PageInterfaces.h"
+#include "src/panelbase/PanelView.h"
 #include "src/shellhost/PageRegistry.h"
-#include "src/shellhost/PanelView.h"
 #include "src/stockdb/StockTable.h"
 
 #include "platform/core/Sync.h"

@@ -28,7 +28,7 @@
 #include "src/quoteviews/MainHQView.h"
 #include "src/skinshell/MenuBar.h"
 #include "src/shellhost/PageRegistry.h"
-#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 #include "src/shellhost/TabBarWnd.h"
 #include "src/shellhost/MyScrollInfoBar.h"
 #include "outside/sweepview/Radar.h"

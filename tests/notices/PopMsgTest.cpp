@@ -10,7 +10,7 @@
 #include "src/appstate/INIOperater.h"
 #include "src/notices/MiniPopWnd.h"
 #include "src/notices/PopMsgDlg.h"
-#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "tests/support/TestSupport.h"

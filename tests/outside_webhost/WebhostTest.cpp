@@ -7,7 +7,7 @@
 #include "outside/webhost/PageBridge.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"

@@ -5,7 +5,7 @@
 
 #include "platform/core/Time.h"
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include "platform/afx/WindowDc.h"
 #include "src/periodchart/PeriodchartModule.h"

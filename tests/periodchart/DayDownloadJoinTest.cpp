@@ -4,7 +4,7 @@
 #include "ChartFixture.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include "platform/core/Profile.h"
 #include "platform/user/MessageLoop.h"

@@ -3,7 +3,7 @@
 // outputs through the same routines.
 #include "PaneTestSupport.h"
 
-#include "src/periodchart/FormulaDraw.h"
+#include "src/formuladraw/FormulaDraw.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/UiColor.h"

@@ -7,7 +7,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/GJSDataSocket.h"
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 #include "src/stockdb/StockTable.h"
 
 #include "tools/quotesim/Catalogue.h"

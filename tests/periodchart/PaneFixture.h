@@ -6,8 +6,8 @@
 
 #include "ShellhostTest.h"
 
+#include "src/panelbase/PanelView.h"
 #include "src/periodchart/HisChartModule.h"
-#include "src/shellhost/PanelView.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/UiColor.h"

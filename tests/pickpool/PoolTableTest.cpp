@@ -9,7 +9,7 @@
 #include "src/pickpool/PoolFilter.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 

@@ -6,7 +6,7 @@
 #include "GridFixture.h"
 
 #include "ChildViewFixture.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/DcRecorder.h"

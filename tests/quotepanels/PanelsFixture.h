@@ -4,7 +4,7 @@
 
 #include "ChildViewFixture.h"
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/DcRecorder.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "src/quoteviews/CalcIndicators.h"
+#include "src/indicatorcalc/CalcIndicators.h"
 #include "src/stockdb/Index.h"
 #include "tests/quoteviews/Bars.h"
 

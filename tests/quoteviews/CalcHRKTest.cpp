@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "src/quoteviews/CalcIndicators.h"
+#include "src/indicatorcalc/CalcIndicators.h"
 #include "tests/quoteviews/Bars.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "src/quoteviews/CalcIndicators.h"
+#include "src/indicatorcalc/CalcIndicators.h"
 #include "src/stockdb/Index.h"
 #include "tests/quoteviews/Bars.h"
 

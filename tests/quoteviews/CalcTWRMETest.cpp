@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "src/quoteviews/CalcIndicators.h"
-#include "src/quoteviews/CalcSeries.h"
+#include "src/indicatorcalc/CalcIndicators.h"
+#include "src/indicatorcalc/CalcSeries.h"
 #include "tests/quoteviews/Bars.h"
 
 namespace {

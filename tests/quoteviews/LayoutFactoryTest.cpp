@@ -21,7 +21,7 @@
 #include "src/quoteviews/GroupStatView.h"
 #include "src/quoteviews/LayoutFactory.h"
 #include "src/quoteviews/WrapPanes.h"
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/panelbase/PlaceholderPage.h"
 #include "src/spotintraday/OLQuotesG.h"
 #include "src/stockdb/Stock.h"
 #include "outside/genericpane/CommonViewerView.h"

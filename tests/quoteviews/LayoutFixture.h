@@ -6,8 +6,8 @@
 #include "PanelsFixture.h"
 
 #include "src/blocksets/GroupShowTarget.h"
+#include "src/panelbase/PanelView.h"
 #include "src/quoteviews/LayoutTree.h"
-#include "src/shellhost/PanelView.h"
 
 #include "platform/controls/MessageBox.h"
 

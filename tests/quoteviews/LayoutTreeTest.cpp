@@ -4,9 +4,9 @@
 #include "LayoutFixture.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/panelbase/PageInterfaces.h"
 #include "src/quotepanels/SBarModules.h"
 #include "src/quotepanels/SBarView.h"
-#include "src/shellhost/PageInterfaces.h"
 #include "src/stockdb/Stock.h"
 #include "src/widgets/SplitBar.h"
 

@@ -4,10 +4,10 @@
 // Everything writes to one journal so the order across parts shows.
 
 #include "src/intradaychart/OLQuotes.h"
+#include "src/panelbase/Module.h"
+#include "src/panelbase/PlaceholderPage.h"
 #include "src/quoteviews/MainHQLayout.h"
 #include "src/quoteviews/MainHQParts.h"
-#include "src/shellhost/Module.h"
-#include "src/shellhost/PlaceholderPage.h"
 
 #include "platform/afx/Wnd.h"
 

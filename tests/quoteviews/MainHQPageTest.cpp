@@ -12,10 +12,10 @@
 #include "src/datalink/CommData.h"
 #include "src/intradaychart/OLQuotes.h"
 #include "src/newsmarks/MainInfoBar.h"
+#include "src/panelbase/Module.h"
 #include "src/quoteviews/MainHQView.h"
 #include "src/quoteviews/SideTabs.h"
 #include "src/shellhost/ChildView.h"
-#include "src/shellhost/Module.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 

@@ -7,7 +7,7 @@
 #include "ShellhostTest.h"
 
 #include "src/holderstats/SMAnalysisMng.h"
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/panelbase/PlaceholderPage.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // typed-code lookup, and the page list.
 #include "ChildViewFixture.h"
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/stockdb/AfterDownDataDialog.h"

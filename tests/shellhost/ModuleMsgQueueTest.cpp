@@ -3,8 +3,8 @@
 // while its completion is being delivered.
 #include "ShellhostTest.h"
 
-#include "src/shellhost/Module.h"
-#include "src/shellhost/ModuleMsgQueue.h"
+#include "src/panelbase/Module.h"
+#include "src/panelbase/ModuleMsgQueue.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/fetchpack/ThreadDownLoadFile.h"
@@ -26,8 +26,8 @@
 
 namespace {
 
-using shellhost::kModuleMsgDownloadComplete;
-namespace modulemsg = shellhost::modulemsg;
+using panelbase::kModuleMsgDownloadComplete;
+namespace modulemsg = panelbase::modulemsg;
 
 struct Delivery {
     std::string module;
@@ -95,12 +95,12 @@ void DeliverAll() {
 class ModuleMsgQueueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(shellhost::IsModuleMsgThreadRunning());
+        ASSERT_FALSE(panelbase::IsModuleMsgThreadRunning());
         DeliverAll();
         g_fakeNow = 0;
     }
     void TearDown() override {
-        shellhost::StopModuleMsgThread();
+        panelbase::StopModuleMsgThread();
         DeliverAll();
     }
     DeliveryLog log;
@@ -245,9 +245,9 @@ TEST_F(ModuleMsgQueueTest, TheDestructorDropsTheModulesRequestsAtTheDownloadersA
 }
 
 // Counts time without waiting for it.
-class CountingPacer final : public shellhost::ModuleMsgPacer {
+class CountingPacer final : public panelbase::ModuleMsgPacer {
 public:
-    void Pause(int ms, const shellhost::StopSignal& stop) override {
+    void Pause(int ms, const panelbase::StopSignal& stop) override {
         g_fakeNow += ms;
         stop.WaitFor(1);  // keeps an idle loop from spinning
     }
@@ -259,12 +259,12 @@ TEST_F(ModuleMsgQueueTest, TheThreadDeliversOneMessageEveryHundredMilliseconds) 
     a.Complete("2", 1);
     b.Complete("3", 1);
     CountingPacer pacer;
-    ASSERT_TRUE(shellhost::StartModuleMsgThread(&pacer));
-    EXPECT_FALSE(shellhost::StartModuleMsgThread(&pacer));  // once
+    ASSERT_TRUE(panelbase::StartModuleMsgThread(&pacer));
+    EXPECT_FALSE(panelbase::StartModuleMsgThread(&pacer));  // once
     for (int i = 0; i < 2000 && log.Size() < 3; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    shellhost::StopModuleMsgThread();
-    EXPECT_FALSE(shellhost::IsModuleMsgThreadRunning());
+    panelbase::StopModuleMsgThread();
+    EXPECT_FALSE(panelbase::IsModuleMsgThreadRunning());
 
     auto items = log.Items();
     ASSERT_EQ(items.size(), 3u);
@@ -278,22 +278,22 @@ TEST_F(ModuleMsgQueueTest, TheThreadStopsPromptlyInTheMiddleOfItsPause) {
     // A pause of a minute, waited on the stop signal as the real-time pacer waits: stopping must
     // end it at once, not wait it out. The bound is far below the pause, so a loaded machine's
     // scheduling delays cannot decide the result.
-    class MinutePacer final : public shellhost::ModuleMsgPacer {
+    class MinutePacer final : public panelbase::ModuleMsgPacer {
     public:
-        void Pause(int, const shellhost::StopSignal& stop) override {
+        void Pause(int, const panelbase::StopSignal& stop) override {
             pausing = true;
             stop.WaitFor(60'000);
         }
         std::atomic<bool> pausing{false};
     } pacer;
-    ASSERT_TRUE(shellhost::StartModuleMsgThread(&pacer));
+    ASSERT_TRUE(panelbase::StartModuleMsgThread(&pacer));
     for (int i = 0; i < 5000 && !pacer.pausing; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(pacer.pausing);
     const auto start = std::chrono::steady_clock::now();
-    shellhost::StopModuleMsgThread();
+    panelbase::StopModuleMsgThread();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_FALSE(shellhost::IsModuleMsgThreadRunning());
+    EXPECT_FALSE(panelbase::IsModuleMsgThreadRunning());
 }
 
 // A module whose handler runs until the test lets it go. Its state lives outside the object so the test can
@@ -333,7 +333,7 @@ TEST_F(ModuleMsgQueueTest, DestroyingAModuleWaitsForItsRunningHandlerOnly) {
     auto* slow = new SlowModule(state);
     RecordingModule other("other", log);
     CModule::PostMsgModule(slow->GetMsgToken(), kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("f"), 1);
-    ASSERT_TRUE(shellhost::StartModuleMsgThread());
+    ASSERT_TRUE(panelbase::StartModuleMsgThread());
     ASSERT_TRUE(WaitFor(state.entered));
 
     // The running handler does not hold the queue: others post and count meanwhile.
@@ -354,14 +354,14 @@ TEST_F(ModuleMsgQueueTest, DestroyingAModuleWaitsForItsRunningHandlerOnly) {
     // The other module's message still arrives.
     for (int i = 0; i < 2000 && log.Size() < 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    shellhost::StopModuleMsgThread();
+    panelbase::StopModuleMsgThread();
     EXPECT_EQ(Names(log.Items()), (std::vector<std::string>{"other:g"}));
 }
 
 class ModuleMsgUiTest : public shelltest::UiFixture {
 protected:
     void TearDown() override {
-        shellhost::StopModuleMsgThread();
+        panelbase::StopModuleMsgThread();
         DeliverAll();
         UiFixture::TearDown();
     }
@@ -399,7 +399,7 @@ TEST_F(ModuleMsgUiTest, AHandlerMaySendToTheUserInterfaceThreadWhileThatThreadDe
     auto* module = new SendingModule(host.m_hWnd, destroying);
     CModule::PostMsgModule(module->GetMsgToken(), kModuleMsgDownloadComplete, reinterpret_cast<WPARAM>("f"),
                            1);
-    ASSERT_TRUE(shellhost::StartModuleMsgThread());
+    ASSERT_TRUE(panelbase::StartModuleMsgThread());
     ASSERT_TRUE(WaitFor(SendingModule::entered));
     // This thread destroys the module while the handler blocks in SendMessage to this thread's
     // window; the waiting destructor serves the send, so neither side hangs.
@@ -409,7 +409,7 @@ TEST_F(ModuleMsgUiTest, AHandlerMaySendToTheUserInterfaceThreadWhileThatThreadDe
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_TRUE(SendingModule::sendWorked);
     EXPECT_EQ(host.Of(WM_USER + 7).size(), 1u);
-    shellhost::StopModuleMsgThread();
+    panelbase::StopModuleMsgThread();
 }
 
 }  // namespace

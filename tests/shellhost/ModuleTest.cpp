@@ -2,7 +2,7 @@
 // local file information, bitmap helpers and the bounded text copy.
 #include "ShellhostTest.h"
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/stockdb/DataMng.h"
@@ -323,14 +323,14 @@ TEST(ModuleTextTest, SafeStrCopyKeepsWholeTextsAndCutsLongOnesOnACharacterBounda
     for (const Case& c : cases) {
         char dst[8];
         std::memset(dst, 'Z', sizeof dst);
-        shellhost::SafeStrCopy(dst, c.size, c.src);
+        panelbase::SafeStrCopy(dst, c.size, c.src);
         EXPECT_EQ(std::string(dst), c.expected) << c.src << " into " << c.size;
         if (static_cast<int>(std::strlen(c.src)) >= c.size) {
             for (int i = static_cast<int>(c.expected.size()); i < c.size; ++i) EXPECT_EQ(dst[i], 0);
         }
     }
     char untouched[4] = "xyz";
-    shellhost::SafeStrCopy(untouched, 4, nullptr);
+    panelbase::SafeStrCopy(untouched, 4, nullptr);
     EXPECT_EQ(std::string(untouched), "xyz");
 }
 

@@ -2,8 +2,8 @@
 // background paint.
 #include "ShellhostTest.h"
 
-#include "src/shellhost/ModuleMsgQueue.h"
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleMsgQueue.h"
+#include "src/panelbase/ModuleWnd.h"
 
 #include <gtest/gtest.h>
 
@@ -65,13 +65,13 @@ TEST_F(ModuleWndTest, AnOwnerDrivesTheWindowThroughTheModuleProtocol) {
 TEST_F(ModuleWndTest, DownloadCompletionsReachTheModulePartOfTheWindow) {
     // The module's token is what the downloader must be given; neither the window's address
     // nor that of its module part names the module, and their completions are dropped.
-    CModule::PostMsgModule(strip.GetMsgToken(), shellhost::kModuleMsgDownloadComplete,
+    CModule::PostMsgModule(strip.GetMsgToken(), panelbase::kModuleMsgDownloadComplete,
                            reinterpret_cast<WPARAM>("f10\\600000.txt"), 1);
-    CModule::PostMsgModule(static_cast<CWnd*>(&strip), shellhost::kModuleMsgDownloadComplete,
+    CModule::PostMsgModule(static_cast<CWnd*>(&strip), panelbase::kModuleMsgDownloadComplete,
                            reinterpret_cast<WPARAM>("wrong"), 1);
-    CModule::PostMsgModule(static_cast<CModule*>(&strip), shellhost::kModuleMsgDownloadComplete,
+    CModule::PostMsgModule(static_cast<CModule*>(&strip), panelbase::kModuleMsgDownloadComplete,
                            reinterpret_cast<WPARAM>("address"), 1);
-    while (shellhost::modulemsg::DeliverOne()) {
+    while (panelbase::modulemsg::DeliverOne()) {
     }
     EXPECT_EQ(strip.calls, std::vector<std::string>{"Downloaded f10\\600000.txt 1"});
 }

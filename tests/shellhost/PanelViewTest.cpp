@@ -2,7 +2,7 @@
 // to the parent, and the review and offset bookkeeping of the base.
 #include "ShellhostTest.h"
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/stockdb/Stock.h"

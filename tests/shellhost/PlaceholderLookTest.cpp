@@ -4,7 +4,7 @@
 #include "ChildViewFixture.h"
 #include "ShellhostTest.h"
 
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/panelbase/PlaceholderPage.h"
 #include "support/TestSupport.h"
 
 #include "platform/core/CodePage.h"

@@ -1,6 +1,6 @@
 // A placeholder page's record over a long session: every push reaches it, so it keeps only the
 // latest calls, in order, and its memory stays bounded.
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/panelbase/PlaceholderPage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // order of things when it goes.
 #include "ChildViewFixture.h"
 
-#include "src/shellhost/PanelView.h"
-#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/panelbase/PanelView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 
 #include "src/appstate/GlobalState.h"
 

@@ -4,8 +4,8 @@
 // the reply and paints it through the off-screen context.
 #include "ShellhostTest.h"
 
-#include "src/shellhost/Module.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/Module.h"
+#include "src/panelbase/PanelView.h"
 
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"

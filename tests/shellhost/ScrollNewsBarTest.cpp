@@ -5,7 +5,7 @@
 #include "ShellhostTest.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 #include "src/shellhost/ScrollNewsBar.h"
 
 #include "outside/htmlpanes/WebPageMngCtrl.h"

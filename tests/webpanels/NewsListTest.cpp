@@ -8,7 +8,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/basekit/HttpRequest.h"
-#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 #include "src/webpanels/DuiNewsList.h"
 #include "src/webpanels/RingQueue.h"
 

@@ -1,9 +1,9 @@
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
-#include "src/shellhost/ChildView.h"
-#include "src/shellhost/Module.h"
-#include "src/shellhost/ModuleWnd.h"
-#include "src/shellhost/ReviewHolder.h"
+#include "src/panelbase/ChildViewCalls.h"
+#include "src/panelbase/Module.h"
+#include "src/panelbase/ModuleWnd.h"
+#include "src/panelbase/ReviewHolder.h"
 
 #include "src/appstate/GlobalState.h"
 
@@ -25,10 +25,10 @@ CPanelView::CPanelView() = default;
 
 CPanelView::~CPanelView() {
     // A view that goes never stays in the child view's page list.
-    if (g_MyChildView) g_MyChildView->ForgetPanelView(this);
+    panelbase::ForgetPanelView(g_MyChildView, this);
     // A view destroyed in review mode gives its replay holder back, so the stock's
     // subscription ends with its last user.
-    shellhost::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
+    panelbase::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
 }
 
 LRESULT CPanelView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -64,13 +64,13 @@ void CPanelView::AddMenu(CMenu*, CPoint) {}
 
 void CPanelView::EndReview() {
     m_bReview = 0;
-    shellhost::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
+    panelbase::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
     RequestData();
 }
 
 void CPanelView::StartReview() {
     if (!m_bPopupSuspended && m_hWnd) Invalidate(TRUE);
-    shellhost::TakeReviewHolder(m_lStockID, m_pReviewData, m_lReviewHolderStockID);
+    panelbase::TakeReviewHolder(m_lStockID, m_pReviewData, m_lReviewHolderStockID);
     RemoveData(1);
     m_bReview = 1;
     m_nReviewStamp = 1;
@@ -121,7 +121,7 @@ void CPanelView::SetOffsetRect(int a, int b, int c, int d) {
 }
 
 void CPanelView::SafeStrCopy(char* dst, int size, const char* src) {
-    shellhost::SafeStrCopy(dst, size, src);
+    panelbase::SafeStrCopy(dst, size, src);
 }
 
 CWnd* CPanelView::LiveParent() const {
@@ -130,7 +130,7 @@ CWnd* CPanelView::LiveParent() const {
     return hwnd && ::IsWindow(hwnd) ? m_pParent : nullptr;
 }
 
-namespace shellhost {
+namespace panelbase {
 
 void XorGuideLine(CWnd* parent, bool vertical, int at) {
     if (!parent) return;
@@ -152,14 +152,14 @@ void XorGuideLine(CWnd* parent, bool vertical, int at) {
     parent->ReleaseDC(dc);
 }
 
-}  // namespace shellhost
+}  // namespace panelbase
 
 void CPanelView::DrawSplitLine() {
-    shellhost::XorGuideLine(LiveParent(), true, m_nSplitX);
+    panelbase::XorGuideLine(LiveParent(), true, m_nSplitX);
 }
 
 void CPanelView::DrawSplitLineV() {
-    shellhost::XorGuideLine(LiveParent(), false, m_nSplitY);
+    panelbase::XorGuideLine(LiveParent(), false, m_nSplitY);
 }
 
 // ---- Edge dragging -------------------------------------------------------------------------
@@ -255,5 +255,5 @@ void CPanelView::OnRButtonUp(UINT nFlags, CPoint point) {
         Default();
         return;
     }
-    shellhost::SendRButtonUpToParent(this, nFlags, point);
+    panelbase::SendRButtonUpToParent(this, nFlags, point);
 }

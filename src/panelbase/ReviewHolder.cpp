@@ -1,10 +1,10 @@
-#include "src/shellhost/ReviewHolder.h"
+#include "src/panelbase/ReviewHolder.h"
 
 #include "src/stockdb/DataMng.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
-namespace shellhost {
+namespace panelbase {
 
 void TakeReviewHolder(LONG stockId, CDataMng*& holder, LONG& holderStockId) {
     CStock* stock = g_MyGetStock(stockId);
@@ -30,4 +30,4 @@ void ReleaseReviewHolder(CDataMng*& holder, LONG& holderStockId) {
     holderStockId = -1;
 }
 
-}  // namespace shellhost
+}  // namespace panelbase

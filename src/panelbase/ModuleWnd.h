@@ -14,7 +14,7 @@
 //
 // Give the downloader the module part: static_cast<CModule*>(this) (see Module.h).
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include "platform/afx/Wnd.h"
 
@@ -47,11 +47,11 @@ protected:
     void OnPaint() override;
 };
 
-namespace shellhost {
+namespace panelbase {
 
 // Hands a right-button release at `point` (client coordinates of wnd) to wnd's parent as a
 // sent WM_RBUTTONUP with the same key flags and the point in the parent's client coordinates.
 // Nothing when wnd has no parent.
 void SendRButtonUpToParent(CWnd* wnd, UINT nFlags, CPoint point);
 
-}  // namespace shellhost
+}  // namespace panelbase

@@ -1,4 +1,4 @@
-#include "src/quoteviews/CalcSeries.h"
+#include "src/indicatorcalc/CalcSeries.h"
 
 #include "src/stockdb/Index.h"
 

@@ -1,6 +1,6 @@
-#include "src/shellhost/ModuleMsgQueue.h"
+#include "src/panelbase/ModuleMsgQueue.h"
 
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
 #include "platform/core/Process.h"
 #include "platform/user/MessageLoop.h"
@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-namespace shellhost {
+namespace panelbase {
 
 // ---- StopSignal ------------------------------------------------------------------------------
 
@@ -255,11 +255,11 @@ bool IsModuleMsgThreadRunning() {
     return h.thread.joinable();
 }
 
-}  // namespace shellhost
+}  // namespace panelbase
 
 DWORD ProcsessModuleMsgWndThread(LPVOID param) {
-    shellhost::RealTimePacer realTime;
-    shellhost::ModuleMsgPacer* pacer = param ? static_cast<shellhost::ModuleMsgPacer*>(param) : &realTime;
-    shellhost::modulemsg::Run(*pacer, shellhost::ModuleMsgStopSignal());
+    panelbase::RealTimePacer realTime;
+    panelbase::ModuleMsgPacer* pacer = param ? static_cast<panelbase::ModuleMsgPacer*>(param) : &realTime;
+    panelbase::modulemsg::Run(*pacer, panelbase::ModuleMsgStopSignal());
     return 0;
 }

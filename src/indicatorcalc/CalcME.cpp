@@ -1,8 +1,8 @@
-#include "src/quoteviews/CalcIndicators.h"
+#include "src/indicatorcalc/CalcIndicators.h"
 
 #include <cmath>
 
-#include "src/quoteviews/CalcSeries.h"
+#include "src/indicatorcalc/CalcSeries.h"
 #include "src/stockdb/StockRecords.h"
 
 namespace {

@@ -19,7 +19,7 @@
 // A page stays up all session and every push reaches it, so its record keeps only the latest
 // calls: at least kKeptCalls, older ones are dropped in batches.
 
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/PanelView.h"
 
 #include "platform/core/CString.h"
 

@@ -164,7 +164,7 @@ protected:
     // handler never runs while those members are destroyed. Calling it twice is harmless.
     void StopModuleMessages();
 
-    // See shellhost::SafeStrCopy below.
+    // See panelbase::SafeStrCopy below.
     static void SafeStrCopy(char* dst, int size, const char* src);
 
 private:
@@ -172,11 +172,11 @@ private:
     void* m_pMsgToken = nullptr;       // see GetMsgToken
 };
 
-namespace shellhost {
+namespace panelbase {
 
 // Copies src into dst of size bytes: nothing for a null src; src whole when it is shorter than
 // size; otherwise dst is zero-filled and takes the first size - 1 bytes, never ending inside a
 // double-byte character.
 void SafeStrCopy(char* dst, int size, const char* src);
 
-}  // namespace shellhost
+}  // namespace panelbase

@@ -1,7 +1,7 @@
-#include "src/shellhost/PopDlgForPaneView.h"
+#include "src/panelbase/PopDlgForPaneView.h"
 
-#include "src/shellhost/ChildView.h"
-#include "src/shellhost/PanelView.h"
+#include "src/panelbase/ChildViewCalls.h"
+#include "src/panelbase/PanelView.h"
 
 #include "src/appstate/GlobalState.h"
 
@@ -14,7 +14,7 @@
 
 #include <mutex>
 
-namespace shellhost {
+namespace panelbase {
 
 void RegisterDialogTemplates() {
     static std::once_flag once;
@@ -30,14 +30,14 @@ void RegisterDialogTemplates() {
     });
 }
 
-}  // namespace shellhost
+}  // namespace panelbase
 
 IMPLEMENT_DYNAMIC(CPopDlgForPaneView, CMyDialog)
 
 CPopDlgForPaneView::CPopDlgForPaneView(CPanelView* view, const char* caption, CWnd* pParent)
     : CMyDialog(IDD, pParent), m_pView(view) {
     // The login dialogs run it modally, which finds the template without create_dlg.
-    shellhost::RegisterDialogTemplates();
+    panelbase::RegisterDialogTemplates();
     if (caption) m_strCaption = caption;
 }
 
@@ -67,7 +67,7 @@ bool CPopDlgForPaneView::ViewHasWindow() const {
 }
 
 HWND CPopDlgForPaneView::ChildViewWindow() {
-    CChildView* view = g_MyChildView;
+    CWnd* view = panelbase::ChildViewWnd(g_MyChildView);
     return view && ::IsWindow(view->m_hWnd) ? view->m_hWnd : nullptr;
 }
 
@@ -139,7 +139,8 @@ void CPopDlgForPaneView::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CPopDlgForPaneView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-    if (CChildView* view = g_MyChildView; view && ::IsWindow(view->m_hWnd)) view->SetFocus();
+    if (CWnd* view = panelbase::ChildViewWnd(g_MyChildView); view && ::IsWindow(view->m_hWnd))
+        view->SetFocus();
     if (g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd))
         g_Skinshell->SendMessage(WM_KEYDOWN, nChar, MAKELPARAM(nRepCnt, nFlags));
 }

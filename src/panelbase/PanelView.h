@@ -59,11 +59,11 @@ struct ST_PANEVIEW_INTERVAL {
 };
 
 // Notices a panel view posts its parent when an edge drag ends.
-namespace shellhost {
+namespace panelbase {
 // One XOR line across the window's client area in colour-scheme entry 6 ("坐标轴线"): vertical
 // at x (vertical true) or horizontal at y. The same call again restores the pixels.
 void XorGuideLine(CWnd* window, bool vertical, int at);
-}  // namespace shellhost
+}  // namespace panelbase
 
 constexpr UINT WM_PANEVIEW_LEFT_DRAGGED = 1080;
 constexpr UINT WM_PANEVIEW_TOP_DRAGGED = 1081;

@@ -4,7 +4,7 @@
 // arguments: the condition in the values, prices in the draw records d0..d3, a text, two colours,
 // an icon number, a flag or a float and a 16-bit integer in the parameter area, a picture name
 // in the second text and further numbers in P1..P4.
-#include "src/periodchart/FormulaDraw.h"
+#include "src/formuladraw/FormulaDraw.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/formulakit/Indicator.h"

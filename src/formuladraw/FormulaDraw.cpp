@@ -1,6 +1,6 @@
 // The value styles of an indicator's output lines, their selection dots, the shapes they share
 // with the price series, and the dispatch of a line by its style.
-#include "src/periodchart/FormulaDraw.h"
+#include "src/formuladraw/FormulaDraw.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/formulakit/Indicator.h"

@@ -31,10 +31,10 @@
 class CModule;
 
 // The thread procedure of the module-message thread (a LPTHREAD_START_ROUTINE). param is null
-// (pauses of real time) or a shellhost::ModuleMsgPacer*. Returns 0 once a stop was requested.
+// (pauses of real time) or a panelbase::ModuleMsgPacer*. Returns 0 once a stop was requested.
 DWORD ProcsessModuleMsgWndThread(LPVOID param);
 
-namespace shellhost {
+namespace panelbase {
 
 // The message number of a finished download.
 constexpr int kModuleMsgDownloadComplete = 7024;
@@ -97,4 +97,4 @@ bool IsModuleMsgThreadRunning();
 // thread of its own (set it, then wait for that thread).
 StopSignal& ModuleMsgStopSignal();
 
-}  // namespace shellhost
+}  // namespace panelbase

@@ -1,6 +1,6 @@
-#include "src/quoteviews/CalcIndicators.h"
+#include "src/indicatorcalc/CalcIndicators.h"
 
-#include "src/quoteviews/CalcSeries.h"
+#include "src/indicatorcalc/CalcSeries.h"
 #include "src/stockdb/StockRecords.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 class CDataMng;
 
-namespace shellhost {
+namespace panelbase {
 
 // When stock stockId exists: gives back the holder held (if any), then takes that stock's
 // replay holder (CStock::RequestData(5, 0)) into holder. Otherwise nothing changes.
@@ -16,4 +16,4 @@ void TakeReviewHolder(LONG stockId, CDataMng*& holder, LONG& holderStockId);
 // Gives the holder back to its stock when that stock still holds it; holder becomes null.
 void ReleaseReviewHolder(CDataMng*& holder, LONG& holderStockId);
 
-}  // namespace shellhost
+}  // namespace panelbase

@@ -1,7 +1,7 @@
-#include "src/shellhost/Module.h"
+#include "src/panelbase/Module.h"
 
-#include "src/shellhost/ModuleMsgQueue.h"
-#include "src/shellhost/ReviewHolder.h"
+#include "src/panelbase/ModuleMsgQueue.h"
+#include "src/panelbase/ReviewHolder.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/fetchpack/ThreadDownLoadFile.h"
@@ -18,7 +18,7 @@
 
 CChildView* CModule::m_pChildView = nullptr;
 
-CModule::CModule() : m_pMsgToken(shellhost::modulemsg::Register(this)) {}
+CModule::CModule() : m_pMsgToken(panelbase::modulemsg::Register(this)) {}
 
 CModule::~CModule() {
     // No new completion can be queued for this module once its requests are gone (a report
@@ -29,11 +29,11 @@ CModule::~CModule() {
         if (downloader) downloader->RemoveDownLoadFileToList_GetFileByPath_Moudle(m_pMsgToken);
     }
     StopModuleMessages();
-    shellhost::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
+    panelbase::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
 }
 
 void CModule::StopModuleMessages() {
-    shellhost::modulemsg::Unregister(m_pMsgToken);
+    panelbase::modulemsg::Unregister(m_pMsgToken);
 }
 
 // ---- Protocol defaults ---------------------------------------------------------------------
@@ -89,7 +89,7 @@ void CModule::Review(LONG) {}
 // Review mode replays the day's snapshots: the module drops its live subscriptions and a
 // derived Review applies the holder's records from m_nReviewPos up to the time it is given.
 void CModule::StartReview() {
-    shellhost::TakeReviewHolder(m_lStockID, m_pReviewData, m_lReviewHolderStockID);
+    panelbase::TakeReviewHolder(m_lStockID, m_pReviewData, m_lReviewHolderStockID);
     RemoveData(1);
     m_bReview = 1;
     m_nReviewStamp = 1;
@@ -99,7 +99,7 @@ void CModule::StartReview() {
 
 void CModule::EndReview() {
     m_bReview = 0;
-    shellhost::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
+    panelbase::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
     RequestData();
 }
 
@@ -194,7 +194,7 @@ void CModule::SetBorderLineEnable(int left, int top, int right, int bottom) {
 }
 
 int PASCAL CModule::PostMsgModule(void* module, int msg, WPARAM wParam, LPARAM lParam) {
-    shellhost::modulemsg::Post(module, msg, wParam, lParam);
+    panelbase::modulemsg::Post(module, msg, wParam, lParam);
     return 1;
 }
 
@@ -217,10 +217,10 @@ int CModule::GetLocalFileInfo(const char* path, LONG* size, LONG* mtime) {
 }
 
 void CModule::SafeStrCopy(char* dst, int size, const char* src) {
-    shellhost::SafeStrCopy(dst, size, src);
+    panelbase::SafeStrCopy(dst, size, src);
 }
 
-void shellhost::SafeStrCopy(char* dst, int size, const char* src) {
+void panelbase::SafeStrCopy(char* dst, int size, const char* src) {
     if (!src || !dst || size <= 0) return;
     const size_t length = std::strlen(src);
     if (length < static_cast<size_t>(size)) {

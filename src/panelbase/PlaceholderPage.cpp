@@ -1,4 +1,4 @@
-#include "src/shellhost/PlaceholderPage.h"
+#include "src/panelbase/PlaceholderPage.h"
 
 #include "src/appstate/GlobalState.h"
 

@@ -70,7 +70,7 @@ private:
     CRect m_rcWindow;
 };
 
-namespace shellhost {
+namespace panelbase {
 // Registers the library's dialog templates in "shellhost.dll" (once).
 void RegisterDialogTemplates();
-}  // namespace shellhost
+}  // namespace panelbase

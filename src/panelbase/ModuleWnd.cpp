@@ -1,4 +1,4 @@
-#include "src/shellhost/ModuleWnd.h"
+#include "src/panelbase/ModuleWnd.h"
 
 #include "platform/gdi/MemDC.h"
 
@@ -27,7 +27,7 @@ void CModuleWnd::OnRButtonUp(UINT nFlags, CPoint point) {
         Default();
         return;
     }
-    shellhost::SendRButtonUpToParent(this, nFlags, point);
+    panelbase::SendRButtonUpToParent(this, nFlags, point);
 }
 
 void CModuleWnd::OnPaint() {
@@ -40,7 +40,7 @@ void CModuleWnd::OnPaint() {
     brush.DeleteObject();
 }
 
-namespace shellhost {
+namespace panelbase {
 
 void SendRButtonUpToParent(CWnd* wnd, UINT nFlags, CPoint point) {
     CWnd* parent = wnd ? wnd->GetParent() : nullptr;
@@ -50,4 +50,4 @@ void SendRButtonUpToParent(CWnd* wnd, UINT nFlags, CPoint point) {
     parent->SendMessage(WM_RBUTTONUP, nFlags, MAKELPARAM(point.x, point.y));
 }
 
-}  // namespace shellhost
+}  // namespace panelbase
