@@ -54,8 +54,7 @@ struct Fixture {
     std::vector<CStock*> stocks;
 
     Fixture() {
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "bench_after_download";
-        std::filesystem::remove_all(home);
+        const std::filesystem::path home = benchsupport::ProcessTempFolder("bench_after_download");
         std::filesystem::create_directories(home / "defineuser" / "blocks");
         setenv("MKTDESK_HOME", home.c_str(), 1);
         appstate::InitExePath();
@@ -122,7 +121,10 @@ void BM_DialogFileRun(benchmark::State& state) {
     dialog.DestroyWindow();
     state.counters["stocks"] = kStocks;
 }
-BENCHMARK(BM_DialogFileRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DialogFileRun)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(benchsupport::FixedIterations(3));
 
 void BM_FetcherLoop(benchmark::State& state) {
     Fixture& f = Setup();
@@ -137,7 +139,10 @@ void BM_FetcherLoop(benchmark::State& state) {
     }
     state.counters["stocks"] = kStocks;
 }
-BENCHMARK(BM_FetcherLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FetcherLoop)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(benchsupport::FixedIterations(3));
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/ChildView.h"
 
+#include "bench/RatioReporter.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,14 +21,12 @@ public:
     void ClosePanelViewByType(int) override {}
 };
 
-// A fresh folder `name` under the temporary folder with a copy of the build's definesys folder
-// (binDir is the build's program folder) and, when named, one more file of it, made the program
-// folder (MKTDESK_HOME); returns it.
+// A fresh folder `name` of this process under the temporary folder with a copy of the build's definesys
+// folder (binDir is the build's program folder) and, when named, one more file of it, made the program folder
+// (MKTDESK_HOME); returns it.
 inline std::filesystem::path UseProgramFolderWithSkins(const char* name, const std::filesystem::path& binDir,
                                                        const char* alsoFile = nullptr) {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
+    const std::filesystem::path home = ProcessTempFolder(name);
     std::filesystem::copy(binDir / "definesys", home / "definesys", std::filesystem::copy_options::recursive);
     if (alsoFile) std::filesystem::copy(binDir / alsoFile, home / alsoFile);
     setenv("MKTDESK_HOME", home.c_str(), 1);

@@ -10,6 +10,8 @@
 
 #include "src/appstate/GlobalState.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,14 +51,15 @@ struct Fixture {
     std::vector<CHisDay> year;  // the downloaded records
 
     Fixture() {
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "bench_history_merge";
-        std::filesystem::remove_all(home);
+        const std::filesystem::path home = benchsupport::ProcessTempFolder("bench_history_merge");
         std::filesystem::create_directories(home);
         setenv("MKTDESK_HOME", home.c_str(), 1);
         appstate::InitExePath();
         const std::vector<CHisDay> local = Weekdays(0, 3 * 250);
         year = Weekdays(2 * 365 + 300, 250);  // starts inside the local range
-        for (int i = 0; i < kFiles; ++i) {
+        // The smoke run merges a few files only: it shows that the merge runs, not how fast.
+        const int files = benchsupport::SmokeRun() ? 100 : kFiles;
+        for (int i = 0; i < files; ++i) {
             CStock stock;
             stock.m_cMarket = static_cast<signed char>(i % 2);
             stock.m_lCode = 600000 + i;
@@ -88,8 +91,8 @@ void BM_MergeYearIntoDayFiles(benchmark::State& state) {
                 state.SkipWithError("merge failed");
         }
     }
-    state.SetItemsProcessed(state.iterations() * kFiles);
-    state.counters["files"] = kFiles;
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(f.paths.size()));
+    state.counters["files"] = static_cast<double>(f.paths.size());
 }
 BENCHMARK(BM_MergeYearIntoDayFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

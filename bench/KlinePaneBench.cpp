@@ -2,7 +2,8 @@
 // pane and a MACD pane (the indicators' values computed first), painted by the controller's Draw
 // (the panes' drawing passes, the date strip and the tags) into one memory context, beside a bare
 // Cairo/Pango drawing of the same rectangles, lines, dots and texts (the calls of one recorded
-// frame replayed straight onto an image surface). And one cursor move: the cross-hair erased and
+// frame replayed straight onto an image surface, the texts laid out once: CallReplay.h). And one
+// cursor move: the cross-hair erased and
 // drawn again in the three panes and the three title lines redrawn through memory contexts.
 
 #include "src/periodchart/HisChartModule.h"
@@ -19,6 +20,7 @@
 #include "platform/gdi/GdiClasses.h"
 
 #include "bench/BenchChildView.h"
+#include "bench/CallReplay.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -185,86 +187,19 @@ BENCHMARK(BM_PaneFrame)->Unit(benchmark::kMillisecond);
 
 // ---- the bare reference: one recorded frame replayed with Cairo and Pango ------------------------
 
-struct Bare {
-    std::vector<platform::DrawCall> calls;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
-    PangoFontDescription* font = pango_font_description_from_string("SimSun 12px");
-
-    Bare() {
+void BM_BareCairoFrame(benchmark::State& state) {
+    static benchsupport::CallReplay* bare = [] {
         World& w = TheWorld();
         auto rec = std::make_shared<platform::DcRecorder>();
         w.frame.SetRecorder(rec);
         w.Paint(&w.frame);
         w.frame.SetRecorder(nullptr);
-        calls = rec->Calls();
-    }
-    ~Bare() {
-        pango_font_description_free(font);
-        cairo_surface_destroy(surface);
-    }
-    static void Colour(cairo_t* cr, COLORREF c) {
-        cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
-    }
-    // Consecutive calls of one kind and colour share one path, as a hand-written drawing would.
-    void Draw() {
-        cairo_t* cr = cairo_create(surface);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        PangoLayout* layout = pango_cairo_create_layout(cr);
-        pango_layout_set_font_description(layout, font);
-        enum class Path { None, Stroke, Fill } open = Path::None;
-        COLORREF colour = 0;
-        int width = 1;
-        auto begin = [&](Path kind, COLORREF c, int w) {
-            if (open == kind && colour == c && width == w) return;
-            if (open == Path::Stroke) cairo_stroke(cr);
-            if (open == Path::Fill) cairo_fill(cr);
-            open = kind;
-            colour = c;
-            width = w;
-            Colour(cr, c);
-            cairo_set_line_width(cr, w);
-        };
-        for (const platform::DrawCall& c : calls) {
-            switch (c.kind) {
-                case platform::DrawKind::Line:
-                    begin(Path::Stroke, c.penColor, std::max(c.penWidth, 1));
-                    cairo_move_to(cr, c.points[0].x + 0.5, c.points[0].y + 0.5);
-                    cairo_line_to(cr, c.points[1].x + 0.5, c.points[1].y + 0.5);
-                    break;
-                case platform::DrawKind::FillRect:
-                    begin(Path::Fill, c.color ? c.color : c.brushColor, 1);
-                    cairo_rectangle(cr, c.rect.left, c.rect.top, c.rect.right - c.rect.left,
-                                    c.rect.bottom - c.rect.top);
-                    break;
-                case platform::DrawKind::FrameRect:
-                    begin(Path::Stroke, c.brushColor, 1);
-                    cairo_rectangle(cr, c.rect.left + 0.5, c.rect.top + 0.5, c.rect.right - c.rect.left - 1,
-                                    c.rect.bottom - c.rect.top - 1);
-                    break;
-                case platform::DrawKind::Pixel:
-                    begin(Path::Fill, c.color, 1);
-                    cairo_rectangle(cr, c.points[0].x, c.points[0].y, 1, 1);
-                    break;
-                case platform::DrawKind::Text:
-                    begin(Path::None, c.textColor, 1);
-                    pango_layout_set_text(layout, c.text.c_str(), -1);
-                    cairo_move_to(cr, c.rect.left, c.rect.top);
-                    pango_cairo_show_layout(cr, layout);
-                    break;
-                default:
-                    break;
-            }
-        }
-        begin(Path::None, 0, 1);
-        g_object_unref(layout);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-    }
-};
-
-void BM_BareCairoFrame(benchmark::State& state) {
-    static Bare bare;
-    for (auto _ : state) bare.Draw();
+        return new benchsupport::CallReplay(rec->Calls(), kWidth, kHeight, false);
+    }();
+    for (auto _ : state) bare->Draw();
+    state.counters["calls"] = static_cast<double>(bare->Calls());
+    state.counters["replayed"] = static_cast<double>(bare->Replayed());
+    state.counters["texts"] = static_cast<double>(bare->Texts());
 }
 BENCHMARK(BM_BareCairoFrame)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,10 @@
 // The level-2 trade grid's hot path: a repaint of a page of 50 trades, each of its 250 cells
 // asked of the module through the grid's cell notification, beside a window whose paint is a
-// fill and DrawText of the same texts in the same places, colours and font. After the runs the
-// program prints the ratio grid repaint / plain texts (budget: 1.5; the repaint itself within
-// 8 ms on one core).
+// fill and DrawText of the same texts in the same places, colours and font, and beside its
+// cached-glyph peer (GlyphPeer.h: the same texts drawn by a plain Cairo loop from glyphs shaped
+// once). The grid shows at most 50 trades on any screen, so this page is its 1080p and its 1440p
+// page alike. After the runs the program prints the ratios grid repaint / plain texts and grid
+// repaint / peer (budget: 1.5; the repaint itself within 8 ms on one core).
 
 #include "bench/BenchChildView.h"
 #include "src/quoteviews/SBarViewL2.h"
@@ -20,6 +22,7 @@
 #include "platform/gdi/GdiClasses.h"
 #include "platform/gdi/MemDC.h"
 
+#include "bench/GlyphPeer.h"
 #include "bench/RatioReporter.h"
 #include "bench/RepaintLoop.h"
 
@@ -105,6 +108,7 @@ struct World {
     CWnd host;
     CSBarViewL2 view;
     PlainTexts plain;
+    std::unique_ptr<benchsupport::GlyphPeer> peer;
     int height = 0;
 
     World() {
@@ -145,6 +149,8 @@ struct World {
         target.SetRecorder(recorder);
         grid.Paint(&target);
         target.SetRecorder(nullptr);
+        peer = std::make_unique<benchsupport::GlyphPeer>(kWidth, height, RGB(0, 0, 0));
+        peer->AddRecorded(recorder->Calls());
         for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text))
             plain.texts.push_back(Text{platform::Utf8ToGbk(call.text), CRect(call.rect), call.textColor,
                                        call.flags | DT_NOPREFIX});
@@ -168,6 +174,13 @@ void BM_L2GridRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_L2GridRepaint)->Unit(benchmark::kMillisecond);
 
+void BM_Peer(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) w.peer->Draw();
+    state.counters["texts"] = static_cast<double>(w.peer->Texts());
+}
+BENCHMARK(BM_Peer)->Unit(benchmark::kMillisecond);
+
 void BM_PlainTexts(benchmark::State& state) {
     World& w = TheWorld();
     benchsupport::RepaintEachIteration(state, w.plain.GetSafeHwnd());
@@ -179,5 +192,6 @@ BENCHMARK(BM_PlainTexts)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchsupport::RatioReporter reporter("BM_L2GridRepaint", "BM_PlainTexts", 1.5,
                                          "level-2 grid repaint of 50 trades / fill + DrawText of its texts");
+    reporter.AddRatio("BM_L2GridRepaint", "BM_Peer", 1.5, "level-2 grid repaint / its cached-glyph peer");
     return benchsupport::RunWithRatio(argc, argv, reporter);
 }

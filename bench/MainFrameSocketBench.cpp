@@ -72,7 +72,19 @@ struct Owner {
         thread = std::thread([this, &ready] {
             mktdesk::RegisterResources();
             mktdesk::FrameParts parts;
-            parts.makeChildView = [] { return new CMyChildView; };
+            // No login dialog: nobody would answer it. The child view goes straight to the
+            // configured server (none here), as the program's frame tests make it.
+            parts.makeChildView = [] {
+                auto* view = new CMyChildView;
+                delete view->m_LoginProxy.m_pLoginDlg;
+                view->m_LoginProxy.m_pLoginDlg = nullptr;
+                return view;
+            };
+            parts.makeExitPrompt = nullptr;
+            parts.startProgram = [](const char*) {};
+            parts.closeInstanceMutex = [] {};
+            parts.saveSettings = [] {};
+            parts.endProcess = [](int) {};
             auto* frame = new CMainFrame(std::move(parts));
             frame->Create(nullptr, "bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1024, 700));
             frameWnd = frame->m_hWnd;

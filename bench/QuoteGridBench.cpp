@@ -1,12 +1,16 @@
 // The quote grid over the whole market (about 6,000 securities) on a 1920 x 1080 page of 50 rows:
-//   - a full repaint: CGridModule::Draw of the page into a CMemDC, and a sweep painting every
-//     row page by page, each beside a fill and DrawText of the same cell texts in the same
-//     places and colours (recorded from the grid once);
+//   - a full repaint: CGridModule::Draw of the page into a CMemDC, on the 1080p page and on a
+//     2560 x 1440 page, each beside its cached-glyph peer (GlyphPeer.h: the page's texts drawn by a
+//     plain Cairo loop from glyphs shaped once), and beside a fill and DrawText of the same cell
+//     texts in the same places and colours (recorded from the grid once); a sweep painting every
+//     row page by page beside the fill and DrawText of every page;
+//   - a page of a 3840 x 2160 window drawn twice: the second repaint must find every text in the
+//     text cache;
 //   - a title click on 代码 and on 总股本 (both ordered by the client): the click (re-ordering the
 //     group), the page fill, the request body and the first page's drawing, beside std::sort of
 //     the same number of (value, id) pairs.
-// After the runs the program prints the ratios against their budgets (page 1.5x its texts,
-// re-ordering 10x std::sort) and whether a page and a click stay within one 60 Hz frame.
+// After the runs the program prints the ratios against their budgets (page 1.5x its peer and 1.5x
+// its texts, re-ordering 10x std::sort) and whether a page and a click stay within one 60 Hz frame.
 
 #include "bench/BenchChildView.h"
 #include "src/appstate/FinanceData.h"
@@ -23,8 +27,10 @@
 #include "platform/gdi/DcRecorder.h"
 #include "platform/gdi/MemDC.h"
 
+#include "bench/GlyphPeer.h"
 #include "bench/RatioReporter.h"
 #include "tools/quotesim/Market.h"
+#include "platform/gdi/Font.h"
 
 #include <benchmark/benchmark.h>
 
@@ -144,6 +150,89 @@ World& TheWorld() {
     return *world;
 }
 
+// The grid over the same group on a page of another size, with its peer.
+struct SizedPage {
+    CWnd window;
+    CQuoteTableModule grid;
+    int width, height;
+    std::unique_ptr<benchsupport::GlyphPeer> peer;
+
+    SizedPage(int w, int h) : width(w), height(h) {
+        World& world = TheWorld();
+        window.CreateEx(0, nullptr, "quote table", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr);
+        grid.m_pOwner = &window;
+        grid.SetType(0);
+        grid.m_Group.m_strClassName = world.grid.m_Group.m_strClassName;
+        grid.m_Group.m_strGroupName = world.grid.m_Group.m_strGroupName;
+        grid.m_Group.m_dwType = world.grid.m_Group.m_dwType;
+        grid.m_Group.m_nSortID = -2;
+        grid.m_Group.m_cSortDir = 1;
+        grid.m_Group.init();
+        grid.m_bTitleSort = 1;
+        grid.Size(CRect(0, 0, w, h));
+        grid.m_nFirstRow = 0;
+        grid.Load();
+        // The page's texts as the grid draws them, for the peer.
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&dc, w, h);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        auto recorder = std::make_shared<platform::DcRecorder>();
+        dc.SetRecorder(recorder);
+        grid.Draw(&dc, 1);
+        dc.SelectObject(old);
+        peer = std::make_unique<benchsupport::GlyphPeer>(w, h, g_MyUiColor[0]);
+        peer->AddRecorded(recorder->Calls());
+    }
+
+    // As the quote table view paints: the module into an off-screen context over the window.
+    void Paint() {
+        CClientDC dc(&window);
+        CMemDC mem(&dc, CRect(0, 0, width, height));
+        grid.Draw(&mem, 1);
+    }
+};
+
+SizedPage& Page(int height) {
+    static SizedPage* p1080 = nullptr;
+    static SizedPage* p1440 = nullptr;
+    static SizedPage* p2160 = nullptr;
+    if (height == 1080) return *(p1080 ? p1080 : (p1080 = new SizedPage(1920, 1080)));
+    if (height == 1440) return *(p1440 ? p1440 : (p1440 = new SizedPage(2560, 1440)));
+    return *(p2160 ? p2160 : (p2160 = new SizedPage(3840, 2160)));
+}
+
+void BM_Page(benchmark::State& state) {
+    SizedPage& page = Page(static_cast<int>(state.range(0)));
+    for (auto _ : state) page.Paint();
+    state.counters["texts"] = static_cast<double>(page.peer->Texts());
+}
+BENCHMARK(BM_Page)->Arg(1080)->Arg(1440)->Unit(benchmark::kMillisecond);
+
+void BM_PeerPage(benchmark::State& state) {
+    SizedPage& page = Page(static_cast<int>(state.range(0)));
+    for (auto _ : state) page.peer->Draw();
+    state.counters["texts"] = static_cast<double>(page.peer->Texts());
+}
+BENCHMARK(BM_PeerPage)->Arg(1080)->Arg(1440)->Unit(benchmark::kMillisecond);
+
+// The page of the largest window, painted twice: what the second paint had to make anew.
+struct LargestPageRepaint {
+    size_t texts = 0;
+    uint64_t made = 0;
+    size_t entries = 0;
+    size_t capacity = 0;
+};
+LargestPageRepaint RepaintLargestPage() {
+    SizedPage& page = Page(2160);
+    page.Paint();
+    const platform::gdi::TextCacheCounters before = platform::gdi::TextCacheCountersOfThread();
+    page.Paint();
+    const platform::gdi::TextCacheCounters after = platform::gdi::TextCacheCountersOfThread();
+    return LargestPageRepaint{page.peer->Texts(), after.made - before.made, after.entries, after.capacity};
+}
+
 // The grid's page into an off-screen context over the window.
 void PaintGrid(World& w) {
     CClientDC dc(&w.window);
@@ -193,14 +282,14 @@ void BM_GridSweep(benchmark::State& state) {
     }
     w.ShowPage(0);
 }
-BENCHMARK(BM_GridSweep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridSweep)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(3));
 
 void BM_TextSweep(benchmark::State& state) {
     World& w = TheWorld();
     for (auto _ : state)
         for (const std::vector<Text>& page : w.pages) PaintTexts(w, page);
 }
-BENCHMARK(BM_TextSweep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TextSweep)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::FixedIterations(3));
 
 // A click on the title of the column holding the field; each click flips the direction, so
 // every iteration re-orders the whole group.
@@ -285,6 +374,13 @@ public:
         : RatioReporter("BM_GridPage", "BM_TextPage", 1.5, "grid page / fill + DrawText of its texts") {}
     void Finalize() override {
         RatioReporter::Finalize();
+        Ratio("BM_Page/1080", "BM_PeerPage/1080", 1.5, "1080p grid page / its cached-glyph peer");
+        Ratio("BM_Page/1440", "BM_PeerPage/1440", 1.5, "1440p grid page / its cached-glyph peer");
+        const LargestPageRepaint largest = RepaintLargestPage();
+        std::printf(
+            "2160p page repaint: %zu texts, cache %zu of %zu entries; made anew = %llu (budget 0): %s\n",
+            largest.texts, largest.entries, largest.capacity, static_cast<unsigned long long>(largest.made),
+            largest.made == 0 ? "within" : "OVER");
         Ratio("BM_GridSweep/iterations:3", "BM_TextSweep/iterations:3", 1.5,
               "grid sweep / fill + DrawText of every page");
         Ratio("BM_ReorderCode", "BM_StdSortPairs", 10, "re-ordering by code / std::sort");

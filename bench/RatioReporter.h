@@ -5,13 +5,54 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace benchsupport {
+
+// True in the smoke run of the bench programs (scripts/bench --smoke, MK_BENCH_SMOKE=1): each
+// benchmark runs one short iteration, to show that it still runs, not how fast.
+inline bool SmokeRun() {
+    const char* v = std::getenv("MK_BENCH_SMOKE");
+    return v && *v == '1';
+}
+
+namespace detail {
+inline std::vector<std::filesystem::path>& TempFolders() {
+    static auto* folders = new std::vector<std::filesystem::path>;
+    return *folders;
+}
+inline void RemoveTempFolders() {
+    for (const std::filesystem::path& folder : TempFolders()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+}
+}  // namespace detail
+
+// A fresh folder of this process under the temporary folder (<name>_<pid>), removed when the
+// program ends: processes of one benchmark program may run side by side.
+inline std::filesystem::path ProcessTempFolder(const std::string& name) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (name + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    if (detail::TempFolders().empty()) std::atexit(&detail::RemoveTempFolders);
+    detail::TempFolders().push_back(folder);
+    return folder;
+}
+
+// A benchmark's fixed iteration count, one in the smoke run.
+inline int FixedIterations(int n) {
+    return SmokeRun() ? 1 : n;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -36,17 +77,27 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
+    // A further ratio printed after the first, in the same form.
+    void AddRatio(std::string measured, std::string reference, double budget, std::string label) {
+        m_more.push_back(Line{std::move(measured), std::move(reference), budget, std::move(label)});
+    }
+
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto measured = m_ns.find(m_measured);
-        auto reference = m_ns.find(m_reference);
-        if (measured == m_ns.end() || reference == m_ns.end() || reference->second <= 0) return;
-        const double ratio = measured->second / reference->second;
-        std::printf("%s = %.3f (budget %.2f): %s\n", m_label.c_str(), ratio, m_budget,
-                    ratio <= m_budget ? "within" : "OVER");
+        PrintRatio(m_measured, m_reference, m_budget, m_label);
+        for (const Line& l : m_more) PrintRatio(l.measured, l.reference, l.budget, l.label);
     }
 
 protected:
+    // "<label> = ratio (budget b): within|OVER" for measured / reference, when both ran.
+    void PrintRatio(const std::string& measured, const std::string& reference, double budget,
+                    const std::string& label) const {
+        const double m = Seconds(measured), r = Seconds(reference);
+        if (m < 0 || r <= 0) return;
+        std::printf("%s = %.3f (budget %.2f): %s\n", label.c_str(), m / r, budget,
+                    m / r <= budget ? "within" : "OVER");
+    }
+
     // Seconds per iteration of a benchmark (its median with repetitions), or a negative number
     // when it did not run.
     double Seconds(const std::string& name) const {
@@ -55,6 +106,12 @@ protected:
     }
 
 private:
+    struct Line {
+        std::string measured, reference;
+        double budget;
+        std::string label;
+    };
+    std::vector<Line> m_more;
     std::string m_measured, m_reference;
     double m_budget;
     std::string m_label;

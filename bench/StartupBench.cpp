@@ -4,13 +4,17 @@
 //
 //   start-up       from the program's start (its fork) to the logged-in main frame painted
 //                  (the main window shown and the loop idle), the sign-in on the page included;
-//   code to chart  from Enter on a code typed into the quote table to the stock's page with its
-//                  chart painted.
+//   code to chart  from Enter on a code typed into the quote table to the stock's intraday chart
+//                  drawn with the stock's minutes: the program traces the moment it draws a
+//                  stock's minutes for the first time (on its monotonic clock, which is this
+//                  process's steady clock), so the span ends at that event, not at a poll.
 //
 // Each figure (the median of the rounds) is printed beside the time quotesim's handlers took to
 // answer the requests of the same span, against the budgets start-up <= 1 s + server and code to
-// chart <= 100 ms + server, on both displays (GTK under an Xvfb of its own; --gtest_filter=*Headless
-// runs one). Pin it for steady figures: taskset -c 5,6 build/bench/bench_startup
+// chart <= 100 ms + server, on both displays (GTK under an Xvfb of its own, where Xvfb is
+// installed; --gtest_filter=*Headless runs one). MK_BENCH_SMOKE=1 runs one round; MK_BENCH_TRACE=1
+// prints the program's trace from Enter to the chart of the first round. Pin it for
+// steady figures: taskset -c 5,6 build/bench/bench_startup
 
 #include "tests/acceptance/Harness.h"
 
@@ -27,7 +31,10 @@ namespace {
 
 using BenchClock = std::chrono::steady_clock;
 
-constexpr int kRounds = 5;
+int Rounds() {
+    const char* smoke = std::getenv("MK_BENCH_SMOKE");
+    return smoke && *smoke == '1' ? 1 : 5;
+}
 constexpr double kStartBudgetMs = 1000;
 constexpr double kChartBudgetMs = 100;
 
@@ -41,29 +48,40 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void Report(const char* what, const std::vector<double>& program, const std::vector<double>& server,
+void Report(const std::string& what, const std::vector<double>& program, const std::vector<double>& server,
             double budgetMs) {
     const double p = Median(program);
     const double s = Median(server);
-    std::printf("%-14s median %8.1f ms (rounds:", what, p);
+    std::printf("%s = %.1f ms (budget %.0f ms + quotesim's own %.1f ms): %s; rounds:", what.c_str(), p,
+                budgetMs, s, p <= budgetMs + s ? "within" : "OVER");
     for (double v : program) std::printf(" %.1f", v);
-    std::printf("), quotesim's own %.1f ms; budget %.0f ms + quotesim = %.1f ms: %s\n", s, budgetMs,
-                budgetMs + s, p <= budgetMs + s ? "within" : "OVER");
+    std::printf("\n");
     std::fflush(stdout);
+}
+
+// The program's monotonic time (ms) in its trace of the stock's chart first drawn with its
+// minutes, after the trace mark; negative while there is none.
+double ChartDrawnAt(const std::vector<std::string>& trace, const std::string& code) {
+    const std::string prefix = "intraday chart: " + code + " drawn with ";
+    for (const std::string& line : trace) {
+        const size_t at = line.find(prefix);
+        if (at == std::string::npos) continue;
+        const size_t t = line.find(" at ", at + prefix.size());
+        if (t != std::string::npos) return std::strtod(line.c_str() + t + 4, nullptr);
+    }
+    return -1;
 }
 
 }  // namespace
 
 TEST_P(Acceptance, BenchStartUpAndCodeToChart) {
-    // On GTK the stock's page after Enter is not seen yet (the search bar's choice through XTest
-    // keys): the headless figures are the benchmark's; MK_BENCH_GTK=1 tries the GTK one.
-    if (IsGtk() && !std::getenv("MK_BENCH_GTK")) GTEST_SKIP() << "set MK_BENCH_GTK=1 for the GTK display";
     ASSERT_TRUE(servers->Start());
     auto serverTime = [&] {
         return servers->quote.HandlingTime() + servers->gjs.HandlingTime() + servers->http.HandlingTime();
     };
     std::vector<double> start, startServer, chart, chartServer;
-    for (int round = 0; round < kRounds; ++round) {
+    const int rounds = Rounds();
+    for (int round = 0; round < rounds; ++round) {
         // A fresh program folder each round, laid out before the clock starts.
         keepFolder = false;
         PrepareFolder();
@@ -100,18 +118,26 @@ TEST_P(Acceptance, BenchStartUpAndCodeToChart) {
         ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
         ASSERT_TRUE(Idle());
 
+        const size_t mark = TraceMark();
         const auto server1 = serverTime();
         const auto t2 = BenchClock::now();
         Key(keys::Enter);
-        ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find("600000|") != std::string::npos; }));
-        const auto t3 = BenchClock::now();
-        chart.push_back(Ms(t3 - t2));
+        double drawnAt = -1;
+        ASSERT_TRUE(WaitFor([&] { return (drawnAt = ChartDrawnAt(Trace(mark), "600000")) >= 0; }))
+            << "the stock's chart was not drawn with its minutes";
         chartServer.push_back(Ms(serverTime() - server1));
+        chart.push_back(drawnAt - Ms(t2.time_since_epoch()));
+        if (round == 0 && std::getenv("MK_BENCH_TRACE")) {
+            // What the program said between the key and its chart (where the time goes).
+            std::printf("the program's trace from Enter to the chart:\n");
+            for (const std::string& line : Trace(mark)) std::printf("  %s\n", line.c_str());
+        }
         if (round == 0) Png(frame, "chart");
         KillProgram();
     }
-    Report("start-up", start, startServer, kStartBudgetMs);
-    Report("code to chart", chart, chartServer, kChartBudgetMs);
+    const std::string display = IsGtk() ? " (GTK)" : " (headless)";
+    Report("start-up" + display, start, startServer, kStartBudgetMs);
+    Report("code to chart drawn" + display, chart, chartServer, kChartBudgetMs);
 }
 
 }  // namespace acceptance

@@ -1,7 +1,9 @@
 // The tick list's hot paths: a full page (4 blocks x 40 rows of a 1,000-trade day) drawn into a
 // CMemDC, beside a fill and DrawText of the same texts in the same places, colours and fonts;
-// and the merge of a 1,000-trade reply into an empty list. After the runs the program prints
-// the ratio page / plain texts (budget: 1.5; the page itself within 8 ms on one core).
+// the list filling a 1920 x 1080 and a 2560 x 1440 page, each beside its cached-glyph peer
+// (GlyphPeer.h: the page's texts drawn by a plain Cairo loop from glyphs shaped once); and the
+// merge of a 1,000-trade reply into an empty list. After the runs the program prints the ratios
+// page / plain texts and page / peer (budget: 1.5; the page itself within 8 ms on one core).
 
 #include "bench/BenchChildView.h"
 #include "src/quotepanels/BargainModule.h"
@@ -17,6 +19,7 @@
 #include "platform/gdi/GdiClasses.h"
 #include "platform/gdi/MemDC.h"
 
+#include "bench/GlyphPeer.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -119,6 +122,55 @@ World& TheWorld() {
     return *world;
 }
 
+// The list over a whole page of a screen, its texts recorded for the peer.
+struct SizedPage {
+    CBargainModule module;
+    CDC target;
+    CBitmap bitmap;
+    CRect area;
+    std::unique_ptr<benchsupport::GlyphPeer> peer;
+
+    SizedPage(int width, int height) : area(0, 0, width, height) {
+        World& w = TheWorld();
+        module.Size(area);
+        module.SetStockID(kStock);
+        if (!module.ReadTickReply(w.reply.data(), w.reply.size(), 0)) std::abort();
+        target.CreateCompatibleDC(nullptr);
+        bitmap.CreateBitmap(width, height, 1, 32, nullptr);
+        target.SelectObject(&bitmap);
+        auto recorder = std::make_shared<platform::DcRecorder>();
+        target.SetRecorder(recorder);
+        module.Draw(&target, 1);
+        target.SetRecorder(nullptr);
+        peer = std::make_unique<benchsupport::GlyphPeer>(width, height, RGB(0, 0, 0));
+        peer->AddRecorded(recorder->Calls());
+    }
+};
+
+SizedPage& Page(int height) {
+    static SizedPage* p1080 = nullptr;
+    static SizedPage* p1440 = nullptr;
+    if (height == 1440) return *(p1440 ? p1440 : (p1440 = new SizedPage(2560, 1440)));
+    return *(p1080 ? p1080 : (p1080 = new SizedPage(1920, 1080)));
+}
+
+void BM_Page(benchmark::State& state) {
+    SizedPage& p = Page(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        CMemDC mem(&p.target, p.area);
+        p.module.Draw(&mem, 1);
+    }
+    state.counters["texts"] = static_cast<double>(p.peer->Texts());
+}
+BENCHMARK(BM_Page)->Arg(1080)->Arg(1440)->Unit(benchmark::kMillisecond);
+
+void BM_Peer(benchmark::State& state) {
+    SizedPage& p = Page(static_cast<int>(state.range(0)));
+    for (auto _ : state) p.peer->Draw();
+    state.counters["texts"] = static_cast<double>(p.peer->Texts());
+}
+BENCHMARK(BM_Peer)->Arg(1080)->Arg(1440)->Unit(benchmark::kMillisecond);
+
 void BM_TickListPage(benchmark::State& state) {
     World& w = TheWorld();
     for (auto _ : state) {
@@ -162,5 +214,7 @@ BENCHMARK(BM_Merge1000TickReply)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     benchsupport::RatioReporter reporter("BM_TickListPage", "BM_PlainTexts", 1.5,
                                          "tick-list page / fill + DrawText of its texts");
+    reporter.AddRatio("BM_Page/1080", "BM_Peer/1080", 1.5, "1080p tick-list page / its cached-glyph peer");
+    reporter.AddRatio("BM_Page/1440", "BM_Peer/1440", 1.5, "1440p tick-list page / its cached-glyph peer");
     return benchsupport::RunWithRatio(argc, argv, reporter);
 }

@@ -60,8 +60,7 @@ struct Fixture {
     util::FileHash expected;
 
     Fixture() {
-        const std::filesystem::path home = std::filesystem::temp_directory_path() / "bench_trade_download";
-        std::filesystem::remove_all(home);
+        const std::filesystem::path home = benchsupport::ProcessTempFolder("bench_trade_download");
         std::filesystem::create_directories(home / "tradepack");
         setenv("MKTDESK_HOME", home.c_str(), 1);
         platform::display::InstallHeadless();
@@ -102,7 +101,10 @@ void BM_Downloader(benchmark::State& state) {
     if (window.lastPercent != 100) state.SkipWithError("progress did not reach 100");
     state.counters["progress_posts"] = window.progress;
 }
-BENCHMARK(BM_Downloader)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_Downloader)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(benchsupport::FixedIterations(10));
 
 void BM_PlainDownload(benchmark::State& state) {
     Fixture& f = Setup();
@@ -111,7 +113,10 @@ void BM_PlainDownload(benchmark::State& state) {
             state.SkipWithError("download failed");
     }
 }
-BENCHMARK(BM_PlainDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_PlainDownload)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(benchsupport::FixedIterations(10));
 
 // The downloader's own work without the window: the same transfer, hashed and checked, on the
 // calling thread. Beside BM_Downloader it shows what the worker and the user-interface loop
@@ -123,7 +128,10 @@ void BM_DownloaderCore(benchmark::State& state) {
         if (report.outcome != mktdesk::TransferOutcome::Verified) state.SkipWithError("not verified");
     }
 }
-BENCHMARK(BM_DownloaderCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_DownloaderCore)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(benchsupport::FixedIterations(10));
 
 }  // namespace
 

@@ -234,6 +234,11 @@ int CToolChart::HitTool(CPoint pt, int& handle) {
     return -1;
 }
 
+bool CToolChart::DrawingAt(CPoint pt) {
+    int handle = -1;
+    return HitTool(pt, handle) >= 0;
+}
+
 int CToolChart::SelectTool(CPoint pt, int& index) {
     const int hit = HitTool(pt, index);
     Select(hit >= 0 ? m_tools[static_cast<size_t>(hit)].get() : nullptr);
@@ -243,7 +248,14 @@ int CToolChart::SelectTool(CPoint pt, int& index) {
 // ---- painting ----
 
 void CToolChart::Draw(CDC* pDC, int) {
-    if (m_layout_view_type == 0) DrawTool(pDC);
+    if (m_layout_view_type != 0 || !pDC) return;
+    DrawTool(pDC);
+    // The picture is new: a band that was up is put into it again, as the host window shows it.
+    m_bBandShown = false;
+    if (m_drag != Drag::None && !m_band.empty()) {
+        PaintBand(*pDC);
+        m_bBandShown = true;
+    }
 }
 
 void CToolChart::DrawTool(CDC* pDC) {
@@ -281,11 +293,10 @@ void CToolChart::DrawTool(CDC* pDC) {
     pDC->RestoreDC(saved);
 }
 
-void CToolChart::DrawBand() {
-    if (!m_pOwner || !m_pOwner->GetSafeHwnd() || m_band.empty()) return;
-    CClientDC dc(m_pOwner);
+void CToolChart::PaintBand(CDC& dc) {
+    const int saved = dc.SaveDC();
     dc.IntersectClipRect(GetChartRect());
-    const int oldRop = dc.SetROP2(R2_NOTXORPEN);
+    dc.SetROP2(R2_NOTXORPEN);
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     CPen* oldPen = dc.SelectObject(&pen);
     for (const Line& line : LinesOf(m_bandKind, m_band, CString())) {
@@ -293,7 +304,13 @@ void CToolChart::DrawBand() {
         dc.LineTo(line.to);
     }
     dc.SelectObject(oldPen);
-    dc.SetROP2(oldRop);
+    dc.RestoreDC(saved);
+}
+
+void CToolChart::DrawBand() {
+    if (!m_pOwner || !m_pOwner->GetSafeHwnd() || m_band.empty()) return;
+    CClientDC dc(m_pOwner);
+    PaintBand(dc);
     m_bBandShown = !m_bBandShown;
 }
 
@@ -316,9 +333,12 @@ void CToolChart::EndDrag() {
 void CToolChart::LButtonDown(CPoint pt) {
     EnsureLoaded();
     if (m_drag == Drag::ChannelOffset) {
-        // The third click of a channel places its parallel.
+        // The third click of a channel places its parallel, inside the price pane as the moves
+        // before it are.
         if (m_bBandShown) DrawBand();
-        m_band[2] = pt;
+        const CRect pane = GetChartRect();
+        m_band[2] = CPoint(std::clamp(pt.x, static_cast<int>(pane.left), static_cast<int>(pane.right) - 1),
+                           std::clamp(pt.y, static_cast<int>(pane.top), static_cast<int>(pane.bottom) - 1));
         auto tool = std::make_unique<CBoxTool>(ToolKind::Channel);
         for (const CPoint& p : m_band) tool->m_points.push_back(ToChart(p));
         Select(tool.get());

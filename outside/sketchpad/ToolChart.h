@@ -13,8 +13,11 @@
 // whole drawing moves); a press elsewhere with a drawing tool starts a new one. While the
 // mouse is held the shape is a rubber band drawn with R2_NOTXORPEN on the host window (drawn
 // twice it is gone), and painting is held back (m_bCanPaint 0; a controller that wants a
-// repaint meanwhile sets m_bNeedRedraw and the release repaints). A channel takes a third
-// click for its parallel line. An interval drag ends in ShowStat, a zoom drag in ZoomIn.
+// repaint meanwhile sets m_bNeedRedraw and the release repaints). A paint of the whole chart
+// while the band is up (the host window's own WM_PAINT) puts the band back into the picture, so
+// the next move still takes the right lines away. A channel takes a third click for its
+// parallel line, held inside the price pane. An interval drag ends in ShowStat, a zoom drag in
+// ZoomIn.
 // Right button: a press on a drawing selects it and takes the click, so the release answers
 // non-zero and the owner shows no context menu.
 //
@@ -85,6 +88,11 @@ public:
 
     // The current chart's drawings (loaded on first use for the current stock and type).
     const sketchpad::ToolList& Tools();
+    // Whether a drawing lies under pt (the selection is left as it is).
+    bool DrawingAt(CPoint pt);
+    // Whether the mouse is making or moving a drawing (the band is up): the press, the moves
+    // and the release in between belong to the base.
+    bool IsDragging() const { return m_drag != Drag::None; }
 
     int m_bCanPaint = 1;             // cleared while painting is held back (a drag under way)
     int m_bNeedRedraw = 0;           // a reply wanted a repaint while painting was held back
@@ -109,7 +117,10 @@ private:
     // The lines that show a shape of that kind through those pixel points.
     std::vector<Line> LinesOf(sketchpad::ToolKind kind, const std::vector<CPoint>& pts, const CString& text);
     int HitTool(CPoint pt, int& handle);
+    // Draws the band on the host window: a second call takes it back.
     void DrawBand();
+    // The band's lines in R2_NOTXORPEN on dc, clipped to the price pane.
+    void PaintBand(CDC& dc);
     void EndDrag();
     void Repaint();
     void Select(CBoxTool* tool);

@@ -216,4 +216,19 @@ bool GtkPageEngineBuilt() {
     return LoadWebKit();
 }
 
+void WarmGtkPageEngine() {
+    if (!LoadWebKit()) return;
+    // A blank page in a view of no window, kept for the program's life: its load starts the
+    // shared context's network and web processes while the program goes on starting, so the
+    // first real page does not wait for them.
+    static GtkWidget* spare = [] {
+        GtkWidget* view =
+            GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr));
+        g_object_ref_sink(view);
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");
+        return view;
+    }();
+    (void)spare;
+}
+
 }  // namespace platform::display

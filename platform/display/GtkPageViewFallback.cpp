@@ -45,6 +45,8 @@ std::unique_ptr<PageView> CreateGtkPageView(HWND content, PageHost* host) {
 bool GtkPageEngineBuilt() {
     return false;
 }
+
+void WarmGtkPageEngine() {}
 #endif
 
 }  // namespace platform::display

@@ -105,6 +105,9 @@ private:
 std::unique_ptr<PageView> CreatePageView(HWND content, PageHost* host);
 // Whether pages on this build and display are drawn by a web engine.
 bool PageEngineAvailable();
+// Starts the page engine's processes ahead of the first page (on the GTK display; nothing on the
+// headless one), so that they start while the program does.
+void WarmPageEngine();
 
 // ---- Addresses ----------------------------------------------------------------------------
 // Longest address a page is sent to.

@@ -10,6 +10,7 @@ std::unique_ptr<PageView> CreateHeadlessPageView(HWND content, PageHost* host);
 // its address (GtkPageViewFallback.cpp).
 std::unique_ptr<PageView> CreateGtkPageView(HWND content, PageHost* host);
 bool GtkPageEngineBuilt();
+void WarmGtkPageEngine();
 std::unique_ptr<PageView> CreateAddressOnlyPageView(HWND content, PageHost* host);
 
 }  // namespace platform::display

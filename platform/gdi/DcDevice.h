@@ -26,6 +26,11 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
+namespace gdi {
+struct ResolvedFont;
+struct TextMask;
+}  // namespace gdi
+
 class DcRecorder;
 struct DrawCall;
 
@@ -245,6 +250,17 @@ public:
 
 private:
     void UpdateClip();
+    // Text straight into the surface's pixels: the context has them, maps logical to device by a
+    // whole-pixel translation, records nothing, and the font is neither rotated nor decorated.
+    bool DrawsTextDirectly(const gdi::ResolvedFont& f) const;
+    // ExtTextOut (without per-character advances) for a context that draws text directly.
+    bool ExtTextOutDirect(int x, int y, UINT options, const RECT* rect, std::string_view text);
+    // Device box `box` filled with `pixel` inside the clip and, when given, the device rectangle
+    // `limit`.
+    void FillDeviceBox(RECT box, const RECT* limit, uint32_t pixel);
+    // The colour painted through a run's coverage whose cell origin is device point (x, y), inside
+    // the clip and, when given, the device rectangle `limit`.
+    void PaintCoverage(const gdi::TextMask& mask, int x, int y, const RECT* limit, COLORREF colour);
     // Whether a device rectangle covers the whole drawing area.
     bool CoversDevice(const RECT& device) const;
     void BindBitmap(const std::shared_ptr<gdi::BitmapObject>& bitmap);

@@ -72,9 +72,7 @@ void DcDevice::GetTextMetrics(TEXTMETRIC* tm) const {
 
 SIZE DcDevice::TextExtent(std::string_view text) const {
     const gdi::ResolvedFont& f = Font();
-    int width = 0;
-    if (!text.empty()) width = gdi::TextWidth(f, GbkToUtf8(text), m_attr.charExtra);
-    return SIZE{width, f.tm.tmHeight};
+    return SIZE{gdi::TextWidthGbk(f, text, m_attr.charExtra), f.tm.tmHeight};
 }
 
 // ---- Output -----------------------------------------------------------------------------------
@@ -114,9 +112,104 @@ void DecorateRun(cairo_t* cr, const gdi::ResolvedFont& f, int width, COLORREF co
 
 }  // namespace
 
+// ---- Text straight into the pixels ----------------------------------------------------------------
+
+bool DcDevice::DrawsTextDirectly(const gdi::ResolvedFont& f) const {
+    return m_bits && m_simpleMap && !m_recorder && f.escapement % 3600 == 0 && !f.underline && !f.strikeOut;
+}
+
+namespace {
+
+// a = a intersected with b; false when nothing is left.
+bool Intersect(RECT& a, const RECT& b) {
+    a.left = std::max(a.left, b.left);
+    a.top = std::max(a.top, b.top);
+    a.right = std::min(a.right, b.right);
+    a.bottom = std::min(a.bottom, b.bottom);
+    return a.left < a.right && a.top < a.bottom;
+}
+
+}  // namespace
+
+void DcDevice::FillDeviceBox(RECT box, const RECT* limit, uint32_t pixel) {
+    if (limit && !Intersect(box, *limit)) return;
+    FillDeviceRect(box, pixel, R2_COPYPEN);
+}
+
+void DcDevice::PaintCoverage(const gdi::TextMask& mask, int x, int y, const RECT* limit, COLORREF colour) {
+    cairo_surface_t* m = mask.surface;
+    const int width = cairo_image_surface_get_width(m), height = cairo_image_surface_get_height(m);
+    const RECT ink{x + mask.x, y + mask.y, x + mask.x + width, y + mask.y + height};
+    RECT box = ink;
+    // Inside the surface, whatever the clip says.
+    const RECT surface{-m_origin.x, -m_origin.y, m_surfaceWidth - m_origin.x, m_surfaceHeight - m_origin.y};
+    if (!Intersect(box, surface) || (limit && !Intersect(box, *limit))) return;
+    cairo_surface_flush(m);
+    const uint8_t* coverage = cairo_image_surface_get_data(m);
+    const int stride = cairo_image_surface_get_stride(m);
+    const uint32_t pixel = PixelFromColor(colour);
+    auto paint = [&](const RECT& clip) {
+        RECT r = box;
+        if (!Intersect(r, clip)) return;
+        for (int row = r.top; row < r.bottom; ++row) {
+            uint32_t* dst =
+                m_bits + static_cast<ptrdiff_t>(row + m_origin.y) * m_stride + m_origin.x + r.left;
+            const uint8_t* src =
+                coverage + static_cast<ptrdiff_t>(row - ink.top) * stride + (r.left - ink.left);
+            BlendCoverage(dst, src, r.right - r.left, pixel);
+        }
+    };
+    if (m_clipIsRect) {
+        paint(m_clipRect);
+        return;
+    }
+    for (const RECT& clip : m_clip.Rects()) paint(clip);
+}
+
+bool DcDevice::ExtTextOutDirect(int x, int y, UINT options, const RECT* rect, std::string_view text) {
+    const gdi::ResolvedFont& f = Font();
+    const bool updateCp = (m_attr.textAlign & TA_UPDATECP) != 0;
+    if (updateCp) {
+        x = m_attr.curPos.x;
+        y = m_attr.curPos.y;
+    }
+    const UINT halign = m_attr.textAlign & (TA_LEFT | TA_RIGHT | TA_CENTER);
+    const bool opaqueBox = m_attr.bkMode == OPAQUE && !((options & ETO_OPAQUE) && rect);
+    const gdi::GridText run = gdi::GridTextGbk(f, text, m_attr.charExtra, true);
+    const int width = run.width;
+    const UINT valign = m_attr.textAlign & (TA_TOP | TA_BOTTOM | TA_BASELINE);
+    const int ox = halign == TA_RIGHT ? -width : halign == TA_CENTER ? -width / 2 : 0;
+    const int oy = valign == TA_BASELINE ? -f.tm.tmAscent : valign == TA_BOTTOM ? -f.tm.tmHeight : 0;
+    if (updateCp) {
+        if (halign == TA_RIGHT)
+            m_attr.curPos.x -= width;
+        else if (halign != TA_CENTER)
+            m_attr.curPos.x += width;
+    }
+    // The opaque rectangle is filled even when there is no text, as Windows does.
+    if ((options & ETO_OPAQUE) && rect) {
+        gdi::BrushObject bk;
+        bk.color = m_attr.bkColor;
+        FillRect(*rect, &bk);
+    }
+    if (!run.mask) return true;
+    RECT limit{};
+    const bool clipped = (options & ETO_CLIPPED) && rect;
+    if (clipped)
+        limit = RECT{rect->left + m_offset.x, rect->top + m_offset.y, rect->right + m_offset.x,
+                     rect->bottom + m_offset.y};
+    const int cx = x + m_offset.x + ox, cy = y + m_offset.y + oy;
+    if (opaqueBox)
+        FillDeviceBox(RECT{cx, cy, cx + width, cy + f.tm.tmHeight}, clipped ? &limit : nullptr,
+                      PixelFromColor(m_attr.bkColor));
+    PaintCoverage(*run.mask, cx, cy, clipped ? &limit : nullptr, m_attr.textColor);
+    return true;
+}
+
 bool DcDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text,
                           const int* dx) {
     const gdi::ResolvedFont& f = Font();
+    if (!dx && DrawsTextDirectly(f)) return ExtTextOutDirect(x, y, options, rect, text);
     bool updateCp = (m_attr.textAlign & TA_UPDATECP) != 0;
     if (updateCp) {
         x = m_attr.curPos.x;
@@ -327,10 +420,41 @@ int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
     if (!rect) return 0;
     const gdi::ResolvedFont& f = Font();
     int lineHeight = f.tm.tmHeight + ((format & DT_EXTERNALLEADING) ? f.tm.tmExternalLeading : 0);
+
+    // One line with nothing to take out, break or shorten (a table's cell): measured and drawn from one
+    // lookup of the text cache, straight into the pixels. Trail bytes of GBK characters are 0x40
+    // and above, so none of the bytes looked for here can be one.
+    constexpr UINT kReshaping = DT_CALCRECT | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS;
+    if (((format & DT_SINGLELINE) || !(format & DT_WORDBREAK)) && !(format & kReshaping) &&
+        DrawsTextDirectly(f) &&
+        input.find_first_of((format & DT_NOPREFIX) ? "\r\n\t" : "\r\n\t&") == std::string_view::npos) {
+        // Without DT_SINGLELINE the text (with no line breaks) is one line at the top.
+        const UINT single = format & DT_SINGLELINE;
+        int top = rect->top;
+        if (single && (format & DT_VCENTER))
+            top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
+        else if (single && (format & DT_BOTTOM))
+            top = rect->bottom - lineHeight;
+        const gdi::GridText run = gdi::GridTextGbk(f, input, m_attr.charExtra, true);
+        if (run.mask) {
+            int x = rect->left;
+            if (format & DT_CENTER)
+                x = rect->left + (rect->right - rect->left - run.width) / 2;
+            else if (format & DT_RIGHT)
+                x = rect->right - run.width;
+            const RECT limit{rect->left + m_offset.x, rect->top + m_offset.y, rect->right + m_offset.x,
+                             rect->bottom + m_offset.y};
+            const RECT* clip = (format & DT_NOCLIP) ? nullptr : &limit;
+            const int cx = x + m_offset.x, cy = top + m_offset.y;
+            if (m_attr.bkMode == OPAQUE)
+                FillDeviceBox(RECT{cx, cy, cx + run.width, cy + f.tm.tmHeight}, clip,
+                              PixelFromColor(m_attr.bkColor));
+            PaintCoverage(*run.mask, cx, cy, clip, m_attr.textColor);
+        }
+        return (single && (format & (DT_VCENTER | DT_BOTTOM))) ? top - rect->top + lineHeight : lineHeight;
+    }
     int extra = m_attr.charExtra;
-    auto measure = [&](std::string_view gbk) {
-        return gbk.empty() ? 0 : gdi::TextWidth(f, GbkToUtf8(gbk), extra);
-    };
+    auto measure = [&](std::string_view gbk) { return gdi::TextWidthGbk(f, gbk, extra); };
 
     std::string text(input);
     if (format & DT_EXPANDTABS) text = ExpandTabs(text, 8);

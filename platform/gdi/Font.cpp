@@ -8,8 +8,10 @@
 #include <climits>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -116,66 +118,171 @@ public:
     PangoContext* Context() const { return m_context; }
 
     PangoLayout* Layout(const ResolvedFont& font, std::string_view text, int charExtra) {
-        return Find(font, text, charExtra).layout;
+        Entry& e = Find(font, text, charExtra, false);
+        return EnsureLayout(e, font);
     }
 
-    // The run's coverage, drawn once per cached layout (see TextMask).
+    // The run's coverage, drawn once per cached text (see TextMask).
     const TextMask& Mask(const ResolvedFont& font, std::string_view text, int charExtra) {
-        Entry& e = Find(font, text, charExtra);
-        if (!e.mask.surface) e.mask = DrawMask(e.layout, font);
+        Entry& e = Find(font, text, charExtra, false);
+        EnsureMask(e, font);
         return e.mask;
     }
 
+    int Width(const ResolvedFont& font, std::string_view text, int charExtra, bool gbk) {
+        Entry& e = Find(font, text, charExtra, gbk);
+        const bool shaped = e.layout != nullptr;
+        EnsureWidth(e, font);
+        if (!shaped) ReleaseLayout(e);  // shaped for the width alone
+        return e.width;
+    }
+
+    GridText Grid(const ResolvedFont& font, std::string_view gbk, int charExtra, bool withMask) {
+        Entry& e = Find(font, gbk, charExtra, true);
+        const bool shaped = e.layout != nullptr;
+        EnsureWidth(e, font);
+        if (withMask)
+            EnsureMask(e, font);
+        else if (!shaped)
+            ReleaseLayout(e);
+        return GridText{e.width, withMask ? &e.mask : nullptr};
+    }
+
+    TextCacheCounters Counters() const {
+        TextCacheCounters c = m_counters;
+        c.entries = m_lru.size();
+        c.capacity = kCapacity;
+        c.bytes = m_bytes;
+        c.maxBytes = kMaxBytes;
+        return c;
+    }
+
 private:
+    // Texts are cached under the bytes they were asked with: UTF-8, or GBK for the contexts'
+    // own drawing, so that a text drawn again is neither converted nor shaped again.
     struct Key {
         uint64_t serial = 0;
         int extra = 0;
+        bool gbk = false;
         std::string text;
         bool operator==(const Key& o) const {
-            return serial == o.serial && extra == o.extra && text == o.text;
+            return serial == o.serial && extra == o.extra && gbk == o.gbk && text == o.text;
         }
     };
     struct KeyHash {
         size_t operator()(const Key& k) const {
             return std::hash<std::string>()(k.text) ^ (k.serial * 0x9E3779B97F4A7C15ull) ^
-                   static_cast<size_t>(k.extra);
+                   (static_cast<size_t>(k.extra) << 1) ^ static_cast<size_t>(k.gbk);
         }
     };
     struct Entry {
         Key key;
-        PangoLayout* layout;
-        TextMask mask;  // drawn on first use
+        // The shaped text; let go once the width is known and the coverage drawn (a repaint
+        // needs only those), shaped again when asked for.
+        PangoLayout* layout = nullptr;
+        int width = -1;
+        TextMask mask;     // drawn on first use
+        size_t bytes = 0;  // what the entry holds, as counted against kMaxBytes
     };
-    static constexpr size_t kCapacity = 1024;
+    // Texts held per thread, by count and by the memory they hold (least recently used texts go
+    // first). The largest page of a table in a 3840 x 2160 window (a coloured list of about 6,500
+    // cells; the quote table shows at most 50 rows) fits beside the other windows of the thread,
+    // so a repaint finds every text; a long session's ever-changing prices stay within the bound.
+    static constexpr size_t kCapacity = 8192;
+    static constexpr size_t kMaxBytes = 6u << 20;
+    static constexpr size_t kEntryBytes = 192;    // key, list and index nodes
+    static constexpr size_t kLayoutBytes = 2048;  // a shaped single line, roughly
 
     static void Free(Entry& e) {
-        g_object_unref(e.layout);
+        if (e.layout) g_object_unref(e.layout);
         if (e.mask.surface) cairo_surface_destroy(e.mask.surface);
     }
 
-    Entry& Find(const ResolvedFont& font, std::string_view text, int charExtra) {
+    static size_t BytesOf(const Entry& e) {
+        size_t bytes = kEntryBytes + e.key.text.size() + (e.layout ? kLayoutBytes : 0);
+        if (e.mask.surface)
+            bytes += static_cast<size_t>(cairo_image_surface_get_stride(e.mask.surface)) *
+                         static_cast<size_t>(cairo_image_surface_get_height(e.mask.surface)) +
+                     256;
+        return bytes;
+    }
+
+    // Counts what `e` holds now and lets the least recently used texts go (never `e`) while the
+    // cache is over its bounds.
+    void Account(Entry& e) {
+        const size_t bytes = BytesOf(e);
+        m_bytes = m_bytes + bytes - e.bytes;
+        e.bytes = bytes;
+        while ((m_lru.size() > kCapacity || m_bytes > kMaxBytes) && m_lru.size() > 1 && &m_lru.back() != &e) {
+            Entry& last = m_lru.back();
+            m_bytes -= last.bytes;
+            m_index.erase(last.key);
+            Free(last);
+            m_lru.pop_back();
+        }
+    }
+
+    void ReleaseLayout(Entry& e) {
+        if (!e.layout) return;
+        g_object_unref(e.layout);
+        e.layout = nullptr;
+        Account(e);
+    }
+
+    Entry& Find(const ResolvedFont& font, std::string_view text, int charExtra, bool gbk) {
+        ++m_counters.lookups;
         m_probe.serial = font.serial;
         m_probe.extra = charExtra;
+        m_probe.gbk = gbk;
         m_probe.text.assign(text.data(), text.size());
         auto it = m_index.find(m_probe);
         if (it != m_index.end()) {
             m_lru.splice(m_lru.begin(), m_lru, it->second);
             return *it->second;
         }
+        m_lru.push_front(Entry{m_probe, nullptr, -1, {}, 0});
+        m_index.emplace(m_probe, m_lru.begin());
+        Account(m_lru.front());
+        return m_lru.front();
+    }
+
+    PangoLayout* EnsureLayout(Entry& e, const ResolvedFont& font) {
+        if (e.layout) return e.layout;
+        ++m_counters.made;
+        const std::string converted = e.key.gbk ? GbkToUtf8(e.key.text) : std::string();
+        const std::string& utf8 = e.key.gbk ? converted : e.key.text;
         PangoLayout* layout = pango_layout_new(m_context);
         pango_layout_set_font_description(layout, font.desc);
         pango_layout_set_single_paragraph_mode(layout, TRUE);
-        pango_layout_set_text(layout, m_probe.text.data(), static_cast<int>(m_probe.text.size()));
-        if (font.monoCells || charExtra != 0) FixAdvances(layout, font, charExtra);
-        if (m_lru.size() >= kCapacity) {
-            Entry& last = m_lru.back();
-            m_index.erase(last.key);
-            Free(last);
-            m_lru.pop_back();
+        pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+        if (font.monoCells || e.key.extra != 0) FixAdvances(layout, font, e.key.extra);
+        e.layout = layout;
+        Account(e);
+        return layout;
+    }
+
+    void EnsureWidth(Entry& e, const ResolvedFont& font) {
+        if (e.width >= 0) return;
+        if (e.key.text.empty()) {
+            e.width = 0;
+            return;
         }
-        m_lru.push_front(Entry{m_probe, layout, {}});
-        m_index.emplace(m_probe, m_lru.begin());
-        return m_lru.front();
+        // Summed from the glyph advances themselves: they may have been put on the cell grid
+        // after shaping, which Pango's cached line extents do not know about.
+        PangoLayout* layout = EnsureLayout(e, font);
+        int width = 0;
+        for (GSList* r = pango_layout_get_line_readonly(layout, 0)->runs; r; r = r->next)
+            width += pango_glyph_string_get_width(static_cast<PangoGlyphItem*>(r->data)->glyphs);
+        e.width = PANGO_PIXELS(width);
+    }
+
+    void EnsureMask(Entry& e, const ResolvedFont& font) {
+        if (e.mask.surface) return;
+        EnsureWidth(e, font);
+        e.mask = DrawMask(EnsureLayout(e, font), font);
+        g_object_unref(e.layout);
+        e.layout = nullptr;
+        Account(e);
     }
 
     // The ink box of a line in pixels, relative to its origin on the baseline, from each
@@ -267,6 +374,8 @@ private:
     std::list<Entry> m_lru;
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
     Key m_probe;
+    TextCacheCounters m_counters;
+    size_t m_bytes = 0;
 };
 
 TextEngine& Engine() {
@@ -315,10 +424,48 @@ ResolvedFont::~ResolvedFont() {
     if (desc) pango_font_description_free(desc);
 }
 
+namespace {
+
+// Fonts are resolved once per distinct LOGFONT and shared by every font object made from it:
+// views that make their font afresh for every paint (or every row) find it resolved, and its
+// texts in the text cache, which is keyed by the resolved font.
+std::string LogFontKey(const LOGFONT& lf) {
+    std::string key(reinterpret_cast<const char*>(&lf), offsetof(LOGFONT, lfFaceName));
+    key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+    return key;
+}
+
+std::shared_ptr<const ResolvedFont> MakeResolved(const LOGFONT& lf);
+
+std::shared_ptr<const ResolvedFont> SharedResolved(const LOGFONT& lf) {
+    // A bound on distinct fonts kept; past it a font is resolved for its object alone.
+    constexpr size_t kMaxShared = 4096;
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::shared_ptr<const ResolvedFont>> shared;
+    const std::string key = LogFontKey(lf);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = shared.find(key);
+        if (it != shared.end()) return it->second;
+    }
+    std::shared_ptr<const ResolvedFont> made = MakeResolved(lf);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (shared.size() >= kMaxShared) return made;
+    return shared.emplace(key, std::move(made)).first->second;
+}
+
+}  // namespace
+
 const ResolvedFont& Resolve(FontObject& font) {
-    std::call_once(font.resolveOnce, [&font] {
-        auto rf = std::make_unique<ResolvedFont>();
-        const LOGFONT& lf = font.lf;
+    std::call_once(font.resolveOnce, [&font] { font.resolved = SharedResolved(font.lf); });
+    return *font.resolved;
+}
+
+namespace {
+
+std::shared_ptr<const ResolvedFont> MakeResolved(const LOGFONT& lf) {
+    {
+        auto rf = std::make_shared<ResolvedFont>();
         std::string_view face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
         FaceMapping map = MapFaceName(face);
         rf->serial = g_fontSerial.fetch_add(1);
@@ -388,10 +535,11 @@ const ResolvedFont& Resolve(FontObject& font) {
         tm.tmStruckOut = lf.lfStrikeOut ? 1 : 0;
         tm.tmCharSet =
             lf.lfCharSet == DEFAULT_CHARSET || lf.lfCharSet == ANSI_CHARSET ? GB2312_CHARSET : lf.lfCharSet;
-        font.resolved = std::move(rf);
-    });
-    return *font.resolved;
+        return rf;
+    }
 }
+
+}  // namespace
 
 PangoLayout* LayoutText(const ResolvedFont& font, std::string_view utf8, int charExtra) {
     return Engine().Layout(font, utf8, charExtra);
@@ -403,13 +551,21 @@ const TextMask& MaskText(const ResolvedFont& font, std::string_view utf8, int ch
 
 int TextWidth(const ResolvedFont& font, std::string_view utf8, int charExtra) {
     if (utf8.empty()) return 0;
-    // Summed from the glyph advances themselves: they may have been put on the cell grid after
-    // shaping, which Pango's cached line extents do not know about.
-    PangoLayout* layout = LayoutText(font, utf8, charExtra);
-    int width = 0;
-    for (GSList* r = pango_layout_get_line_readonly(layout, 0)->runs; r; r = r->next)
-        width += pango_glyph_string_get_width(static_cast<PangoGlyphItem*>(r->data)->glyphs);
-    return PANGO_PIXELS(width);
+    return Engine().Width(font, utf8, charExtra, false);
+}
+
+int TextWidthGbk(const ResolvedFont& font, std::string_view gbk, int charExtra) {
+    if (gbk.empty()) return 0;
+    return Engine().Width(font, gbk, charExtra, true);
+}
+
+GridText GridTextGbk(const ResolvedFont& font, std::string_view gbk, int charExtra, bool withMask) {
+    if (gbk.empty()) return GridText{};
+    return Engine().Grid(font, gbk, charExtra, withMask);
+}
+
+TextCacheCounters TextCacheCountersOfThread() {
+    return Engine().Counters();
 }
 
 std::vector<int> CharacterOffsets(const ResolvedFont& font, std::string_view utf8, int charExtra) {

@@ -75,6 +75,30 @@ const TextMask& MaskText(const ResolvedFont& font, std::string_view utf8, int ch
 
 // Advance width in pixels of UTF-8 text (the layout's logical width).
 int TextWidth(const ResolvedFont& font, std::string_view utf8, int charExtra);
+// The same for GBK text, cached under its GBK bytes (no conversion when it is found).
+int TextWidthGbk(const ResolvedFont& font, std::string_view gbk, int charExtra);
+
+// GBK text drawn on the pixel grid: its advance width and (when asked for) its coverage, from
+// one lookup of the per-thread cache. The mask is valid until the next call on this thread;
+// empty text has width 0 and no mask.
+struct GridText {
+    int width = 0;
+    const TextMask* mask = nullptr;
+};
+GridText GridTextGbk(const ResolvedFont& font, std::string_view gbk, int charExtra, bool withMask);
+
+// The calling thread's text cache: lookups, texts shaped or drawn anew (layouts and coverage
+// made), entries held of its capacity and the memory they hold of its bound. A repaint of what
+// was drawn before makes nothing.
+struct TextCacheCounters {
+    uint64_t lookups = 0;
+    uint64_t made = 0;
+    size_t entries = 0;
+    size_t capacity = 0;
+    size_t bytes = 0;
+    size_t maxBytes = 0;
+};
+TextCacheCounters TextCacheCountersOfThread();
 
 // Pixel offset of every character boundary: result[i] is the width of the first i characters,
 // counting UTF-8 characters; result.size() == characters + 1.

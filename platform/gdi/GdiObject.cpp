@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -119,8 +120,21 @@ bool Unregister(HGDIOBJ handle) {
 std::shared_ptr<BitmapObject> NewBitmap(int width, int height, uint32_t fill) {
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
     auto bmp = std::make_shared<BitmapObject>();
-    bmp->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(bmp->surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+    // The pixels are written below, every one of them: they are not cleared first (cairo's own
+    // allocation would clear a window's worth of pixels that the fill then writes again).
+    const int bytesPerRow = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    if (bytesPerRow <= 0) return nullptr;
+    auto* pixels = static_cast<unsigned char*>(
+        std::malloc(static_cast<size_t>(bytesPerRow) * static_cast<size_t>(height)));
+    if (!pixels) return nullptr;
+    bmp->surface =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, bytesPerRow);
+    static cairo_user_data_key_t ownedPixels;
+    if (cairo_surface_status(bmp->surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(bmp->surface, &ownedPixels, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+        std::free(pixels);
+        return nullptr;
+    }
     bmp->width = width;
     bmp->height = height;
     cairo_surface_flush(bmp->surface);

@@ -79,9 +79,10 @@ public:
     FontObject();
     ~FontObject() override;
     LOGFONT lf{};
-    // The installed face, size and metrics, filled on first use by the font mapper (Font.h).
+    // The installed face, size and metrics, filled on first use by the font mapper (Font.h) and
+    // shared by every font object of the same LOGFONT.
     std::once_flag resolveOnce;
-    std::unique_ptr<ResolvedFont> resolved;
+    std::shared_ptr<const ResolvedFont> resolved;
 };
 
 // A bitmap is a cairo image surface. Monochrome bitmaps hold only black and white pixels and

@@ -1,6 +1,7 @@
 #include "platform/gdi/RasterOps.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "platform/gdi/GdiDefs.h"
 
@@ -23,6 +24,13 @@ typedef uint32_t Pixels4 __attribute__((vector_size(16)));
 }  // namespace
 
 void FillPixels(uint32_t* dst, int n, uint32_t v) {
+    // Long runs (rows of a page) through the C library's fill of 32-bit words, which uses the
+    // widest stores the processor has.
+    if (n >= 64) {
+        static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+        std::wmemset(reinterpret_cast<wchar_t*>(dst), static_cast<wchar_t>(v), static_cast<size_t>(n));
+        return;
+    }
     const Pixels4 four = {v, v, v, v};
     int i = 0;
     for (; i + 4 <= n; i += 4) std::memcpy(dst + i, &four, sizeof four);
@@ -39,6 +47,52 @@ void CopyPixelsOpaque(uint32_t* dst, const uint32_t* src, int n) {
         std::memcpy(dst + i, &p, sizeof p);
     }
     for (; i < n; ++i) dst[i] = kOpaque | src[i];
+}
+
+namespace {
+
+// Every byte of x times a, divided by 255 with rounding: two bytes per 32-bit lane at once.
+inline uint32_t MulBytes(uint32_t x, uint32_t a) {
+    uint32_t rb = (x & 0x00FF00FFu) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((x >> 8) & 0x00FF00FFu) * a + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+}  // namespace
+
+namespace {
+
+inline void BlendOne(uint32_t& dst, uint32_t m, uint32_t pixel) {
+    if (m == 0) return;
+    if (m == 255) {
+        dst = pixel;
+        return;
+    }
+    // Neither part can pass 255 in any byte: c * m / 255 + d * (255 - m) / 255 <= 255.
+    dst = MulBytes(pixel, m) + MulBytes(dst, 255 - m);
+}
+
+}  // namespace
+
+void BlendCoverage(uint32_t* dst, const uint8_t* coverage, int n, uint32_t pixel) {
+    int i = 0;
+    // Four coverage bytes a step: a glyph run's coverage is mostly empty or solid.
+    for (; i + 4 <= n; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, coverage + i, sizeof four);
+        if (four == 0) continue;
+        if (four == 0xFFFFFFFFu) {
+            dst[i] = dst[i + 1] = dst[i + 2] = dst[i + 3] = pixel;
+            continue;
+        }
+        BlendOne(dst[i], coverage[i], pixel);
+        BlendOne(dst[i + 1], coverage[i + 1], pixel);
+        BlendOne(dst[i + 2], coverage[i + 2], pixel);
+        BlendOne(dst[i + 3], coverage[i + 3], pixel);
+    }
+    for (; i < n; ++i) BlendOne(dst[i], coverage[i], pixel);
 }
 
 void FillRowRop2(uint32_t* row, int x0, int x1, uint32_t colour, int rop2) {

@@ -27,6 +27,12 @@ COLORREF ColorFromPremultiplied(uint32_t p);
 void FillPixels(uint32_t* dst, int n, uint32_t v);
 void CopyPixelsOpaque(uint32_t* dst, const uint32_t* src, int n);
 
+// An opaque colour painted through coverage: each of n destination pixels gets `pixel` where its
+// coverage byte is 255, is left where it is 0, and between is mixed as the OVER operator mixes an
+// opaque source through an alpha mask (each channel c * m / 255 + d * (255 - m) / 255, rounded as
+// Cairo rounds), so text painted from its cached coverage matches Cairo's drawing to the bit.
+void BlendCoverage(uint32_t* dst, const uint8_t* coverage, int n, uint32_t pixel);
+
 // Binary raster operation (R2_*) of pen colour `pen` with destination `dst`.
 inline uint32_t ApplyRop2(int rop2, uint32_t pen, uint32_t dst) {
     uint32_t p = pen & kColourBits, d = dst & kColourBits, r;

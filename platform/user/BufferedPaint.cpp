@@ -9,17 +9,67 @@ namespace platform::ui {
 
 namespace {
 
+// The calling thread's paint buffer, kept from one paint to the next of the same size: a paint
+// starts by copying the window's pixels over the whole buffer, so a buffer painted before serves
+// exactly as a fresh one, without allocating and clearing a window's worth of pixels each time.
+struct PaintBuffer {
+    HBITMAP bitmap = nullptr;
+    int width = 0;
+    int height = 0;
+    bool busy = false;  // a paint inside a paint makes a buffer of its own
+    ~PaintBuffer() {
+        if (bitmap) ::DeleteObject(bitmap);
+    }
+};
+
+thread_local PaintBuffer t_buffer;
+
+// A buffer of the size for one paint: the thread's own when it is free, else a fresh one (which
+// the caller deletes; *kept false).
+HBITMAP TakeBuffer(HDC target, int width, int height, bool* kept) {
+    PaintBuffer& b = t_buffer;
+    *kept = !b.busy;
+    if (b.busy) return ::CreateCompatibleBitmap(target, width, height);
+    if (!b.bitmap || b.width != width || b.height != height) {
+        if (b.bitmap) ::DeleteObject(b.bitmap);
+        b.bitmap = ::CreateCompatibleBitmap(target, width, height);
+        b.width = b.bitmap ? width : 0;
+        b.height = b.bitmap ? height : 0;
+    }
+    if (!b.bitmap) return nullptr;
+    b.busy = true;
+    return b.bitmap;
+}
+
+void GiveBackBuffer(HBITMAP bitmap, bool kept) {
+    if (kept)
+        t_buffer.busy = false;
+    else
+        ::DeleteObject(bitmap);
+}
+
 // Draws `area` of the window through a memory context laid over it; false when no memory
 // context could be made (the caller then paints directly).
 bool PaintThroughMemory(HDC target, const RECT& area, ClientPainter painter, void* context) {
     const int width = area.right - area.left, height = area.bottom - area.top;
     HDC mem = ::CreateCompatibleDC(target);
     if (!mem) return false;
-    HBITMAP bitmap = ::CreateCompatibleBitmap(target, width, height);
+    bool kept = false;
+    HBITMAP bitmap = TakeBuffer(target, width, height, &kept);
     if (!bitmap) {
         ::DeleteDC(mem);
         return false;
     }
+    // Given back however the paint ends (a painter may throw).
+    struct GiveBack {
+        HDC mem;
+        HBITMAP bitmap;
+        bool kept;
+        ~GiveBack() {
+            ::DeleteDC(mem);
+            GiveBackBuffer(bitmap, kept);
+        }
+    } giveBack{mem, bitmap, kept};
     HGDIOBJ oldBitmap = ::SelectObject(mem, bitmap);
     // A recorded window records the painter's own calls, where they land, not just the copy
     // (the memory context made compatible with it records them); the window's own pixels
@@ -33,8 +83,6 @@ bool PaintThroughMemory(HDC target, const RECT& area, ClientPainter painter, voi
     ::SetViewportOrgEx(mem, 0, 0, nullptr);
     ::BitBlt(target, area.left, area.top, width, height, mem, 0, 0, SRCCOPY);
     ::SelectObject(mem, oldBitmap);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(mem);
     return true;
 }
 

@@ -433,6 +433,18 @@ void NoteMessageRetrieved(const MSG& msg) {
     }
 }
 
+void NoteWindowHidden(HWND hwnd) {
+    // On Windows a hide changes the window under the pointer, and the system sends that window a
+    // mouse move; a window tracking the leave inside the hidden one hears WM_MOUSELEAVE from it.
+    InputState& s = State();
+    if (!s.trackHwnd || !(s.trackFlags & TME_LEAVE)) return;
+    if (s.trackHwnd != hwnd && !IsChild(hwnd, s.trackHwnd)) return;
+    const bool nonClientTracking = (s.trackFlags & TME_NONCLIENT) != 0;
+    HWND h = s.trackHwnd;
+    EndTracking();
+    PostInput(h, nonClientTracking ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
+}
+
 void ForgetWindowInput(HWND hwnd) {
     ThreadQueue& q = ThreadQueue::Current();
     if (q.focus && (q.focus == hwnd || IsChild(hwnd, q.focus))) {

@@ -49,6 +49,7 @@ void AfterPaintDispatch(HWND hwnd);
 // Input state (Input.cpp).
 void NoteMessageRetrieved(const MSG& msg);
 void ForgetWindowInput(HWND hwnd);  // a window is going away: focus, capture, activation, tracking
+void NoteWindowHidden(HWND hwnd);   // a window was hidden: the leave of a tracked window inside it
 void ActivateOtherWindow(HWND leaving);
 
 // Window shapes (WindowRegion.cpp): SetWindowRgn regions are drawing-layer regions.

@@ -1254,6 +1254,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
                 SetFocus(nullptr);
         }
         if (GetCapture() == hwnd) ReleaseCapture();
+        NoteWindowHidden(hwnd);
     }
     NotifyTopLevel(hwnd);
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));

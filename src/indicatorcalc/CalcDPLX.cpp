@@ -7,54 +7,7 @@
 
 namespace {
 constexpr int kScaleWindow = 300;  // bars whose largest ratio reads 100
-
-// Every series the calculator owns; allocation, zeroing, copies and freeing go through this list.
-using Series = quoteviews::SeriesList<&CCalcDPLX::m_pDPLX, &CCalcDPLX::m_pDPLX5, &CCalcDPLX::m_pDPLX10>;
 }  // namespace
-
-CCalcDPLX::CCalcDPLX() = default;
-
-CCalcDPLX::CCalcDPLX(const CCalcDPLX& other) {
-    CopyFrom(other);
-}
-
-CCalcDPLX& CCalcDPLX::operator=(const CCalcDPLX& other) {
-    if (this != &other) {
-        ReleaseSeries();
-        CopyFrom(other);
-    }
-    return *this;
-}
-
-CCalcDPLX::~CCalcDPLX() {
-    ReleaseSeries();
-}
-
-void CCalcDPLX::ReleaseSeries() {
-    Series::Release(*this, m_nAllocSize);
-}
-
-void CCalcDPLX::CopyFrom(const CCalcDPLX& other) {
-    m_nStockID = other.m_nStockID;
-    m_nPeriod = other.m_nPeriod;
-    m_pBars = other.m_pBars;
-    m_nSize = other.m_nSize;
-    m_nFirst = other.m_nFirst;
-    m_nCount = other.m_nCount;
-    Series::Copy(*this, m_nAllocSize, other, other.m_nAllocSize);
-}
-
-int CCalcDPLX::Capacity() const {
-    return quoteviews::SeriesCapacity(m_nSize, m_nAllocSize);
-}
-
-void CCalcDPLX::AllocMem() {
-    Series::Allocate(*this, m_nAllocSize, m_nSize);
-}
-
-void CCalcDPLX::Change() {
-    Series::Zero(*this, Capacity());
-}
 
 void CCalcDPLX::CalcDPLX(short start, short end, short lowest, short count) {
     if (m_pBars == nullptr || m_pDPLX == nullptr || m_pDPLX5 == nullptr || m_pDPLX10 == nullptr) return;

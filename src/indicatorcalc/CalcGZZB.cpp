@@ -7,54 +7,7 @@ namespace {
 constexpr int kCountWindow = 100;  // bars counted by m_pBeatCount
 constexpr double kMinPrice = 0.001;
 constexpr double kMinLead = 0.001;  // change above the index's change that counts as beating
-
-// Every series the calculator owns; allocation, zeroing, copies and freeing go through this list.
-using Series = quoteviews::SeriesList<&CCalcGZZB::m_pBeat, &CCalcGZZB::m_pBeatCount>;
 }  // namespace
-
-CCalcGZZB::CCalcGZZB() = default;
-
-CCalcGZZB::CCalcGZZB(const CCalcGZZB& other) {
-    CopyFrom(other);
-}
-
-CCalcGZZB& CCalcGZZB::operator=(const CCalcGZZB& other) {
-    if (this != &other) {
-        ReleaseSeries();
-        CopyFrom(other);
-    }
-    return *this;
-}
-
-CCalcGZZB::~CCalcGZZB() {
-    ReleaseSeries();
-}
-
-void CCalcGZZB::ReleaseSeries() {
-    Series::Release(*this, m_nAllocSize);
-}
-
-void CCalcGZZB::CopyFrom(const CCalcGZZB& other) {
-    m_nStockID = other.m_nStockID;
-    m_nPeriod = other.m_nPeriod;
-    m_pBars = other.m_pBars;
-    m_nSize = other.m_nSize;
-    m_nFirst = other.m_nFirst;
-    m_nCount = other.m_nCount;
-    Series::Copy(*this, m_nAllocSize, other, other.m_nAllocSize);
-}
-
-int CCalcGZZB::Capacity() const {
-    return quoteviews::SeriesCapacity(m_nSize, m_nAllocSize);
-}
-
-void CCalcGZZB::AllocMem() {
-    Series::Allocate(*this, m_nAllocSize, m_nSize);
-}
-
-void CCalcGZZB::Change() {
-    Series::Zero(*this, Capacity());
-}
 
 void CCalcGZZB::CalcGZZB(short /*unused1*/, short /*unused2*/, short start, short end) {
     if (m_pBars == nullptr || m_pBeat == nullptr || m_pBeatCount == nullptr) return;

@@ -29,56 +29,7 @@ bool IsRising(signed char state) {
     return state == kSarRising || state == kSarTurnedUp;
 }
 
-// Every series the calculator owns; allocation, zeroing, copies and freeing go through this list.
-using Series = quoteviews::SeriesList<&CCalcHRK::m_pSignal, &CCalcHRK::m_pSar, &CCalcHRK::m_pSarState,
-                                      &CCalcHRK::m_pMA5, &CCalcHRK::m_pMA10, &CCalcHRK::m_pMA20,
-                                      &CCalcHRK::m_pMA30, &CCalcHRK::m_pMA60, &CCalcHRK::m_pScore>;
 }  // namespace
-
-CCalcHRK::CCalcHRK() = default;
-
-CCalcHRK::CCalcHRK(const CCalcHRK& other) {
-    CopyFrom(other);
-}
-
-CCalcHRK& CCalcHRK::operator=(const CCalcHRK& other) {
-    if (this != &other) {
-        ReleaseSeries();
-        CopyFrom(other);
-    }
-    return *this;
-}
-
-CCalcHRK::~CCalcHRK() {
-    ReleaseSeries();
-}
-
-void CCalcHRK::ReleaseSeries() {
-    Series::Release(*this, m_nAllocSize);
-}
-
-void CCalcHRK::CopyFrom(const CCalcHRK& other) {
-    m_nPeriod = other.m_nPeriod;
-    m_pBars = other.m_pBars;
-    m_nSize = other.m_nSize;
-    m_nFirst = other.m_nFirst;
-    m_nCount = other.m_nCount;
-    m_nPosition = other.m_nPosition;
-    m_fAccel = other.m_fAccel;
-    Series::Copy(*this, m_nAllocSize, other, other.m_nAllocSize);
-}
-
-int CCalcHRK::Capacity() const {
-    return quoteviews::SeriesCapacity(m_nSize, m_nAllocSize);
-}
-
-void CCalcHRK::AllocMem() {
-    Series::Allocate(*this, m_nAllocSize, m_nSize);
-}
-
-void CCalcHRK::Change() {
-    Series::Zero(*this, Capacity());
-}
 
 void CCalcHRK::MAClose(float* series, short n, short start, short end) {
     if (m_pBars == nullptr || series == nullptr || n <= 0) return;

@@ -19,32 +19,49 @@
 //
 // Copies are deep: a copied calculator owns series of its own with the same contents.
 
+#include "src/indicatorcalc/CalcSeries.h"
+
 struct CHisDay;
 
-// Trend marks: SAR line and states, five moving averages of the close, the alignment score and
-// the final mark per bar (1 buy, -1 sell, 2 holding, -2 out, 0 before the first mark).
-class CCalcHRK {
+namespace quoteviews {
+
+// The life every calculator shares. Fields holds the calculator's members (the plain ones the
+// owner sets and the series), Series (a SeriesList over Fields) names the series it owns: they
+// are allocated, zeroed, deep-copied and freed here, so each calculator only calculates.
+template <class Fields, class Series>
+class CalcOwner : public Fields {
 public:
-    CCalcHRK();
-    CCalcHRK(const CCalcHRK& other);
-    CCalcHRK& operator=(const CCalcHRK& other);
-    virtual ~CCalcHRK();
+    CalcOwner() = default;
+    CalcOwner(const CalcOwner& other) : Fields(other) {
+        Series::Copy(*this, m_nAllocSize, other, other.m_nAllocSize);
+    }
+    CalcOwner& operator=(const CalcOwner& other) {
+        if (this != &other) {
+            Series::Release(*this, m_nAllocSize);
+            Fields::operator=(other);
+            Series::Copy(*this, m_nAllocSize, other, other.m_nAllocSize);
+        }
+        return *this;
+    }
+    virtual ~CalcOwner() { Series::Release(*this, m_nAllocSize); }
 
     // Frees the series and allocates each afresh with m_nSize zeroed entries.
-    void AllocMem();
+    void AllocMem() { Series::Allocate(*this, m_nAllocSize, this->m_nSize); }
     // Zeroes every existing series.
-    void Change();
+    void Change() { Series::Zero(*this, Capacity()); }
 
-    // SAR over the whole valid range, averages and scores over start..end-1, then the mark
-    // passes over the whole valid range. Needs every series (AllocMem first).
-    void CalcHRK(short start, short end);
-    // Stop-and-reverse line and states of bars from+4 .. end-1 (seeded at bar m_nFirst+3 when
-    // from is m_nFirst); nothing unless end > m_nFirst + 4.
-    void CalcSAR(short from, short end);
-    // Moving average of the close over n bars into series (an array of m_nSize entries), for
-    // bars start..end-1; bars before m_nFirst count as 0 while the window fills.
-    void MAClose(float* series, short n, short start, short end);
+protected:
+    // Number of entries every series can be indexed with; bounds every index with m_nSize.
+    int Capacity() const { return SeriesCapacity(this->m_nSize, m_nAllocSize); }
 
+private:
+    short m_nAllocSize = 0;
+};
+
+}  // namespace quoteviews
+
+// The members of CCalcHRK.
+struct CCalcHRKFields {
     short m_nPeriod = 1;                 // 1 day, 2 week, 3 month, 4 quarter, 5 year, 6..10 minute periods
     const CHisDay* m_pBars = nullptr;    // not owned; at least m_nSize bars
     short m_nSize = 0;                   // capacity of the bar array and length of every series
@@ -61,31 +78,35 @@ public:
     short* m_pScore = nullptr;  // alignment score, -60 .. +50 (30 before enough bars)
     short m_nPosition = 0;      // -1 no mark yet, 0 holding (after a buy), 1 out (after a sell)
     float m_fAccel = 0;         // current SAR acceleration factor
-
-private:
-    void ReleaseSeries();
-    void CopyFrom(const CCalcHRK& other);
-    // Number of entries the series were allocated with; bounds every index with m_nSize.
-    int Capacity() const;
-    void DeferWeakBuys(int first, int last, int lookEnd);
-    void AlternateMarks(int first, int last);
-
-    short m_nAllocSize = 0;
 };
 
-// Line-break reversal: direction (1 up, 0 down) and the upper, lower and reversal levels.
-class CCalcTWR {
+// Trend marks: SAR line and states, five moving averages of the close, the alignment score and
+// the final mark per bar (1 buy, -1 sell, 2 holding, -2 out, 0 before the first mark).
+class CCalcHRK
+    : public quoteviews::CalcOwner<
+          CCalcHRKFields,
+          quoteviews::SeriesList<&CCalcHRKFields::m_pSignal, &CCalcHRKFields::m_pSar,
+                                 &CCalcHRKFields::m_pSarState, &CCalcHRKFields::m_pMA5,
+                                 &CCalcHRKFields::m_pMA10, &CCalcHRKFields::m_pMA20, &CCalcHRKFields::m_pMA30,
+                                 &CCalcHRKFields::m_pMA60, &CCalcHRKFields::m_pScore>> {
 public:
-    CCalcTWR();
-    CCalcTWR(const CCalcTWR& other);
-    CCalcTWR& operator=(const CCalcTWR& other);
-    virtual ~CCalcTWR();
+    // SAR over the whole valid range, averages and scores over start..end-1, then the mark
+    // passes over the whole valid range. Needs every series (AllocMem first).
+    void CalcHRK(short start, short end);
+    // Stop-and-reverse line and states of bars from+4 .. end-1 (seeded at bar m_nFirst+3 when
+    // from is m_nFirst); nothing unless end > m_nFirst + 4.
+    void CalcSAR(short from, short end);
+    // Moving average of the close over n bars into series (an array of m_nSize entries), for
+    // bars start..end-1; bars before m_nFirst count as 0 while the window fills.
+    void MAClose(float* series, short n, short start, short end);
 
-    void AllocMem();
-    void Change();
-    // Levels of bars start..end-1; a run starting at m_nFirst seeds that bar from its close.
-    void CalcTWR(short start, short end);
+private:
+    void DeferWeakBuys(int first, int last, int lookEnd);
+    void AlternateMarks(int first, int last);
+};
 
+// The members of CCalcTWR.
+struct CCalcTWRFields {
     short m_nPeriod = 1;
     const CHisDay* m_pBars = nullptr;
     short m_nSize = 0;
@@ -95,28 +116,20 @@ public:
     float* m_pUpper = nullptr;
     float* m_pLower = nullptr;
     float* m_pReversal = nullptr;
-
-private:
-    void ReleaseSeries();
-    void CopyFrom(const CCalcTWR& other);
-    int Capacity() const;
-
-    short m_nAllocSize = 0;
 };
 
-// Body strength: (close - mid) * sqrt(volume) / mid with mid = (open + close) / 2, and two
-// successive 18-bar exponential smoothings of it.
-class CCalcME {
+// Line-break reversal: direction (1 up, 0 down) and the upper, lower and reversal levels.
+class CCalcTWR
+    : public quoteviews::CalcOwner<
+          CCalcTWRFields, quoteviews::SeriesList<&CCalcTWRFields::m_pDirection, &CCalcTWRFields::m_pUpper,
+                                                 &CCalcTWRFields::m_pLower, &CCalcTWRFields::m_pReversal>> {
 public:
-    CCalcME();
-    CCalcME(const CCalcME& other);
-    CCalcME& operator=(const CCalcME& other);
-    virtual ~CCalcME();
+    // Levels of bars start..end-1; a run starting at m_nFirst seeds that bar from its close.
+    void CalcTWR(short start, short end);
+};
 
-    void AllocMem();
-    void Change();
-    void CalcME(short start, short end);
-
+// The members of CCalcME.
+struct CCalcMEFields {
     short m_nPeriod = 1;
     const CHisDay* m_pBars = nullptr;
     short m_nSize = 0;
@@ -125,30 +138,20 @@ public:
     float* m_pME = nullptr;   // raw value
     float* m_pME1 = nullptr;  // first smoothing
     float* m_pME2 = nullptr;  // second smoothing
-
-private:
-    void ReleaseSeries();
-    void CopyFrom(const CCalcME& other);
-    int Capacity() const;
-
-    short m_nAllocSize = 0;
 };
 
-// Relative strength against the Shenzhen component index (stock ids above 1000000) or the
-// Shanghai composite, scaled so that the largest ratio of a 300-bar window reads 100.
-class CCalcDPLX {
+// Body strength: (close - mid) * sqrt(volume) / mid with mid = (open + close) / 2, and two
+// successive 18-bar exponential smoothings of it.
+class CCalcME
+    : public quoteviews::CalcOwner<
+          CCalcMEFields,
+          quoteviews::SeriesList<&CCalcMEFields::m_pME, &CCalcMEFields::m_pME1, &CCalcMEFields::m_pME2>> {
 public:
-    CCalcDPLX();
-    CCalcDPLX(const CCalcDPLX& other);
-    CCalcDPLX& operator=(const CCalcDPLX& other);
-    virtual ~CCalcDPLX();
+    void CalcME(short start, short end);
+};
 
-    void AllocMem();
-    void Change();
-    // Series of bars start..end-1, scaled by the largest ratio among the bars
-    // max(count - 300, lowest) .. count-1.
-    void CalcDPLX(short start, short end, short lowest, short count);
-
+// The members of CCalcDPLX.
+struct CCalcDPLXFields {
     int m_nStockID = -1;
     short m_nPeriod = 1;
     const CHisDay* m_pBars = nullptr;
@@ -158,30 +161,22 @@ public:
     float* m_pDPLX = nullptr;    // scaled relative strength
     float* m_pDPLX5 = nullptr;   // 5-bar smoothing
     float* m_pDPLX10 = nullptr;  // 10-bar smoothing
-
-private:
-    void ReleaseSeries();
-    void CopyFrom(const CCalcDPLX& other);
-    int Capacity() const;
-
-    short m_nAllocSize = 0;
 };
 
-// Bars that beat the market index (close change at least 0.1 point above the index's change),
-// and how many of the last 100 bars did.
-class CCalcGZZB {
+// Relative strength against the Shenzhen component index (stock ids above 1000000) or the
+// Shanghai composite, scaled so that the largest ratio of a 300-bar window reads 100.
+class CCalcDPLX
+    : public quoteviews::CalcOwner<
+          CCalcDPLXFields, quoteviews::SeriesList<&CCalcDPLXFields::m_pDPLX, &CCalcDPLXFields::m_pDPLX5,
+                                                  &CCalcDPLXFields::m_pDPLX10>> {
 public:
-    CCalcGZZB();
-    CCalcGZZB(const CCalcGZZB& other);
-    CCalcGZZB& operator=(const CCalcGZZB& other);
-    virtual ~CCalcGZZB();
+    // Series of bars start..end-1, scaled by the largest ratio among the bars
+    // max(count - 300, lowest) .. count-1.
+    void CalcDPLX(short start, short end, short lowest, short count);
+};
 
-    void AllocMem();
-    void Change();
-    // The first two arguments are not used; flags and counts of bars start..end-1, the count
-    // window never reaching before start.
-    void CalcGZZB(short unused1, short unused2, short start, short end);
-
+// The members of CCalcGZZB.
+struct CCalcGZZBFields {
     int m_nStockID = -1;
     short m_nPeriod = 1;
     const CHisDay* m_pBars = nullptr;
@@ -190,11 +185,15 @@ public:
     short m_nCount = 0;
     float* m_pBeat = nullptr;       // 1 where the bar beat the index, else 0
     float* m_pBeatCount = nullptr;  // beating bars among the last 100
+};
 
-private:
-    void ReleaseSeries();
-    void CopyFrom(const CCalcGZZB& other);
-    int Capacity() const;
-
-    short m_nAllocSize = 0;
+// Bars that beat the market index (close change at least 0.1 point above the index's change),
+// and how many of the last 100 bars did.
+class CCalcGZZB
+    : public quoteviews::CalcOwner<CCalcGZZBFields, quoteviews::SeriesList<&CCalcGZZBFields::m_pBeat,
+                                                                           &CCalcGZZBFields::m_pBeatCount>> {
+public:
+    // The first two arguments are not used; flags and counts of bars start..end-1, the count
+    // window never reaching before start.
+    void CalcGZZB(short unused1, short unused2, short start, short end);
 };

@@ -7,53 +7,7 @@
 
 namespace {
 constexpr int kSmoothing = 18;
-
-// Every series the calculator owns; allocation, zeroing, copies and freeing go through this list.
-using Series = quoteviews::SeriesList<&CCalcME::m_pME, &CCalcME::m_pME1, &CCalcME::m_pME2>;
 }  // namespace
-
-CCalcME::CCalcME() = default;
-
-CCalcME::CCalcME(const CCalcME& other) {
-    CopyFrom(other);
-}
-
-CCalcME& CCalcME::operator=(const CCalcME& other) {
-    if (this != &other) {
-        ReleaseSeries();
-        CopyFrom(other);
-    }
-    return *this;
-}
-
-CCalcME::~CCalcME() {
-    ReleaseSeries();
-}
-
-void CCalcME::ReleaseSeries() {
-    Series::Release(*this, m_nAllocSize);
-}
-
-void CCalcME::CopyFrom(const CCalcME& other) {
-    m_nPeriod = other.m_nPeriod;
-    m_pBars = other.m_pBars;
-    m_nSize = other.m_nSize;
-    m_nFirst = other.m_nFirst;
-    m_nCount = other.m_nCount;
-    Series::Copy(*this, m_nAllocSize, other, other.m_nAllocSize);
-}
-
-int CCalcME::Capacity() const {
-    return quoteviews::SeriesCapacity(m_nSize, m_nAllocSize);
-}
-
-void CCalcME::AllocMem() {
-    Series::Allocate(*this, m_nAllocSize, m_nSize);
-}
-
-void CCalcME::Change() {
-    Series::Zero(*this, Capacity());
-}
 
 void CCalcME::CalcME(short start, short end) {
     if (m_pBars == nullptr || m_pME == nullptr || m_pME1 == nullptr || m_pME2 == nullptr) return;

@@ -5,54 +5,7 @@
 #include "src/indicatorcalc/CalcSeries.h"
 #include "src/stockdb/StockRecords.h"
 
-namespace {
-// Every series the calculator owns; allocation, zeroing, copies and freeing go through this list.
-using Series = quoteviews::SeriesList<&CCalcTWR::m_pDirection, &CCalcTWR::m_pUpper, &CCalcTWR::m_pLower,
-                                      &CCalcTWR::m_pReversal>;
-}  // namespace
-
-CCalcTWR::CCalcTWR() = default;
-
-CCalcTWR::CCalcTWR(const CCalcTWR& other) {
-    CopyFrom(other);
-}
-
-CCalcTWR& CCalcTWR::operator=(const CCalcTWR& other) {
-    if (this != &other) {
-        ReleaseSeries();
-        CopyFrom(other);
-    }
-    return *this;
-}
-
-CCalcTWR::~CCalcTWR() {
-    ReleaseSeries();
-}
-
-void CCalcTWR::ReleaseSeries() {
-    Series::Release(*this, m_nAllocSize);
-}
-
-void CCalcTWR::CopyFrom(const CCalcTWR& other) {
-    m_nPeriod = other.m_nPeriod;
-    m_pBars = other.m_pBars;
-    m_nSize = other.m_nSize;
-    m_nFirst = other.m_nFirst;
-    m_nCount = other.m_nCount;
-    Series::Copy(*this, m_nAllocSize, other, other.m_nAllocSize);
-}
-
-int CCalcTWR::Capacity() const {
-    return quoteviews::SeriesCapacity(m_nSize, m_nAllocSize);
-}
-
-void CCalcTWR::AllocMem() {
-    Series::Allocate(*this, m_nAllocSize, m_nSize);
-}
-
-void CCalcTWR::Change() {
-    Series::Zero(*this, Capacity());
-}
+namespace {}  // namespace
 
 void CCalcTWR::CalcTWR(short start, short end) {
     if (m_pBars == nullptr || m_pDirection == nullptr || m_pUpper == nullptr || m_pLower == nullptr ||

@@ -306,6 +306,9 @@ public:
     short m_nDayPos = kPerDayStock;   // positions per day the panes divide by
     std::vector<Minute> m_Minutes;    // minutes per day + 1 entries
     short m_nReceived = 0;
+    // The stock whose minutes were last drawn (-1: none yet): the first frame of a stock's
+    // minutes is traced with the time it was drawn.
+    LONG m_lDrawnStockID = -1;
     float m_fDay[5] = {};  // previous close, open, high, low, volume-ratio base
     LONG m_lDate = 0;      // shown date: 0 today, else yyyymmdd
     short m_nDataType = 0;
@@ -373,6 +376,9 @@ public:
     void MoveCursor(int pos);
     void EnterCursorMode(int pos);
     void LeaveCursorMode();
+    // The pointer left the chart's window (or the window was hidden under it): the mine tooltip
+    // goes and the main quote page's interval returns to the newest minute.
+    void MouseLeft();
     // The last position the cursor can take: (days - 1) x minutes per day + minutes received - 1.
     int LastCursorPos() const;
 

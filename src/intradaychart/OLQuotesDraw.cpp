@@ -22,6 +22,8 @@
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 using intraday::Colour;
@@ -143,6 +145,18 @@ void COLQuotes::Draw(CDC* pDC, int erase) {
     m_VChart.Draw(pDC, erase);
     if (COLQuotesPane* sub = SubChart()) sub->Draw(pDC, erase);
     if (m_bTimeAxis || m_lDate != 0) DrawTimeAxis(pDC, erase);
+    if (m_nReceived > 0 && m_lDrawnStockID != m_lStockID) {
+        // When a stock's chart first shows its data (monotonic clock, milliseconds): how long a
+        // chart takes from the request to the picture is read from here.
+        m_lDrawnStockID = m_lStockID;
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        char line[128];
+        std::snprintf(line, sizeof line, "intraday chart: %06ld drawn with %d minutes at %.3f ms",
+                      static_cast<long>(stock->m_lCode), m_nReceived, ms);
+        OutputDebugString(line);
+    }
 
     if (m_pView) {
         intraday::PenScope pen(pDC, PS_SOLID, 1, Colour(6));

@@ -93,6 +93,28 @@ void COLQuotes::LeaveCursorMode() {
     m_CheckPos = -1;
     m_nCursorY = -1;
     Redraw();
+    // The keyboard cursor had put the pointer, and so the axis tips, on its minute; they show
+    // again with the next pointer move.
+    CAxeTipEx* valueTip = nullptr;
+    CAxeTipEx* timeTip = nullptr;
+    HostTips(valueTip, timeTip);
+    if (valueTip) valueTip->Hide();
+    if (timeTip) timeTip->Hide();
+}
+
+void COLQuotes::MouseLeft() {
+    if (m_pToolTip && m_pToolTip->GetSafeHwnd()) {
+        m_pToolTip->Pop();
+        const CRect none(0, 0, 0, 0);
+        m_pToolTip->SetToolRect(m_pOwner, 1, &none);
+    }
+    s_nMineTip = s_nLogTip = -1;
+    // As for a pointer outside the chart area: the page's interval returns to the newest minute.
+    // A window hidden with its page leaves the interval to the page shown now.
+    if (!IsTipHost() || m_nStatLink != 0 || m_nReceived <= 0 || !m_pOwner->IsWindowVisible()) return;
+    const int p = m_nReceived - 1;
+    ST_PANEVIEW_INTERVAL hover{1, 1, p, p, 1};
+    SendPaneViewMsg(4, &hover);
 }
 
 // ---- keys ----
@@ -172,6 +194,13 @@ int COLQuotes::KeyDown(UINT nChar) {
 
 void COLQuotes::LButtonDown(CPoint pt) {
     m_nStatLink = 0;
+    if (m_layout_view_type == 0 && (IsDragging() || (m_nToolCmd == 0 && (m_pSelTool || DrawingAt(pt))))) {
+        // The drawings take a channel's third click wherever it lands; and with the drawing tool
+        // bar off as well, a press on a drawing selects it (to move it or delete it) and a press
+        // beside the selection takes it away.
+        CToolChart::LButtonDown(pt);
+        return;
+    }
     if (m_nToolCmd != 0 && m_PChart.m_rect.PtInRect(pt)) CToolChart::LButtonDown(pt);
 }
 
@@ -200,7 +229,7 @@ void COLQuotes::LButtonUp(CPoint pt) {
             return;
         }
     }
-    if (m_nToolCmd != 0) CToolChart::LButtonUp(pt);
+    if (m_nToolCmd != 0 || IsDragging()) CToolChart::LButtonUp(pt);
 }
 
 bool COLQuotes::IsTipHost() const {
@@ -288,7 +317,8 @@ void COLQuotes::MouseMove(CPoint pt) {
         ST_PANEVIEW_INTERVAL hover{1, 1, p, p, 1};
         SendPaneViewMsg(4, &hover);
     }
-    if (m_bDrawing || (m_pSelTool && m_nSelPoints > 0) || (m_nToolCmd != 0 && m_PChart.m_rect.PtInRect(pt)))
+    if (m_bDrawing || (m_pSelTool && m_nSelPoints > 0) || (m_nToolCmd != 0 && m_PChart.m_rect.PtInRect(pt)) ||
+        (m_layout_view_type == 0 && m_nToolCmd == 0 && DrawingAt(pt)))
         CToolChart::MouseMove(pt);
     if (!m_bCursorShown) {
         ShowMineTips(pt);

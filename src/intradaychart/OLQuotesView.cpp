@@ -400,6 +400,7 @@ void COLQuotesView::OnMouseLeave() {
     m_bTracking = 0;
     m_ValueTip.Hide();
     m_TimeTip.Hide();
+    if (m_pChart) m_pChart->MouseLeft();
     if (m_pChart && m_pChart->m_bCursorShown) {
         // Cursor mode stays; the lines go until the mouse comes back over a pane.
         m_pChart->m_CheckPos = -1;

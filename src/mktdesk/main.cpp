@@ -6,6 +6,7 @@
 
 #include "platform/display/ControlChannel.h"
 #include "platform/display/DisplayChoice.h"
+#include "platform/display/PageView.h"
 #include "src/mktdesk/MktdeskApp.h"
 #include "src/mktdesk/ProgramServices.h"
 
@@ -16,6 +17,8 @@ const INT_PTR g_updaterStarted = RunUpdater(1, nullptr);
 int main(int argc, char** argv) {
     (void)g_updaterStarted;
     platform::display::InstallChosenDisplay();
+    // The sign-in page is the first thing shown: its engine starts beside the rest of start-up.
+    platform::display::WarmPageEngine();
     // Acceptance tests look at and drive the program through it; off unless MKTDESK_CONTROL is set.
     platform::display::InstallControlChannel();
     // The application and its services end when main returns, before the program's static

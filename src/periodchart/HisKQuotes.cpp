@@ -135,7 +135,7 @@ void CHisKQuotes::RequestPeriodData() {
     const auto count = static_cast<int16_t>(m_nScreenBars + kExtraBars);
     if (intraday::SendRequest(QuoteSocket(), m_dwPeriodID, kPeriodDataType,
                               EncodePeriodRequest(CModule::m_lStockID, kind, count, m_nWant)))
-        m_bLoading = 1;
+        m_LoadWait.Sent(m_bLoading);
 }
 
 void CHisKQuotes::RequestDataGjs() {
@@ -143,7 +143,12 @@ void CHisKQuotes::RequestDataGjs() {
     const auto count = static_cast<int16_t>(m_nScreenBars + kMetalsExtraBars);
     if (SendGjsMarkedRequest(MetalsSocket(), m_dwGjsDayID, kGjsDayType,
                              EncodePeriodRequest(CModule::m_lStockID, kind, count, m_nWant)))
-        m_bLoading = 1;
+        m_LoadWait.Sent(m_bLoading);
+}
+
+void CHisKQuotes::GiveUpUnansweredRequest() {
+    m_LoadWait.GiveUpWhenOverdue(
+        m_bLoading, "reduced K-line chart: period-data request unanswered, no longer waited for\n");
 }
 
 void CHisKQuotes::RequestData_1MinuteGjs() {
@@ -284,8 +289,13 @@ bool CHisKQuotes::TakeGjsDayReply(const char* frame, size_t length, int redraw) 
 
 bool CHisKQuotes::StoreDayRecords(int16_t total, int16_t start, bool update, const std::vector<CHisDay>& bars,
                                   int extra, int redraw, bool metals) {
-    // A negative total is refused before anything changes.
-    if (total < 0) return false;
+    if (total < 0) {
+        // The server holds no bars of the stock: the load ends with what the chart holds (the
+        // empty chart for a new stock) and nothing else changes; the next request asks again.
+        if (!update) m_bLoading = 0;
+        return true;
+    }
+    if (!update) m_LoadWait.Answered(m_bLoading);
     const int count = static_cast<int>(bars.size());
     if (!metals) {
         if (CHisKOwner::m_nCount > total) CHisKOwner::m_nCount = total;
@@ -509,6 +519,7 @@ void CHisKQuotes::CalcDrawDays() {
 }
 
 void CHisKQuotes::ChangeDataType(short period) {
+    GiveUpUnansweredRequest();
     if (m_bLoading) return;
     const short old = CHisKOwner::m_nPeriod;
     CHisKOwner::m_nPeriod = period;
@@ -533,7 +544,10 @@ void CHisKQuotes::ChangeDataType(short period) {
         m_nValidEnd = validEnd;
         m_dwOldest1Min = oldest;
         CalcDrawDays();
-        if (CHisKOwner::m_nCount > 0 && m_nTotal >= 0) {
+        if (m_nTotal < 0) {
+            // Nothing held (the server had no bars, or the request was given up): ask again.
+            RequestData();
+        } else if (CHisKOwner::m_nCount > 0) {
             if (CHisKOwner::m_nCount < m_nScreenBars && m_Map[0].first > 0) {
                 CalcWant();
                 RequestData();

@@ -13,6 +13,7 @@
 #include "src/periodchart/HisKModule.h"
 #include "src/periodchart/HisQuotes.h"
 #include "src/periodchart/MinutePages.h"
+#include "src/periodchart/RequestWait.h"
 
 #include "outside/sketchpad/ToolChart.h"
 
@@ -111,6 +112,9 @@ public:
     void CalcDraw();
     void CalcDrawDays();
     void ChangeDataType(short period);
+    // Gives up the period-data request that has gone unanswered for
+    // periodchart::RequestWait::s_dwTimeout (the user acts again meanwhile).
+    void GiveUpUnansweredRequest();
     void Fresh(short first, short last, int force, int redraw);
     int GetStartCQ(LONG date, CPowerData& out);
     int GetNextCQ(int index, CPowerData& out, int direction);
@@ -152,6 +156,7 @@ public:
     int m_bGjs = 0;
     CRect m_rcArea;  // the panes' area, without the price strip at the right
     int m_bSettingsRead = 0;
+    periodchart::RequestWait m_LoadWait;  // of the outstanding period-data request (m_bLoading)
     // The precious-metals 1-minute pages of a past day, gathered until the fourth has arrived.
     periodchart::GjsMinuteWork m_GjsWork;
 

@@ -130,6 +130,7 @@ void CHisKQuotes::Redraw() {
 
 int CHisKQuotes::KeyDown(UINT key) {
     if (key == kKeyUp || key == kKeyDown) {
+        GiveUpUnansweredRequest();
         if (m_bLoading) return 0;
         if (m_nTotal != 0) {
             const int before = m_nScreenBars;

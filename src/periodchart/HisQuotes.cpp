@@ -235,10 +235,8 @@ void CHisQuotes::ClampScreenBars() {
 }
 
 void CHisQuotes::GiveUpUnansweredRequests() {
-    if (m_bLoading && ::GetTickCount() - m_dwLoadingSince >= s_dwRequestTimeout) {
-        ::OutputDebugStringA("period chart: period-data request unanswered, no longer waited for\n");
-        m_bLoading = 0;
-    }
+    m_LoadWait.GiveUpWhenOverdue(m_bLoading,
+                                 "period chart: period-data request unanswered, no longer waited for\n");
     m_RefStocks.GiveUpUnansweredRequests();
 }
 
@@ -761,8 +759,7 @@ void CHisQuotes::RequestData() {
     if (!intraday::SendRequest(QuoteSocket(), m_dwPeriodID, kPeriodDataType,
                                EncodePeriodRequest(m_lStockID, kind, count, m_nWant)))
         return;
-    m_bLoading = 1;
-    m_dwLoadingSince = ::GetTickCount();
+    m_LoadWait.Sent(m_bLoading);
     m_nLastWant = m_nWant;
     m_lLastStock = m_lStockID;
     m_nLastCount = count;
@@ -828,7 +825,7 @@ bool CHisQuotes::TakePeriodReply(const char* body, size_t length, int draw) {
         m_bLoading = 0;
         return true;
     }
-    if (m_bLoading && !head.update) m_dwLoadingSince = ::GetTickCount();
+    if (!head.update) m_LoadWait.Answered(m_bLoading);
 
     // Totals in 32 bits: a total the 16-bit series cannot hold drops the reply untouched.
     int total = m_nTotal;

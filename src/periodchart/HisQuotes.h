@@ -14,6 +14,7 @@
 #include "src/periodchart/HisQuotesRefStocks.h"
 #include "src/periodchart/MinutePages.h"
 #include "src/periodchart/PeriodWire.h"
+#include "src/periodchart/RequestWait.h"
 
 #include "src/appstate/FinanceData.h"
 #include "src/indicatorcalc/CalcIndicators.h"
@@ -137,10 +138,6 @@ class CGetbjDlg;
 class CHisQuotes : public CToolChart {
 public:
     static inline IHisValueBar* s_pValueBar = nullptr;
-    // How long a period-data request of the chart or of an overlay may go unanswered before the
-    // chart stops waiting for it: its period and zoom keys work again, and the next request asks
-    // anew. Each page that arrives restarts the wait.
-    static inline DWORD s_dwRequestTimeout = 15000;
 
     CHisQuotes();
     ~CHisQuotes() override;
@@ -226,7 +223,14 @@ public:
     // Moves the keyboard cursor by key (VK_LEFT, VK_RIGHT, VK_HOME, VK_END), scrolling the window.
     void MoveCursor(UINT key, bool ctrl);
     void EnterCursorMode(short pos);
+    // Ends cursor mode; the mouse tags go as well until the pointer moves again.
     void LeaveCursorMode();
+    // The pointer left the chart's window (or the window was hidden under it): the tooltips and
+    // the mouse tags go, and the main quote page's interval returns to the newest bar, as for a
+    // pointer outside the chart area.
+    void MouseLeft();
+    // Takes the date and value tags off the strips (they show again with the next pointer move).
+    void ClearMouseTags();
     // Repaints one pane through a memory context over rc.
     void RedrawPane(CHisChartModule* pane, CRect rc);
     // Tells the child view's current panel view a date interval (pane-view message type 4).
@@ -258,6 +262,8 @@ public:
     CString GetToolTipText_CQ(int index) const;
     // The three tooltips for a pointer move at pt.
     void UpdateToolTips(CPoint pt);
+    // Hides the three tooltips and forgets their subjects.
+    void HideToolTips();
 
     // ---- periods ----
     static CString GetPeriodName(short period);
@@ -269,7 +275,7 @@ public:
     bool IsSamePeriod(int64_t t1, int64_t t2) const;
     void ChangeDataType(short period);
     // Gives up the period-data requests of the chart and its overlays that have gone unanswered
-    // for s_dwRequestTimeout (the user acts again meanwhile).
+    // for periodchart::RequestWait::s_dwTimeout (the user acts again meanwhile).
     void GiveUpUnansweredRequests();
     // Bars on screen clamped to 5..300; precious metals take their fixed counts.
     void ClampScreenBars();
@@ -414,7 +420,7 @@ public:
     short m_nLastCount = -1;
     short m_nLastPeriod = -1;
     uint32_t m_dwOldest1Min = 0;
-    DWORD m_dwLoadingSince = 0;  // when the outstanding period-data request was sent or last answered
+    periodchart::RequestWait m_LoadWait;  // of the outstanding period-data request (m_bLoading)
 
     // ---- timer and callbacks ----
     uint32_t m_nTimerID = 0;

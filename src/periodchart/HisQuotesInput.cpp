@@ -158,6 +158,32 @@ void CHisQuotes::LeaveCursorMode() {
         CClientDC dc(wnd);
         DrawCheck(&dc);
     }
+    // The keyboard cursor had put the pointer, and so the tags, on its bar.
+    ClearMouseTags();
+}
+
+void CHisQuotes::ClearMouseTags() {
+    if (m_nMouseBar < 0 && m_strValueTag.IsEmpty()) return;
+    m_nMouseBar = -1;
+    m_strValueTag.Empty();
+    if (m_pPanel) m_pPanel->HideAxisTip(0);
+    CWnd* wnd = HostWindow();
+    if (!wnd || !::IsWindow(wnd->m_hWnd)) return;
+    CRect strip(m_rect.right - 6 * CharUnit(), m_rect.top, m_rect.right, m_rect.bottom);
+    wnd->InvalidateRect(&strip, TRUE);
+    wnd->InvalidateRect(&m_rcDateAxe, TRUE);
+}
+
+void CHisQuotes::MouseLeft() {
+    HideToolTips();
+    ClearMouseTags();
+    CWnd* wnd = HostWindow();
+    // A window hidden with its page leaves the interval to the page shown now.
+    if (m_layout_view_type != 0 || !m_pHostPage || m_nMouseState != 0 || m_nCount <= 0 || m_Drawn.empty() ||
+        !wnd || !wnd->IsWindowVisible())
+        return;
+    const LONG date = m_Drawn[static_cast<size_t>(m_nCount - 1)].m_lDate;
+    SendDateInterval(date, date, 1);
 }
 
 void CHisQuotes::MoveCursor(UINT key, bool ctrl) {
@@ -307,6 +333,13 @@ void CHisQuotes::LButtonDown(CPoint pt) {
         m_ptZoomDrag = pt;
         return;
     }
+    if (m_layout_view_type == 0 && (IsDragging() || (m_nToolCmd == 0 && (m_pSelTool || DrawingAt(pt))))) {
+        // The drawings take a channel's third click wherever it lands; and with the drawing tool
+        // bar off as well, a press on a drawing selects it (to move it or delete it) and a press
+        // beside the selection takes it away.
+        CToolChart::LButtonDown(pt);
+        return;
+    }
     if (m_nToolCmd == 0) return;
     for (int i = 0; i < static_cast<int>(m_arrChart.GetSize()); ++i) {
         CHisChartModule* pane = Pane(i);
@@ -438,6 +471,8 @@ void CHisQuotes::MouseMove(CPoint pt) {
             if (Pane(i)->PtInChart(pt) == 1) CToolChart::MouseMove(pt);
             if (m_nToolCmd >= 30300) break;
         }
+    } else if (m_layout_view_type == 0 && DrawingAt(pt)) {
+        CToolChart::Cursor(pt);  // a drawing can be taken with the tool bar off too
     } else {
         ::SetCursor(g_MyCursorArrow);
     }
@@ -557,7 +592,7 @@ void CHisQuotes::LButtonUp(CPoint pt) {
         }
     }
     EndZoomDrag();
-    if (m_layout_view_type == 0 && m_nToolCmd != 0) CToolChart::LButtonUp(pt);
+    if (m_layout_view_type == 0 && (m_nToolCmd != 0 || IsDragging())) CToolChart::LButtonUp(pt);
 }
 
 void CHisQuotes::LButtonDblClk(CPoint pt) {

@@ -62,10 +62,8 @@ void CHisQuotesRefStocks::RequestData() {
     const int16_t kind = m_pOwner->m_nPeriod <= kPeriodYear ? kDayKind : kFiveMinuteKind;
     const auto count = static_cast<int16_t>(m_pOwner->m_nScreenBars + 200);
     if (intraday::SendRequest(SocketOf(m_pChildView), m_dwDayID, kPeriodDataType,
-                              EncodePeriodRequest(m_lStockID, kind, count, m_nWant))) {
-        m_bPending = 1;
-        m_dwPendingSince = ::GetTickCount();
-    }
+                              EncodePeriodRequest(m_lStockID, kind, count, m_nWant)))
+        m_Wait.Sent(m_bPending);
 }
 
 void CHisQuotesRefStocks::RequestData_1Minute() {
@@ -129,7 +127,7 @@ bool CHisQuotesRefStocks::TakePeriodReply(const char* body, size_t length, int r
         if (!head.update) m_bPending = 0;
         return true;
     }
-    if (m_bPending && !head.update) m_dwPendingSince = ::GetTickCount();
+    if (!head.update) m_Wait.Answered(m_bPending);
 
     const int end = std::min<int>(head.start + head.count, m_nTotal);
     if (m_nLoadEnd == 0 || head.start < m_nLoadFirst) m_nLoadFirst = head.start;
@@ -543,12 +541,9 @@ float CHisQuotesRefStocksMgr::GetAxisRatio(int index) const {
 }
 
 void CHisQuotesRefStocksMgr::GiveUpUnansweredRequests() {
-    for (CHisQuotesRefStocks* r : m_Items) {
-        if (!r->m_bPending || ::GetTickCount() - r->m_dwPendingSince < CHisQuotes::s_dwRequestTimeout)
-            continue;
-        ::OutputDebugStringA("period chart: overlay request unanswered, no longer waited for\n");
-        r->m_bPending = 0;
-    }
+    for (CHisQuotesRefStocks* r : m_Items)
+        r->m_Wait.GiveUpWhenOverdue(r->m_bPending,
+                                    "period chart: overlay request unanswered, no longer waited for\n");
 }
 
 int CHisQuotesRefStocksMgr::IsFixedMode() const {

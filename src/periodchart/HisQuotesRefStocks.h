@@ -5,6 +5,8 @@
 // controller's period and ex-rights mode, dated like the controller's bars so the panes can
 // match them by date. The manager owns the overlays and fans the controller's calls out.
 
+#include "src/periodchart/RequestWait.h"
+
 #include "src/appstate/FinanceData.h"
 #include "src/stockdb/StockRecords.h"
 
@@ -65,7 +67,7 @@ public:
     short m_nCount = 0;
     float m_fAxisRatio = 1.0f;
     int m_bPending = 0;
-    DWORD m_dwPendingSince = 0;  // when the awaited request was sent or last answered
+    periodchart::RequestWait m_Wait;  // of the awaited request (m_bPending)
     DWORD m_dwDayID;
     DWORD m_dwMinuteID;
     uint32_t m_dwMinuteSince = 0;
@@ -118,7 +120,7 @@ public:
     float GetAxisRatio(int index) const;
     int IsFixedMode() const;
     // Stops waiting for the overlays whose request has gone unanswered for
-    // CHisQuotes::s_dwRequestTimeout.
+    // periodchart::RequestWait::s_dwTimeout.
     void GiveUpUnansweredRequests();
     void ChangeDataType(int reload);
     void ChangePowerType();

@@ -317,3 +317,19 @@ void CHisQuotes::UpdateToolTips(CPoint pt) {
     }
     relay(2);
 }
+
+void CHisQuotes::HideToolTips() {
+    CWnd* parent = HostWindow();
+    for (int tip = 0; tip < 3; ++tip) {
+        if (!m_pToolTip[tip]) continue;
+        if (parent && ::IsWindow(parent->m_hWnd)) {
+            // A shown tip goes at once, as when the pointer leaves its tool.
+            MSG msg{};
+            msg.hwnd = parent->m_hWnd;
+            msg.message = WM_MOUSELEAVE;
+            m_pToolTip[tip]->RelayEvent(&msg);
+        }
+        m_pToolTip[tip]->SetToolRect(parent, static_cast<UINT>(tip + 1), CRect(0, 0, 0, 0));
+    }
+    s_tip = periodchart::TipState{};
+}

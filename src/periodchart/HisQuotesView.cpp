@@ -232,10 +232,14 @@ void CHisQuotesView::OnMouseLeave() {
     ScreenToClient(&pt);
     CRect client;
     GetClientRect(&client);
-    if (client.PtInRect(pt)) return;
+    // Over a window on top of the view (a tip, the tab bar) the pointer has not left; a view
+    // hidden under the pointer (its page was switched) has.
+    if (IsWindowVisible() && client.PtInRect(pt)) return;
     m_ValueTip.Hide();
     m_DateTip.Hide();
-    if (m_pHisQuotes && m_pHisQuotes->m_bCursor) {
+    if (!m_pHisQuotes) return;
+    m_pHisQuotes->MouseLeft();
+    if (m_pHisQuotes->m_bCursor) {
         m_pHisQuotes->m_nCursorPos = -1;
         m_pHisQuotes->m_nCursorY = -1;
         Invalidate(FALSE);

@@ -204,7 +204,15 @@ void CGridModule::Size(CRect rc) {
 
 void CGridModule::Draw(CDC* pDC, int flag) {
     if (m_bHide || !pDC) return;
-    CModule::Draw(pDC, flag);
+    const int page = std::min(PageRows(), kLines);
+    {
+        // The background: every row drawn below fills its own rectangle first, so the module's
+        // fill leaves the rows out (a page of a large window is several megabytes of pixels).
+        const int saved = pDC->SaveDC();
+        for (int i = 0; i < m_nShowRows && i < page; ++i) pDC->ExcludeClipRect(&Line(i)->m_rect);
+        CModule::Draw(pDC, flag);
+        pDC->RestoreDC(saved);
+    }
     CFont* font = nullptr;
     if (m_pChildView) font = m_bLargeFont ? &m_pChildView->m_fontSong16Bold : &m_pChildView->m_fontSys1;
     CFont* old = (font && font->GetSafeHandle()) ? pDC->SelectObject(font) : nullptr;
@@ -236,7 +244,6 @@ void CGridModule::Draw(CDC* pDC, int flag) {
         }
     }
 
-    const int page = std::min(PageRows(), kLines);
     for (int i = 0; i < m_nShowRows && i < page; ++i) {
         CGridLine* line = Line(i);
         line->m_nRowNo = static_cast<short>(m_nFirstRow + i + 1);

@@ -88,7 +88,9 @@ int CMainHQMoudle::KeyDown(UINT nChar) {
     }
     if (!m_pMainChart) return 0;
     const int result = m_pMainChart->KeyDown(nChar);
-    if (m_nChartMode != 1) return 0;
+    // The intraday chart's keys count as not handled, except Escape when the chart took it (it
+    // left cursor mode): passed on, the frame would close the page with it.
+    if (m_nChartMode != 1) return nChar == VK_ESCAPE ? result : 0;
     FollowLastBar();
     return result;
 }

@@ -174,6 +174,10 @@ BOOL CAfterDownDataDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResu
 LRESULT CAfterDownDataDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kDownOverMessage) return OnNotifyDownOver(wParam, lParam);
     if (message == kHisProgressMessage) return OnDownLoadFunFileMessage(wParam, lParam);
+    if (message == WM_TIMER && wParam == kStatusTimer) {
+        ShowHeldStatus();
+        return 0;
+    }
     return CMyDialog::WindowProc(message, wParam, lParam);
 }
 
@@ -478,9 +482,36 @@ void CAfterDownDataDialog::ShowStatus(const char* text, LPARAM pos) {
     if (pos >= 0) m_progress.SetPos(static_cast<int>(pos));
 }
 
+void CAfterDownDataDialog::HoldStatus(const char* text, LPARAM pos) {
+    if (text && *text) m_heldText = text;
+    if (pos >= 0) m_heldPos = pos;
+    m_statusHeld = true;
+}
+
+void CAfterDownDataDialog::ShowHeldStatus() {
+    if (m_statusTimer) {
+        KillTimer(kStatusTimer);
+        m_statusTimer = false;
+    }
+    if (!m_statusHeld) return;
+    ShowStatus(m_heldText.c_str(), m_heldPos);
+    m_heldText.clear();
+    m_heldPos = -1;
+    m_statusHeld = false;
+    m_lastStatusShown = GetTickCount();
+}
+
 LRESULT CAfterDownDataDialog::OnDownLoadFunFileMessage(WPARAM wParam, LPARAM lParam) {
-    ShowStatus(reinterpret_cast<const char*>(wParam), lParam);
+    HoldStatus(reinterpret_cast<const char*>(wParam), lParam);
     FreeHisProgressText(wParam);
+    // Outside a run (a refusal, a check that failed) the line answers at once.
+    const DWORD since = GetTickCount() - m_lastStatusShown;
+    if (!m_bDownloading || since >= kStatusIntervalMs) {
+        ShowHeldStatus();
+    } else if (!m_statusTimer) {
+        m_statusTimer = SetTimer(kStatusTimer, kStatusIntervalMs - since, nullptr) != 0;
+        if (!m_statusTimer) ShowHeldStatus();
+    }
     return 0;
 }
 
@@ -491,6 +522,7 @@ LRESULT CAfterDownDataDialog::OnNotifyDownOver(WPARAM, LPARAM) {
     m_btnStart.SetWindowText("开始下载");
     m_btnStart.EnableWindow(TRUE);
     // Every status the worker posted came before this message, so the result is the last word.
+    ShowHeldStatus();
     if (!m_strResult.IsEmpty()) ShowStatus(m_strResult, 0);
     if (m_bCloseRequested) CMyDialog::OnCancel();
     return 0;

@@ -13,6 +13,11 @@
 //                               it; empty keeps the line), lParam the bar position (< 0 keeps it)
 //   1124 (kDownOverMessage)     wParam 1 when the run finished, 0 when it failed; the run's end
 //
+// A run over thousands of stocks posts a status per stock: during a run the window holds the
+// latest text and bar position and shows them at most every kStatusIntervalMs (a timer shows what
+// a burst left held), and shows whatever is held before the run's end. Outside a run a status
+// shows at once.
+//
 // The done event is the worker's last act, after 1124 is posted; the window joins the thread on
 // 1124, so a new run never overlaps the old one. Stop (the button while a run goes) signals the
 // cancel event and waits for the done event while still serving messages and painting; the
@@ -28,6 +33,7 @@
 #include "platform/afx/Static.h"
 
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,6 +55,9 @@ public:
     // The 5-minute data reaches back this many days.
     static constexpr int kMin5Days = 10;
     static constexpr DWORD kClickGapMs = 200;
+    // The status line and the bar change at most this often during a run.
+    static constexpr DWORD kStatusIntervalMs = 200;
+    static constexpr UINT_PTR kStatusTimer = 1125;
     // The library whose resources hold the template.
     static constexpr const char* kLibraryName = "stockdb.dll";
 
@@ -122,8 +131,17 @@ private:
     void StopWorker();
     void FreePendingTexts();
     void ShowStatus(const char* text, LPARAM pos);
+    // Keeps a status to show (an empty text keeps the held one, a negative position too).
+    void HoldStatus(const char* text, LPARAM pos);
+    // Shows what is held, if anything, and stops the timer.
+    void ShowHeldStatus();
 
     RunSettings m_run;
+    std::string m_heldText;
+    LPARAM m_heldPos = -1;
+    bool m_statusHeld = false;
+    bool m_statusTimer = false;
+    DWORD m_lastStatusShown = 0;
     HWND m_hSelf = nullptr;  // the window the worker posts to
     std::thread m_worker;
 };

@@ -200,11 +200,27 @@ TEST_F(ChartInputTest, SegmentDrawnThroughTheChartComesBackAfterAStockChange) {
     chart->SetStockID(kShare);
     ASSERT_EQ(chart->Tools().size(), 1u);
     EXPECT_EQ(chart->Tools()[0]->m_points[0].time, first.time);
-    // Without a current tool the chart keeps its mouse to itself.
-    chart->OnCmdMsg(30301);
-    chart->m_nToolCmd = 0;
+    // Without a current tool (the drawing tool bar off) a press starts no drawing and takes the
+    // selection away; a press on a drawing still selects it, and Delete removes it.
+    chart->OnCmdMsg(30302);
     chart->LButtonDown(a);
+    chart->MouseMove(b);
+    chart->LButtonUp(b);
+    ASSERT_EQ(chart->Tools().size(), 2u);
+    const CBoxTool* drawn = chart->Tools()[1].get();
+    chart->m_nToolCmd = 0;
+    const CPoint onLine((a.x + b.x) / 2, (a.y + b.y) / 2), beside(onLine.x, onLine.y + 40);
+    chart->LButtonDown(beside);
+    chart->LButtonUp(beside);
     EXPECT_EQ(chart->m_bDrawing, 0);
+    EXPECT_EQ(chart->m_pSelTool, nullptr);
+    EXPECT_EQ(chart->Tools().size(), 2u);
+    chart->LButtonDown(onLine);
+    chart->LButtonUp(onLine);
+    EXPECT_EQ(chart->m_pSelTool, drawn);
+    chart->KeyDown(VK_DELETE);
+    ASSERT_EQ(chart->Tools().size(), 1u);
+    EXPECT_NE(chart->Tools()[0].get(), drawn);
 }
 
 TEST_F(ChartInputTest, CornerIconsDriveThePage) {
@@ -517,6 +533,7 @@ TEST_F(ChartInputTest, HoverAndIntervalLinkageMessages) {
         CPoint pt;
         int link;
         std::vector<ST_PANEVIEW_INTERVAL> sent;
+        bool leaves = false;  // the pointer leaves the chart's window instead of moving to pt
     } cases[] = {
         {"a received minute",
          CPoint(chart->Pos2X(30), y),
@@ -526,12 +543,20 @@ TEST_F(ChartInputTest, HoverAndIntervalLinkageMessages) {
         {"outside the chart area", CPoint(2, 2), 0, {{1, 1, 99, 99, 1}}},
         {"while the statistics menu is open", CPoint(chart->Pos2X(30), y), 1, {}},
         {"after the funds statistics", CPoint(chart->Pos2X(30), y), 2, {}},
+        // Leaving the window is leaving the chart area: back to the newest minute.
+        {"off the window", CPoint(), 0, {{1, 1, 99, 99, 1}}, true},
+        {"off the window while the statistics menu is open", CPoint(), 1, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        chart->m_nStatLink = 0;
+        chart->MouseMove(CPoint(chart->Pos2X(30), y));
         linked.intervals.clear();
         chart->m_nStatLink = c.link;
-        chart->MouseMove(c.pt);
+        if (c.leaves)
+            chart->MouseLeft();
+        else
+            chart->MouseMove(c.pt);
         EXPECT_EQ(linked.intervals, c.sent);
     }
     // A press ends the statistics linkage.

@@ -9,6 +9,7 @@
 #include "src/blocksets/Group.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/intradaychart/OLQuotes.h"
+#include "src/intradaychart/OLQuotesView.h"
 #include "src/intradaychart/SmallHisQuotesDlg.h"
 #include "src/mktdesk/ChartMineData.h"
 #include "src/mktdesk/MainFrame.h"
@@ -337,6 +338,107 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
     hl::PumpPending(200);
     EXPECT_FALSE(bar->IsWindowVisible());
     EXPECT_FALSE(floating->IsWindowVisible());
+}
+
+// A channel: a drag lays the line, the pointer carries the parallel, a click places it. Then a
+// press on the drawing selects it and Delete removes it, with the drawing tool bar off as well.
+TEST_F(ProgramFrameTest, AChannelIsDrawnAsTwoParallelsAndAPressOnADrawingSelectsItForDelete) {
+    CMainHQView* page = OpenMainPage(kProgramShare);
+    ASSERT_NE(page, nullptr);
+    CHisQuotes* chart = ShowKLine(page);
+    ASSERT_NE(chart, nullptr);
+    // Drawings are kept in dates and prices: the bars must stay while they are drawn.
+    ASSERT_TRUE(hl::PumpUntil([&] { return !chart->m_bLoading && chart->m_nCount > 0; }, 10000));
+    hl::PumpPending(200);
+    CDrawToolBar* bar = g_MypDrawToolBar;
+    ASSERT_NE(bar, nullptr);
+    Command(30013);
+    CRect button;
+    bar->GetItemRect(4, &button);  // the channel
+    bar->ClientToScreen(&button);
+    hl::Click(button.CenterPoint());
+    hl::PumpPending(200);
+    ASSERT_EQ(chart->m_nToolCmd, 30305u);
+
+    CHisQuotesView* kline = KLineView(page);
+    const CRect pane = chart->GetChartRect();
+    auto at = [&](int x, int y) { return hl::ClientToScreenPt(kline->m_hWnd, POINT{x, y}); };
+    const POINT a = at(pane.left + pane.Width() / 5, pane.top + pane.Height() * 3 / 5);
+    const POINT b = at(pane.left + pane.Width() * 3 / 5, pane.top + pane.Height() / 5);
+    const POINT c = at(pane.left + pane.Width() * 2 / 5, pane.top + pane.Height() * 4 / 5);
+    hl::MouseMove(a);
+    hl::MouseDown(a);
+    hl::MouseMove(POINT{(a.x + b.x) / 2, (a.y + b.y) / 2});
+    hl::MouseMove(b);
+    hl::MouseUp(b);
+    hl::MouseMove(POINT{(b.x + c.x) / 2, (b.y + c.y) / 2});
+    hl::MouseMove(c);
+    hl::Click(c);
+    hl::PumpPending(200);
+    ASSERT_EQ(chart->Tools().size(), 1u);
+    const CBoxTool& channel = *chart->Tools().back();
+    EXPECT_EQ(channel.m_kind, sketchpad::ToolKind::Channel);
+    ASSERT_EQ(channel.m_points.size(), 3u);
+    std::vector<CPoint> drawn;
+    for (const sketchpad::ToolPoint& p : channel.m_points)
+        drawn.emplace_back(chart->Time2X(p.time), chart->Value2Y(p.value));
+    EXPECT_LT(drawn[0].x, drawn[1].x);
+    SavePicture("program_frame_channel.png");
+
+    // The tool bar goes (drawing off); a press on the line selects it, Delete removes it.
+    Command(30013);
+    ASSERT_EQ(chart->m_nToolCmd, 0u);
+    hl::Click(at(pane.right - 5, pane.bottom - 5));  // nowhere: the selection goes
+    hl::PumpPending(200);
+    EXPECT_EQ(chart->m_pSelTool, nullptr);
+    const POINT onLine = hl::ClientToScreenPt(
+        kline->m_hWnd, POINT{(drawn[0].x + drawn[1].x) / 2, (drawn[0].y + drawn[1].y) / 2});
+    hl::MouseMove(onLine);
+    hl::Click(onLine);
+    hl::PumpPending(200);
+    EXPECT_EQ(chart->m_pSelTool, &channel);
+    ::SetFocus(view->m_hWnd);
+    hl::PressKey(VK_DELETE);
+    hl::PumpPending(200);
+    EXPECT_TRUE(chart->Tools().empty());
+}
+
+// ---- leaving the cursor ----
+
+// Escape on the intraday chart in cursor mode ends the cursor mode and keeps the page: the
+// cross-hair and the value box on the axis go. Escape without cursor mode goes on to close the
+// page's tab, as the frame does with every page.
+TEST_F(ProgramFrameTest, EscapeEndsTheIntradayCursorModeBeforeItClosesThePage) {
+    CMainHQView* page = OpenMainPage(kProgramShare);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->get_chart_type(), 0);
+    auto* intraday = dynamic_cast<COLQuotesView*>(page->get_main_char());
+    ASSERT_NE(intraday, nullptr);
+    COLQuotes* chart = intraday->GetChart();
+    ASSERT_TRUE(hl::PumpUntil([&] { return chart->m_nReceived > 10; }, 10000));
+    hl::MouseMove(hl::ClientToScreenPt(intraday->m_hWnd, chart->m_PChart.m_rect.CenterPoint()));
+    hl::PumpPending(200);
+    ::SetFocus(view->m_hWnd);
+    hl::PressKey(VK_LEFT);
+    hl::PumpPending(200);
+    ASSERT_EQ(chart->m_bCursorShown, 1);
+    // The keyboard cursor put the pointer on its minute: the value box shows on the right axis.
+    const CAxeTipEx& box = intraday->m_ValueTip;
+    ASSERT_GT(box.m_cx, 2);
+    const POINT inBox{box.m_x + 1, box.m_y + 1};
+    EXPECT_EQ(hl::ClientPixel(intraday->m_hWnd, inBox), g_MyUiColor[11]);
+    SavePicture("program_frame_intraday_cursor.png");
+
+    hl::PressKey(VK_ESCAPE);
+    hl::PumpPending(200);
+    EXPECT_EQ(chart->m_bCursorShown, 0);
+    EXPECT_EQ(view->m_pCurView, page) << "the page stays";
+    EXPECT_NE(hl::ClientPixel(intraday->m_hWnd, inBox), g_MyUiColor[11]);
+    SavePicture("program_frame_intraday_cursor_ended.png");
+
+    hl::PressKey(VK_ESCAPE);
+    hl::PumpPending(200);
+    EXPECT_NE(view->m_pCurView, page) << "the page's tab is closed";
 }
 
 // ---- the information bar: the trade log and the splitter ----

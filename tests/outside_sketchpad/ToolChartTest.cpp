@@ -283,6 +283,33 @@ TEST_F(ToolChartTest, ChannelTakesAThirdClickForItsParallel) {
     EXPECT_EQ(m_chart.SelectTool(CPoint(50, 180), handle), 1);
 }
 
+// While the channel waits for its third click the host window may repaint (a tip going, a
+// push): the band stays true to the screen, so the next move leaves no stray line, and a click
+// outside the price pane places the parallel at the pane's edge.
+TEST_F(ToolChartTest, TheChannelsBandSurvivesARepaintAndItsParallelStaysInThePane) {
+    const HWND host = m_host.GetSafeHwnd();
+    hl::PumpPending();
+    const COLORREF ground = hl::ClientPixel(host, POINT{150, 180});
+    DrawWith(30305, CPoint(50, 150), CPoint(250, 100));
+    m_chart.MouseMove(CPoint(150, 180));  // the parallel through (150,180) follows the pointer
+    ASSERT_NE(hl::ClientPixel(host, POINT{150, 180}), ground);
+    m_host.Invalidate(FALSE);
+    hl::PumpPending();
+    EXPECT_NE(hl::ClientPixel(host, POINT{150, 180}), ground) << "the band is in the new picture";
+    m_chart.MouseMove(CPoint(150, 60));
+    EXPECT_EQ(hl::ClientPixel(host, POINT{150, 180}), ground) << "and the move takes it away";
+    EXPECT_NE(hl::ClientPixel(host, POINT{150, 60}), ground);
+
+    m_chart.LButtonDown(CPoint(150, 300));  // below the pane
+    ASSERT_EQ(m_chart.Tools().size(), 1u);
+    const sketchpad::ToolPoint third = m_chart.Tools()[0]->m_points[2];
+    EXPECT_EQ(third.time, 140);
+    EXPECT_FLOAT_EQ(third.value, m_chart.Y2Value(209));  // the pane's last row
+    hl::PumpPending();
+    EXPECT_EQ(hl::ClientPixel(host, POINT{150, 60}), ground);
+    EXPECT_TRUE(hl::SaveWindowPng(host, (testsupport::PictureFolder() / "sketchpad_channel.png").string()));
+}
+
 TEST_F(ToolChartTest, DeleteRemovesTheSelectionAndStoresTheRest) {
     DrawWith(30302, CPoint(50, 100), CPoint(150, 60));
     DrawWith(30302, CPoint(50, 150), CPoint(150, 190));

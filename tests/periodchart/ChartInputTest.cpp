@@ -70,8 +70,7 @@ TEST_F(ChartInputTest, ZoomKeys) {
 
 TEST_F(ChartInputTest, ZoomKeysWaitWhileLoading) {
     Window(200, 80, 200);
-    chart->m_bLoading = 1;  // a request just sent
-    chart->m_dwLoadingSince = ::GetTickCount();
+    chart->m_LoadWait.Sent(chart->m_bLoading);  // a request just sent
     EXPECT_EQ(chart->KeyDown(VK_UP), 1);
     EXPECT_EQ(chart->m_nScreenBars, 80);
 }

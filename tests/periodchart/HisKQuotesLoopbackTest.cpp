@@ -5,6 +5,7 @@
 #include "TickerFixture.h"
 
 #include "src/periodchart/HisKQuotes.h"
+#include "src/periodchart/RequestWait.h"
 
 #include "src/intradaychart/MinuteWire.h"
 
@@ -55,9 +56,23 @@ protected:
             if (f.frame.head.dataId == id && !f.frame.body.empty()) out.push_back(f.frame.body);
         return out;
     }
+    int DayBars() {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        return quotesim::DayBarCount(*market.Find(static_cast<uint32_t>(stock)));
+    }
+    bool Loaded() {
+        return PumpUntil([&] { return !chart->m_bLoading && chart->m_nCount > 0; }, 5000);
+    }
     std::unique_ptr<CHisKQuotes> chart;
     LONG stock = 0;
 };
+
+// Up zooms in: whether it took effect.
+bool Zooms(CHisKQuotes& chart) {
+    const short before = chart.m_nScreenBars;
+    chart.KeyDown(VK_UP);
+    return chart.m_nScreenBars != before;
+}
 
 TEST_F(HisKQuotesLoopbackTest, PeriodDataAsksForTwoHundredTenMoreAndLoads) {
     chart->SetStockID(stock);
@@ -91,6 +106,62 @@ TEST_F(HisKQuotesLoopbackTest, PeriodDataAsksForTwoHundredTenMoreAndLoads) {
     const std::string minute = Bodies(intraday::kOneMinuteType, chart->m_dw1MinID)[0];
     EXPECT_EQ(BigAt(minute, 0, 4), static_cast<uint32_t>(stock));
     EXPECT_EQ(BigAt(minute, 4, 4), 0u);
+}
+
+// A chart whose period-data request gets no bars, or no answer, does not stay locked: the
+// server's "no bars" ends the load at once, an unanswered request is given up at its time-out,
+// and either way zoom works again and the next period asks anew.
+class HisKQuotesWaitTest : public HisKQuotesLoopbackTest {
+protected:
+    void SetUp() override {
+        HisKQuotesLoopbackTest::SetUp();
+        m_savedTimeout = periodchart::RequestWait::s_dwTimeout;
+    }
+    void TearDown() override {
+        periodchart::RequestWait::s_dwTimeout = m_savedTimeout;
+        HisKQuotesLoopbackTest::TearDown();
+    }
+
+private:
+    DWORD m_savedTimeout = 0;
+};
+
+TEST_F(HisKQuotesWaitTest, ANoBarsAnswerEndsTheLoad) {
+    ASSERT_TRUE(server.AddFault("nodata " + std::to_string(stock) + " type=2012 times=1"));
+    chart->SetStockID(stock);
+    chart->RequestData();
+    ASSERT_EQ(chart->m_bLoading, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !chart->m_bLoading; }, 5000));
+    EXPECT_EQ(chart->m_nTotal, -1);
+    EXPECT_EQ(chart->m_nCount, 0);
+    EXPECT_TRUE(Zooms(*chart));
+    chart->ChangeDataType(2);  // weeks come from the same day bars: held none, so it asks again
+    EXPECT_EQ(chart->m_nPeriod, 2);
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(Bodies(periodchart::kPeriodDataType, chart->m_dwPeriodID).size(), 2u);
+    EXPECT_EQ(chart->m_nTotal, DayBars());
+}
+
+// The time-out is read when the user acts, so the test shortens it only once the keys were
+// seen held: a slow machine cannot let it run out early.
+TEST_F(HisKQuotesWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
+    periodchart::RequestWait::s_dwTimeout = 600000;
+    ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
+    chart->SetStockID(stock);
+    chart->RequestData();
+    ASSERT_TRUE(
+        PumpUntil([&] { return !Bodies(periodchart::kPeriodDataType, chart->m_dwPeriodID).empty(); }, 3000));
+    PumpUntil([] { return false; }, 100);
+    ASSERT_EQ(chart->m_bLoading, 1);
+    EXPECT_FALSE(Zooms(*chart));  // still waited for
+    chart->ChangeDataType(7);
+    EXPECT_EQ(chart->m_nPeriod, 1);
+    periodchart::RequestWait::s_dwTimeout = 50;
+    PumpUntil([] { return false; }, 100);
+    chart->ChangeDataType(7);  // five minutes, after the time-out
+    EXPECT_EQ(chart->m_nPeriod, 7);
+    ASSERT_TRUE(Loaded());
+    EXPECT_TRUE(Zooms(*chart));
 }
 
 }  // namespace

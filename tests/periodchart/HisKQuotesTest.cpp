@@ -175,7 +175,7 @@ TEST_F(HisKQuotesTest, FortyBarsAfterEveryChangeAndTheZoomSteps) {
         steps.push_back(chart->m_nScreenBars);
     }
     EXPECT_EQ(steps, (std::vector<int>{281, 522, 763, 1004}));
-    chart->m_bLoading = 1;
+    chart->m_LoadWait.Sent(chart->m_bLoading);
     EXPECT_EQ(chart->KeyDown(40), 0);
     EXPECT_EQ(chart->m_nScreenBars, 1004);
 }
@@ -203,7 +203,7 @@ TEST_F(HisKQuotesTest, TypingZeroEightStepsThroughThePeriods) {
     MsgCenter::GetMsgCenter()->UnRegCallBack(MsgCenter::MCT_PERIOD_CHANGED, &listener);
     EXPECT_EQ(changes, 5);  // every period change is announced
     EXPECT_EQ(chart->Input("05"), 0);
-    chart->m_bLoading = 1;  // a period change waits for the outstanding answer
+    chart->m_LoadWait.Sent(chart->m_bLoading);  // a period change waits for the outstanding answer
     EXPECT_EQ(chart->Input("08"), 1);
     EXPECT_EQ(chart->m_nPeriod, 1);
 }
@@ -214,9 +214,12 @@ TEST_F(HisKQuotesTest, AnswersThatAreRefused) {
     ASSERT_TRUE(LoadDays(60));
     const short count = chart->m_nCount;
     const short end = chart->m_nDrawEnd;
-    // A negative total changes nothing, not even the period count.
+    // A negative total (the server holds no bars) ends the wait and changes nothing else, not
+    // even the period count.
     const std::string negative = PeriodBody(kStock, 1, 0, -5, 0, {Flat(20240105, 1)});
-    EXPECT_FALSE(chart->TakePeriodReply(negative.data(), negative.size(), 0));
+    chart->m_bLoading = 1;
+    EXPECT_TRUE(chart->TakePeriodReply(negative.data(), negative.size(), 0));
+    EXPECT_EQ(chart->m_bLoading, 0);
     EXPECT_EQ(chart->m_nCount, count);
     EXPECT_EQ(chart->m_nDrawEnd, end);
     EXPECT_EQ(chart->m_nTotal, 60);

@@ -332,10 +332,10 @@ class PeriodWaitTest : public PeriodLoopbackTest {
 protected:
     void SetUp() override {
         PeriodLoopbackTest::SetUp();
-        m_savedTimeout = CHisQuotes::s_dwRequestTimeout;
+        m_savedTimeout = periodchart::RequestWait::s_dwTimeout;
     }
     void TearDown() override {
-        CHisQuotes::s_dwRequestTimeout = m_savedTimeout;
+        periodchart::RequestWait::s_dwTimeout = m_savedTimeout;
         PeriodLoopbackTest::TearDown();
     }
     // The stock's market index, which the chart overlays.
@@ -385,7 +385,7 @@ TEST_F(PeriodWaitTest, ANoBarsAnswerForAnOverlayNeitherBlocksNorDraws) {
 // The time-out is read when the user acts, so the test shortens it only once the keys were
 // seen held: a slow machine cannot let it run out early.
 TEST_F(PeriodWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
-    CHisQuotes::s_dwRequestTimeout = 600000;
+    periodchart::RequestWait::s_dwTimeout = 600000;
     ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
     Show(stock);
     ASSERT_TRUE(PumpUntil([&] { return !PeriodRequests().empty(); }));
@@ -394,7 +394,7 @@ TEST_F(PeriodWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
     chart->ChangeDataType(2);  // still waited for
     EXPECT_EQ(chart->m_nPeriod, 1);
     EXPECT_FALSE(Zooms(*chart));
-    CHisQuotes::s_dwRequestTimeout = 50;
+    periodchart::RequestWait::s_dwTimeout = 50;
     PumpUntil([] { return false; }, 100);
     chart->ChangeDataType(2);
     EXPECT_EQ(chart->m_nPeriod, 2);
@@ -405,7 +405,7 @@ TEST_F(PeriodWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
 
 // An overlay whose request nobody answers holds the zoom until the time-out, no longer.
 TEST_F(PeriodWaitTest, AnUnansweredOverlayIsGivenUpAfterItsTimeOut) {
-    CHisQuotes::s_dwRequestTimeout = 600000;
+    periodchart::RequestWait::s_dwTimeout = 600000;
     Show(stock);
     ASSERT_TRUE(Loaded());
     ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
@@ -419,7 +419,7 @@ TEST_F(PeriodWaitTest, AnUnansweredOverlayIsGivenUpAfterItsTimeOut) {
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(chart->m_RefStocks.IsFixedMode(), 1);
     EXPECT_FALSE(Zooms(*chart));
-    CHisQuotes::s_dwRequestTimeout = 50;
+    periodchart::RequestWait::s_dwTimeout = 50;
     PumpUntil([] { return false; }, 100);
     EXPECT_TRUE(Zooms(*chart));
     EXPECT_EQ(chart->m_RefStocks.IsFixedMode(), 0);

@@ -367,8 +367,7 @@ TEST_F(PeriodModelTest, ChangeDataTypeRegroupsOrResets) {
     EXPECT_EQ(chart->m_bTimerOn, 1);
     chart->ChangeDataType(1);
     EXPECT_EQ(chart->m_bTimerOn, 0);
-    chart->m_bLoading = 1;  // while a request is outstanding the period stays
-    chart->m_dwLoadingSince = ::GetTickCount();
+    chart->m_LoadWait.Sent(chart->m_bLoading);  // while a request is outstanding the period stays
     chart->ChangeDataType(3);
     EXPECT_EQ(chart->m_nPeriod, 1);
     EXPECT_EQ(messages, 4);

@@ -125,6 +125,32 @@ TEST_F(InputTest, MouseLeaveComesOnceAfterTrackMouseEventWhenThePointerLeaves) {
     EXPECT_EQ(GET_Y_LPARAM(hovers[0].lParam), 50);
 }
 
+// Hiding a window changes the window under a pointer that stays still: a tracked window inside
+// the hidden one hears the leave then, not at the next move; hiding another window tells nothing.
+TEST_F(InputTest, HidingTheWindowUnderThePointerSendsTheLeaveOfATrackedWindowInsideIt) {
+    HWND inner = CreateWindowEx(0, TestClass(false), "inner", WS_CHILD | WS_VISIBLE, 20, 20, 100, 100, a,
+                                nullptr, nullptr, nullptr);
+    Drain();
+    Log::Get().Watch({WM_MOUSELEAVE});
+    hl::MouseMove(POINT{150, 150});  // over inner
+    Drain();
+    TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, inner, HOVER_DEFAULT};
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    ShowWindow(b, SW_HIDE);
+    Drain();
+    EXPECT_EQ(Log::Get().Count(inner, WM_MOUSELEAVE), 0);
+    ShowWindow(a, SW_HIDE);  // the parent goes, the pointer stays
+    Drain();
+    EXPECT_EQ(Log::Get().Count(inner, WM_MOUSELEAVE), 1);
+    TRACKMOUSEEVENT query{sizeof query, TME_QUERY, nullptr, 0};
+    TrackMouseEvent(&query);
+    EXPECT_EQ(query.dwFlags, 0u);
+    ShowWindow(a, SW_SHOW);
+    hl::MouseMove(POINT{152, 152});
+    Drain();
+    EXPECT_EQ(Log::Get().Count(inner, WM_MOUSELEAVE), 1);  // tracking ended with the notice
+}
+
 TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndComeWithinTheTimeAndDistance) {
     HWND plain = CreateWindowEx(0, TestClass(false), "plain", WS_POPUP | WS_VISIBLE, 100, 400, 100, 100,
                                 nullptr, nullptr, nullptr, nullptr);

@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 #include <pango/pangocairo.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -499,6 +501,152 @@ TEST_F(Text, DrawTextAlignsInsideItsRectangle) {
     Clear();
     dc.DrawText("88888888", 8, &small, DT_SINGLELINE | DT_NOCLIP);
     EXPECT_GT(Ink().right, 20);
+}
+
+// Text painted straight into the pixels from its coverage is cut exactly where Cairo would cut
+// the glyphs: by the cell of DrawText, by a clip region of several rectangles, by the bitmap's
+// edges, and over an opaque background box. The reference draws the glyphs with Pango through
+// the same rectangles.
+TEST_F(Text, TextIsCutByEveryClipAsCairoCutsIt) {
+    struct Case {
+        const char* name;
+        CRect box;                  // DrawText's rectangle
+        UINT format;                // with DT_SINGLELINE
+        std::vector<CRect> region;  // selected clip region (none: the whole bitmap)
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"cell cuts the run", CRect(40, 20, 90, 34), DT_RIGHT | DT_VCENTER, {}, false},
+        {"centred in a short cell", CRect(40, 60, 140, 68), DT_CENTER | DT_VCENTER, {}, false},
+        {"region of two bands",
+         CRect(30, 100, 330, 130),
+         DT_LEFT | DT_VCENTER,
+         {CRect(0, 100, 80, 118), CRect(120, 110, 400, 125)},
+         false},
+        {"off the left and top edges", CRect(-25, -6, 200, 10), DT_LEFT | DT_TOP, {}, false},
+        {"off the right and bottom edges", CRect(300, 190, 460, 215), DT_LEFT | DT_TOP, {}, false},
+        {"opaque box cut by the cell", CRect(200, 150, 250, 170), DT_RIGHT | DT_VCENTER, {}, true},
+        {"no clip", CRect(200, 40, 210, 50), DT_LEFT | DT_NOCLIP, {CRect(0, 0, 400, 45)}, false},
+    };
+    const char* text = "浦发银行 -12.37%";
+    const COLORREF colour = RGB(200, 40, 90), back = RGB(10, 20, 200);
+    UseFont("宋体", -14);
+    const auto object =
+        platform::gdi::LookupAs<platform::gdi::FontObject>(font.GetSafeHandle(), platform::gdi::Kind::Font);
+    ASSERT_TRUE(object);
+    const platform::gdi::ResolvedFont& f = platform::gdi::Resolve(*object);
+    const std::string utf8 = platform::GbkToUtf8(text);
+    const int width = Width(text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A background that is not flat, so that mixing errors show.
+        for (int y = 0; y < 200; y += 2) dc.FillSolidRect(0, y, 400, 2, RGB(y, 255 - y, (y * 3) & 0xFF));
+        dc.SetTextColor(colour);
+        dc.SetBkColor(back);
+        dc.SetBkMode(c.opaque ? OPAQUE : TRANSPARENT);
+        CRgn rgn;
+        if (!c.region.empty()) {
+            rgn.CreateRectRgnIndirect(&c.region[0]);
+            for (size_t i = 1; i < c.region.size(); ++i) {
+                CRgn more;
+                more.CreateRectRgnIndirect(&c.region[i]);
+                rgn.CombineRgn(&rgn, &more, RGN_OR);
+            }
+            dc.SelectClipRgn(&rgn);
+        }
+        // The reference: the same background, the glyphs drawn by Pango where DrawText puts them.
+        cairo_surface_t* ref = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 400, 200);
+        cairo_t* cr = cairo_create(ref);
+        for (int y = 0; y < 200; y += 2) {
+            cairo_set_source_rgb(cr, y / 255.0, (255 - y) / 255.0, ((y * 3) & 0xFF) / 255.0);
+            cairo_rectangle(cr, 0, y, 400, 2);
+            cairo_fill(cr);
+        }
+        if (!c.region.empty()) {
+            for (const CRect& r : c.region) cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+            cairo_clip(cr);
+        }
+        if (!(c.format & DT_NOCLIP)) {
+            cairo_rectangle(cr, c.box.left, c.box.top, c.box.Width(), c.box.Height());
+            cairo_clip(cr);
+        }
+        int x = c.box.left, y = c.box.top;
+        if (c.format & DT_RIGHT) x = c.box.right - width;
+        if (c.format & DT_CENTER) x = c.box.left + (c.box.Width() - width) / 2;
+        if (c.format & DT_VCENTER) y = c.box.top + (c.box.Height() - f.tm.tmHeight) / 2;
+        if (c.opaque) {
+            cairo_set_source_rgb(cr, GetRValue(back) / 255.0, GetGValue(back) / 255.0,
+                                 GetBValue(back) / 255.0);
+            cairo_rectangle(cr, x, y, width, f.tm.tmHeight);
+            cairo_fill(cr);
+        }
+        cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0,
+                             GetBValue(colour) / 255.0);
+        cairo_move_to(cr, x, y + f.tm.tmAscent);
+        pango_cairo_show_layout_line(
+            cr, pango_layout_get_line_readonly(platform::gdi::LayoutText(f, utf8, 0), 0));
+        cairo_destroy(cr);
+        cairo_surface_flush(ref);
+        const unsigned char* data = cairo_image_surface_get_data(ref);
+        const int stride = cairo_image_surface_get_stride(ref);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                dc.SelectClipRgn(nullptr);
+                for (int row = 0; row < 200; row += 2)
+                    dc.FillSolidRect(0, row, 400, 2, RGB(row, 255 - row, (row * 3) & 0xFF));
+                if (!c.region.empty()) dc.SelectClipRgn(&rgn);
+                dc.SetBkColor(back);  // FillSolidRect leaves its own colour as the background
+            }
+            CRect r = c.box;
+            dc.DrawText(text, -1, &r, c.format | DT_SINGLELINE | DT_NOPREFIX);
+            // GetPixel answers only inside the clip.
+            dc.SelectClipRgn(nullptr);
+            int differing = 0;
+            for (int py = 0; py < 200; ++py)
+                for (int px = 0; px < 400; ++px) {
+                    const uint32_t p = *reinterpret_cast<const uint32_t*>(data + py * stride + px * 4);
+                    if (dc.GetPixel(px, py) != RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF)) ++differing;
+                }
+            EXPECT_EQ(differing, 0) << "pass " << pass;
+        }
+        cairo_surface_destroy(ref);
+        dc.SelectClipRgn(nullptr);
+    }
+}
+
+// A page of a table is drawn again from the text cache alone, even a page of a 3840 x 2160
+// window: about 5,000 cells of different texts, nothing shaped or drawn anew the second time; and
+// however many different texts are drawn, the cache stays within its bounds.
+TEST_F(Text, RepaintOfALargePageMakesNoTextAnew) {
+    UseFont("宋体", -12);
+    dc.SetBkMode(TRANSPARENT);
+    auto page = [&] {
+        char text[32];
+        for (int i = 0; i < 5200; ++i) {
+            std::snprintf(text, sizeof text, "%d.%02d", 10 + i / 100, i % 100);
+            CRect cell((i % 5) * 80, (i / 5) % 12 * 16, (i % 5 + 1) * 80, (i / 5) % 12 * 16 + 16);
+            dc.DrawText(text, -1, &cell, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        }
+    };
+    page();
+    const platform::gdi::TextCacheCounters first = platform::gdi::TextCacheCountersOfThread();
+    EXPECT_GE(first.capacity, 5200u + 5200u / 2);
+    page();
+    const platform::gdi::TextCacheCounters second = platform::gdi::TextCacheCountersOfThread();
+    EXPECT_EQ(second.made, first.made);
+    EXPECT_EQ(second.lookups - first.lookups, 5200u);
+
+    // Ever-new texts (a long session's prices) keep the cache within its bounds.
+    char text[32];
+    for (int i = 0; i < 40000; ++i) {
+        std::snprintf(text, sizeof text, "%d.%03d", 100 + i / 1000, i % 1000);
+        CRect cell(0, 0, 120, 16);
+        dc.DrawText(text, -1, &cell, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    const platform::gdi::TextCacheCounters full = platform::gdi::TextCacheCountersOfThread();
+    EXPECT_LE(full.entries, full.capacity);
+    EXPECT_LE(full.bytes, full.maxBytes);
+    EXPECT_GT(full.bytes, 0u);
 }
 
 TEST_F(Text, EscapementRotatesText) {

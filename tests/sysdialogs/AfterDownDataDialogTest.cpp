@@ -15,6 +15,7 @@
 #include "tools/quotesim/HttpServer.h"
 
 #include "platform/afx/TabCtrl.h"
+#include "platform/user/Window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -276,6 +277,67 @@ TEST_F(AfterDownDataDialogTest, FileKindRunReportsEveryStockAndCountsSuccesses) 
     dialog.m_btnStart.GetWindowText(button);
     EXPECT_EQ(button, "开始下载");
     EXPECT_EQ(QueriesNamed("GetFileByPath").size(), 3u);
+}
+
+// The status line of a long run changes a few times a second, not once per stock: the texts
+// the worker posts are held and the latest shown, and the run's end shows what was held last.
+LRESULT CALLBACK CountSetText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+WNDPROC g_statusProc = nullptr;
+int g_statusSets = 0;
+LRESULT CALLBACK CountSetText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETTEXT) ++g_statusSets;
+    return CallWindowProc(g_statusProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(AfterDownDataDialogTest, LongRunShowsTheStatusAFewTimesASecond) {
+    constexpr int kStocks = 400;
+    std::vector<CStock*> stocks;
+    for (int i = 0; i < kStocks; ++i) {
+        CStock* stock = settingstest::AddStock(601000 + i, "股票", STOCK_SH_A);
+        m_data.SetFile(stock->GetOptInfoFilePathRemote().GetString(), "same", 1700000000);
+        WriteAll(stock->GetOptInfoFilePathLocal(), "same");
+        stocks.push_back(stock);
+    }
+    RecordingDialog& dialog = Open();
+    SelectTab(kOptTab);
+    ListOnly(kOptTab, stocks);
+    g_statusSets = 0;
+    g_statusProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(dialog.m_status.GetSafeHwnd(), GWLP_WNDPROC,
+                                                              reinterpret_cast<LONG_PTR>(&CountSetText)));
+    const DWORD start = GetTickCount();
+    Click();
+    ASSERT_TRUE(WaitForEnd());
+    const DWORD elapsed = GetTickCount() - start;
+    SetWindowLongPtr(dialog.m_status.GetSafeHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_statusProc));
+    // Every stock's text was posted; one show per interval, the first, the held one at the end
+    // and the result.
+    EXPECT_EQ(dialog.texts.size(), static_cast<size_t>(kStocks + 1));
+    EXPECT_LE(g_statusSets, static_cast<int>(elapsed / (CAfterDownDataDialog::kStatusIntervalMs / 2)) + 4)
+        << "in " << elapsed << " ms";
+    EXPECT_LT(g_statusSets, kStocks / 2);
+    EXPECT_EQ(StatusLine(), "下载完成. 共下载400个文件，成功400个。");
+    EXPECT_EQ(dialog.m_progress.GetPos(), kStocks);
+}
+
+// During a run a status posted after a burst shows when the interval ends, without another post;
+// outside a run a status shows at once.
+TEST_F(AfterDownDataDialogTest, HeldStatusShowsWhenTheIntervalEnds) {
+    RecordingDialog& dialog = Open();
+    dialog.m_bDownloading = 1;
+    for (int i = 1; i <= 3; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "第%d个", i);
+        dialog.send_msg_to_wnd(text, i);
+    }
+    hl::PumpPending();
+    // The first showed at once (nothing was shown before); the last waits for the interval.
+    EXPECT_EQ(StatusLine(), "第1个");
+    ASSERT_TRUE(hl::PumpUntil([&] { return StatusLine() == "第3个"; }, 2000));
+    EXPECT_EQ(dialog.m_progress.GetPos(), 3);
+    dialog.m_bDownloading = 0;
+    dialog.send_msg_to_wnd("请先选择股票!", -1);
+    hl::PumpPending();
+    EXPECT_EQ(StatusLine(), "请先选择股票!");
 }
 
 // The finance tab asks for four files per stock, the expert-drawing tab for one.

@@ -1,0 +1,190 @@
+#pragma once
+// The peer a table's paint is measured against: the page's texts (the same strings, fonts,
+// colours, places and clip rectangles) drawn by a plain Cairo loop that keeps everything a
+// hand-written program would keep between frames. Each text is shaped once, when the peer is
+// built (its glyphs placed where DrawText puts them: alignment, vertical centring, the grid of the
+// monospaced Chinese faces); a frame fills the page, shows every text's glyphs through its clip
+// rectangle from Cairo's cache of rendered glyphs, and copies the page to the window's surface, as
+// an off-screen paint does. What a table costs beyond this is its own work: cells, formats,
+// lines, and the platform's text path.
+
+#include "platform/core/CodePage.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/GdiClasses.h"
+#include "platform/gdi/GdiObject.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace benchsupport {
+
+class GlyphPeer {
+public:
+    GlyphPeer(int width, int height, COLORREF background)
+        : m_width(width),
+          m_height(height),
+          m_background(background),
+          m_page(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+          m_screen(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
+    ~GlyphPeer() {
+        for (Text& t : m_texts)
+            for (Run& r : t.runs) cairo_scaled_font_destroy(r.font);
+        cairo_surface_destroy(m_page);
+        cairo_surface_destroy(m_screen);
+    }
+    GlyphPeer(const GlyphPeer&) = delete;
+    GlyphPeer& operator=(const GlyphPeer&) = delete;
+
+    // A single-line text as DrawText draws it: GBK bytes in `font`, placed in `box` by the DT_
+    // alignment flags and clipped to it unless DT_NOCLIP.
+    void Add(CFont* font, const std::string& gbk, const RECT& box, UINT format, COLORREF colour) {
+        const platform::gdi::ResolvedFont& f = Resolved(font);
+        const std::string utf8 = platform::GbkToUtf8(gbk);
+        Text t;
+        t.colour = colour;
+        t.clip = box;
+        t.clipped = !(format & DT_NOCLIP);
+        if (utf8.empty()) return;
+        const int width = platform::gdi::TextWidth(f, utf8, 0);
+        int x = box.left;
+        if (format & DT_CENTER)
+            x = box.left + (box.right - box.left - width) / 2;
+        else if (format & DT_RIGHT)
+            x = box.right - width;
+        int y = box.top;
+        if (format & DT_VCENTER)
+            y = box.top + (box.bottom - box.top - f.tm.tmHeight) / 2;
+        else if (format & DT_BOTTOM)
+            y = box.bottom - f.tm.tmHeight;
+        const double baseline = y + f.tm.tmAscent;
+        PangoLayout* layout = platform::gdi::LayoutText(f, utf8, 0);
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+        int pen = 0;
+        for (GSList* r = line->runs; r; r = r->next) {
+            auto* item = static_cast<PangoGlyphItem*>(r->data);
+            Run run;
+            run.font = cairo_scaled_font_reference(
+                pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->item->analysis.font)));
+            for (int i = 0; i < item->glyphs->num_glyphs; ++i) {
+                const PangoGlyphInfo& g = item->glyphs->glyphs[i];
+                if (!(g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) && g.glyph != PANGO_GLYPH_EMPTY)
+                    run.glyphs.push_back(cairo_glyph_t{g.glyph,
+                                                       x + (pen + g.geometry.x_offset) / double(PANGO_SCALE),
+                                                       baseline + g.geometry.y_offset / double(PANGO_SCALE)});
+                pen += g.geometry.width;
+            }
+            t.runs.push_back(std::move(run));
+        }
+        m_texts.push_back(std::move(t));
+    }
+
+    // A solid rectangle filled before the texts (a row's band, a cell's back).
+    void AddFill(const RECT& r, COLORREF colour) { m_fills.push_back(Fill{r, colour}); }
+
+    // The text calls a recorder saw (DrawText's boxes and formats), in fonts made from what was
+    // recorded of them.
+    void AddRecorded(const std::vector<platform::DrawCall>& calls) {
+        for (const platform::DrawCall& c : calls) {
+            if (c.kind != platform::DrawKind::Text) continue;
+            Add(FontOf(c), platform::Utf8ToGbk(c.text), c.rect, c.flags | DT_SINGLELINE, c.textColor);
+        }
+    }
+
+    void Draw() {
+        cairo_t* cr = cairo_create(m_page);
+        cairo_set_source_rgb(cr, GetRValue(m_background) / 255.0, GetGValue(m_background) / 255.0,
+                             GetBValue(m_background) / 255.0);
+        cairo_paint(cr);
+        for (const Fill& f : m_fills) {
+            cairo_set_source_rgb(cr, GetRValue(f.colour) / 255.0, GetGValue(f.colour) / 255.0,
+                                 GetBValue(f.colour) / 255.0);
+            cairo_rectangle(cr, f.r.left, f.r.top, f.r.right - f.r.left, f.r.bottom - f.r.top);
+            cairo_fill(cr);
+        }
+        for (const Text& t : m_texts) {
+            cairo_save(cr);
+            if (t.clipped) {
+                cairo_rectangle(cr, t.clip.left, t.clip.top, t.clip.right - t.clip.left,
+                                t.clip.bottom - t.clip.top);
+                cairo_clip(cr);
+            }
+            cairo_set_source_rgb(cr, GetRValue(t.colour) / 255.0, GetGValue(t.colour) / 255.0,
+                                 GetBValue(t.colour) / 255.0);
+            for (const Run& r : t.runs) {
+                cairo_set_scaled_font(cr, r.font);
+                cairo_show_glyphs(cr, r.glyphs.data(), static_cast<int>(r.glyphs.size()));
+            }
+            cairo_restore(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(m_page);
+        cairo_t* out = cairo_create(m_screen);
+        cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(out, m_page, 0, 0);
+        cairo_paint(out);
+        cairo_destroy(out);
+        cairo_surface_flush(m_screen);
+    }
+
+    size_t Texts() const { return m_texts.size(); }
+    cairo_surface_t* Screen() const { return m_screen; }
+
+private:
+    struct Run {
+        cairo_scaled_font_t* font = nullptr;
+        std::vector<cairo_glyph_t> glyphs;
+    };
+    struct Fill {
+        RECT r;
+        COLORREF colour;
+    };
+    struct Text {
+        std::vector<Run> runs;
+        RECT clip{};
+        bool clipped = true;
+        COLORREF colour = 0;
+    };
+
+    static const platform::gdi::ResolvedFont& Resolved(CFont* font) {
+        auto object =
+            platform::gdi::LookupAs<platform::gdi::FontObject>(font->m_hObject, platform::gdi::Kind::Font);
+        if (!object) {
+            std::fprintf(stderr, "the peer was given no font\n");
+            std::abort();
+        }
+        return platform::gdi::Resolve(*object);
+    }
+
+    CFont* FontOf(const platform::DrawCall& c) {
+        const std::string face = platform::Utf8ToGbk(c.fontFace);
+        auto key = std::make_tuple(face, c.fontHeight, c.fontWeight, c.fontItalic);
+        auto it = m_fonts.find(key);
+        if (it != m_fonts.end()) return it->second.get();
+        auto font = std::make_unique<CFont>();
+        font->CreateFont(c.fontHeight, 0, 0, 0, c.fontWeight, c.fontItalic, 0, 0, GB2312_CHARSET, 0, 0, 0, 0,
+                         face.c_str());
+        CFont* made = font.get();
+        m_fonts.emplace(key, std::move(font));
+        return made;
+    }
+
+    int m_width, m_height;
+    COLORREF m_background;
+    cairo_surface_t* m_page;
+    cairo_surface_t* m_screen;
+    std::vector<Fill> m_fills;
+    std::vector<Text> m_texts;
+    std::map<std::tuple<std::string, int, int, bool>, std::unique_ptr<CFont>> m_fonts;
+};
+
+}  // namespace benchsupport
