@@ -12,6 +12,7 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
+#include <optional>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -31,6 +32,14 @@ public:
     explicit ComboControl(HWND hwnd) : ControlState(hwnd) {}
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
+private:
+    // The messages by group; each answers those it knows and nothing otherwise.
+    std::optional<LRESULT> WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> PointerMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> KeyAndTextMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ListMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+public:
     HWND edit = nullptr;
     WNDPROC editProc = nullptr;
     bool dropped = false;
@@ -335,6 +344,15 @@ bool ComboControl::EditKey(UINT msg, UINT vk) {
 }
 
 LRESULT ComboControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (auto group : {&ComboControl::WindowMessage, &ComboControl::PointerMessage,
+                       &ComboControl::KeyAndTextMessage, &ComboControl::ListMessage}) {
+        if (const std::optional<LRESULT> result = (this->*group)(msg, wParam, lParam)) return *result;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+// Frame, creation, size, font, painting and the enabled state.
+std::optional<LRESULT> ComboControl::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_NCCALCSIZE:
         case WM_NCPAINT:
@@ -438,6 +456,14 @@ LRESULT ComboControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!wParam && dropped) CloseUp(false);
             ::InvalidateRect(m_hwnd, nullptr, TRUE);
             return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Focus and the pointer: the button, the drop-down list and the wheel.
+std::optional<LRESULT> ComboControl::PointerMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case WM_SETFOCUS:
             if (edit) {
                 ::SetFocus(edit);
@@ -529,6 +555,14 @@ LRESULT ComboControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             return Default(msg, wParam, lParam);
+        default:
+            return std::nullopt;
+    }
+}
+
+// Keys, the edit field's notices, the text and the clipboard.
+std::optional<LRESULT> ComboControl::KeyAndTextMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
             if (EditKey(msg, static_cast<UINT>(wParam))) return 0;
@@ -615,6 +649,14 @@ LRESULT ComboControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return edit ? ::SendMessage(edit, msg, wParam, lParam) : 0;
 
         // ---- Combo box messages ------------------------------------------------------------------
+        default:
+            return std::nullopt;
+    }
+}
+
+// The list's items, selection, drop-down state and sizes.
+std::optional<LRESULT> ComboControl::ListMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case CB_ADDSTRING:
             return List(LB_ADDSTRING, wParam, lParam);
         case CB_INSERTSTRING:
@@ -732,7 +774,7 @@ LRESULT ComboControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case CB_GETLOCALE:
             return CB_ERR;
         default:
-            return Default(msg, wParam, lParam);
+            return std::nullopt;
     }
 }
 

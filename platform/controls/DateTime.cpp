@@ -11,6 +11,7 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
+#include <optional>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -158,6 +159,11 @@ public:
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The messages by group; each answers those it knows and nothing otherwise.
+    std::optional<LRESULT> WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> InputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ValueMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
     std::string DefaultFormat() const {
         DWORD style = Style();
         if ((style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT) return "H:mm:ss";
@@ -424,6 +430,15 @@ private:
 };
 
 LRESULT DateTimeControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (auto group :
+         {&DateTimeControl::WindowMessage, &DateTimeControl::InputMessage, &DateTimeControl::ValueMessage}) {
+        if (const std::optional<LRESULT> result = (this->*group)(msg, wParam, lParam)) return *result;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+// Creation, style, painting, focus, the enabled state and the text.
+std::optional<LRESULT> DateTimeControl::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE:
             Reformat();
@@ -473,6 +488,14 @@ LRESULT DateTimeControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             for (const Field& f : m_fields) n += FieldText(f, m_time).size();
             return static_cast<LRESULT>(n);
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// The pointer, keys and the drop-down calendar's notices.
+std::optional<LRESULT> DateTimeControl::InputMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case WM_LBUTTONDOWN: {
             POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             if (m_dropped) {
@@ -589,6 +612,14 @@ LRESULT DateTimeControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// The time, the range, the format and the calendar's colours and font.
+std::optional<LRESULT> DateTimeControl::ValueMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case DTM_GETSYSTEMTIME:
             if (!lParam) return static_cast<LRESULT>(GDT_ERROR);
             if (m_none) return GDT_NONE;
@@ -652,7 +683,7 @@ LRESULT DateTimeControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case DTM_GETMCFONT:
             return reinterpret_cast<LRESULT>(m_calFont);
         default:
-            return Default(msg, wParam, lParam);
+            return std::nullopt;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
+#include <optional>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -45,6 +46,12 @@ public:
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The messages by group; each answers those it knows and nothing otherwise.
+    std::optional<LRESULT> WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> InputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> SelectionMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> TextMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
     // ---- Layout -------------------------------------------------------------------------
     bool Multi() const { return (Style() & ES_MULTILINE) != 0; }
     bool Password() const { return !Multi() && (Style() & ES_PASSWORD) && m_passwordChar; }
@@ -806,6 +813,15 @@ public:
 };
 
 LRESULT EditControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (auto group : {&EditControl::WindowMessage, &EditControl::InputMessage,
+                       &EditControl::SelectionMessage, &EditControl::TextMessage}) {
+        if (const std::optional<LRESULT> result = (this->*group)(msg, wParam, lParam)) return *result;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+// Creation, the text, font, size, painting, focus.
+std::optional<LRESULT> EditControl::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_NCCREATE: {
             auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
@@ -890,6 +906,14 @@ LRESULT EditControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             NotifyCommand(m_hwnd, EN_KILLFOCUS);
             return 0;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Keys, the pointer, scroll bars and the clipboard.
+std::optional<LRESULT> EditControl::InputMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case WM_KEYDOWN:
             OnKeyDown(static_cast<UINT>(wParam));
             return 0;
@@ -958,6 +982,14 @@ LRESULT EditControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CLEAR:
             if (SelMin() != SelMax()) DeleteRange(SelMin(), SelMax());
             return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Undo, the selection, the format rectangle and scrolling.
+std::optional<LRESULT> EditControl::SelectionMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case WM_UNDO:
         case EM_UNDO:
             Undo();
@@ -1019,6 +1051,14 @@ LRESULT EditControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             ::InvalidateRect(m_hwnd, nullptr, FALSE);
             UpdateCaret();
             return TRUE;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Lines, replacing, limits, the password character, margins, positions and the end of the window.
+std::optional<LRESULT> EditControl::TextMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case EM_GETMODIFY:
             return m_modified;
         case EM_SETMODIFY:
@@ -1130,7 +1170,7 @@ LRESULT EditControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (::GetFocus() == m_hwnd) ::DestroyCaret();
             return Default(msg, wParam, lParam);
         default:
-            return Default(msg, wParam, lParam);
+            return std::nullopt;
     }
 }
 

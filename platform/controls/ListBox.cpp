@@ -13,6 +13,7 @@
 #include "platform/user/Window.h"
 #include "platform/user/WindowHooks.h"
 
+#include <optional>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -40,6 +41,15 @@ public:
     explicit ListBoxControl(HWND hwnd) : ControlState(hwnd) {}
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
+private:
+    // The messages by group; each answers those it knows and nothing otherwise.
+    std::optional<LRESULT> WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> InputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> SelectionMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> LayoutMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+public:
     ListRouting routing;
     bool routed = false;
     int hotIndex = -1;  // a dropped combo list follows the pointer
@@ -480,6 +490,16 @@ private:
 };
 
 LRESULT ListBoxControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (auto group :
+         {&ListBoxControl::WindowMessage, &ListBoxControl::InputMessage, &ListBoxControl::ItemMessage,
+          &ListBoxControl::SelectionMessage, &ListBoxControl::LayoutMessage}) {
+        if (const std::optional<LRESULT> result = (this->*group)(msg, wParam, lParam)) return *result;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+// Creation, font, size, painting, focus and the enabled state.
+std::optional<LRESULT> ListBoxControl::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE: {
             auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
@@ -550,6 +570,14 @@ LRESULT ListBoxControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_ENABLE:
             ::InvalidateRect(m_hwnd, nullptr, TRUE);
             return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The pointer, the wheel, the scroll bar and keys.
+std::optional<LRESULT> ListBoxControl::InputMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
             POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -613,6 +641,14 @@ LRESULT ListBoxControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
 
         // ---- The list box messages -------------------------------------------------------------
+        default:
+            return std::nullopt;
+    }
+}
+
+// Adding, removing and reading items; the single selection.
+std::optional<LRESULT> ListBoxControl::ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case LB_ADDSTRING:
         case LB_INSERTSTRING: {
             Item item;
@@ -669,6 +705,14 @@ LRESULT ListBoxControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             EnsureVisible(i);
             return Valid(i) ? i : LB_ERR;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// The multiple selection and searching.
+std::optional<LRESULT> ListBoxControl::SelectionMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case LB_GETSEL: {
             int i = static_cast<int>(wParam);
             if (!Valid(i)) return LB_ERR;
@@ -727,6 +771,14 @@ LRESULT ListBoxControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             EnsureVisible(i);
             return i;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// The top, caret and anchor items, heights, extents, columns and the rest.
+std::optional<LRESULT> ListBoxControl::LayoutMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case LB_GETTOPINDEX:
             return m_top;
         case LB_SETTOPINDEX:
@@ -792,7 +844,7 @@ LRESULT ListBoxControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case LB_SETCOUNT:
             return LB_ERR;
         default:
-            return Default(msg, wParam, lParam);
+            return std::nullopt;
     }
 }
 

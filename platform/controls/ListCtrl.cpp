@@ -13,6 +13,7 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
+#include <optional>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -75,6 +76,14 @@ public:
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The messages by group; each answers those it knows and nothing otherwise.
+    std::optional<LRESULT> WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> InputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> LookMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ColumnMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> StateMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
     // ---- Shape -------------------------------------------------------------------------
     DWORD View() const { return Style() & LVS_TYPEMASK; }
     bool Report() const { return View() == LVS_REPORT; }
@@ -1560,6 +1569,16 @@ private:
 };
 
 LRESULT ListViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (auto group :
+         {&ListViewState::WindowMessage, &ListViewState::InputMessage, &ListViewState::LookMessage,
+          &ListViewState::ItemMessage, &ListViewState::ColumnMessage, &ListViewState::StateMessage}) {
+        if (const std::optional<LRESULT> result = (this->*group)(msg, wParam, lParam)) return *result;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+// Creation, painting, size, font, focus and the enabled state.
+std::optional<LRESULT> ListViewState::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE: {
             LRESULT r = Default(msg, wParam, lParam);
@@ -1615,6 +1634,14 @@ LRESULT ListViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The pointer, keys, scroll bars and the header's notices.
+std::optional<LRESULT> ListViewState::InputMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case WM_LBUTTONDOWN:
             OnButtonDown(PointOf(lParam), false, false);
             return 0;
@@ -1668,7 +1695,14 @@ LRESULT ListViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             LRESULT r = OnHeaderNotify(reinterpret_cast<NMHDR*>(lParam), &handled);
             return handled ? r : Default(msg, wParam, lParam);
         }
+        default:
+            return std::nullopt;
+    }
+}
 
+// Colours and image lists.
+std::optional<LRESULT> ListViewState::LookMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case LVM_GETBKCOLOR:
             return static_cast<LRESULT>(m_bk);
         case LVM_SETBKCOLOR:
@@ -1703,6 +1737,14 @@ LRESULT ListViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             ::InvalidateRect(m_hwnd, nullptr, TRUE);
             return reinterpret_cast<LRESULT>(old);
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Items: count, contents, search, rectangles, positions, hit tests and scrolling.
+std::optional<LRESULT> ListViewState::ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case LVM_GETITEMCOUNT:
             return Count();
         case LVM_GETITEM:
@@ -1796,6 +1838,14 @@ LRESULT ListViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case LVM_EDITLABEL:
         case LVM_GETEDITCONTROL:
             return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Columns, the header and the view's rectangle and origin.
+std::optional<LRESULT> ListViewState::ColumnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case LVM_GETCOLUMN:
             return GetColumn(static_cast<int>(wParam), reinterpret_cast<LVCOLUMN*>(lParam));
         case LVM_SETCOLUMN:
@@ -1834,6 +1884,14 @@ LRESULT ListViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             *p = POINT{0, m_scrollY};
             return TRUE;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Item states and texts, sorting, spacing, extended styles, column order and marks.
+std::optional<LRESULT> ListViewState::StateMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case LVM_SETITEMSTATE: {
             const auto* lv = reinterpret_cast<const LVITEM*>(lParam);
             if (!lv) return FALSE;
@@ -1932,7 +1990,7 @@ LRESULT ListViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return old;
         }
         default:
-            return Default(msg, wParam, lParam);
+            return std::nullopt;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 
+#include <optional>
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -25,6 +26,11 @@ public:
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The messages by group; each answers those it knows and nothing otherwise.
+    std::optional<LRESULT> WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> PositionMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> SelectionMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
     bool Vertical() const { return (Style() & TBS_VERT) != 0; }
     bool Reversed() const { return (Style() & TBS_REVERSED) != 0; }
 
@@ -191,6 +197,15 @@ private:
 };
 
 LRESULT SliderControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (auto group :
+         {&SliderControl::WindowMessage, &SliderControl::PositionMessage, &SliderControl::SelectionMessage}) {
+        if (const std::optional<LRESULT> result = (this->*group)(msg, wParam, lParam)) return *result;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+// Painting, focus, size, the pointer and keys.
+std::optional<LRESULT> SliderControl::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
@@ -299,6 +314,14 @@ LRESULT SliderControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// The position, the range and the tics.
+std::optional<LRESULT> SliderControl::PositionMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case TBM_GETPOS:
             return m_pos;
         case TBM_SETPOS:
@@ -361,6 +384,14 @@ LRESULT SliderControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             m_freq = std::max(1, static_cast<int>(wParam));
             ::InvalidateRect(m_hwnd, nullptr, FALSE);
             return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The selection, page and line sizes, the thumb and the channel.
+std::optional<LRESULT> SliderControl::SelectionMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case TBM_SETSEL:
             m_selStart = static_cast<SHORT>(LOWORD(lParam));
             m_selEnd = static_cast<SHORT>(HIWORD(lParam));
@@ -407,7 +438,7 @@ LRESULT SliderControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case TBM_SETTHUMBLENGTH:
             return 0;
         default:
-            return Default(msg, wParam, lParam);
+            return std::nullopt;
     }
 }
 

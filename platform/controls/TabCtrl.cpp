@@ -10,6 +10,7 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
+#include <optional>
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -44,6 +45,12 @@ public:
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The messages by group; each answers those it knows and nothing otherwise.
+    std::optional<LRESULT> WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> InputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> LookMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
     bool Buttons() const { return (Style() & TCS_BUTTONS) != 0; }
     bool Bottom() const { return (Style() & TCS_BOTTOM) != 0; }
     bool Valid(int i) const { return i >= 0 && static_cast<size_t>(i) < m_tabs.size(); }
@@ -360,6 +367,15 @@ private:
 };
 
 LRESULT TabState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (auto group : {&TabState::WindowMessage, &TabState::InputMessage, &TabState::ItemMessage,
+                       &TabState::LookMessage}) {
+        if (const std::optional<LRESULT> result = (this->*group)(msg, wParam, lParam)) return *result;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+// Painting, size, font, focus, the enabled state and hit tests.
+std::optional<LRESULT> TabState::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_PAINT:
         case WM_PRINTCLIENT:
@@ -393,6 +409,14 @@ LRESULT TabState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             bool arrow = m_scrolling && (PtIn(ArrowRect(false), p) || PtIn(ArrowRect(true), p));
             return arrow || HitTest(p, &flags) >= 0 ? HTCLIENT : HTTRANSPARENT;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// The pointer and keys.
+std::optional<LRESULT> TabState::InputMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
             POINT p = PointOf(lParam);
@@ -458,7 +482,14 @@ LRESULT TabState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
+        default:
+            return std::nullopt;
+    }
+}
 
+// The image list, items, their rectangles, the selection, hit tests and the display rectangle.
+std::optional<LRESULT> TabState::ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case TCM_GETIMAGELIST:
             return reinterpret_cast<LRESULT>(m_images);
         case TCM_SETIMAGELIST: {
@@ -526,6 +557,14 @@ LRESULT TabState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             AdjustRect(wParam != 0, r);
             return 0;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Tab sizes, images, padding, rows, tooltips, focus, widths, highlighting and extended styles.
+std::optional<LRESULT> TabState::LookMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case TCM_SETITEMSIZE: {
             SIZE old = SIZE{m_itemSize.cx ? m_itemSize.cx : 0, TabHeight()};
             m_itemSize = SIZE{static_cast<int>(LOWORD(lParam)), static_cast<int>(HIWORD(lParam))};
@@ -600,7 +639,7 @@ LRESULT TabState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case TCM_GETEXTENDEDSTYLE:
             return m_exStyle;
         default:
-            return Default(msg, wParam, lParam);
+            return std::nullopt;
     }
 }
 

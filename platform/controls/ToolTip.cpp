@@ -11,6 +11,7 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
+#include <optional>
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -72,6 +73,13 @@ public:
 
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
+private:
+    // The messages by group; each answers those it knows and nothing otherwise.
+    std::optional<LRESULT> WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ToolMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ShowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+public:
     // A mouse message seen by a tool window (relayed or watched).
     void Relay(const MSG& msg) {
         if (!m_active) return;
@@ -332,6 +340,15 @@ private:
 };
 
 LRESULT ToolTipState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (auto group :
+         {&ToolTipState::WindowMessage, &ToolTipState::ToolMessage, &ToolTipState::ShowMessage}) {
+        if (const std::optional<LRESULT> result = (this->*group)(msg, wParam, lParam)) return *result;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+// The window, its timers, activation and the delays.
+std::optional<LRESULT> ToolTipState::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE:
             m_bk = ::GetSysColor(COLOR_INFOBK);
@@ -404,6 +421,14 @@ LRESULT ToolTipState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
                 default:
                     return 0;
             }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Tools: adding and removing them, their rectangles, infos and texts, hit tests, enumeration.
+std::optional<LRESULT> ToolTipState::ToolMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case TTM_ADDTOOL: {
             auto* ti = reinterpret_cast<const TOOLINFO*>(lParam);
             if (!ti || m_tools.size() >= kMaxTools) return FALSE;
@@ -512,6 +537,14 @@ LRESULT ToolTipState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             auto* p = reinterpret_cast<const POINT*>(lParam);
             return p ? reinterpret_cast<LRESULT>(::WindowFromPoint(*p)) : 0;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Tracking, colours, width, margins, showing and hiding, the bubble's size and the title.
+std::optional<LRESULT> ToolTipState::ShowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case TTM_TRACKACTIVATE: {
             int i = Find(reinterpret_cast<const TOOLINFO*>(lParam));
             if (wParam && i >= 0) {
@@ -580,7 +613,7 @@ LRESULT ToolTipState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case TTM_SETTITLE:
             return TRUE;
         default:
-            return Default(msg, wParam, lParam);
+            return std::nullopt;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
+#include <optional>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -69,6 +70,14 @@ public:
 
     LRESULT Proc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
+private:
+    // The messages by group; each answers those it knows and nothing otherwise.
+    std::optional<LRESULT> WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> InputMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> ViewMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+
+public:
     // Called by the label editor's subclass procedure.
     void EndEdit(bool save);
     WNDPROC EditSuper() const { return m_editSuper; }
@@ -1084,6 +1093,15 @@ LRESULT CALLBACK EditSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 }
 
 LRESULT TreeViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (auto group : {&TreeViewState::WindowMessage, &TreeViewState::InputMessage,
+                       &TreeViewState::ItemMessage, &TreeViewState::ViewMessage}) {
+        if (const std::optional<LRESULT> result = (this->*group)(msg, wParam, lParam)) return *result;
+    }
+    return Default(msg, wParam, lParam);
+}
+
+// Creation, painting, size, font, focus and the enabled state.
+std::optional<LRESULT> TreeViewState::WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_CREATE: {
             LRESULT r = Default(msg, wParam, lParam);
@@ -1130,6 +1148,14 @@ LRESULT TreeViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The pointer, the timer, the wheel, keys and scroll bars.
+std::optional<LRESULT> TreeViewState::InputMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case WM_LBUTTONDOWN:
             OnButtonDown(PointOf(lParam), false, false);
             return 0;
@@ -1182,7 +1208,15 @@ LRESULT TreeViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_HSCROLL:
             OnScroll(false, wParam);
             return 0;
+        default:
+            return std::nullopt;
+    }
+}
 
+// Inserting, deleting and expanding items, their rectangles, the indent, image lists, navigation and
+// selection.
+std::optional<LRESULT> TreeViewState::ItemMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case TVM_INSERTITEM:
             return reinterpret_cast<LRESULT>(Insert(reinterpret_cast<const TVINSERTSTRUCT*>(lParam)));
         case TVM_DELETEITEM: {
@@ -1256,6 +1290,14 @@ LRESULT TreeViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
                     return FALSE;
             }
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Item contents, label editing, hit tests, sorting, visibility, heights and colours.
+std::optional<LRESULT> TreeViewState::ViewMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case TVM_GETITEM:
             return GetItem(reinterpret_cast<TVITEM*>(lParam));
         case TVM_SETITEM:
@@ -1328,7 +1370,7 @@ LRESULT TreeViewState::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             return n ? (n->state & static_cast<UINT>(lParam)) : 0;
         }
         default:
-            return Default(msg, wParam, lParam);
+            return std::nullopt;
     }
 }
 

@@ -30,18 +30,23 @@ inline size_t FieldTextLength(const char* field, size_t width) {
     return zero ? static_cast<size_t>(static_cast<const char*>(zero) - field) : width;
 }
 
-// How many of the first `length` bytes of GBK text to keep so that at most `limit` bytes
-// remain and no double-byte character is cut in two.
-inline size_t CutOnGbkBoundary(const char* text, size_t length, size_t limit) {
-    if (length <= limit) return length;
+// How many of the first `length` bytes of GBK text are whole characters: a lead byte at the
+// end whose trail byte is missing (a character cut in two) is left out.
+inline size_t WholeGbkLength(const char* text, size_t length) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     size_t i = 0;
-    while (i < limit) {
+    while (i < length) {
         const size_t step = (p[i] >= 0x81 && p[i] <= 0xFE) ? 2 : 1;
-        if (i + step > limit) break;
+        if (i + step > length) break;
         i += step;
     }
     return i;
+}
+
+// How many of the first `length` bytes of GBK text to keep so that at most `limit` bytes
+// remain and no double-byte character is cut in two.
+inline size_t CutOnGbkBoundary(const char* text, size_t length, size_t limit) {
+    return length <= limit ? length : WholeGbkLength(text, limit);
 }
 
 // Copies the text of a field of `width` bytes (up to its first zero byte) into dst, which

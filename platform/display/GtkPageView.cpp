@@ -1,27 +1,42 @@
 // The GTK page view: a WebKitGTK view that the GTK display keeps over the content window.
 //
 // All views share one ephemeral web context (cookies live as long as the program, nothing is
-// written to disk) with WebKit's process sandbox on. Each view has its own content manager
-// with exactly one script message handler ("mktdesk", the page-to-host bridge); no script is
-// injected. Every navigation the page starts itself is checked with PageUrlAllowed, and pages
-// open no windows of their own. The engine is loaded with the first view (WebKitLoader.h); where
-// it cannot be, views know only their address.
+// written to disk) with WebKit's process sandbox on. The page-to-host bridge is the web process
+// extension of the program folder's webext/ (WebBridgeExtension.cpp): every frame gets its own,
+// and a message arrives as a user message naming the frame's document, so the origin a view
+// reports is that of the frame that sent it, not of the page in the main frame. No message
+// handler of the view is registered in the page's world, and no script is injected. Every
+// navigation the page starts itself is checked with PageUrlAllowed, and pages open no windows
+// of their own. The engine is loaded with the first view (WebKitLoader.h); where it cannot be,
+// views know only their address.
+//
+// Certificates are verified by the engine against the system's authorities. Tests may name one
+// more authority, for loopback hosts only (TrustTestAuthority).
 
 #include "platform/display/PageViewBackEnds.h"
 
 #include "platform/core/CodePage.h"
 #include "platform/core/Process.h"
+#include "platform/core/ProgramFolderPaths.h"
 #include "platform/display/GtkDisplay.h"
 #include "platform/display/WebKitLoader.h"
 #include "platform/user/Display.h"
 
 #include <webkit2/webkit2.h>
 
+#include <sys/stat.h>
+
+#include <cstring>
+
 namespace platform::display {
 
 namespace {
 
-constexpr const char* kBridgeName = "mktdesk";
+// The user message of the bridge: (frame's document address, frame's address now, message).
+constexpr const char* kBridgeMessage = "mktdesk.bridge";
+// The bridge's folder in the program folder, and the module in it.
+constexpr const char* kBridgeFolder = "webext";
+constexpr const char* kBridgeModule = "webbridge.so";
 // A bridge message longer than this is dropped (pages send a few short fields).
 constexpr size_t kMaxBridgeMessageBytes = 16 * 1024;
 
@@ -30,16 +45,41 @@ void Trace(const std::string& utf8) {
     ::OutputDebugString(platform::Utf8ToGbk(text).c_str());
 }
 
+// The folder of the bridge module when the program folder holds it ("" otherwise).
+std::string BridgeFolder() {
+    const std::string program = platform::ProgramFolderReal();
+    if (program.empty()) return {};
+    const std::string folder = program + "/" + kBridgeFolder;
+    struct stat st {};
+    if (::stat((folder + "/" + kBridgeModule).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return folder;
+}
+
 WebKitWebContext* SharedContext() {
     static WebKitWebContext* context = [] {
         WebKitWebContext* c = webkit_web_context_new_ephemeral();
         // Pages run in WebKit's sandboxed web processes (bubblewrap); set before the first
-        // web process starts.
+        // web process starts, as is the bridge.
         webkit_web_context_set_sandbox_enabled(c, TRUE);
         webkit_web_context_set_cache_model(c, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        const std::string bridge = BridgeFolder();
+        if (bridge.empty())
+            Trace("the page bridge is not installed (webext/ of the program folder): pages cannot post");
+        else
+            webkit_web_context_set_web_extensions_directory(c, bridge.c_str());
         return c;
     }();
     return context;
+}
+
+// The authority tests trust for loopback hosts (TrustTestAuthority); null when none.
+GTlsCertificate*& TestAuthority() {
+    static GTlsCertificate* authority = nullptr;
+    return authority;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "::1" || host == "[::1]";
 }
 
 class GtkPageView final : public PageView {
@@ -55,8 +95,8 @@ public:
         webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
         webkit_settings_set_enable_developer_extras(settings, FALSE);
 
-        webkit_user_content_manager_register_script_message_handler(m_manager, kBridgeName);
-        g_signal_connect(m_manager, "script-message-received::mktdesk", G_CALLBACK(OnScriptMessage), this);
+        g_signal_connect(m_view, "user-message-received", G_CALLBACK(OnUserMessage), this);
+        g_signal_connect(m_view, "load-failed-with-tls-errors", G_CALLBACK(OnTlsErrors), this);
         g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(m_view, "notify::title", G_CALLBACK(OnTitle), this);
         g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
@@ -77,7 +117,6 @@ public:
             if (auto* gtk = dynamic_cast<GtkDisplay*>(&ui::CurrentDisplay()))
                 gtk->DetachNativeChild(m_content);
         }
-        webkit_user_content_manager_unregister_script_message_handler(m_manager, kBridgeName);
         gtk_widget_destroy(m_view);
         g_object_unref(m_view);
         g_object_unref(m_manager);
@@ -127,27 +166,59 @@ private:
         static_cast<GtkPageView*>(data)->Queue(EventKind::TitleChanged, title ? title : "");
     }
 
-    static void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    // A message of the page bridge: obeyed by the host or not, as the origin of the frame that
+    // sent it decides. A frame whose address has left the document the bridge was made for
+    // (another origin by now) is not believed.
+    static gboolean OnUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
         auto* self = static_cast<GtkPageView*>(data);
-        JSCValue* value = webkit_javascript_result_get_js_value(result);
-        gchar* text = nullptr;
-        if (jsc_value_is_string(value))
-            text = jsc_value_to_string(value);
-        else if (jsc_value_is_object(value))
-            text = jsc_value_to_json(value, 0);
-        if (!text) {
-            Trace("a bridge message that is neither text nor an object was dropped");
-            return;
+        const gchar* name = webkit_user_message_get_name(message);
+        GVariant* parameters = webkit_user_message_get_parameters(message);
+        if (!name || std::strcmp(name, kBridgeMessage) != 0 || !parameters ||
+            !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) {
+            Trace("an unknown message from a web process was dropped");
+            return TRUE;
         }
+        const gchar* document = nullptr;
+        const gchar* now = nullptr;
+        const gchar* text = nullptr;
+        g_variant_get(parameters, "(&s&s&s)", &document, &now, &text);
         std::string json(text);
-        g_free(text);
         if (json.size() > kMaxBridgeMessageBytes) {
             Trace("an oversized bridge message was dropped");
-            return;
+            return TRUE;
         }
-        // The origin is that of the page the main frame shows when the message arrives.
-        const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(self->m_view));
-        self->Queue(EventKind::Message, std::move(json), PageOrigin(uri ? uri : ""));
+        const std::string origin = PageOrigin(document);
+        if (origin != PageOrigin(now)) {
+            Trace("a bridge message of a frame that has moved to another origin was dropped");
+            return TRUE;
+        }
+        self->Queue(EventKind::Message, std::move(json), origin);
+        return TRUE;
+    }
+
+    // A certificate the engine refused: shown only when a test named the authority that issued
+    // it and the host is a loopback host; the page is then loaded again.
+    static gboolean OnTlsErrors(WebKitWebView* view, const gchar* failingUri, GTlsCertificate* certificate,
+                                GTlsCertificateFlags, gpointer) {
+        GTlsCertificate* authority = TestAuthority();
+        if (!authority || !failingUri || !certificate) return FALSE;
+        GUri* uri = g_uri_parse(failingUri, G_URI_FLAGS_NONE, nullptr);
+        if (!uri) return FALSE;
+        const std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
+        const int port = g_uri_get_port(uri);
+        g_uri_unref(uri);
+        if (!IsLoopbackHost(host)) return FALSE;
+        GSocketConnectable* identity =
+            g_network_address_new(host.c_str(), static_cast<guint16>(port > 0 ? port : 443));
+        const GTlsCertificateFlags problems = g_tls_certificate_verify(certificate, identity, authority);
+        g_object_unref(identity);
+        if (problems != 0) {
+            Trace("a loopback page's certificate is not one of the test authority's: refused");
+            return FALSE;
+        }
+        webkit_web_context_allow_tls_certificate_for_host(SharedContext(), certificate, host.c_str());
+        webkit_web_view_load_uri(view, failingUri);
+        return TRUE;
     }
 
     static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -214,6 +285,20 @@ std::unique_ptr<PageView> CreateGtkPageView(HWND content, PageHost* host) {
 
 bool GtkPageEngineBuilt() {
     return LoadWebKit();
+}
+
+bool TrustTestAuthority(const std::string& pem) {
+    GError* error = nullptr;
+    GTlsCertificate* authority =
+        g_tls_certificate_new_from_pem(pem.c_str(), static_cast<gssize>(pem.size()), &error);
+    if (!authority) {
+        Trace(std::string("the test authority is not a certificate: ") + (error ? error->message : ""));
+        if (error) g_error_free(error);
+        return false;
+    }
+    if (GTlsCertificate* old = TestAuthority()) g_object_unref(old);
+    TestAuthority() = authority;
+    return true;
 }
 
 void WarmGtkPageEngine() {

@@ -42,6 +42,10 @@ std::unique_ptr<PageView> CreateGtkPageView(HWND content, PageHost* host) {
     return CreateAddressOnlyPageView(content, host);
 }
 
+bool TrustTestAuthority(const std::string&) {
+    return false;
+}
+
 bool GtkPageEngineBuilt() {
     return false;
 }

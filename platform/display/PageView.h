@@ -16,8 +16,9 @@
 //
 // The page bridge: a page sends a message to its host with
 //     window.webkit.messageHandlers.mktdesk.postMessage(<JSON text or object>)
-// Nothing else is injected into pages. Where messages are obeyed is the host's decision
-// (origin checks belong to it); the back end passes the origin of the page that sent it.
+// Nothing else is given to pages. Where messages are obeyed is the host's decision (origin
+// checks belong to it); the back end passes the origin of the frame that sent the message (a
+// frame embedded in a page reports its own origin, not the page's).
 //
 // Addresses are checked by the caller with PageUrlAllowed before Navigate; the GTK back end
 // also refuses every navigation the page itself starts (links, redirects, scripts) that fails
@@ -105,6 +106,12 @@ private:
 std::unique_ptr<PageView> CreatePageView(HWND content, PageHost* host);
 // Whether pages on this build and display are drawn by a web engine.
 bool PageEngineAvailable();
+// For tests: pages of a loopback host (127.0.0.1, localhost, ::1) whose certificate this
+// authority (PEM text) issued for that host are shown as if the system trusted it. Nothing
+// else changes: every other host, and any certificate of another issuer, is verified against
+// the system's authorities only. The program never calls this. False when the text is no
+// certificate (or pages are not drawn by a web engine in this build).
+bool TrustTestAuthority(const std::string& pem);
 // Starts the page engine's processes ahead of the first page (on the GTK display; nothing on the
 // headless one), so that they start while the program does.
 void WarmPageEngine();

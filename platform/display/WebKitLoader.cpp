@@ -18,6 +18,12 @@
     X(WebKitWebContext*, webkit_web_context_new_ephemeral, (void), ())                                    \
     X(void, webkit_web_context_set_sandbox_enabled, (WebKitWebContext * c, gboolean on), (c, on))         \
     X(void, webkit_web_context_set_cache_model, (WebKitWebContext * c, WebKitCacheModel m), (c, m))       \
+    X(void, webkit_web_context_set_web_extensions_directory, (WebKitWebContext * c, const gchar* folder), \
+      (c, folder))                                                                                        \
+    X(void, webkit_web_context_allow_tls_certificate_for_host,                                            \
+      (WebKitWebContext * c, GTlsCertificate * certificate, const gchar* host), (c, certificate, host))   \
+    X(const char*, webkit_user_message_get_name, (WebKitUserMessage * m), (m))                            \
+    X(GVariant*, webkit_user_message_get_parameters, (WebKitUserMessage * m), (m))                        \
     X(WebKitUserContentManager*, webkit_user_content_manager_new, (void), ())                             \
     X(GType, webkit_web_view_get_type, (void), ())                                                        \
     X(GType, webkit_navigation_policy_decision_get_type, (void), ())                                      \
@@ -29,10 +35,6 @@
     X(void, webkit_settings_set_allow_universal_access_from_file_urls, (WebKitSettings * s, gboolean on), \
       (s, on))                                                                                            \
     X(void, webkit_settings_set_enable_developer_extras, (WebKitSettings * s, gboolean on), (s, on))      \
-    X(gboolean, webkit_user_content_manager_register_script_message_handler,                              \
-      (WebKitUserContentManager * m, const gchar* name), (m, name))                                       \
-    X(void, webkit_user_content_manager_unregister_script_message_handler,                                \
-      (WebKitUserContentManager * m, const gchar* name), (m, name))                                       \
     X(void, webkit_user_content_manager_add_style_sheet,                                                  \
       (WebKitUserContentManager * m, WebKitUserStyleSheet * s), (m, s))                                   \
     X(void, webkit_user_content_manager_remove_all_style_sheets, (WebKitUserContentManager * m), (m))     \
@@ -46,18 +48,13 @@
     X(void, webkit_web_view_load_html, (WebKitWebView * v, const gchar* content, const gchar* base),      \
       (v, content, base))                                                                                 \
     X(void, webkit_web_view_load_uri, (WebKitWebView * v, const gchar* uri), (v, uri))                    \
-    X(JSCValue*, webkit_javascript_result_get_js_value, (WebKitJavascriptResult * r), (r))                \
     X(WebKitURIRequest*, webkit_navigation_action_get_request, (WebKitNavigationAction * a), (a))         \
     X(WebKitNavigationAction*, webkit_navigation_policy_decision_get_navigation_action,                   \
       (WebKitNavigationPolicyDecision * d), (d))                                                          \
     X(void, webkit_policy_decision_ignore, (WebKitPolicyDecision * d), (d))                               \
     X(void, webkit_script_dialog_confirm_set_confirmed, (WebKitScriptDialog * d, gboolean on), (d, on))   \
     X(WebKitScriptDialogType, webkit_script_dialog_get_dialog_type, (WebKitScriptDialog * d), (d))        \
-    X(const gchar*, webkit_uri_request_get_uri, (WebKitURIRequest * r), (r))                              \
-    X(gboolean, jsc_value_is_object, (JSCValue * v), (v))                                                 \
-    X(gboolean, jsc_value_is_string, (JSCValue * v), (v))                                                 \
-    X(char*, jsc_value_to_json, (JSCValue * v, guint indent), (v, indent))                                \
-    X(char*, jsc_value_to_string, (JSCValue * v), (v))
+    X(const gchar*, webkit_uri_request_get_uri, (WebKitURIRequest * r), (r))
 
 namespace platform::display {
 

@@ -11,6 +11,7 @@
 #include "platform/user/WindowHooks.h"
 #include "platform/user/WindowTable.h"
 
+#include <optional>
 #include <cstring>
 
 namespace platform::ui {
@@ -89,7 +90,10 @@ LRESULT SetCursorDefault(HWND hwnd, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+// Creation, the frame and its clicks, system commands and closing.
+std::optional<LRESULT> FrameMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_NCCREATE: {
             auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
@@ -145,6 +149,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             DestroyWindow(hwnd);
             return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The window text, painting and erasing.
+std::optional<LRESULT> TextAndPaintMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case WM_SETTEXT: {
             auto text = reinterpret_cast<LPCSTR>(lParam);
             bool top;
@@ -200,6 +212,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!GetClassLongPtr(hwnd, GCLP_HBRBACKGROUND)) return 0;
             EraseBackground(hwnd, reinterpret_cast<HDC>(wParam));
             return 1;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The cursor, activation, moves and redrawing.
+std::optional<LRESULT> ActivationMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case WM_SETCURSOR:
             return SetCursorDefault(hwnd, wParam, lParam);
         case WM_MOUSEACTIVATE:
@@ -254,6 +274,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 w->style &= ~WS_VISIBLE;
             return 0;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Keys, the context menu and the wheel.
+std::optional<LRESULT> InputMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
         case WM_SYSKEYDOWN:
             MenuBarKeyMessage(hwnd, msg, wParam, lParam);
             if (wParam == VK_F4 && (lParam & (1L << 29))) {
@@ -287,6 +315,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 if (parent) return SendMessage(parent, msg, wParam, lParam);
             }
             return 0;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Sizes, dialog codes, control colours, the font and the end of the session.
+std::optional<LRESULT> QueryMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
         case WM_GETMINMAXINFO:
         case WM_SHOWWINDOW:
         case WM_GETDLGCODE:
@@ -320,6 +356,15 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_QUERYENDSESSION:
             return TRUE;
         default:
-            return 0;
+            return std::nullopt;
     }
+}
+
+}  // namespace
+
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (auto group : {FrameMessage, TextAndPaintMessage, ActivationMessage, InputMessage, QueryMessage}) {
+        if (const std::optional<LRESULT> result = group(hwnd, msg, wParam, lParam)) return *result;
+    }
+    return 0;
 }

@@ -30,8 +30,12 @@ constexpr HolderGridSpec kHoldingsGrid{kColumnTitles, kColumnWidths, 6, 4, kCapt
 
 LONG HoldingStockId(const char* text) {
     if (!text || !text[0]) return 0;
-    const LONG code = std::atoi(text + 1);
-    return text[0] == 'B' ? code : code + 1000000;
+    // The text comes from a downloaded database: a code is a number of at most six digits;
+    // anything else names no stock.
+    char* end = nullptr;
+    const long code = std::strtol(text + 1, &end, 10);
+    if (end == text + 1 || code < 0 || code > 999999) return 0;
+    return static_cast<LONG>(text[0] == 'B' ? code : code + 1000000);
 }
 
 int LoadHoldings(const char* path, const char* key, int holderId, std::vector<BIGSTOCKOWNERDETAIL>& rows) {

@@ -29,7 +29,8 @@ namespace holderstats {
 
 constexpr int kHoldingsRequestKey = 25;
 
-// The stock id of a bsa_stock text (market letter and code).
+// The stock id of a bsa_stock text (market letter and code); 0 when the code is no number of
+// at most six digits.
 LONG HoldingStockId(const char* text);
 // The holdings of one holder in a database file. kRatioNotOpened or kRatioReadError on failure.
 int LoadHoldings(const char* path, const char* key, int holderId, std::vector<BIGSTOCKOWNERDETAIL>& rows);

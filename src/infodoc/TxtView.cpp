@@ -292,6 +292,15 @@ void CTxtView::RequestData() {
     }
     m_bIndexReady = false;
     m_bTextReady = false;
+    if (const CStock* stock = g_MyGetStock(m_lStockID); stock && stock->IsIndex()) {
+        // An index has no company text: the server holds no files for it, so nothing is asked
+        // and no wait is shown; the previous stock's categories and queued files go.
+        RemoveData();
+        m_pWaitPrompt->hide_window();
+        m_pBtnBar->LoadF10Files("", "");
+        ShowText(kIndexHasNoText);
+        return;
+    }
     if (g_MyThreadDownFileF10) {
         m_pWaitPrompt->show_window(kDownloading, 10);
         const CString local[2] = {get_local_file_for_f10(), get_local_file_for_txt()};
@@ -349,14 +358,16 @@ LRESULT CTxtView::OnDownLoadFileMessage(WPARAM wParam, LPARAM lParam) {
     const char* path = reinterpret_cast<const char*>(wParam);
     if (!path) return 0;
     const int result = static_cast<int>(lParam);
+    const CString index = get_local_file_for_f10();
+    const CString text = get_local_file_for_txt();
     if (result != 0 && result != 1) {
+        // A failure of a stock shown before (its request was on its way) is not this stock's.
+        if (std::strcmp(path, index) != 0 && std::strcmp(path, text) != 0) return 0;
         CString message;
         if (const char* format = DownloadErrorText(result)) message.Format(format, path);
         ShowText(message);
         return 0;
     }
-    const CString index = get_local_file_for_f10();
-    const CString text = get_local_file_for_txt();
     if (std::strcmp(path, index) == 0) m_bIndexReady = true;
     if (std::strcmp(path, text) == 0) m_bTextReady = true;
     if (!(m_bIndexReady && m_bTextReady)) return 0;

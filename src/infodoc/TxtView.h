@@ -54,6 +54,7 @@ public:
     static constexpr int kLeft = 30;  // and this far from the left edge
     static constexpr const char* kNotConnected = "未连接到资讯服务器!";
     static constexpr const char* kDownloading = "正在下载数据,请稍候...";
+    static constexpr const char* kIndexHasNoText = "指数没有个股资料。";
 
     explicit CTxtView(bool embedded);
     ~CTxtView() override;
@@ -87,6 +88,7 @@ public:
     int GetCurrentCategory() const { return m_nCurCategory; }
     CTxtRichEdit* GetRichEdit() const { return m_pRichEdit; }
     CmyF10BtnBar* GetButtonBar() const { return m_pBtnBar; }
+    CShowWaitPromtDlg* GetWaitPrompt() const { return m_pWaitPrompt; }
     CTxtButton* GetPageButton(int i) const {
         return i >= 0 && i < m_arPageBtns.GetSize() ? m_arPageBtns[i] : nullptr;
     }

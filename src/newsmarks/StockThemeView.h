@@ -44,6 +44,9 @@ constexpr const char* kConceptIndexGroup = "概念指数";
 constexpr DWORD kConceptIndexBit = 0x40000000;
 constexpr int kBlockHeaderBytes = 84;
 
+// Industry and concept themes are quoted (their rise and rise speed are asked for).
+bool IsQuoted(const tagStocTacticss& item);
+
 // The concept indices: the stocks of the concept-index group, or, when it is empty, every stock
 // of the table carrying the concept-index type bit, in table order.
 std::vector<CStock*> CollectConceptIndexes();

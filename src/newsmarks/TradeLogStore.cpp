@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -598,11 +599,15 @@ const char* CTradeLogStore::ReadLogText(const MINE_INDEX_RECORD& record) {
     if (path.IsEmpty()) return nullptr;
     FILE* f = platform::OpenCFile(path, "rb");
     if (!f) return nullptr;
-    if (g_textBuffer.size() < static_cast<size_t>(length) + 1)
-        g_textBuffer.resize(static_cast<size_t>(length) + 1);
+    // The locator comes from the database: only what the body file holds from the start on is
+    // read (and room made for), whatever length it names.
+    long size = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    const size_t wanted = start < size ? static_cast<size_t>(std::min(length, size - start)) : 0;
+    if (g_textBuffer.size() < wanted + 1) g_textBuffer.resize(wanted + 1);
     size_t got = 0;
-    if (std::fseek(f, start, SEEK_SET) == 0)
-        got = std::fread(g_textBuffer.data(), 1, static_cast<size_t>(length), f);
+    if (wanted > 0 && std::fseek(f, start, SEEK_SET) == 0)
+        got = std::fread(g_textBuffer.data(), 1, wanted, f);
     std::fclose(f);
     g_textBuffer[got] = '\0';
     return g_textBuffer.data();

@@ -41,8 +41,13 @@ std::optional<RankReply> DecodeRankReply(const char* body, size_t length) {
         platform::ByteReader r(bytes, platform::ByteOrder::Little);
         r.I32(rec.id);
         r.Skip(4);
-        r.FixedText(kRankCodeWidth, rec.code);
-        r.FixedText(kRankNameWidth, rec.name);
+        // Texts are kept as whole characters: a field that ends inside a double-byte character
+        // (a name cut at its width) loses the lone lead byte.
+        std::string_view code, name;
+        r.FixedText(kRankCodeWidth, code);
+        r.FixedText(kRankNameWidth, name);
+        rec.code.assign(code.substr(0, platform::WholeGbkLength(code.data(), code.size())));
+        rec.name.assign(name.substr(0, platform::WholeGbkLength(name.data(), name.size())));
         for (int n = kRankFirstFloatField; n <= kRankLastFloatField; ++n) r.F32(rec.fields[n]);
         if (!r.Ok()) return std::nullopt;
     }

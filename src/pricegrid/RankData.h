@@ -35,8 +35,8 @@ std::string EncodeRankRequest(const RankRequest& request);
 
 struct RankRecord {
     int32_t id = 0;
-    std::string code;                            // GBK, at most 12 bytes
-    std::string name;                            // GBK, at most 16 bytes
+    std::string code;                            // GBK, at most 12 bytes, whole characters
+    std::string name;                            // GBK, at most 16 bytes, whole characters
     float fields[kRankLastFloatField + 1] = {};  // by field number; 0 and 1 unused
 
     float Field(int n) const {

@@ -29,7 +29,6 @@ using namespace quotepanels;
 namespace {
 
 constexpr int kVolumeByPriceView = 7;
-constexpr size_t kGjsStockAt = 26, kGjsCountAt = 30;
 // The 807 answer: a 44-byte head (its sequence at packet offset 26), then 156-byte records.
 constexpr size_t kGjsQuoteHead = 44, kGjsQuoteRecord = 156, kGjsQuoteSequenceAt = 26;
 constexpr size_t kQuoteLastAt = 68, kQuoteLastVolumeAt = 40, kQuoteTotalVolumeAt = 72;
@@ -254,36 +253,17 @@ bool CBarPVModule::MergeLevel(float price, float volume, float askVolume, int& i
 }
 
 bool CBarPVModule::ReadReply(const char* body, size_t length, int redraw) {
-    platform::ByteReader r(body, length, platform::ByteOrder::Big);
-    int32_t id = 0;
-    float preClose = 0, maxVolume = 0;
-    int8_t flag = 0;
-    int16_t total = 0, first = 0, count = 0;
-    if (!r.I32(id) || id != m_lStockID) return false;
-    if (!r.F32(preClose) || !r.F32(maxVolume) || !r.I8(flag) || !r.I16(total) || total < 0) return false;
-    if (!r.I16(first) || !r.I16(count) || first < 0) return false;
-    const int n = std::max(0, std::min<int>(first + count, total) - first);
-    if (!r.Fits(static_cast<size_t>(n), sizeof(PriceLevel))) {
-        TRACE("quotepanels: price-level reply cut short (%zu bytes for %d levels)\n", length, n);
-        return false;
-    }
-    std::vector<PriceLevel> levels(static_cast<size_t>(n));
-    for (PriceLevel& level : levels) {
-        r.F32(level.price);
-        r.F32(level.volume);
-        r.F32(level.askVolume);
-    }
-    if (!r.Ok()) return false;
-
-    m_fPreClose = preClose;
+    const std::optional<PriceLevelReply> reply = ReadPriceLevelReply(body, length);
+    if (!reply || reply->stockId != m_lStockID) return false;
+    m_fPreClose = reply->preClose;
     bool full = false;
-    if (total != m_nTotal || maxVolume != m_fMaxVolume) {
-        m_nTotal = total;
-        m_fMaxVolume = maxVolume;
+    if (reply->total != m_nTotal || reply->maxVolume != m_fMaxVolume) {
+        m_nTotal = reply->total;
+        m_fMaxVolume = reply->maxVolume;
         full = true;
     }
     std::vector<int> rows;
-    for (const PriceLevel& level : levels) {
+    for (const PriceLevel& level : reply->levels) {
         int index = 0;
         const bool inserted = MergeLevel(level.price, level.volume, level.askVolume, index);
         if (full || index < 0) continue;
@@ -298,19 +278,9 @@ bool CBarPVModule::ReadReply(const char* body, size_t length, int redraw) {
 }
 
 bool CBarPVModule::ReadGjsReply(const char* packet, size_t length, int redraw) {
-    platform::ByteReader r(packet, length, platform::ByteOrder::Little);
-    int32_t id = 0, count = 0;
-    if (!r.Skip(kGjsStockAt) || !r.I32(id) || !r.I32(count) || id != m_lStockID) return false;
-    if (count < 0 || count > kMaxGjsLevelRecords || length < kGjsLevelOffset ||
-        (length - kGjsLevelOffset) / kGjsLevelRecordSize < static_cast<size_t>(count)) {
-        TRACE("quotepanels: precious-metals price levels do not fit (%zu bytes for %d)\n", length, count);
-        return false;
-    }
-    m_GjsRecords.assign(static_cast<size_t>(count), GjsRecord{});
-    for (int i = 0; i < count; ++i)
-        std::memcpy(m_GjsRecords[static_cast<size_t>(i)].data(),
-                    packet + kGjsLevelOffset + static_cast<size_t>(i) * kGjsLevelRecordSize,
-                    kGjsLevelRecordSize);
+    std::optional<GjsLevelReply> reply = ReadGjsLevelReply(packet, length);
+    if (!reply || reply->stockId != m_lStockID) return false;
+    m_GjsRecords = std::move(reply->records);
     ApplyGjsRecords(redraw);
     RequestGjsQuote();
     return true;

@@ -11,6 +11,7 @@
 // list no more than kMaxGjsLevelRecords records.
 
 #include "src/panelbase/Module.h"
+#include "src/quotepanels/QuoteWire.h"
 
 #include <array>
 #include <cstddef>
@@ -20,30 +21,9 @@
 
 class CClientSocket;
 
-namespace quotepanels {
-
-#pragma pack(push, 1)
-// One price level, also the cache file's record (processor order).
-struct PriceLevel {
-    float price = 0;
-    float volume = 0;     // shares as delivered
-    float askVolume = 0;  // the part of the volume bought at the ask
-};
-#pragma pack(pop)
-static_assert(sizeof(PriceLevel) == 12);
-
-// The server's totals are 16-bit.
-constexpr int kMaxPriceLevels = 32767;
-constexpr int kMaxGjsLevelRecords = 4096;
-constexpr size_t kGjsLevelRecordSize = 24;
-constexpr size_t kGjsLevelOffset = 35;  // packet offset of the first record
-constexpr WORD kPriceLevelsType = 2011;
-
-}  // namespace quotepanels
-
 class CBarPVModule : public CModule {
 public:
-    using GjsRecord = std::array<char, quotepanels::kGjsLevelRecordSize>;
+    using GjsRecord = quotepanels::GjsLevelRecord;
 
     CBarPVModule();
     ~CBarPVModule() override;

@@ -7,6 +7,7 @@
 #include "src/datalink/RequestSlots.h"
 
 #include "platform/core/ByteReader.h"
+#include "platform/core/Process.h"
 
 #include <algorithm>
 #include <bit>
@@ -149,6 +150,51 @@ void SendBody(CClientSocket& session, CCommData* slot, DWORD dataId, const std::
 
 void CancelSlot(CClientSocket& session, DWORD dataId) {
     datalink::CancelRequest(&session, dataId);
+}
+
+// ---- 2011 price levels ---------------------------------------------------------------------------
+
+std::optional<PriceLevelReply> ReadPriceLevelReply(const char* body, size_t length) {
+    platform::ByteReader r(body, length, platform::ByteOrder::Big);
+    PriceLevelReply reply;
+    int8_t flag = 0;
+    int16_t first = 0, count = 0;
+    if (!r.I32(reply.stockId) || !r.F32(reply.preClose) || !r.F32(reply.maxVolume) || !r.I8(flag) ||
+        !r.I16(reply.total) || reply.total < 0)
+        return std::nullopt;
+    if (!r.I16(first) || !r.I16(count) || first < 0) return std::nullopt;
+    const int n = std::max(0, std::min<int>(first + count, reply.total) - first);
+    if (!r.Fits(static_cast<size_t>(n), sizeof(PriceLevel))) {
+        TRACE("quotepanels: price-level reply cut short (%zu bytes for %d levels)\n", length, n);
+        return std::nullopt;
+    }
+    reply.levels.resize(static_cast<size_t>(n));
+    for (PriceLevel& level : reply.levels) {
+        r.F32(level.price);
+        r.F32(level.volume);
+        r.F32(level.askVolume);
+    }
+    if (!r.Ok()) return std::nullopt;
+    return reply;
+}
+
+std::optional<GjsLevelReply> ReadGjsLevelReply(const char* packet, size_t length) {
+    constexpr size_t kStockAt = 26;
+    platform::ByteReader r(packet, length, platform::ByteOrder::Little);
+    GjsLevelReply reply;
+    int32_t count = 0;
+    if (!r.Skip(kStockAt) || !r.I32(reply.stockId) || !r.I32(count)) return std::nullopt;
+    if (count < 0 || count > kMaxGjsLevelRecords || length < kGjsLevelOffset ||
+        (length - kGjsLevelOffset) / kGjsLevelRecordSize < static_cast<size_t>(count)) {
+        TRACE("quotepanels: precious-metals price levels do not fit (%zu bytes for %d)\n", length, count);
+        return std::nullopt;
+    }
+    reply.records.assign(static_cast<size_t>(count), GjsLevelRecord{});
+    for (int i = 0; i < count; ++i)
+        std::memcpy(reply.records[static_cast<size_t>(i)].data(),
+                    packet + kGjsLevelOffset + static_cast<size_t>(i) * kGjsLevelRecordSize,
+                    kGjsLevelRecordSize);
+    return reply;
 }
 
 }  // namespace quotepanels

@@ -18,6 +18,7 @@
 
 #include "platform/core/WinDef.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -90,6 +91,50 @@ std::string GjsLevelsRequestBody(LONG stockId);
 constexpr int kGjsLevelQuoteKind = 807;
 // 2007 on the precious-metals server: 3 at 0, stock id at 6, remaining at 10 (14 bytes).
 std::string GjsTickRequestBody(LONG stockId, int32_t remaining);
+
+// ---- 2011 price levels ---------------------------------------------------------------------------
+// Quote server (big-endian): int32 stock id, float previous close, float largest volume, int8
+// flag, int16 total, int16 first, int16 count, then the levels first .. min(first + count,
+// total) - 1 of 12 bytes each (price, volume, volume bought at the ask).
+// Precious-metals server (little-endian, the whole packet): stock id at packet offset 26, the
+// record count at 30, 24-byte records from 35.
+
+#pragma pack(push, 1)
+// One price level, also the record of the table's cache file (processor order).
+struct PriceLevel {
+    float price = 0;
+    float volume = 0;     // shares as delivered
+    float askVolume = 0;  // the part of the volume bought at the ask
+};
+#pragma pack(pop)
+static_assert(sizeof(PriceLevel) == 12);
+
+// The server's totals are 16-bit.
+constexpr int kMaxPriceLevels = 32767;
+constexpr int kMaxGjsLevelRecords = 4096;
+constexpr size_t kGjsLevelRecordSize = 24;
+constexpr size_t kGjsLevelOffset = 35;  // packet offset of the first record
+constexpr WORD kPriceLevelsType = 2011;
+using GjsLevelRecord = std::array<char, kGjsLevelRecordSize>;
+
+struct PriceLevelReply {
+    int32_t stockId = 0;
+    float preClose = 0;
+    float maxVolume = 0;
+    int16_t total = 0;
+    std::vector<PriceLevel> levels;
+};
+// Reads a quote-server reply; nothing when its head is short, the total or the first index is
+// negative, or its levels are not all in the body.
+std::optional<PriceLevelReply> ReadPriceLevelReply(const char* body, size_t length);
+
+struct GjsLevelReply {
+    int32_t stockId = 0;
+    std::vector<GjsLevelRecord> records;
+};
+// Reads a precious-metals answer (the whole packet); nothing when it is short, its count is
+// negative or above kMaxGjsLevelRecords, or its records are not all in the packet.
+std::optional<GjsLevelReply> ReadGjsLevelReply(const char* packet, size_t length);
 
 // ---- slots ---------------------------------------------------------------------------------------
 // The slot of a data id on a session, made and registered when absent: in raw-header mode

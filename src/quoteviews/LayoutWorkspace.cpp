@@ -1,6 +1,7 @@
 // The workspace file of a layout tree: CLayoutBiTree::Load and CLayoutBiTree::Save.
 
 #include "src/quoteviews/LayoutTree.h"
+#include "src/quoteviews/WorkspaceFile.h"
 
 #include "src/panelbase/PanelView.h"
 #include "src/pricegrid/QuoteTableView.h"
@@ -12,7 +13,6 @@
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,23 +27,8 @@ namespace {
 constexpr const char* kWorkspace = "WORKSPACE";
 constexpr UINT kGjsBoardCode = 96;
 
-std::string ReadKey(const char* section, const char* key, const char* fallback, const char* path) {
-    char value[64] = {};
-    GetPrivateProfileString(section, key, fallback, value, sizeof(value), path);
-    return value;
-}
-
 std::string SectionName(int index) {
     return "UNIT" + std::to_string(index);
-}
-
-// A split ratio as the file gives it; anything but a number inside 0..1 reads as an even split.
-float ReadRatio(const std::string& text) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(value) || value < 0.0 || value > 1.0) return 0.5f;
-    return static_cast<float>(value);
 }
 
 // The stock a precious-metals layout shows: an A share (any stock without the metals bit) known
@@ -58,19 +43,14 @@ LONG GjsStock(LONG id) {
 
 int CLayoutBiTree::Load(const char* path) {
     if (!path) return 0;
-    const int slots = std::atoi(ReadKey(kWorkspace, "UNITS", "", path).c_str());
-    if (slots <= 0 || slots > kMaxLayoutSlots) {
-        if (slots > kMaxLayoutSlots)
-            TRACE("quoteviews: workspace %s announces %d units, not loaded\n", path, slots);
-        return 1;
-    }
-    const std::string stocks = ReadKey(kWorkspace, "Stocks", "", path);
-    if (!stocks.empty()) stock_id = std::atoi(stocks.c_str());
-
-    // The index array is made before the tree is emptied, so a failure leaves the tree whole.
+    // The file is read whole before the tree is emptied, so a failure leaves the tree whole.
+    const std::optional<WorkspaceFile> file = ReadWorkspaceFile(path);
+    if (!file) return 1;
+    if (file->stocks) stock_id = *file->stocks;
+    const int slots = static_cast<int>(file->units.size());
     std::vector<LAYOUT_UNIT*> units;
     try {
-        units.assign(static_cast<size_t>(slots), nullptr);
+        units.assign(file->units.size(), nullptr);
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -78,39 +58,28 @@ int CLayoutBiTree::Load(const char* path) {
 
     const bool gjsMonitor = std::strstr(path, "gjs_Monitor") != nullptr;
     for (int i = 0; i < slots; ++i) {
-        const std::string section = SectionName(i);
-        const std::string chart = ReadKey(section.c_str(), "CHARTTYPE", "", path);
-        if (chart.empty()) continue;
-        // A unit lives only under a parent that splits: anything else would be an orphan.
-        if (i > 0) {
-            const LAYOUT_UNIT* parent = units[static_cast<size_t>((i - 1) / 2)];
-            if (!parent || !parent->split_bar) {
-                TRACE("quoteviews: workspace %s unit %d has no splitting parent\n", path, i);
-                continue;
-            }
-        }
+        const WorkspaceUnit& spec = file->units[static_cast<size_t>(i)];
+        if (!spec.present) continue;
         auto* unit = new LAYOUT_UNIT;
         units[static_cast<size_t>(i)] = unit;
-        unit->chart_type = static_cast<uint32_t>(std::atoi(chart.c_str()));
-        unit->module_id = std::atoi(ReadKey(section.c_str(), "ModuleID", "1", path).c_str());
-        const int direction = std::atoi(ReadKey(section.c_str(), "SPLIT_HORIZ", "-1", path).c_str());
-        if (direction >= 0) {
+        unit->chart_type = spec.chartType;
+        unit->module_id = spec.moduleId;
+        if (spec.Splits()) {
             // An inner unit holds no pane.
             auto* bar = new CSplitBar;
-            bar->m_nDirection = direction;
-            bar->m_fRatio = ReadRatio(ReadKey(section.c_str(), "SPLIT_RATIO", "0.5", path));
+            bar->m_nDirection = spec.direction;
+            bar->m_fRatio = spec.ratio;
             bar->m_pWnd = owner;
             unit->split_bar = bar;
-            unit->chart_type = 0;
             continue;
         }
         SetNodeChart(unit, unit->chart_type);
         if (unit->view) unit->view->set_runing_layout_flag(1);
         if (unit->chart_type == 0 || !unit->view) continue;
+        const std::string section = SectionName(i);
         unit->view->layout_load(path, section.c_str());
-        const std::string stock = ReadKey(section.c_str(), "StockID", "", path);
-        if (stock.empty()) continue;
-        LONG id = std::atoi(stock.c_str());
+        if (spec.stockText.empty()) continue;
+        LONG id = std::atoi(spec.stockText.c_str());
         if (unit->chart_type == kGjsBoardCode) {
             if (id <= 0) continue;
             if (auto* board = dynamic_cast<CQuoteTableView*>(unit->view)) board->set_quotetable_nodeGjs();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Path.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,6 +50,28 @@ void WriteNativeFile(const std::string& nativePath, std::string_view bytes) {
 
 std::string Native(const char* windowsPath) {
     return platform::ToNativePath(windowsPath);
+}
+
+std::vector<std::vector<char>> SplitPieces(std::string_view bytes, size_t maxPieces) {
+    std::vector<std::vector<char>> pieces;
+    size_t at = 0;
+    while (at + 2 <= bytes.size() && pieces.size() < maxPieces) {
+        const size_t declared = (static_cast<uint8_t>(bytes[at]) << 8) | static_cast<uint8_t>(bytes[at + 1]);
+        at += 2;
+        const size_t length = std::min(declared, bytes.size() - at);
+        pieces.emplace_back(bytes.begin() + at, bytes.begin() + at + length);
+        at += length;
+    }
+    return pieces;
+}
+
+std::string JoinPieces(const std::vector<std::string>& pieces) {
+    std::string out;
+    for (const std::string& piece : pieces) {
+        PutBe(out, piece.size(), 2);
+        out += piece;
+    }
+    return out;
 }
 
 void Require(bool condition, const char* what) {

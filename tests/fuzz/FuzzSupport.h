@@ -44,4 +44,12 @@ inline void PutLe(std::string& out, uint64_t value, int bytes) {
 // Fails the run when a property of a parser's result does not hold.
 void Require(bool condition, const char* what);
 
+// An input that carries several replies or files in a row: each piece is preceded by its
+// length (2 bytes, big-endian; a length past the end takes what is left). At most maxPieces
+// pieces are cut. Each piece is held in a buffer of exactly its size, so that a reader that
+// looks past its piece is caught.
+std::vector<std::vector<char>> SplitPieces(std::string_view bytes, size_t maxPieces);
+// The input SplitPieces cuts into these pieces (seed builders).
+std::string JoinPieces(const std::vector<std::string>& pieces);
+
 }  // namespace fuzz

@@ -99,6 +99,9 @@ protected:
 TEST_F(HoldingsGridTest, AChosenHolderListsItsStocks) {
     EXPECT_EQ(HoldingStockId("A000001"), 1000001);
     EXPECT_EQ(HoldingStockId("B600000"), 600000);
+    // Codes a damaged database may hold name no stock (the largest used to overflow the id).
+    for (const char* text : {"A2147483000", "B99999999999", "A1000000", "B-5", "A", "Bx1"})
+        EXPECT_EQ(HoldingStockId(text), 0) << text;
     CSMOwnerStockDetailGrid grid;
     ASSERT_TRUE(grid.Create(CRect(0, 0, 700, 200), &host, 103));
     const char name[] = "华夏成长私募基金";

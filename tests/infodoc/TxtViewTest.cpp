@@ -11,6 +11,7 @@
 #include "src/newsmarks/SkinScroll.h"
 #include "src/panelbase/PageInterfaces.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/WaitPrompt.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "src/widgets/TxtRichEdit.h"
@@ -230,7 +231,8 @@ CStock* PutStock(LONG id, const char* name) {
 
 class TxtViewTest : public ::testing::Test {
 protected:
-    static constexpr LONG kSh = 600000, kSz = 1000001, kSz2 = 1000002, kMetal = 4000001, kAlone = 1300001;
+    static constexpr LONG kSh = 600000, kSz = 1000001, kSz2 = 1000002, kMetal = 4000001, kAlone = 1300001,
+                          kShIndex = 1, kSzIndex = 1399001;
 
     void SetUp() override {
         platform::display::InstallHeadless();
@@ -240,7 +242,9 @@ protected:
                                 {kSz, "平安银行"},
                                 {kSz2, "万科A"},
                                 {kMetal, "黄金"},
-                                {kAlone, "孤股"}})
+                                {kAlone, "孤股"},
+                                {kShIndex, "上证指数"},
+                                {kSzIndex, "深证成指"}})
             PutStock(id, name);
         for (LONG id : {kSh, kSz, kSz2}) table.group.InsetStock(g_MyGetStock(id));
         table.m_nPageType = 0;
@@ -390,6 +394,7 @@ TEST_F(TxtViewTest, FailuresAndOtherStocksTellTheReader) {
     EXPECT_EQ(Text(), "");
     const std::string other = "C:\\elsewhere\\600000.f10";
     view->SendMessage(kMsgDownLoadFileComplete, reinterpret_cast<WPARAM>(other.c_str()), 1);
+    view->SendMessage(kMsgDownLoadFileComplete, reinterpret_cast<WPARAM>(other.c_str()), -1);
     view->SendMessage(kMsgDownLoadFileComplete, 0, 1);
     EXPECT_EQ(Text(), "");
 
@@ -411,6 +416,35 @@ TEST_F(TxtViewTest, FailuresAndOtherStocksTellTheReader) {
     view->RequestData();
     EXPECT_EQ(Text(), CTxtView::kNotConnected);
     g_MyIsConnectedInfoSvr = 1;
+}
+
+// An index has no company text: the page says so in words at once, asks the server nothing,
+// shows no wait and no categories of the stock before, and a late reply for that stock changes
+// nothing.
+TEST_F(TxtViewTest, AnIndexSaysItHasNoCompanyText) {
+    Open(false, kSh);
+    ASSERT_TRUE(WaitText("最新提示的内容")) << Text();
+    for (LONG index : {kShIndex, kSzIndex}) {
+        SCOPED_TRACE(index);
+        view->SetStockID(kSh);
+        view->RequestData();
+        ASSERT_TRUE(view->GetWaitPrompt()->GetPrompt()->IsWindowVisible());
+        const std::string before = std::string(view->get_local_file_for_f10());
+        const size_t asked = data.Queries().size();
+        view->SetStockID(index);
+        view->RequestData();
+        EXPECT_EQ(Text(), CTxtView::kIndexHasNoText);
+        EXPECT_FALSE(view->GetWaitPrompt()->GetPrompt()->IsWindowVisible());
+        EXPECT_EQ(view->GetButtonBar()->GetShownCount(), 0);
+        view->SendMessage(kMsgDownLoadFileComplete, reinterpret_cast<WPARAM>(before.c_str()), -4);
+        hl::PumpUntil([] { return false; }, 300);
+        EXPECT_LE(data.Queries().size(), asked + 2);  // at most the stock's two files went out
+        EXPECT_EQ(Text(), CTxtView::kIndexHasNoText);
+        EXPECT_FALSE(view->GetWaitPrompt()->GetPrompt()->IsWindowVisible());
+    }
+    hl::PumpPending();
+    EXPECT_TRUE(
+        hl::SaveWindowPng(child.m_hWnd, (testsupport::PictureFolder() / "f10_index_page.png").string()));
 }
 
 TEST_F(TxtViewTest, PagingThroughTheTableGroupAndTypedInput) {

@@ -239,6 +239,16 @@ TEST_F(FrameCommandsTest, DisclaimerReloadsWhenAlreadyCurrent) {
     EXPECT_EQ(target.log, (std::vector<std::string>{"tab 免责声明", open}));
 }
 
+// With no trading program configured, F12 (30041) tries nothing and says so with the empty
+// name in the brackets, as the spot-quotes key does with its own text.
+TEST_F(FrameCommandsTest, StartingAnUnconfiguredProgramReportsTheEmptyName) {
+    g_MyExternalTradeExe[0] = '\0';
+    g_MyExternalSpotPriceExe[0] = '\0';
+    commands.Run(30041);
+    commands.Run(32917);
+    EXPECT_EQ(target.log, (std::vector<std::string>{"tell 无法启动交易委托()", "tell 无法启动现货行情()"}));
+}
+
 TEST_F(FrameCommandsTest, ChoosingAMissingProgramKeepsTheIniAndTheNextStartFails) {
     const auto dir = testsupport::MakeTempDir("prog");
     const std::string present = platform::FromNativePath((dir / "trade.sh").string());

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -229,6 +231,18 @@ TEST_F(TradeLogStoreTest, FilesOfEachMarketAndBadRowsAndLocators) {
     MINE_INDEX_RECORD past = list[0];
     std::snprintf(past.server_path, kTradeLogIdOffset, "%s", "0_500");
     EXPECT_STREQ(store.ReadLogText(past), "x");
+    // So does one that names the largest length a row can hold, without making room for it
+    // (the peak memory of the process does not grow by the 2 GB it names); a start past the end
+    // reads nothing.
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const long peakBefore = usage.ru_maxrss;
+    std::snprintf(past.server_path, kTradeLogIdOffset, "%s", "0_2147483647");
+    EXPECT_STREQ(store.ReadLogText(past), "x");
+    ::getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss - peakBefore, 64 * 1024) << "kB";
+    std::snprintf(past.server_path, kTradeLogIdOffset, "%s", "2147483000_2147483647");
+    EXPECT_STREQ(store.ReadLogText(past), "");
 }
 
 TEST_F(TradeLogStoreTest, StylesheetAndPages) {

@@ -79,6 +79,34 @@ protected:
             reinterpret_cast<LPARAM>(&walk));
         return walk.shown;
     }
+    // The texts of the view's tooltips that show now; `window`, when given, gets the last tooltip
+    // that shows one.
+    static std::vector<std::string> ShownTipTexts(CHisQuotesView& v, HWND* window = nullptr) {
+        struct Walk {
+            CHisQuotesView* view;
+            HWND owner;
+            std::vector<std::string> texts;
+            HWND last;
+        } walk{&v, ::GetAncestor(v.GetSafeHwnd(), GA_ROOT), {}, nullptr};
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND hwnd, LPARAM p) -> BOOL {
+                auto* w = reinterpret_cast<Walk*>(p);
+                auto* tip = dynamic_cast<CToolTipCtrlEx*>(CWnd::FromHandlePermanent(hwnd));
+                if (!tip || ::GetWindow(hwnd, GW_OWNER) != w->owner || !::IsWindowVisible(hwnd)) return TRUE;
+                for (UINT tool = 1; tool <= 3; ++tool) {
+                    CString text;
+                    tip->GetText(text, w->view, tool);
+                    if (text.IsEmpty()) continue;
+                    w->texts.emplace_back(text.GetString());
+                    w->last = hwnd;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&walk));
+        if (window) *window = walk.last;
+        return walk.texts;
+    }
     // The texts the chart paints, a full paint recorded.
     static std::vector<std::string> Painted(CHisQuotes& q) {
         Canvas canvas(900, 600, g_MyUiColor[0]);
@@ -164,6 +192,54 @@ TEST_F(ViewPointerTest, EscapeEndsCursorModeWithItsTags) {
     EXPECT_FALSE(Has(Painted(q), date));
     hl::PumpPending();
     EXPECT_TRUE(hl::SaveWindowPng(m_host.GetSafeHwnd(), Png("periodchart_cursor_mode_ended.png")));
+}
+
+// An ex-rights mark at the foot of the price pane: the pointer on it shows the record's text,
+// off it the text goes.
+TEST_F(ViewPointerTest, TheExRightsMarkUnderThePointerShowsItsRecord) {
+    CHisQuotesView& v = Loaded();
+    CHisQuotes& q = *v.GetChart();
+    const short bar = static_cast<short>(q.m_nDrawEnd - 15);
+    const LONG date = q.m_Drawn[static_cast<size_t>(bar)].m_lDate;
+    q.m_Power.Add(periodtest::Power(q.m_lStockID, date, 0, 0, 0, 1.5f));
+    v.Invalidate(FALSE);
+    hl::PumpPending();
+    const CString record = q.GetToolTipText_CQ(0);
+    ASSERT_FALSE(record.IsEmpty());
+    CHisChartModule* pane = q.Pane(0);
+    ASSERT_TRUE(pane->m_bMainChart);
+    const POINT mark{q.Time2X(date), pane->m_rect.bottom - 8};
+    int index = -1;
+    ASSERT_EQ(pane->PtInCQ(CPoint(mark), index), 1);
+    hl::MouseMove(mark);
+    ASSERT_TRUE(hl::PumpUntil(
+        [&] {
+            const std::vector<std::string> texts = ShownTipTexts(v);
+            return std::find(texts.begin(), texts.end(), std::string(record.GetString())) != texts.end();
+        },
+        5000));
+    v.Invalidate(FALSE);
+    hl::PumpPending();
+    EXPECT_TRUE(hl::SaveWindowPng(m_host.GetSafeHwnd(), Png("periodchart_ex_rights_mark.png")));
+    HWND tip = nullptr;
+    ShownTipTexts(v, &tip);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(hl::SaveWindowPng(tip, Png("periodchart_ex_rights_tip.png")));
+
+    const auto shows = [&] {
+        const std::vector<std::string> texts = ShownTipTexts(v);
+        return std::find(texts.begin(), texts.end(), std::string(record.GetString())) != texts.end();
+    };
+    hl::MouseMove(OnBar(q, static_cast<short>(q.m_nDrawEnd - 3)));
+    ASSERT_TRUE(hl::PumpUntil([&] { return !shows(); }, 3000));
+
+    // Off the view straight from the mark, then back onto it: the mark's tip comes again.
+    hl::MouseMove(mark);
+    ASSERT_TRUE(hl::PumpUntil(shows, 5000));
+    hl::MouseMove(POINT{350, 560});
+    ASSERT_TRUE(hl::PumpUntil([&] { return !shows(); }, 3000));
+    hl::MouseMove(mark);
+    EXPECT_TRUE(hl::PumpUntil(shows, 5000));
 }
 
 }  // namespace

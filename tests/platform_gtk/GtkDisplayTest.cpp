@@ -650,6 +650,7 @@ bool OnTopOnServer(HWND hwnd) {
 // outer one is back on top with the activation, and the main window it disabled takes neither
 // the mouse nor the keys, even when the server hands it the focus or a click lands on it.
 TEST_F(GtkDisplayTest, AModalDialogFromAModalDialogStaysAboveAndItsOwnerTakesNoInput) {
+    constexpr int kShownWithin = 20000;  // ms; only a failing run waits this long
     HWND main = uitest::CreateTop(RECT{60, 60, 960, 660}, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "main");
     ASSERT_TRUE(PumpUntil([&] { return Viewable(main); }));
     SetActiveWindow(main);
@@ -659,7 +660,9 @@ TEST_F(GtkDisplayTest, AModalDialogFromAModalDialogStaysAboveAndItsOwnerTakesNoI
     INT_PTR innerResult = 0;
     uitest::Script script;
     script.Add([&] {
-        ASSERT_TRUE(PumpUntil([&] { return Viewable(outer.m_hWnd) && OnTopOnServer(outer.m_hWnd); }))
+        // Waits for what is expected: a loaded machine may take seconds to map a window.
+        ASSERT_TRUE(
+            PumpUntil([&] { return Viewable(outer.m_hWnd) && OnTopOnServer(outer.m_hWnd); }, kShownWithin))
             << "the outer dialog is not shown on top";
         const POINT c = CentreOf(outer.m_hWnd), m = CentreOf(main);
         EXPECT_NEAR(c.x, m.x, 1);
@@ -667,7 +670,8 @@ TEST_F(GtkDisplayTest, AModalDialogFromAModalDialogStaysAboveAndItsOwnerTakesNoI
         innerResult = inner.DoModal();
     });
     script.Add([&] {
-        ASSERT_TRUE(PumpUntil([&] { return Viewable(inner.m_hWnd) && OnTopOnServer(inner.m_hWnd); }))
+        ASSERT_TRUE(
+            PumpUntil([&] { return Viewable(inner.m_hWnd) && OnTopOnServer(inner.m_hWnd); }, kShownWithin))
             << "the inner dialog is not shown on top";
         EXPECT_EQ(GetActiveWindow(), inner.m_hWnd);
         EXPECT_FALSE(IsWindowEnabled(main));
@@ -678,9 +682,9 @@ TEST_F(GtkDisplayTest, AModalDialogFromAModalDialogStaysAboveAndItsOwnerTakesNoI
     });
     script.Add([&] {
         EXPECT_EQ(innerResult, IDOK);
-        EXPECT_TRUE(PumpUntil([&] {
-            return GetActiveWindow() == outer.m_hWnd && OnTopOnServer(outer.m_hWnd);
-        })) << "the outer dialog went under the main window";
+        EXPECT_TRUE(PumpUntil(
+            [&] { return GetActiveWindow() == outer.m_hWnd && OnTopOnServer(outer.m_hWnd); }, kShownWithin))
+            << "the outer dialog went under the main window";
         uitest::Log::Get().Watch({WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR});
         // The server gives the main window the focus, as a window manager or X itself may.
         FocusOnServer(main);

@@ -58,6 +58,13 @@ TEST(RankDataTest, ReplyRecordsMustLieInsideTheBody) {
     // Code and name fill their fields without a terminator and are cut there.
     EXPECT_EQ(reply->records[0].code, "ABCDEFGHIJKL");
     EXPECT_EQ(reply->records[0].name, "0123456789abcdef");
+    // A field that ends inside a double-byte character keeps only whole characters.
+    Rec cut{3400001, "ABCDEFGHIJK\xC3", "美原油连续合约A\xC3", 78.f};
+    const std::string cutBody = ReplyBody(3, 0, 1, {cut});
+    const auto cutReply = pricegrid::DecodeRankReply(cutBody.data(), cutBody.size());
+    ASSERT_TRUE(cutReply);
+    EXPECT_EQ(cutReply->records[0].code, "ABCDEFGHIJK");
+    EXPECT_EQ(cutReply->records[0].name, "美原油连续合约A");
     EXPECT_FLOAT_EQ(reply->records[1].Field(pricegrid::rankfield::kLast), 80.f);
     EXPECT_FLOAT_EQ(reply->records[1].Field(pricegrid::rankfield::kOpenInterest), 1234.f);
 

@@ -56,6 +56,19 @@ void InstallSkinImages() {
     (void)installed;
 }
 
+void InstallWebBridge() {
+    static const bool installed = [] {
+        const std::filesystem::path from = std::filesystem::path(MK_BIN_DIR) / "webext";
+        std::error_code error;
+        std::filesystem::copy(
+            from, ProgramFolder() / "webext",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+            error);
+        return !error;
+    }();
+    (void)installed;
+}
+
 void InstallConfigKeys() {
     std::filesystem::copy_file(BuildProgramFolder() / "config_keys.ini", ProgramFolder() / "config_keys.ini",
                                std::filesystem::copy_options::overwrite_existing);

@@ -38,6 +38,11 @@ std::filesystem::path PictureFolder();
 // calls it once (later calls do nothing) and its target depends on skin_images.
 void InstallSkinImages();
 
+// Copies the page bridge the build made for WebKit's web processes (webext/ of the build's
+// program folder) into this run's program folder, where the page views name it to the engine.
+// A suite that shows pages in WebKit calls it before its first page (later calls do nothing).
+void InstallWebBridge();
+
 // Copies the shipped key settings (config_keys.ini of the build's program folder: service keys
 // and the installation's quote account) into this run's program folder, replacing any there.
 void InstallConfigKeys();

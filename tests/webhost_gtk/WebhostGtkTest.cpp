@@ -2,7 +2,10 @@
 // loopback web service; the page loads in WebKit (sandboxed), its title arrives, keys typed
 // into it reach it, its login button posts the login requests to the window, and the page
 // follows the window as it moves and hides; a message box opened while a page message is being
-// delivered shows and answers. Every wait is on an event with a time limit.
+// delivered shows and answers; frames of another origin inside a service page are not obeyed;
+// the login page works over HTTPS with a certificate of the authority the test trusts, and a
+// page whose certificate another authority issued is not shown. Every wait is on an event with
+// a time limit.
 #include "platform_gtk/GtkTestSupport.h"
 
 #include "outside/webhost/MyWebBrowser2.h"
@@ -40,7 +43,7 @@ constexpr COLORREF kHostColour = RGB(0x40, 0x80, 0x40);
 
 class HostDialog : public CWnd {
 public:
-    std::vector<std::pair<UINT, std::string>> requests;  // 1226 token, 1230 user id
+    std::vector<std::pair<UINT, std::string>> requests;  // 1226 token, 1230 user id, 1232 user code
     int moveSizeStarted = 0, moveSizeEnded = 0;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -49,6 +52,7 @@ public:
         if (message == 1230 && lParam) requests.emplace_back(message, reinterpret_cast<const char*>(lParam));
         if (message == 1226)
             requests.emplace_back(message, lParam ? reinterpret_cast<const char*>(lParam) : "");
+        if (message == 1232 && wParam) requests.emplace_back(message, reinterpret_cast<const char*>(wParam));
         return CWnd::WindowProc(message, wParam, lParam);
     }
 
@@ -112,6 +116,7 @@ protected:
         GtkTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         if (!platform::display::PageEngineAvailable()) GTEST_SKIP() << "built without WebKitGTK";
+        testsupport::InstallWebBridge();
         quotesim::InstallWebPages(server);
         ASSERT_TRUE(server.Start());
         std::string ini = platform::ProgramFolder() + "\\vexourl.ini";
@@ -122,6 +127,20 @@ protected:
         AfxEnableControlContainer(nullptr);
         GtkTest::TearDown();
         server.Stop();
+    }
+
+    // A dialog with a browser over its top, shown; the page is loaded by the test.
+    void OpenDialog(HostDialog& dialog, RecordingBrowser& browser) {
+        ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "登录", WS_POPUP | WS_VISIBLE, 100, 100, 640,
+                                    420, nullptr, nullptr));
+        manager.SetWndPtr(&dialog);
+        ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 300), &dialog, 152));
+        dialog.SetActiveWindow();
+        ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
+    }
+    void UseService(const std::string& baseUrl) {
+        std::string ini = platform::ProgramFolder() + "\\vexourl.ini";
+        ::WritePrivateProfileString("VEXOURL", "MSGSERVER", baseUrl.c_str(), ini.c_str());
     }
 
     quotesim::HttpServer server;
@@ -362,6 +381,84 @@ TEST_F(WebhostGtkTest, AMessageBoxOpenedWhileAPageMessageIsDeliveredShowsAndAnsw
     EXPECT_EQ(dialog.boxResult, IDCANCEL);
     dialog.DestroyWindow();
     frame.DestroyWindow();
+}
+
+TEST_F(WebhostGtkTest, OnlyFramesOfTheServiceOriginArePostingToTheHost) {
+    // A second loopback server: another origin, with the same pages.
+    quotesim::HttpServer other;
+    quotesim::InstallWebPages(other);
+    ASSERT_TRUE(other.Start());
+    HostDialog dialog;
+    RecordingBrowser browser;
+    OpenDialog(dialog, browser);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The service page embeds the frame page of the service and of the other server; each frame
+    // posts its user code as it loads, and the page posts "top" once both have loaded.
+    const std::string host = server.BaseUrl() + "/zhongduan/index.php/index/dmrsubpage/framehost?ports=" +
+                             std::to_string(server.Port()) + "." + std::to_string(other.Port());
+    browser.Navigate(host.c_str());
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.requests.empty() && dialog.requests.back().second == "top"; },
+                          kLoadTimeoutMs))
+        << dialog.requests.size() << " requests";
+    EXPECT_TRUE(other.WaitForRequests(1, kEventTimeoutMs)) << "the other origin's frame was loaded";
+    const std::vector<std::pair<UINT, std::string>> expected = {
+        {1232u, "frame " + std::to_string(server.Port())}, {1232u, "top"}};
+    EXPECT_EQ(dialog.requests, expected) << "the frame of the other origin was obeyed";
+    dialog.DestroyWindow();
+    other.Stop();
+}
+
+TEST_F(WebhostGtkTest, TheLoginPageWorksOverHttpsWithACertificateOfTheTrustedAuthority) {
+    quotesim::HttpServer tls(quotesim::HttpScheme::HttpsTestAuthority);
+    quotesim::InstallWebPages(tls);
+    ASSERT_TRUE(tls.Start());
+    ASSERT_TRUE(platform::display::TrustTestAuthority(tls.AuthorityPem()));
+    UseService(tls.BaseUrl());
+    const std::string path = "/zhongduan/index.php?s=/index/user/login/theme/rwpm";
+    {
+        HostDialog dialog;
+        RecordingBrowser browser;
+        OpenDialog(dialog, browser);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string login = tls.BaseUrl() + path;
+        browser.Navigate(login.c_str());
+        ASSERT_TRUE(
+            PumpUntil([&] { return browser.completed > 0 && browser.GetLocationName() == "行情终端登录"; },
+                      kLoadTimeoutMs))
+            << "completed " << browser.completed << ", title "
+            << static_cast<LPCTSTR>(browser.GetLocationName());
+        EXPECT_EQ(std::string(browser.GetLocationURL()), login);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return PixelAt(POINT{100 + 600, 100 + 250}) == kPageColour;
+            },
+            kEventTimeoutMs));
+        FakeClick(POINT{100 + 96, 100 + 160});
+        const std::vector<std::pair<UINT, std::string>> expected = {{1230u, "demo"}, {1226u, "tkdemo"}};
+        ASSERT_TRUE(PumpUntil([&] { return dialog.requests.size() >= 2; }, kEventTimeoutMs));
+        EXPECT_EQ(dialog.requests, expected);
+        EXPECT_TRUE(SaveScreenPng(RECT{100, 100, 740, 520},
+                                  (testsupport::PictureFolder() / "webhost_gtk_login_https.png").string()));
+        dialog.DestroyWindow();
+    }
+
+    // A server of the same host whose certificate another authority issued is refused: the
+    // connection ends before any request.
+    quotesim::HttpServer stranger(quotesim::HttpScheme::HttpsTestAuthority);
+    quotesim::InstallWebPages(stranger);
+    ASSERT_TRUE(stranger.Start());
+    HostDialog dialog;
+    RecordingBrowser browser;
+    OpenDialog(dialog, browser);
+    ASSERT_FALSE(HasFatalFailure());
+    browser.Navigate((stranger.BaseUrl() + path).c_str());
+    ASSERT_TRUE(PumpUntil([&] { return browser.completed > 0; }, kLoadTimeoutMs));
+    EXPECT_NE(browser.GetLocationName(), "行情终端登录");
+    EXPECT_EQ(stranger.RequestCount(), 0u) << "no request went over a refused connection";
+    dialog.DestroyWindow();
+    stranger.Stop();
+    tls.Stop();
 }
 
 }  // namespace

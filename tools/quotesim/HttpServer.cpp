@@ -3,8 +3,11 @@
 #include "tools/quotesim/TcpListener.h"
 
 #include <httplib.h>
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/x509v3.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -38,43 +41,113 @@ std::optional<std::string> HttpRequestInfo::Header(const std::string& name) cons
     return std::nullopt;
 }
 
-// A self-signed certificate for 127.0.0.1 with a new P-256 key, valid for one day.
-struct SelfSigned {
+namespace {
+
+// A certificate for 127.0.0.1 with a new P-256 key, valid for one day: self-signed, or issued
+// by a test authority (a certificate authority with its own key) made with it.
+struct Identity {
     EVP_PKEY* key = nullptr;
     X509* cert = nullptr;
+    EVP_PKEY* authorityKey = nullptr;
+    X509* authority = nullptr;
 
-    SelfSigned() {
+    explicit Identity(bool withAuthority) {
         key = EVP_EC_gen("prime256v1");
-        cert = X509_new();
-        if (!key || !cert) return;
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+        if (!key) return;
+        if (!withAuthority) {
+            cert = MakeCertificate(key, "127.0.0.1", key, nullptr, false);
+            return;
+        }
+        authorityKey = EVP_EC_gen("prime256v1");
+        if (!authorityKey) return;
+        authority = MakeCertificate(authorityKey, "quotesim test authority", authorityKey, nullptr, true);
+        if (authority) cert = MakeCertificate(key, "127.0.0.1", authorityKey, authority, false);
+    }
+    Identity(const Identity&) = delete;
+    Identity& operator=(const Identity&) = delete;
+    ~Identity() {
+        if (cert) X509_free(cert);
+        if (key) EVP_PKEY_free(key);
+        if (authority) X509_free(authority);
+        if (authorityKey) EVP_PKEY_free(authorityKey);
+    }
+
+    // The authority's certificate as PEM text ("" without one).
+    std::string AuthorityPem() const {
+        if (!authority) return {};
+        BIO* bio = BIO_new(BIO_s_mem());
+        if (!bio) return {};
+        std::string pem;
+        if (PEM_write_bio_X509(bio, authority) == 1) {
+            char* data = nullptr;
+            const long length = BIO_get_mem_data(bio, &data);
+            if (length > 0) pem.assign(data, static_cast<size_t>(length));
+        }
+        BIO_free(bio);
+        return pem;
+    }
+
+private:
+    static bool AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
+        X509V3_CTX context;
+        X509V3_set_ctx_nodb(&context);
+        X509V3_set_ctx(&context, issuer ? issuer : cert, cert, nullptr, nullptr, 0);
+        X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+        if (!extension) return false;
+        const bool added = X509_add_ext(cert, extension, -1) == 1;
+        X509_EXTENSION_free(extension);
+        return added;
+    }
+
+    // A certificate of `subject` for `key`, signed with signerKey (issuer: signer, or itself).
+    static X509* MakeCertificate(EVP_PKEY* key, const char* subject, EVP_PKEY* signerKey, X509* signer,
+                                 bool isAuthority) {
+        X509* cert = X509_new();
+        if (!cert) return nullptr;
+        static long serial = 1;
+        X509_set_version(cert, 2);
+        ASN1_INTEGER_set(X509_get_serialNumber(cert), serial++);
         X509_gmtime_adj(X509_getm_notBefore(cert), -60);
         X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
         X509_set_pubkey(cert, key);
         X509_NAME* name = X509_get_subject_name(cert);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-        X509_set_issuer_name(cert, name);
-        X509_sign(cert, key, EVP_sha256());
-    }
-    SelfSigned(const SelfSigned&) = delete;
-    SelfSigned& operator=(const SelfSigned&) = delete;
-    ~SelfSigned() {
-        if (cert) X509_free(cert);
-        if (key) EVP_PKEY_free(key);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(subject),
+                                   -1, -1, 0);
+        X509_set_issuer_name(cert, signer ? X509_get_subject_name(signer) : name);
+        bool ok = AddExtension(cert, signer, NID_subject_key_identifier, "hash");
+        if (isAuthority) {
+            ok = ok && AddExtension(cert, signer, NID_basic_constraints, "critical,CA:TRUE") &&
+                 AddExtension(cert, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+        } else if (signer) {
+            ok = ok && AddExtension(cert, signer, NID_authority_key_identifier, "keyid") &&
+                 AddExtension(cert, signer, NID_basic_constraints, "critical,CA:FALSE") &&
+                 AddExtension(cert, signer, NID_key_usage, "critical,digitalSignature") &&
+                 AddExtension(cert, signer, NID_ext_key_usage, "serverAuth") &&
+                 AddExtension(cert, signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        }
+        if (!ok || X509_sign(cert, signerKey, EVP_sha256()) <= 0) {
+            X509_free(cert);
+            return nullptr;
+        }
+        return cert;
     }
 };
 
-std::unique_ptr<httplib::Server> MakeServer(HttpScheme scheme) {
+std::unique_ptr<httplib::Server> MakeServer(HttpScheme scheme, std::string& authorityPem) {
     if (scheme == HttpScheme::Http) return std::make_unique<httplib::Server>();
-    SelfSigned identity;  // the server context keeps its own references
+    Identity identity(scheme ==
+                      HttpScheme::HttpsTestAuthority);  // the server context keeps its own references
+    authorityPem = identity.AuthorityPem();
     return std::make_unique<httplib::SSLServer>(identity.cert, identity.key);
 }
 
+}  // namespace
+
 struct HttpServer::Impl {
-    explicit Impl(HttpScheme s) : scheme(s), serverPtr(MakeServer(s)), server(*serverPtr) {}
+    explicit Impl(HttpScheme s) : scheme(s), serverPtr(MakeServer(s, authorityPem)), server(*serverPtr) {}
 
     HttpScheme scheme;
+    std::string authorityPem;  // made before the server: declared first
     std::unique_ptr<httplib::Server> serverPtr;
     httplib::Server& server;
     std::thread thread;
@@ -236,6 +309,10 @@ bool HttpServer::Start(uint16_t port) {
     for (int i = 0; i < 500 && !m_impl->server.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return true;
+}
+
+std::string HttpServer::AuthorityPem() const {
+    return m_impl->authorityPem;
 }
 
 uint16_t HttpServer::Port() const {

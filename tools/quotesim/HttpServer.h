@@ -64,6 +64,9 @@ enum class HttpScheme {
     // https with a freshly made self-signed certificate for 127.0.0.1, which no client
     // trusts: for checking that clients verify certificates.
     HttpsSelfSigned,
+    // https with a certificate for 127.0.0.1 and localhost issued by a test authority made
+    // with the server (AuthorityPem): a client that trusts that authority accepts it.
+    HttpsTestAuthority,
 };
 
 class HttpServer {
@@ -87,6 +90,9 @@ public:
     bool Start(uint16_t port = 0);
     uint16_t Port() const;
     std::string BaseUrl() const;  // "http://127.0.0.1:<port>" (https for the TLS server)
+    // The certificate (PEM) of the test authority that issued the server's certificate; "" for
+    // the other schemes.
+    std::string AuthorityPem() const;
     void Stop();
 
     std::vector<HttpRequestInfo> Requests() const;

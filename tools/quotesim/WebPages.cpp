@@ -126,6 +126,36 @@ HttpReply ServicePage(const HttpRequestInfo& request) {
     return HttpReply{404, "not found", "text/plain"};
 }
 
+// A service page that embeds the frame page of other loopback servers (the query's "ports":
+// port numbers separated by dots, at most four), and reports the user code "top" once every
+// frame has loaded. For checking that only the service's own frames are obeyed.
+HttpReply FrameHostPage(const HttpRequestInfo& request) {
+    std::string frames;
+    std::string ports = Inert(QueryValue(request.query, "ports"));
+    int count = 0;
+    for (size_t at = 0; at < ports.size() && count < 4;) {
+        size_t end = ports.find('.', at);
+        if (end == std::string::npos) end = ports.size();
+        const std::string port = ports.substr(at, end - at);
+        at = end + 1;
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        frames += "<iframe style=\"position:absolute;left:16px;top:" + std::to_string(60 + 50 * count) +
+                  "px;width:400px;height:40px;border:0\" onload=\"loaded()\" src=\"http://127.0.0.1:" + port +
+                  "/zhongduan/index.php/index/dmrsubpage/framepost\"></iframe>";
+        ++count;
+    }
+    return Html(
+        Page("嵌入页面", "<script>var pending=" + std::to_string(count) +
+                             ";function loaded(){if(--pending==0)host({msg:1232,usercode:'top'})}</script>" +
+                             frames));
+}
+
+// The page the frame host embeds: posts the user code "frame <its port>" as it loads.
+HttpReply FramePostPage() {
+    return Html(Page("框架", "<script>host({msg:1232,usercode:'frame '+location.port})</script>"));
+}
+
 }  // namespace
 
 HttpReply ServicePageReply(const HttpRequestInfo& request) {
@@ -140,6 +170,9 @@ void InstallWebPages(HttpServer& server) {
     server.Route("/zhongduan/index.php/index/dmrsubpage/disclaimer", [](const HttpRequestInfo&) {
         return Html(Page("免责条款", "<p>行情数据仅供参考，不构成投资建议。</p>"));
     });
+    server.Route("/zhongduan/index.php/index/dmrsubpage/framehost", FrameHostPage);
+    server.Route("/zhongduan/index.php/index/dmrsubpage/framepost",
+                 [](const HttpRequestInfo&) { return FramePostPage(); });
     server.Route("/larkmoor/index.php/index/api/xms_new_content", [](const HttpRequestInfo&) {
         return Html(Page("小秘书消息",
                          "<p>模拟的消息内容。</p>"

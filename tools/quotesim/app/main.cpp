@@ -3,16 +3,18 @@
 //   quotesim [--quote PORT] [--gjs PORT] [--http PORT] [--https PORT] [--proxy PORT]
 //            [--proxy-user NAME --proxy-password TEXT] [--seed N] [--stocks N]
 //            [--date YYYYMMDD] [--time HHMM] [--minute-steps N]
-//            [--fault "RULE"]... [--seconds N] [--demo-login]
+//            [--fault "RULE"]... [--seconds N] [--demo-login] [--authority FILE]
 //
 // Every server listens on 127.0.0.1; port 0 picks a free one, a negative port leaves the
 // server out. The market trades on --date (today unless given; a weekend trades as the Friday
 // before it) from --time on: unless given, the local time when it lies in the trading hours
 // of a trading day, else a session from 10:00. The market clock moves one step every three
 // seconds, --minute-steps steps a minute (20 unless given: the clock keeps pace with time). The HTTPS server
-// (off unless asked for) answers as the HTTP one, with a self-signed certificate made at start. --demo-login
-// makes the web login page sign the shipped demonstration account in by itself. Fault rules (see Faults.h)
-// apply to both frame servers. Runs until SIGINT or SIGTERM, or for the given number of seconds.
+// (off unless asked for) answers as the HTTP one, with a certificate for 127.0.0.1 issued by a test
+// authority made at start; --authority writes that authority's certificate (PEM) to FILE, for a client
+// that is to trust it. --demo-login makes the web login page sign the shipped demonstration account in by
+// itself. Fault rules (see Faults.h) apply to both frame servers. Runs until SIGINT or SIGTERM, or for the
+// given number of seconds.
 
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/DemoLogin.h"
@@ -56,6 +58,7 @@ struct Options {
     long date = 0;
     long time = -1;
     long minuteSteps = 20;
+    std::string authorityFile;
 };
 
 void Usage() {
@@ -63,7 +66,7 @@ void Usage() {
                  "usage: quotesim [--quote PORT] [--gjs PORT] [--http PORT] [--https PORT] [--proxy PORT]\n"
                  "                [--proxy-user NAME --proxy-password TEXT] [--seed N] [--stocks N]\n"
                  "                [--date YYYYMMDD] [--time HHMM] [--minute-steps N]\n"
-                 "                [--fault \"RULE\"]... [--seconds N] [--demo-login]\n");
+                 "                [--fault \"RULE\"]... [--seconds N] [--demo-login] [--authority FILE]\n");
 }
 
 bool ParseLong(const char* text, long& value) {
@@ -103,6 +106,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.stocks = static_cast<unsigned long>(number);
         else if (arg == "--fault")
             o.faults.push_back(value);
+        else if (arg == "--authority")
+            o.authorityFile = value;
         else if (arg == "--seconds" && isNumber && number >= 0)
             o.seconds = number;
         else if (arg == "--date" && isNumber && number >= 19900101 && number <= 20991231 &&
@@ -162,7 +167,7 @@ int main(int argc, char** argv) {
     quotesim::FrameServer quote(quotesim::FrameFlavor::Quote);
     quotesim::FrameServer gjs(quotesim::FrameFlavor::PreciousMetals);
     quotesim::HttpServer http;
-    quotesim::HttpServer https(quotesim::HttpScheme::HttpsSelfSigned);
+    quotesim::HttpServer https(quotesim::HttpScheme::HttpsTestAuthority);
     quotesim::ProxyOptions proxyOptions;
     proxyOptions.user = options.proxyUser;
     proxyOptions.password = options.proxyPassword;
@@ -202,6 +207,18 @@ int main(int argc, char** argv) {
     start("http", options.httpPort, http);
     start("https", options.httpsPort, https);
     start("proxy", options.proxyPort, proxy);
+    if (ok && options.httpsPort >= 0 && !options.authorityFile.empty()) {
+        std::FILE* file = std::fopen(options.authorityFile.c_str(), "wb");
+        const std::string pem = https.AuthorityPem();
+        if (!file || std::fwrite(pem.data(), 1, pem.size(), file) != pem.size()) {
+            std::fprintf(stderr, "quotesim: cannot write the test authority to %s\n",
+                         options.authorityFile.c_str());
+            ok = false;
+        } else {
+            std::printf("authority %s\n", options.authorityFile.c_str());
+        }
+        if (file) std::fclose(file);
+    }
     std::fflush(stdout);
     if (!ok) return 1;
 
