@@ -9,14 +9,14 @@
 //
 // Every simulated minute the program's resident memory is read from /proc/<pid>/status (VmRSS,
 // and the peak VmHWM); the figures are printed (the first minutes, the middle, the end, the
-// peak) with the growth from the end of the warm-up (the first five minutes) to the end, which
+// peak) with the growth from the end of the warm-up (the first half hour) to the end, which
 // should stay small: a session that keeps growing holds on to what it was sent. The program's CPU
 // time over the session (utime + stime of /proc/<pid>/stat) is printed per push.
 //
 // Run on demand (not part of the tests): build/bench/bench_long_session; MK_LONG_SESSION_MINUTES
-// sets another length (a trading day is 240 minutes); MK_BENCH_SMOKE=1 runs six minutes unpaced. To see what
-// a growth holds, attach a heap profiler to the program once the warm-up is printed (its pid is printed
-// first), e.g. `heaptrack -p <pid>`, and read the allocations still held at the end.
+// sets another length (a trading day is 240 minutes); MK_BENCH_SMOKE=1 runs the warm-up and a minute unpaced.
+// To see what a growth holds, attach a heap profiler to the program once the warm-up is printed (its pid is
+// printed first), e.g. `heaptrack -p <pid>`, and read the allocations still held at the end.
 
 #include "tests/acceptance/Harness.h"
 
@@ -41,7 +41,10 @@ constexpr int kSessionMinutes = 60;
 constexpr size_t kTradedSecurities = 6000;
 constexpr uint32_t kPushesPerMinute = 20;
 constexpr int kPushesPerSecond = 3;
-constexpr int kWarmUpMinutes = 5;
+// The warm-up: every view has been shown (the charts' turns and the table's looks repeat every
+// half hour) and the text caches have filled to their bound (each push brings new prices, so new
+// texts, until the oldest are let go); what grows after it is held.
+constexpr int kWarmUpMinutes = 30;
 // The stock's two charts are shown by turns, each for this many simulated minutes; every
 // kTableEvery minutes the quote table is looked at instead.
 constexpr int kMinutesPerChart = 5;

@@ -12,9 +12,9 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
-#include <optional>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace platform::ui {

@@ -11,10 +11,10 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
-#include <optional>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 

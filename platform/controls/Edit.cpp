@@ -15,9 +15,9 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
-#include <optional>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 

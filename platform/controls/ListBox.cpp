@@ -13,10 +13,10 @@
 #include "platform/user/Window.h"
 #include "platform/user/WindowHooks.h"
 
-#include <optional>
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 

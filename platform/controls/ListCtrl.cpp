@@ -13,11 +13,11 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
-#include <optional>
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 

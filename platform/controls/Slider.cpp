@@ -7,8 +7,8 @@
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 
-#include <optional>
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <vector>
 

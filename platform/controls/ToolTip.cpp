@@ -11,11 +11,11 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
-#include <optional>
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -11,8 +11,8 @@
 #include "platform/user/WindowHooks.h"
 #include "platform/user/WindowTable.h"
 
-#include <optional>
 #include <cstring>
+#include <optional>
 
 namespace platform::ui {
 LRESULT DefaultNcLButtonUp(HWND hwnd, WPARAM hitTest, LPARAM screenPos);  // NonClient.cpp

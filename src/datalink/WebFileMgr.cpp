@@ -57,7 +57,9 @@ CString PackageUrl() {
 // One run of the worker: what it owns, shared with StopAndWait.
 struct UpdateRun {
     platform::HttpCancelToken cancel;
-    HWND view = nullptr;  // the child view's window, taken on the user-interface thread
+    // The child view's window, taken on the user-interface thread: at the start, or later from
+    // SetViewWindow when the run began before the view had one (guarded by RunMutex).
+    HWND view = nullptr;
 };
 
 // The running worker's state, for StopAndWait. Never destroyed: a worker that outlives the
@@ -146,7 +148,14 @@ void RunUpdate(const UpdateRun& run) {
     CopyTree(temp, CString(g_MyExePath) + "data");
     CDataSocket::DeleteDirFile(temp);
     if (Stopped(run)) return;
-    if (run.view && IsWindow(run.view)) PostMessage(run.view, CWebFileMgr::kMsgBaseFilesReady, 0, 0);
+    OutputDebugString("CWebFileMgr: the new base files are in place");
+    HWND view = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(RunMutex());
+        view = run.view;
+    }
+    // A view that gets its window after this point reads the files in place at its creation.
+    if (view && IsWindow(view)) PostMessage(view, CWebFileMgr::kMsgBaseFilesReady, 0, 0);
     for (const char* style : {"概念", "风格", "地区"}) g_buf_group_stock.load_style_str(style);
 }
 
@@ -181,6 +190,11 @@ void CWebFileMgr::InitData() {
         CurrentRun().reset();
         m_bRunning = 0;
     }
+}
+
+void CWebFileMgr::SetViewWindow(HWND view) {
+    std::lock_guard<std::mutex> hold(RunMutex());
+    if (const std::shared_ptr<UpdateRun>& run = CurrentRun(); run && !run->view) run->view = view;
 }
 
 bool CWebFileMgr::StopAndWait(int waitMs) {

@@ -20,6 +20,8 @@
 // files, only objects that are never destroyed (the platform's tables, the stock-style cache), so
 // even a worker that outlives the wait touches nothing freed at exit.
 
+#include "platform/core/WinDef.h"
+
 #include <atomic>
 
 class CWebFileMgr {
@@ -35,6 +37,11 @@ public:
     // Starts the worker unless a run is in progress. The worker does not use the object.
     void InitData();
     void CheckFile() {}
+
+    // The child view's window once it has one (user-interface thread). The first login starts
+    // the update before the main window is made: a run that found no view window at its start
+    // posts its 1122 here, so the view reloads base files that arrive after its creation.
+    static void SetViewWindow(HWND view);
 
     // Asks a running worker to stop and waits at most waitMs for it to end, handling the calling
     // thread's messages meanwhile. True when no worker runs any more.

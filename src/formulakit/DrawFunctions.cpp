@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 using namespace formulakit;
 
@@ -95,6 +96,11 @@ public:
     BYTE Run(int func);
 
 private:
+    // The drawing functions by group; each reads those it knows and nothing otherwise.
+    std::optional<BYTE> LineReader(int func);
+    std::optional<BYTE> TextReader(int func);
+    std::optional<BYTE> AreaReader(int func);
+
     // A numeric argument over its own copy of the caller's range, a number spread over it.
     BYTE Num(float* out, short& f, short& l, bool closing) {
         f = m_first;
@@ -228,6 +234,14 @@ BYTE DrawReader::Text(short& f, short& l, TextKind& kind) {
 }
 
 BYTE DrawReader::Run(int func) {
+    for (auto group : {&DrawReader::LineReader, &DrawReader::TextReader, &DrawReader::AreaReader}) {
+        if (const std::optional<BYTE> code = (this->*group)(func)) return *code;
+    }
+    return kErrStock;  // a drawing name without a reader
+}
+
+// Lines and bars: PLOYLINE, DRAWLINE, DRAWKLINE, STICKLINE.
+std::optional<BYTE> DrawReader::LineReader(int func) {
     BYTE code = kOk;
     switch (func) {
         case F_PLOYLINE: {  // PLOYLINE(COND,PRICE): PRICE first, then COND
@@ -302,6 +316,15 @@ BYTE DrawReader::Run(int func) {
             Finish(f, l, kStyleStick);
             return kOk;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Icons, texts and numbers: DRAWICON, DRAWTEXT, DRAWTEXT_OFFSET, DRAWTEXT_FIX, DRAWNUMBER.
+std::optional<BYTE> DrawReader::TextReader(int func) {
+    BYTE code = kOk;
+    switch (func) {
         case F_DRAWICON: {  // DRAWICON(COND,PRICE,TYPE)
             if ((code = OpenArgs(m_ind, 2))) return code;
             short f, l;
@@ -398,6 +421,16 @@ BYTE DrawReader::Run(int func) {
             Finish(m_first, m_last, kStyleNumber);
             return kOk;
         }
+        default:
+            return std::nullopt;
+    }
+}
+
+// Bands, regions, pictures, tips, backgrounds and signs: DRAWBAND, FILLRGN, DRAWBMP, DRAWHITTIP, DRAWGBK,
+// DRAWSIGN.
+std::optional<BYTE> DrawReader::AreaReader(int func) {
+    BYTE code = kOk;
+    switch (func) {
         case F_DRAWBAND: {  // DRAWBAND(VAL1,COLOR1,VAL2,COLOR2)
             if ((code = OpenArgs(m_ind, 3))) return code;
             short f1, l1, fK, lK, f2, l2;
@@ -498,7 +531,7 @@ BYTE DrawReader::Run(int func) {
         case F_DRAWSIGN:
             return m_ind.ReadDrawSign(m_result, m_first, m_last, m_line);
         default:
-            return kErrStock;  // a drawing name without a reader
+            return std::nullopt;
     }
 }
 

@@ -88,4 +88,9 @@ LONG QuoteTableSelectedStock(CPanelView* page) {
     return table ? table->SelectedStock() : -1;
 }
 
+LONG TextPageStock(CPanelView* page) {
+    auto* text = dynamic_cast<CTxtView*>(page);
+    return text ? text->GetCurrentStock() : -1;
+}
+
 }  // namespace mktdesk

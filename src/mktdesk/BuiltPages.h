@@ -19,4 +19,8 @@ void RegisterBuiltPages();
 // among them; -1 otherwise (also for a page that is no quote table).
 LONG QuoteTableSelectedStock(CPanelView* page);
 
+// The stock of the company-information text page (kept by the text view itself); -1 for a page
+// that is no text page.
+LONG TextPageStock(CPanelView* page);
+
 }  // namespace mktdesk

@@ -146,6 +146,10 @@ int CMyChildView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     CreateFonts();
     ActivePanelView(0, 0);
     if (!g_MyChildView) g_MyChildView = this;
+    // The first login's base-data update began before the view was known (the login above runs
+    // before it is): a run still going reports its new files here; files in place already are
+    // read by the reload below and by the pages made from here on.
+    CWebFileMgr::SetViewWindow(m_hWnd);
     m_strStartLayout = g_MyGetEnteryLayout();
     EnterStartLayout();
     if (g_MypRadar && g_MypUserRadar) {
@@ -419,8 +423,10 @@ LONG CMyChildView::GetStockID() {
                 id = mktdesk::QuoteTableSelectedStock(page);
                 break;
             case kMainQuotePage:
-            case 5:
                 id = page->m_lStockID;
+                break;
+            case 5:
+                id = mktdesk::TextPageStock(page);
                 break;
             case 4:
             case 6:

@@ -316,6 +316,8 @@ void CQuoteTableView::CreateTabWnd() {
 
 void CQuoteTableView::InitModule() {
     if (m_nBottomTableMode == 0) FillTabItem();
+    // The block groups may have changed with the base data.
+    m_bBlockMenuStale = true;
     CGroup::MakeElfGroup();
     m_bStrategyMode = 0;
     m_Grid.m_Group.m_StrategyData.Load();
@@ -650,6 +652,7 @@ void CQuoteTableView::SelectTab(int index) {
         }
         OnSelSystemGroup(choice);
     } else if (m_nBottomTableMode == 0 && index == 6) {
+        if (m_bBlockMenuStale) LoadBlockMenu();
         CMenu* popup = PopupNamed(m_BlockMenu, "Blockgroup");
         const UINT choice = popup ? TrackAboveTab(popup, index) : 0;
         if (!choice) {
@@ -885,6 +888,7 @@ void CQuoteTableView::ModuleTypeSwitch(int next) {
 void CQuoteTableView::LoadBlockMenu() {
     if (m_BlockMenu.GetSafeHmenu()) m_BlockMenu.DestroyMenu();
     m_arrBlockItems.clear();
+    m_bBlockMenuStale = false;
     HINSTANCE previous = AfxGetResourceHandle();
     AfxSetResourceHandle(pricegrid::ResourceModule());
     m_BlockMenu.LoadMenu(213);

@@ -252,6 +252,9 @@ private:
         CString grp;
     };
     std::vector<BlockItem> m_arrBlockItems;  // block-menu id 100 + i
+    // Base data were reloaded (InitModule) since the block menu was built: it is built again
+    // before it is next shown, never while it may be open.
+    bool m_bBlockMenuStale = false;
     std::vector<int> m_arrLeftTabType;
     std::unique_ptr<CDuiSimpleTabWnd> m_pLeftTab;
     int m_bNoLoadAndSave = 0;

@@ -362,9 +362,27 @@ bool Acceptance::LogIn() {
     }
     // The base-data update of the first login ends before a scenario starts: its reload
     // re-initialises the quote table, which would otherwise change what a scenario compares.
-    if (!WaitFor([&] { return TraceHas("the base data are reloaded") || TraceHas("CWebFileMgr: "); },
-                 60000)) {
+    // The update reports its end (new files in place, or why not); new files are then read by
+    // the main window, at its creation or by the reload the update asks for, whichever comes
+    // later. (The main window also reloads at its creation, which may come before the files.)
+    size_t ended = 0;
+    if (!WaitFor(
+            [&] {
+                const std::vector<std::string> lines = Trace(0);
+                for (size_t i = 0; i < lines.size(); ++i)
+                    if (lines[i].find("CWebFileMgr: ") != std::string::npos) {
+                        ended = i;
+                        return true;
+                    }
+                return false;
+            },
+            60000)) {
         ADD_FAILURE() << "the base-data update of the first login did not end";
+        return false;
+    }
+    if (TraceHas("CWebFileMgr: the new base files are in place", ended) &&
+        !WaitFor([&] { return TraceHas("the base data are reloaded", ended + 1); }, 60000)) {
+        ADD_FAILURE() << "the new base data were not reloaded";
         return false;
     }
     return Idle();

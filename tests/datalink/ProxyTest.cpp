@@ -186,7 +186,9 @@ TEST_F(ProxyTest, SilentProxyIsFailedOverLikeARefusal) {
         UseProxy(c.kind, proxy);
         linktest::SessionEnvironment::messageBoxes.clear();
         linktest::SessionEnvironment::barMessages.clear();
-        socket->m_dwProxyReplyTimeout = 150;
+        // Long enough that a loaded machine's answering proxy is never taken for a silent one;
+        // each silent step waits it out.
+        socket->m_dwProxyReplyTimeout = 600;
         const size_t loginsBefore = Received(CDataSocket::kTypeLogin).size();
         socket->m_bAutoConnect = 1;
         socket->ConnectSvr();

@@ -14,9 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -103,6 +106,28 @@ TEST_F(WebFileMgrTest, PackageReplacesTheBlockFoldersButTheUsersOwn) {
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].path, quotesim::kBaseDataPackagePath);
     EXPECT_EQ(requests[0].query.rfind("tparam=", 0), 0u);
+}
+
+// The first login starts the update before the main window exists: the view that gets its
+// window while the package is on its way is told when the new files are in place (it read the
+// old ones at its creation).
+TEST_F(WebFileMgrTest, AViewMadeDuringTheUpdateIsToldWhenTheFilesAreInPlace) {
+    std::atomic<bool> release{false};
+    const std::string package = quotesim::BuildZip(quotesim::DefaultBaseDataPackage());
+    http.Route(quotesim::kBaseDataPackagePath, [&](const quotesim::HttpRequestInfo&) {
+        for (int i = 0; i < 1000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return quotesim::HttpReply{200, package, "application/zip"};
+    });
+    CChildView* const view = g_MyChildView;
+    g_MyChildView = nullptr;  // no main window yet
+    CWebFileMgr().InitData();
+    g_MyChildView = view;
+    EXPECT_TRUE(http.WaitForRequests(1, 5000));
+    CWebFileMgr::SetViewWindow(env.view.GetViewWindow());
+    release = true;
+    ASSERT_TRUE(Pump([] { return CWebFileMgr::m_bRunning == 0; }, 10000));
+    EXPECT_TRUE(Pump([&] { return Posted1122(); }, 5000));
+    EXPECT_TRUE(fs::exists(group / U8(u8"概念") / U8(u8"新能源.blk")));
 }
 
 TEST_F(WebFileMgrTest, FailuresLeaveTheDataAlone) {

@@ -318,9 +318,11 @@ TEST_F(IntradayLoopbackTest, APastDayThatRepeatsADateStopsTheChain) {
 }
 
 // A past-day request nobody answers holds more days back only until its time-out.
+// The time-out is read when the user acts, so the test shortens it only once the request was
+// seen held: a slow machine cannot let it run out early.
 TEST_F(IntradayLoopbackTest, AnUnansweredPastDayIsGivenUpAfterItsTimeOut) {
     const DWORD saved = COLQuotes::s_dwHisTimeout;
-    COLQuotes::s_dwHisTimeout = 400;
+    COLQuotes::s_dwHisTimeout = 600000;
     Show(stock);
     ASSERT_TRUE(Deliver(chart->m_dwLiveID));
     ASSERT_TRUE(server.AddFault("ignore type=2006 times=1"));
@@ -331,7 +333,8 @@ TEST_F(IntradayLoopbackTest, AnUnansweredPastDayIsGivenUpAfterItsTimeOut) {
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(DaysBackSent(chart->m_dwHisID), std::vector<int>{1});
     EXPECT_EQ(chart->m_nDays, 2);
-    PumpUntil([] { return false; }, 400);
+    COLQuotes::s_dwHisTimeout = 50;
+    PumpUntil([] { return false; }, 100);
     chart->HisData_Alt0_9(4);
     EXPECT_EQ(chart->m_nDays, 4);
     while (chart->m_HisDays.size() < 3) ASSERT_TRUE(Deliver(chart->m_dwHisID));

@@ -10,6 +10,7 @@
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/WebFileMgr.h"
+#include "src/infodoc/TxtView.h"
 #include "src/mktdesk/BuiltPages.h"
 #include "src/mktdesk/ChartViewMakers.h"
 #include "src/intradaychart/OLQuotesView.h"
@@ -299,9 +300,9 @@ TEST_F(ChildViewTest, TheCurrentStockByPageType) {
         LONG expected;
     };
     const Case cases[] = {
-        {3, 600000, 600000}, {5, 1000002, 1000002}, {4, 600001, 600001},  {6, 600002, 600002},
-        {7, 600003, 600003}, {9, 600004, 600004},   {11, 600005, 600005}, {17, 600006, 600006},
-        {8, 600007, 1},      {26, 600008, 1},       {3, -5, 1},           {0, 600009, 1},  // no quote table
+        {3, 600000, 600000}, {4, 600001, 600001}, {6, 600002, 600002},  // 5: the real text page below
+        {7, 600003, 600003}, {9, 600004, 600004}, {11, 600005, 600005}, {17, 600006, 600006},
+        {8, 600007, 1},      {26, 600008, 1},     {3, -5, 1},           {0, 600009, 1},  // no quote table
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type));
@@ -869,6 +870,20 @@ TEST_F(ChildViewRealPagesTest, TheKLineViewIsAPageAndTheRankingPacksPeriodChart)
     ASSERT_TRUE(intradayView->Create(CRect(0, 0, 0, 0), &parent, 0));
     charts.IntradayCreated(intradayView);
     EXPECT_EQ(intradayView->GetChart()->m_bSettingsOwner, 0);
+}
+
+// The company-information page keeps its stock in the text view, not in the page's base: that
+// stock is the current one, so the commands that open another page from it keep the stock.
+TEST_F(ChildViewRealPagesTest, TheTextPagesStockIsTheCurrentStock) {
+    ASSERT_EQ(view->ActivePanelView(5, 0), 1);
+    auto* text = dynamic_cast<CTxtView*>(view->m_pCurView);
+    ASSERT_NE(text, nullptr);
+    text->SetStockID(1000005);
+    EXPECT_EQ(view->GetStockID(), 1000005);
+    EXPECT_EQ(g_MyCurStockID, 1000005);
+    view->SendMessage(WM_COMMAND, 30010, 0);  // 分时明细 of that stock
+    ASSERT_EQ(view->m_nViewType, 6);
+    EXPECT_EQ(view->GetStockID(), 1000005);
 }
 
 TEST_F(ChildViewRealPagesTest, RegisteredClassesAreMadeAndPictured) {

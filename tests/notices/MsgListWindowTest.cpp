@@ -186,7 +186,8 @@ TEST_F(MsgListWindowTest, ListAndReadingPaneDrawTheirOwnBarsAndTheKeysRepeat) {
     // Down scrolls a line at once and, held, a line every 500 ms until it comes up.
     list->SetFocus();
     lhl::KeyDown(VK_DOWN);
-    ASSERT_TRUE(lhl::PumpUntil([&] { return list->GetTopIndex() == 1; }, 300));
+    lhl::PumpPending();  // the key only: its repeat timer is not due yet
+    ASSERT_EQ(list->GetTopIndex(), 1);
     ASSERT_TRUE(lhl::PumpUntil([&] { return list->GetTopIndex() == 3; }, 3000));
     lhl::KeyUp(VK_DOWN);
     lhl::PumpUntil([] { return false; }, 700);

@@ -334,6 +334,47 @@ TEST_F(QuoteTableViewTest, EveryGroupOfALargeBlockClassIsReachable) {
     EXPECT_EQ(v->OnMenuBlockExternCmd(99), 0);
 }
 
+// Base data that arrive after the table was made (the first start's update) reach the block
+// menu too: after the reload (InitModule) the 板块 tab's menu offers the new groups, and not the
+// ones the update removed; choosing a new one shows it.
+TEST_F(QuoteTableViewTest, TheBlockMenuFollowsReloadedBaseData) {
+    CQuoteTableView* v = Make();
+    const auto industries = [&] {
+        std::vector<std::pair<std::string, UINT>> items;
+        platform::ui::ScopedPopupMenuResponder r([&](const CMenu& m) -> UINT {
+            CMenu* sub = m.GetSubMenu(4);  // 行业板块
+            for (UINT i = 0; sub && i < sub->GetMenuItemCount(); ++i) {
+                CString text;
+                sub->GetMenuString(i, text, MF_BYPOSITION);
+                items.emplace_back(text.GetString(), sub->GetMenuItemID(static_cast<int>(i)));
+            }
+            return 0;
+        });
+        v->TabWnd()->SetCurSel(6);
+        v->SelectTab(6);
+        return items;
+    };
+    const auto names = [](const std::vector<std::pair<std::string, UINT>>& items) {
+        std::vector<std::string> out;
+        for (const auto& [text, id] : items) out.push_back(text);
+        return out;
+    };
+    EXPECT_EQ(names(industries()), (std::vector<std::string>{"钢铁", "银行"}));
+
+    fs::remove(Native(g_MyGetFilePath(FILE_GROUP_DIR) + "行业\\钢铁.blk"));
+    WriteGroup("行业", "煤炭", {600004});
+    v->InitModule();
+    const auto after = industries();
+    ASSERT_EQ(names(after), (std::vector<std::string>{"煤炭", "银行"}));
+    {
+        platform::ui::ScopedPopupMenuResponder r([&](const CMenu&) -> UINT { return after[0].second; });
+        v->TabWnd()->SetCurSel(6);
+        v->SelectTab(6);
+    }
+    EXPECT_EQ(Str(v->CurClass()), "行业");
+    EXPECT_EQ(Str(v->CurGroup()), "煤炭");
+}
+
 TEST_F(QuoteTableViewTest, PositionedOnAStock) {
     std::vector<DWORD> ids;
     for (int i = 0; i < 30; ++i) ids.push_back(static_cast<DWORD>(600000 + i));

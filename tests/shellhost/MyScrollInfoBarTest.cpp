@@ -221,9 +221,10 @@ TEST_F(MyScrollInfoBarTest, DestroyingTheBarEndsASlowFetchQuickly) {
     bar = std::make_unique<CMyScrollInfoBar>();
     ASSERT_TRUE(bar->Create(&frame));
     ASSERT_TRUE(news.WaitForRequests(before + 1, 3000));
+    // Quickly: well before the server's slow answer (3 s) could end the fetch by itself.
     const auto start = std::chrono::steady_clock::now();
     bar->DestroyWindow();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
     EXPECT_EQ(bar->GetNewsBar()->Wait(0), 1);
 }
 

@@ -175,15 +175,19 @@ TEST_F(XInfoTipTest, AOnePixelMoveHidesWithinOneCheck) {
     Fire(CXInfoTip::kCheckTimer);
     EXPECT_FALSE(Shown());
 
-    // The same with the real check timer: hidden within its 500 ms period.
+    // The same with the real check timer, started when the tip shows: the first check hides it,
+    // one period later, well before a second check could come. Timed from the show on, so a
+    // slow machine's late delivery has the whole next period as its margin.
     platform::ui::InputMouseMove(pt);
     tip.ShowTipText("tip", &pt);
+    const auto start = std::chrono::steady_clock::now();
     Fire(CXInfoTip::kShowTimer);
     ASSERT_TRUE(Shown());
     platform::ui::InputMouseMove(POINT{pt.x, pt.y + 1});
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(PumpUntil([&] { return !Shown(); }, 1500));
-    EXPECT_LE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(650));
+    ASSERT_TRUE(PumpUntil([&] { return !Shown(); }, 3000));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(CXInfoTip::kCheckPeriod - 20));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(2 * CXInfoTip::kCheckPeriod));
 }
 
 TEST_F(XInfoTipTest, RegisteredWindowsShowTheirLastTextInsideTheHoverRectangle) {

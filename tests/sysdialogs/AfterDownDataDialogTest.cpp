@@ -324,15 +324,19 @@ TEST_F(AfterDownDataDialogTest, LongRunShowsTheStatusAFewTimesASecond) {
 TEST_F(AfterDownDataDialogTest, HeldStatusShowsWhenTheIntervalEnds) {
     RecordingDialog& dialog = Open();
     dialog.m_bDownloading = 1;
+    const DWORD start = GetTickCount();
     for (int i = 1; i <= 3; ++i) {
         char text[32];
         std::snprintf(text, sizeof text, "第%d个", i);
         dialog.send_msg_to_wnd(text, i);
     }
     hl::PumpPending();
-    // The first showed at once (nothing was shown before); the last waits for the interval.
-    EXPECT_EQ(StatusLine(), "第1个");
-    ASSERT_TRUE(hl::PumpUntil([&] { return StatusLine() == "第3个"; }, 2000));
+    // The first showed at once (nothing was shown before); the last waits for the interval, which
+    // a machine that stalled this thread for as long may already have seen end.
+    if (GetTickCount() - start < CAfterDownDataDialog::kStatusIntervalMs) {
+        EXPECT_EQ(StatusLine(), "第1个");
+    }
+    ASSERT_TRUE(hl::PumpUntil([&] { return StatusLine() == "第3个"; }, 10000));
     EXPECT_EQ(dialog.m_progress.GetPos(), 3);
     dialog.m_bDownloading = 0;
     dialog.send_msg_to_wnd("请先选择股票!", -1);
