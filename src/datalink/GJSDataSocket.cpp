@@ -151,11 +151,35 @@ void CGJSDataSocket::RequestCodeListData() {
         datalink::PutLeU16(slot->m_RawHead + datalink::kOffType, kTypeCodeList);
         slot->SetHead(id, kTypeCodeList);
         AddCommData(slot);
+        // Not kept (and deleted) while the session has no socket.
         if (!slot) return;
     }
     std::memset(slot->m_pSendBuf, 0, 6);
     slot->m_nSendLen = 6;
     Add2SendQueue(id);
+}
+
+void CGJSDataSocket::RequestClockData(DWORD dataId) {
+    CCommData* slot = GetCommDataByID(dataId);
+    if (!slot) {
+        slot = new CCommData;
+        slot->m_bRawHead = 1;
+        slot->m_Head.wMark = datalink::kHeadMark;
+        slot->m_Head.wMark2 = datalink::kHeadMark2;
+        slot->SetHead(dataId, kTypeTime);
+        // The raw header is sent as stored: marks, data id and type, little-endian.
+        datalink::PutLeU16(slot->m_RawHead, datalink::kHeadMark);
+        datalink::PutLeU16(slot->m_RawHead + 2, datalink::kHeadMark2);
+        datalink::PutLeU32(slot->m_RawHead + datalink::kOffDataId, dataId);
+        datalink::PutLeU16(slot->m_RawHead + datalink::kOffType, kTypeTime);
+        AddCommData(slot);
+        // Not kept (and deleted) while the session has no socket.
+        if (!slot) return;
+    }
+    slot->m_pSendBuf[0] = 0;
+    slot->m_pSendBuf[1] = 0;
+    slot->m_nSendLen = 2;
+    Add2SendQueue(dataId);
 }
 
 void CGJSDataSocket::MakeSendPack() {
@@ -209,6 +233,11 @@ void CGJSDataSocket::AfterReceive() {
             tagTimeAck answer;
             if (r.U32(answer.dwCurrent) && r.U32(answer.dwStart) && r.U32(answer.dwUnused)) {
                 set_time(0, &answer);
+                char trace[96];
+                std::snprintf(trace, sizeof trace,
+                              "CGJSDataSocket: the precious-metals clock is %u s, its day from %u s",
+                              static_cast<unsigned>(answer.dwCurrent), static_cast<unsigned>(answer.dwStart));
+                OutputDebugString(trace);
             } else {
                 OutputDebugString("CGJSDataSocket: short time reply dropped");
             }
@@ -296,6 +325,10 @@ int CGJSDataSocket::ProcCodeListData(const char* body, DWORD length) {
             stock->Init();
             g_MyInsetStock(stock);
         }
+    }
+    // With the last frame of the list the session asks for the server's clock.
+    if (first + count >= total) {
+        if (const int clock = get_minute_data_id(0); clock != 0) RequestClockData(static_cast<DWORD>(clock));
     }
     return 1;
 }

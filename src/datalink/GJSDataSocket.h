@@ -62,6 +62,12 @@ public:
 
     // Requests the code list, then selects the events again.
     void RequestInitData();
+    // Asks for the server's clock (type 2000, an empty two-byte body) on the slot of the data id,
+    // made with a little-endian raw header the first time. The frame asks once it is made; the
+    // session asks again whenever its code list has come in, so that a session connected later
+    // (by the user, or again after a drop) has the clock its minutes are placed by. Nothing
+    // while the session has no socket.
+    void RequestClockData(DWORD dataId);
     void SetHttpCookies() {}
     static void DeleteDirectory(CString) {}
     static void DeleteDirFile(CString) {}

@@ -57,7 +57,6 @@ namespace {
 constexpr WORD kHeadMark = 0x0111;
 constexpr WORD kHeadMark2 = 0x4000;
 constexpr WORD kHeartbeatType = 1801;
-constexpr WORD kPreciousTimeType = 2000;
 }  // namespace
 
 void QueueHeartbeat(CClientSocket& session, DWORD dataId) {
@@ -73,25 +72,8 @@ void QueueHeartbeat(CClientSocket& session, DWORD dataId) {
     session.AddCommData(slot);
 }
 
-void QueuePreciousTimeRequest(CClientSocket& session, DWORD dataId) {
-    if (CCommData* slot = session.GetCommDataByID(dataId)) {
-        slot->m_pSendBuf[0] = 0;
-        slot->m_pSendBuf[1] = 0;
-        slot->m_nSendLen = 2;
-        session.Add2SendQueue(dataId);
-        return;
-    }
-    auto* slot = new CCommData;
-    slot->m_bRawHead = 1;
-    slot->m_Head.wMark = kHeadMark;
-    slot->m_Head.wMark2 = kHeadMark2;
-    slot->SetHead(dataId, kPreciousTimeType);
-    // The raw header is sent as stored: marks, data id and type, little-endian.
-    datalink::PutLeU16(slot->m_RawHead, kHeadMark);
-    datalink::PutLeU16(slot->m_RawHead + 2, kHeadMark2);
-    datalink::PutLeU32(slot->m_RawHead + datalink::kOffDataId, dataId);
-    datalink::PutLeU16(slot->m_RawHead + datalink::kOffType, kPreciousTimeType);
-    session.AddCommData(slot);
+void QueuePreciousTimeRequest(CGJSDataSocket& session, DWORD dataId) {
+    session.RequestClockData(dataId);
 }
 
 LONG ResolveDisplayStock(const char* code) {

@@ -34,6 +34,7 @@
 
 class CChildView;
 class CClientSocket;
+class CGJSDataSocket;
 class CDuiMiniToolBar;
 class CMyStatusBar;
 class CPanelView;
@@ -98,8 +99,8 @@ extern bool g_bQuoteInitialDataReceived;
 // The heartbeat on a quote session: the slot with that data id is queued with an empty body;
 // without one (a new session, or one that dropped it while disconnected) a slot is registered.
 void QueueHeartbeat(CClientSocket& session, DWORD dataId);
-// The precious-metals time request: a raw-header slot of type 2000 with a two-byte zero body.
-void QueuePreciousTimeRequest(CClientSocket& session, DWORD dataId);
+// The precious-metals time request (CGJSDataSocket::RequestClockData).
+void QueuePreciousTimeRequest(CGJSDataSocket& session, DWORD dataId);
 // The stock a typed code names on the main quote page: the number as stock id, or the same code
 // in Shenzhen (id + 1000000) when there is no such security or it is a Shanghai index. 0 when
 // neither exists.

@@ -1,7 +1,7 @@
 // The precious-metals market as a person reaches it: 系统 → 连接贵金属行情 connects the session
 // to the station of the settings (the menu's items follow its state), 报价 → 贵金属行情 opens the
 // commodity ranking with the chosen contract's K-line and intraday charts, and a spot contract's
-// letter code found by the keyboard search opens its page with its intraday chart.
+// letter code found by the keyboard search opens its page with its intraday chart, F5 its K-line.
 
 #include "tests/acceptance/Harness.h"
 
@@ -32,6 +32,9 @@ TEST_P(Acceptance, PreciousMetalsMarketTableIntradayAndKLine) {
     ASSERT_TRUE(ChooseMenuItem(U8(u8"连接贵金属行情")));
     ASSERT_TRUE(WaitFor([&] { return gjsReceived(2003); }, 15000));
     ASSERT_TRUE(WaitFor([&] { return TraceHas("connected to the precious-metals server", mark); }));
+    // With its code list the session asks for the server's clock, by which the intraday chart
+    // places the minutes (the frame's own request went nowhere: the session was not connected).
+    ASSERT_TRUE(WaitFor([&] { return TraceHas("the precious-metals clock is", mark); }));
     ASSERT_TRUE(Idle());
     // The menu now offers to disconnect, no longer to connect.
     ASSERT_TRUE(OpenMenuBar(U8(u8"系统")));
@@ -106,6 +109,24 @@ TEST_P(Acceptance, PreciousMetalsMarketTableIntradayAndKLine) {
         20000))
         << shown.substr(0, 800);
     Png(frame, "precious_metals_intraday");
+    // F5: the contract's day K-line, its bars around its price (the moving average's value is
+    // drawn with them).
+    const double last = lastPrice(Drawn(view));
+    Key(keys::F5);
+    double average = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            view = ChildView();
+            shown = DrawnJoined(view);
+            const size_t at = shown.find("MA5=");
+            average = at == std::string::npos ? 0 : std::atof(shown.c_str() + at + 4);
+            return shown.find(U8(u8"(日线)")) != std::string::npos && average > 0;
+        },
+        20000))
+        << shown.substr(0, 800);
+    EXPECT_GT(average, last * 0.8) << shown.substr(0, 800);
+    EXPECT_LT(average, last * 1.2) << shown.substr(0, 800);
+    Png(frame, "precious_metals_kline");
     KillProgram();
 }
 

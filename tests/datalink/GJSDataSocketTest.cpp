@@ -269,6 +269,38 @@ TEST_F(GJSDataSocketTest, TimeReplySetsTheClock) {
     EXPECT_EQ(socket->m_bConnected, 1);
 }
 
+// A session connected after the frame asked for the clock (the user connects it later, or it
+// comes back after a drop) asks again once its code list is in; the minutes are placed by the
+// server's clock from then on. Without the frame's data id nothing is asked.
+TEST_F(GJSDataSocketTest, TheCodeListBringsTheClockWithIt) {
+    const tagTimeAck none{0, 0, 0};
+    set_time(0, &none);
+    set_minute_data_id(0, 0);
+    Start({.serverSeconds = 10 * 3600 + 25 * 60, .dayStartSeconds = 6 * 3600});
+    ASSERT_TRUE(Connect());
+    PumpFor(200);
+    auto timeRequests = [&] {
+        std::vector<quotesim::Frame> out;
+        for (const auto& f : server.Received())
+            if (f.frame.head.type == CGJSDataSocket::kTypeTime) out.push_back(f.frame);
+        return out;
+    };
+    EXPECT_TRUE(timeRequests().empty());
+    socket->DisConnectImpl();
+
+    set_minute_data_id(0, 777);
+    ASSERT_TRUE(Connect());
+    ASSERT_TRUE(Pump([] { return get_minute(0) == 265; }));
+    const std::vector<quotesim::Frame> asked = timeRequests();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].head.dataId, 777u);
+    EXPECT_EQ(asked[0].order, quotesim::ByteOrder::Little);
+    EXPECT_EQ(asked[0].body, std::string(2, '\0'));
+    // A record of the day's first minute is at position 0.
+    EXPECT_EQ(get_minute_from_time(0, 6 * 3600), 0);
+    set_minute_data_id(0, 0);
+}
+
 // The notice follows 512 unread bytes; a reply that ends inside it keeps what it holds.
 TEST_F(GJSDataSocketTest, LoginReplyCutInsideItsNoticeKeepsWhatItHolds) {
     Start();

@@ -9,6 +9,7 @@
 
 #include "src/spotintraday/GjsMinuteWire.h"
 #include "src/spotintraday/GjsTickWire.h"
+#include "tools/quotesim/Market.h"
 #include "tools/quotesim/MetalsDayMinutes.h"
 #include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/PreciousMetals.h"
@@ -60,13 +61,15 @@ std::string Frame(uint16_t type, const std::string& body, uint32_t declared) {
 }  // namespace
 
 std::vector<std::string> fuzz::SeedInputs() {
-    const quotesim::GjsContract contract = *quotesim::FindGjsContract(4395001);
-    const int32_t past = quotesim::MetalsTradingDay(quotesim::kMetalsToday, 3);
-    const std::vector<float> prices = quotesim::MetalsPastDayPrices(contract, past);
-    const std::string minutes =
-        quotesim::MetalsDayMinutesAnswer(contract.id, past, contract.prevClose, 6, prices);
+    const quotesim::Market market;
+    const quotesim::SimStock& contract = *market.FindMetals(4395001);
+    const int32_t today = static_cast<int32_t>(market.TradeDate());
+    const int32_t past = quotesim::MetalsTradingDay(today, 3);
+    const std::vector<float> prices = quotesim::MetalsDayPrices(contract, past);
+    const std::string minutes = quotesim::MetalsDayMinutesAnswer(static_cast<int32_t>(contract.id), past,
+                                                                 contract.prevClose, 6, prices);
     const std::string morning =
-        quotesim::MetalsDayMinutesAnswer(contract.id, quotesim::kMetalsToday, contract.prevClose, 7,
+        quotesim::MetalsDayMinutesAnswer(static_cast<int32_t>(contract.id), today, contract.prevClose, 7,
                                          std::vector<float>(prices.begin(), prices.begin() + 90));
     std::string ticks;
     fuzz::PutBe(ticks, static_cast<uint32_t>(contract.id), 4);
@@ -77,7 +80,7 @@ std::vector<std::string> fuzz::SeedInputs() {
     fuzz::PutBe(ticks, 30, 2);
     for (int i = quotesim::kMetalsDayTicks - 30; i < quotesim::kMetalsDayTicks; ++i) {
         fuzz::PutLe(ticks, static_cast<uint32_t>(quotesim::MetalsTickTime(i)), 4);
-        fuzz::PutLe(ticks, std::bit_cast<uint32_t>(quotesim::MetalsTickPrice(prices, i)), 4);
+        fuzz::PutLe(ticks, std::bit_cast<uint32_t>(quotesim::MetalsTickPrice(contract, past, i)), 4);
         ticks.append(8, '\0');
     }
     return {

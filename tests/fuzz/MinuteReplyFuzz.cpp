@@ -164,11 +164,11 @@ std::vector<std::string> fuzz::SeedInputs() {
     seeds.push_back(
         seed(0, stockForm, 241, quotesim::MinuteReplyBody(stock, today, 0, 20240105, 0, 0, 10, false, 3)));
 
-    const quotesim::GjsContract contract = quotesim::DefaultGjsContracts().front();
-    const quotesim::MetalsMinuteOptions metalsOptions;
-    const auto metals = quotesim::MetalsMinutes(contract, 40, metalsOptions);
+    // A metals contract's day so far and its snapshot, at the market's clock.
+    const quotesim::GjsContract contract = quotesim::RankingGjsContracts().front();
+    const quotesim::SimStock& metals = *market.FindMetals(static_cast<uint32_t>(contract.id));
     seeds.push_back(seed(2, 0, 0, quotesim::MetalsMinuteReplyBody(metals)));
-    seeds.push_back(seed(2, 0, 0, quotesim::MetalsSnapshotReplyBody(contract, metals, metalsOptions)));
+    seeds.push_back(seed(2, 0, 0, quotesim::MetalsSnapshotReplyBody(contract, market, {})));
 
     seeds.push_back(seed(3, stockForm, 0, quotesim::OneMinuteReplyBody(stock, today, 0, 0, 30)));
     seeds.push_back(seed(3, stockForm, 0, quotesim::OneMinuteReplyBody(stock, today, 1, 29, 2, 4)));

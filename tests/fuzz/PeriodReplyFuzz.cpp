@@ -243,11 +243,9 @@ std::vector<std::string> fuzz::SeedInputs() {
                                            quotesim::OneMinuteReplyBody(stock, today, 1, 0, 241)})));
 
     // Metals series: the newest page, a push, an older page; and a past day's four pages.
-    const quotesim::GjsContract contract = *quotesim::FindGjsContract(kContract);
-    const quotesim::MetalsPeriodOptions options;
-    const uint32_t clock = quotesim::MetalsClock(market);
-    const auto oneMinute = quotesim::MetalsSeries(contract, 1, clock, options);
-    const auto fiveMinutes = quotesim::MetalsSeries(contract, 5, clock, options);
+    const quotesim::SimStock& contract = *market.FindMetals(static_cast<uint32_t>(kContract));
+    const auto oneMinute = quotesim::MetalsSeries(contract, 1);
+    const auto fiveMinutes = quotesim::MetalsSeries(contract, 5);
     const size_t n1 = oneMinute.size();
     if (n1 >= 800) {
         seeds.push_back(
@@ -276,7 +274,7 @@ std::vector<std::string> fuzz::SeedInputs() {
         std::string codeBytes;
         fuzz::PutLe(codeBytes, static_cast<uint16_t>(code), 2);
         request.replace(10, 2, codeBytes);
-        if (const auto answer = quotesim::MetalsPeriodAnswer(request, clock, options))
+        if (const auto answer = quotesim::MetalsPeriodAnswer(request, market, {}))
             seeds.push_back(seed(3, 0, MetalsFrame(2012, *answer)));
     }
     std::string latest(24 + 156, '\0');

@@ -193,7 +193,7 @@ std::vector<std::string> fuzz::SeedInputs() {
     std::vector<std::string> tickRun;
     for (int32_t remaining : {0, 40}) {
         if (const auto answer =
-                quotesim::GjsTicksReply(contracts, GjsTickRequestBody(kContract, remaining), 20))
+                quotesim::GjsTicksReply(contracts, market, GjsTickRequestBody(kContract, remaining), 20))
             tickRun.push_back(Kind(0, MetalsPacket(2007, *answer)));
     }
     const std::string record = quotesim::GjsQuoteRecord(contract, market, 0);

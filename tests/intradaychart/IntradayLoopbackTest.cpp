@@ -21,6 +21,7 @@
 
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/Frame.h"
+#include "tools/quotesim/MetalsMarket.h"
 #include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/Market.h"
@@ -570,7 +571,7 @@ TEST_F(IntradayLoopbackTest, LocatingTicksNeedsAReceivedMinute) {
 
 class IntradayMetalsTest : public IntradayLoopbackTest {
 protected:
-    static constexpr LONG kGold = 4395001;  // 黄金9999, previous close 452.30
+    static constexpr LONG kGold = 4395001;  // 现货白银, previous close 452.30
 
     void SetUp() override {
         IntradayLoopbackTest::SetUp();
@@ -581,7 +582,6 @@ protected:
         s.SetAddress("127.0.0.1", static_cast<short>(metals.Port()));
         s.ConnectSvr();
         ASSERT_TRUE(PumpUntil([&] { return s.m_bConnected == 1 && g_MyGetStock(kGold) != nullptr; }, 5000));
-        gold = *quotesim::FindGjsContract(kGold);
         // The metals clock as the server's time record gives it: 08:00, the day from 06:00.
         const tagTimeAck clock{8 * 3600, 6 * 3600, 0};
         set_time(0, &clock);
@@ -606,13 +606,13 @@ protected:
             if (f.frame.head.type == type) out.push_back(f.frame);
         return out;
     }
-    int MetalsCount() {
+    // The contract's minutes out so far, as the server's market path has them.
+    std::vector<quotesim::MetalsMinute> GoldMinutes() {
         std::lock_guard<std::mutex> lock(market.Mutex());
-        return quotesim::MetalsLiveMinuteCount(market, {});
+        return quotesim::MetalsLiveMinutes(*market.FindMetals(kGold));
     }
 
     quotesim::FrameServer metals{quotesim::FrameFlavor::PreciousMetals};
-    quotesim::GjsContract gold;
 };
 
 TEST_F(IntradayMetalsTest, MinutesFromSixAndTheSnapshotAfterThem) {
@@ -623,21 +623,24 @@ TEST_F(IntradayMetalsTest, MinutesFromSixAndTheSnapshotAfterThem) {
     EXPECT_EQ(MetalsFrames(intraday::kMinuteType).back().body,
               std::string("\x04\x00\x02\x00\x00\x00\xF9\x0F\x43\x00\x63\x00", 12) + std::string(6, '\0'));
     chart->ProcData(1);
-    const int count = MetalsCount();
-    const std::vector<quotesim::MetalsSimMinute> sim = quotesim::MetalsMinutes(gold, count, {});
+    const std::vector<quotesim::MetalsMinute> sim = GoldMinutes();
+    const int count = static_cast<int>(sim.size());
     ASSERT_EQ(chart->m_nReceived, count);
     for (int k : {0, 1, count / 2, count - 1}) {
         const Minute& m = chart->m_Minutes[static_cast<size_t>(k)];
-        EXPECT_FLOAT_EQ(m.fPrice, sim[static_cast<size_t>(k)].price) << k;
-        EXPECT_FLOAT_EQ(m.fValueB, sim[static_cast<size_t>(k)].low) << k;
+        const quotesim::MetalsMinute& s = sim[static_cast<size_t>(k)];
+        EXPECT_FLOAT_EQ(m.fPrice, s.price) << k;
+        EXPECT_FLOAT_EQ(m.fValueB, s.low) << k;
         // The reply's average (the middle of the minute's range) is replaced by the price
-        // pane's: amount over volume, kept inside the day's range.
-        EXPECT_FLOAT_EQ(m.fAvgPrice,
-                        std::clamp(sim[static_cast<size_t>(k)].amount / sim[static_cast<size_t>(k)].volume,
-                                   chart->m_fDay[3], chart->m_fDay[2]))
-            << k;
-        EXPECT_FLOAT_EQ(m.fAmount, sim[static_cast<size_t>(k)].amount) << k;
-        EXPECT_EQ(m.nWhole, static_cast<int32_t>(sim[static_cast<size_t>(k)].interest)) << k;
+        // pane's: amount over volume, kept inside the day's range; the amounts are such that it
+        // is a price of the day.
+        const float amount = static_cast<float>(quotesim::MetalsWireAmount(s.totalAmount));
+        const float average = amount / static_cast<float>(s.totalLots);
+        EXPECT_GE(average, chart->m_fDay[3]) << k;
+        EXPECT_LE(average, chart->m_fDay[2]) << k;
+        EXPECT_FLOAT_EQ(m.fAvgPrice, average) << k;
+        EXPECT_FLOAT_EQ(m.fAmount, amount) << k;
+        EXPECT_EQ(m.nWhole, static_cast<int32_t>(s.interest)) << k;
     }
     EXPECT_FLOAT_EQ(chart->m_fDay[0], 452.30f);
     // The snapshot request follows the minutes; its answer brings the day's values.
@@ -657,16 +660,17 @@ TEST_F(IntradayMetalsTest, MinutesFromSixAndTheSnapshotAfterThem) {
     ASSERT_TRUE(MetalsReply(chart->m_dwMetalsSnapID));
     chart->ProcData(1);
     EXPECT_EQ(chart->m_nReceived, count + 1);
-    const std::vector<quotesim::MetalsSimMinute> later = quotesim::MetalsMinutes(gold, count + 1, {});
+    const std::vector<quotesim::MetalsMinute> later = GoldMinutes();
+    ASSERT_EQ(later.size(), static_cast<size_t>(count + 1));
     float high = later[0].price;
     float low = later[0].price;
     for (const auto& m : later) {
-        high = std::max(high, m.price);
-        low = std::min(low, m.price);
+        high = std::max(high, m.high);
+        low = std::min(low, m.low);
     }
     const Minute& last = chart->m_Minutes[static_cast<size_t>(count)];
     EXPECT_FLOAT_EQ(last.fPrice, later.back().price);
-    EXPECT_FLOAT_EQ(last.fVolume, later.back().volume);
+    EXPECT_FLOAT_EQ(last.fVolume, static_cast<float>(later.back().totalLots));
     EXPECT_FLOAT_EQ(last.fAvgPrice, std::clamp(last.fAmount / last.fVolume, low, high));
     EXPECT_FLOAT_EQ(chart->m_fDay[2], high);
     EXPECT_FLOAT_EQ(chart->m_fDay[3], low);

@@ -88,11 +88,17 @@ TEST_F(FrameSessionTest, PreciousMetalsTimeRequestHasALittleEndianRawHeader) {
     CCommData* slot = session.GetCommDataByID(id);
     ASSERT_NE(slot, nullptr);
     EXPECT_EQ(std::string(slot->m_RawHead, 10), std::string("\x11\x01\x00\x40\x92\x10\x00\x00\xD0\x07", 10));
-    mktdesk::QueuePreciousTimeRequest(session, id);
-    ASSERT_TRUE(Pump([&] { return !Received(server, kPreciousTime).empty(); }));
-    const quotesim::Frame request = Received(server, kPreciousTime).back();
+    // The session asks for the clock on the frame's own slot too once its code list is in: the
+    // request of this slot is found by its data id.
+    const auto asked = [&] {
+        std::vector<quotesim::Frame> out;
+        for (const quotesim::Frame& f : Received(server, kPreciousTime))
+            if (f.head.dataId == id) out.push_back(f);
+        return out;
+    };
+    ASSERT_TRUE(Pump([&] { return !asked().empty(); }));
+    const quotesim::Frame request = asked().back();
     EXPECT_EQ(request.order, quotesim::ByteOrder::Little);
-    EXPECT_EQ(request.head.dataId, id);
     EXPECT_EQ(request.body, std::string(2, '\0'));
     session.DisConnect();
 }

@@ -576,10 +576,10 @@ TEST_F(MainHQMetalsDayTest, EnterOpensTheHistoryMinuteWindowAndPageKeysStepTheDa
     ASSERT_EQ(q.m_bGjs, 1);
     ASSERT_EQ(q.m_nPeriod, kPeriodDay);
     // Today's live bar comes after the day pages, from the latest quote.
+    const LONG today = static_cast<LONG>(market.TradeDate());
     ASSERT_TRUE(RunUntil(
-        [&q] {
-            return q.m_nCount > 0 &&
-                   q.m_Drawn[static_cast<size_t>(q.m_nCount - 1)].m_lDate == quotesim::kMetalsToday;
+        [&q, today] {
+            return q.m_nCount > 0 && q.m_Drawn[static_cast<size_t>(q.m_nCount - 1)].m_lDate == today;
         },
         10000));
     // The keyboard cursor three bars before the newest: a whole past day.
@@ -588,7 +588,7 @@ TEST_F(MainHQMetalsDayTest, EnterOpensTheHistoryMinuteWindowAndPageKeysStepTheDa
     ASSERT_GT(pos, q.m_nDrawFirst + 2);
     const auto dateAt = [&q](short at) { return q.m_Drawn[static_cast<size_t>(at)].m_lDate; };
     const LONG day = dateAt(pos);
-    ASSERT_LT(day, quotesim::kMetalsToday);
+    ASSERT_LT(day, today);
     EXPECT_EQ(g_MypGjsHistoryMinuteDlg, nullptr) << "made when first asked for";
 
     page->KeyDown(VK_RETURN);
@@ -604,7 +604,12 @@ TEST_F(MainHQMetalsDayTest, EnterOpensTheHistoryMinuteWindowAndPageKeysStepTheDa
                   static_cast<long>(day / 100 % 100), static_cast<long>(day % 100));
     EXPECT_EQ(Caption(dialog), expected);
     ASSERT_TRUE(RunUntil([&] { return ShowsDay(dialog, day); }, 10000));
-    const auto prices = quotesim::MetalsPastDayPrices(*quotesim::FindGjsContract(kContract), day);
+    std::vector<float> prices;
+    {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        prices = quotesim::MetalsDayPrices(*market.FindMetals(kContract), day);
+    }
+    ASSERT_EQ(prices.size(), static_cast<size_t>(quotesim::kMetalsPastDayMinutes));
     EXPECT_FLOAT_EQ(dialog->m_pChart->m_Days[0].prices[700], prices[700]);
     dialog->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_TRUE(hl::SaveWindowPng(

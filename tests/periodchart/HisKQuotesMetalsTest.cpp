@@ -30,7 +30,8 @@ using metalstest::SeriesAnswer;
 using metalstest::SeriesRec;
 
 constexpr LONG kOil = 3400001;  // 美原油连续, market 3
-constexpr int32_t kToday = 20261214;
+// A Tuesday: its calendar day holds the small hours of Monday's metals day too.
+constexpr int32_t kToday = 20261215;
 
 uint32_t BeField(const std::string& body, size_t offset, int bytes) {
     uint32_t v = 0;
@@ -84,10 +85,11 @@ protected:
         MetalsServerFixture::SetUp();
         if (HasFatalFailure()) return;
         g_MySystemDate = kToday;
+        // At 13:00 the calendar day has four pages of one-minute records.
+        market.SetClock(kToday, 1300);
         quotesim::InstallMetalsPeriods(metals, market);
         StartMetals(kOil);
         if (HasFatalFailure()) return;
-        contract = *quotesim::FindGjsContract(kOil);
         chart = std::make_unique<CHisKQuotes>();
         view->onProcData = [this] {
             if (chart && takeReplies) chart->ProcData(1);
@@ -102,11 +104,12 @@ protected:
     }
     std::vector<quotesim::MetalsSeriesRecord> Series(int step) {
         std::lock_guard<std::mutex> lock(market.Mutex());
-        return quotesim::MetalsSeries(contract, step, quotesim::MetalsClock(market), {});
+        return quotesim::MetalsSeries(*market.FindMetals(kOil), step);
     }
-    std::vector<quotesim::MetalsBar> Days() {
+    // Today's close so far (the contract's last price).
+    float Last() {
         std::lock_guard<std::mutex> lock(market.Mutex());
-        return quotesim::MetalsPeriodSeries(contract, 100, quotesim::MetalsClock(market), {});
+        return market.FindMetals(kOil)->last;
     }
     // The server's newest page of a series (at most 200 records of the clock's day) without the
     // night hours the chart drops (1 minute: 04:00-05:59; 5 minutes, kind 7: 04:00-06:59).
@@ -130,7 +133,6 @@ protected:
         chart->RequestData();
     }
 
-    quotesim::GjsContract contract;
     std::unique_ptr<CHisKQuotes> chart;
     bool takeReplies = true;
 };
@@ -186,9 +188,9 @@ TEST_F(HisKQuotesMetalsTest, EachPeriodAsksItsSeriesAndReadsTheAnswerIntoBars) {
             EXPECT_EQ(periodchart::KeyOf(chart->m_Source[static_cast<size_t>(chart->m_nLoadFirst)]),
                       page.front().key);
         } else {
-            const std::vector<quotesim::MetalsBar> days = Days();
-            EXPECT_EQ(newest.m_lDate, 20261211);
-            EXPECT_FLOAT_EQ(newest.m_fClose, days.back().close);
+            // These pages end with today's day so far.
+            EXPECT_EQ(newest.m_lDate, kToday);
+            EXPECT_FLOAT_EQ(newest.m_fClose, Last());
             EXPECT_FLOAT_EQ(newest.m_fVolume, 0);
             EXPECT_EQ(chart->m_nLoadEnd - chart->m_nLoadFirst, c.days);
         }
@@ -254,7 +256,7 @@ TEST_F(HisKQuotesMetalsTest, TypingZeroEightWalksFromYearsIntoTheMinuteSeries) {
 
 TEST_F(HisKQuotesMetalsTest, APastDaysOneMinutePagesArePlacedWithTheFourth) {
     // Seen from the next day, the quotes' day is a past one: four pages, each older than the last.
-    g_MySystemDate = 20261215;
+    g_MySystemDate = kToday + 1;
     takeReplies = false;
     Show(periodchart::kPeriod1Min);
     for (int page = 1; page <= 4; ++page) {
@@ -271,14 +273,15 @@ TEST_F(HisKQuotesMetalsTest, APastDaysOneMinutePagesArePlacedWithTheFourth) {
     int today = 0;
     int night = 0;
     for (const quotesim::MetalsSeriesRecord& r : Series(1)) {
-        if (r.key / 10000 != 261214) continue;
+        if (r.key / 10000 != static_cast<uint32_t>(kToday % 1000000)) continue;
         ++today;
         if (r.key % 10000 >= 400 && r.key % 10000 < 600) ++night;  // 3:60 .. 5:99
     }
     EXPECT_EQ(chart->m_nTotal, 7205);
     EXPECT_EQ(chart->m_nLoadEnd, 4323);
     EXPECT_EQ(chart->m_nLoadEnd - chart->m_nLoadFirst + 1, today - night);
-    EXPECT_EQ(periodchart::KeyOf(chart->m_Source[static_cast<size_t>(chart->m_nLoadFirst)]), 2612140000);
+    EXPECT_EQ(periodchart::KeyOf(chart->m_Source[static_cast<size_t>(chart->m_nLoadFirst)]),
+              int64_t{kToday % 1000000} * 10000);
     EXPECT_EQ(periodchart::KeyOf(chart->m_Source[4323]), Series(1).back().key);
     EXPECT_EQ(chart->m_GjsWork.pages, 0);
 }

@@ -14,6 +14,7 @@
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MarketPath.h"
 #include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/MetalsPeriods.h"
 #include "tools/quotesim/PreciousMetals.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -50,7 +52,6 @@ protected:
         quotesim::InstallMetalsPeriods(metals, market, options);
         StartMetals(kCrudeOil);
         if (HasFatalFailure()) return;
-        contract = *quotesim::FindGjsContract(kCrudeOil);
         this->options = options;
         chart = std::make_unique<CHisQuotes>();
         chart->m_pOwner = view;
@@ -73,13 +74,15 @@ protected:
             if (f.head.dataId == id) out.push_back(f.body);
         return out;
     }
-    uint32_t Clock() {
-        std::lock_guard<std::mutex> lock(market.Mutex());
-        return quotesim::MetalsClock(market);
-    }
     std::vector<quotesim::MetalsBar> Series(int16_t code) {
-        return quotesim::MetalsPeriodSeries(contract, code, Clock(), options);
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        return quotesim::MetalsPeriodSeries(*market.FindMetals(kCrudeOil), code, options);
     }
+    std::vector<quotesim::MetalsSeriesRecord> MinuteSeries(int step) {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        return quotesim::MetalsSeries(*market.FindMetals(kCrudeOil), step);
+    }
+    LONG Today() const { return static_cast<LONG>(market.TradeDate()); }
     // The latest quote as the server has it now (the record behind the 24-byte head).
     quotesim::MetalsBar Quote() {
         std::lock_guard<std::mutex> lock(market.Mutex());
@@ -95,7 +98,6 @@ protected:
         return {};
     }
 
-    quotesim::GjsContract contract;
     quotesim::MetalsPeriodOptions options;
     std::unique_ptr<CHisQuotes> chart;
     bool takeReplies = true;
@@ -120,7 +122,8 @@ TEST_F(MetalsLoopbackTest, DayPagesComeNewestFirstAndTheLatestQuoteLivesAfterThe
     EXPECT_EQ(latest[0].body,
               std::string("\x03\x00\x25\x03\x00\x00\x40\xB4\x01\x00", 10) + std::string(11, '\0'));
 
-    // The newest 500 of 1000 days at 500 .. 999, the live bar of Monday's quote at 1000.
+    // The newest 500 of the 1000 days before today at 500 .. 999, the live bar of today's quote
+    // at 1000.
     const std::vector<quotesim::MetalsBar> days = Series(100);
     ASSERT_EQ(days.size(), 1000u);
     EXPECT_EQ(chart->m_nLoadFirst, 500);
@@ -131,9 +134,15 @@ TEST_F(MetalsLoopbackTest, DayPagesComeNewestFirstAndTheLatestQuoteLivesAfterThe
         EXPECT_FLOAT_EQ(b.m_fLow, days[static_cast<size_t>(i)].low);
         EXPECT_FLOAT_EQ(b.m_fHigh, days[static_cast<size_t>(i)].high);
     }
-    EXPECT_EQ(chart->m_Source[999].m_lDate, 20261211);
-    EXPECT_EQ(chart->m_Source[1000].m_lDate, 20261214);
+    EXPECT_EQ(chart->m_Source[999].m_lDate, static_cast<LONG>(quotesim::TradingDaysBack(Today(), 1)));
+    EXPECT_EQ(chart->m_Source[1000].m_lDate, Today());
     EXPECT_FLOAT_EQ(chart->m_Source[1000].m_fClose, Quote().close);
+    // Each day ends where the next one starts from: the previous close of today's quote is the
+    // newest day's close.
+    {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        EXPECT_FLOAT_EQ(market.FindMetals(kCrudeOil)->today.prevClose, days.back().close);
+    }
     EXPECT_EQ(chart->m_nCount, 501);
     EXPECT_GE(quotes, 1);
 
@@ -179,7 +188,7 @@ TEST_F(MetalsLoopbackTest, SmallPagesAreAskedForUntilTheChartHolds350Bars) {
 }
 
 TEST_F(MetalsLoopbackTest, AQuoteOlderThanTheNewestBarAddsNothing) {
-    Open({.lastDay = 20261215});  // the newest day bar is after the quotes' Monday
+    Open({.withToday = true});  // the newest day bar (12:00 UTC today) is after today's quotes
     int quotes = 0;
     chart->RegCbProcNewDataYy([&quotes] { ++quotes; });
     chart->RequestData();
@@ -189,7 +198,7 @@ TEST_F(MetalsLoopbackTest, AQuoteOlderThanTheNewestBarAddsNothing) {
     ASSERT_TRUE(PumpUntil([&] { return quotes > before; }, 3000));
     EXPECT_EQ(chart->m_nTotal, 1000);
     EXPECT_EQ(chart->m_nCount, 500);
-    EXPECT_EQ(chart->m_Source[999].m_lDate, 20261215);
+    EXPECT_EQ(chart->m_Source[999].m_lDate, Today());
 }
 
 TEST_F(MetalsLoopbackTest, TheTimerFetchesTheNewestMinutePageAgain) {
@@ -305,12 +314,15 @@ TEST_F(MetalsLoopbackTest, MalformedAnswersAreDroppedAndTheNextGoodOneLoads) {
 }
 
 TEST_F(MetalsLoopbackTest, TheSeparateMinuteSeries) {
+    // At 13:00 today's calendar day holds four pages: the small hours of yesterday's metals day
+    // and today's from 06:00.
+    market.SetClock(market.TradeDate(), 1300);
     Open();
     takeReplies = false;
-    const std::vector<quotesim::MetalsSeriesRecord> minutes =
-        quotesim::MetalsSeries(contract, 1, Clock(), options);
+    const std::vector<quotesim::MetalsSeriesRecord> minutes = MinuteSeries(1);
+    const uint32_t todayKey = static_cast<uint32_t>(Today() % 1000000);
     // Today's newest page is placed at once, its newest minute at 4323.
-    g_MySystemDate = 20261214;
+    g_MySystemDate = Today();
     chart->RequestData_1MinuteGjs();
     ASSERT_TRUE(WaitSlot(chart->m_dwGjs1MinID));
     const std::vector<quotesim::Frame> asked = FramesOf(3809);
@@ -331,12 +343,21 @@ TEST_F(MetalsLoopbackTest, TheSeparateMinuteSeries) {
     ASSERT_TRUE(WaitSlot(chart->m_dwGjs5MinID));
     chart->ProcData_5MinuteGjs();
     EXPECT_EQ(chart->m_nTotal, 6000);
-    EXPECT_EQ(periodchart::KeyOf(chart->m_Source[5400]),
-              quotesim::MetalsSeries(contract, 5, Clock(), options).back().key);
+    EXPECT_EQ(periodchart::KeyOf(chart->m_Source[5400]), MinuteSeries(5).back().key);
 
     // Seen from the next day, today's pages are gathered: four requests, each older than the
     // last, and the day is placed with the fourth (the hours 04:00 .. 05:59 dropped).
-    g_MySystemDate = 20261215;
+    {
+        using namespace std::chrono;
+        const LONG d = Today();
+        const year_month_day next{
+            sys_days{year_month_day{year{d / 10000}, month{static_cast<unsigned>(d / 100 % 100)},
+                                    day{static_cast<unsigned>(d % 100)}}} +
+            days{1}};
+        g_MySystemDate = static_cast<int>(next.year()) * 10000 +
+                         static_cast<int>(unsigned(next.month())) * 100 +
+                         static_cast<int>(unsigned(next.day()));
+    }
     chart->Change();
     for (int page = 1; page <= 4; ++page) {
         EXPECT_EQ(chart->m_nTotal, -1) << page;
@@ -350,13 +371,14 @@ TEST_F(MetalsLoopbackTest, TheSeparateMinuteSeries) {
     int today = 0;
     int dropped = 0;
     for (const quotesim::MetalsSeriesRecord& r : minutes) {
-        if (r.key / 10000 != 261214) continue;
+        if (r.key / 10000 != todayKey) continue;
         ++today;
         if (r.key % 10000 >= 400 && r.key % 10000 < 600) ++dropped;
     }
     EXPECT_EQ(chart->m_nTotal, 7205);
     EXPECT_EQ(chart->m_nLoadEnd - chart->m_nLoadFirst + 1, today - dropped);
-    EXPECT_EQ(periodchart::KeyOf(chart->m_Source[static_cast<size_t>(chart->m_nLoadFirst)]), 2612140000);
+    EXPECT_EQ(periodchart::KeyOf(chart->m_Source[static_cast<size_t>(chart->m_nLoadFirst)]),
+              int64_t{todayKey} * 10000);
     EXPECT_EQ(periodchart::KeyOf(chart->m_Source[4323]), minutes.back().key);
 }
 

@@ -271,6 +271,12 @@ protected:
             },
             timeoutMs);
     }
+    // Today's tick records so far on the server.
+    int DayTicks() {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        return quotesim::GjsTickDayRecords(*market.FindMetals(kGold));
+    }
+
     quotesim::FrameServer gjs{quotesim::FrameFlavor::PreciousMetals};
     shelltest::HostWnd owner;
 };
@@ -298,7 +304,7 @@ TEST_F(MetalsLoopbackTest, TheTickListFetchesEveryAnswerThenFollowsPushes) {
     t.Size(CRect(0, 0, 400, 500));
     t.SetStockID(kGold);  // asks for the pushes (806)
     ASSERT_EQ(t.m_bGjs, 1);
-    const int day = quotesim::GjsTickDayRecords(0);
+    const int day = DayTicks();
     for (int round = 0; round < 10 && t.m_Builder.m_nReceived < day; ++round) {
         t.RequestData();
         ASSERT_TRUE(GjsReply(t.m_dwGjsTickID)) << round;
@@ -350,7 +356,7 @@ TEST_F(MetalsLoopbackTest, TheCompactListFetchesTheDayThenFollowsItsOwnPushes) {
     m.Size(CRect(0, 0, 400, 500));
     m.SetStockID(kGold);  // subscribes to the pushes (808)
     ASSERT_EQ(m.m_bGjs, 1);
-    const int day = quotesim::GjsTickDayRecords(0);
+    const int day = DayTicks();
     for (int round = 0; round < 10 && m.m_Builder.m_nReceived < day; ++round) {
         m.RequestData();
         ASSERT_TRUE(GjsReply(m.m_dwGjsTickID)) << round;
@@ -379,7 +385,11 @@ TEST_F(MetalsLoopbackTest, VolumeByPriceReadsTheRecordsThenTheQuoteThatFollows) 
     ASSERT_TRUE(GjsReply(m.m_dwDataID));
     m.ProcData(1);
     const auto contracts = quotesim::RankingGjsContracts();
-    const auto levels = quotesim::GjsPriceLevelsAt(contracts[0], 0, market.StepCount());
+    std::vector<quotesim::SimPriceLevel> levels;
+    {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        levels = quotesim::GjsPriceLevelsAt(*market.FindMetals(kGold));
+    }
     ASSERT_EQ(m.m_nTotal, static_cast<int>(levels.size()));
     ASSERT_EQ(m.m_Levels.size(), levels.size());
     EXPECT_FLOAT_EQ(m.m_Levels.front().price, levels.back().price) << "highest first";

@@ -5,6 +5,7 @@
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MetalsMarket.h"
 #include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/MetalsPeriods.h"
 #include "tools/quotesim/PreciousMetals.h"
@@ -69,19 +70,18 @@ Page ReadPage(const std::string& body) {
 }
 
 TEST(MetalsPeriodsTest, PagesComeNewestFirstForEveryCode) {
-    const quotesim::GjsContract crude = *quotesim::FindGjsContract(kCrude);
-    const uint32_t clock = quotesim::kGjsPushStart;
+    const quotesim::Market market{3, 20};
+    const quotesim::SimStock& crude = *market.FindMetals(kCrude);
     const quotesim::MetalsPeriodOptions options;
     for (int16_t code : {100, 200, 300, 400, 500, 1, 5, 15, 30, 60}) {
         SCOPED_TRACE(code);
-        const std::vector<quotesim::MetalsBar> series =
-            quotesim::MetalsPeriodSeries(crude, code, clock, options);
-        ASSERT_FALSE(series.empty());
+        const std::vector<quotesim::MetalsBar> series = quotesim::MetalsPeriodSeries(crude, code, options);
+        ASSERT_GT(series.size(), 2u);
         const int total = static_cast<int>(series.size());
         int held = 0;
         for (int page = 0; held < total; ++page) {
             const Page p = ReadPage(*quotesim::MetalsPeriodAnswer(
-                PeriodRequest(kCrude, code, static_cast<int16_t>(held)), clock, options));
+                PeriodRequest(kCrude, code, static_cast<int16_t>(held)), market, options));
             EXPECT_EQ(p.id, kCrude);
             EXPECT_EQ(p.code, code);
             EXPECT_EQ(p.total, total);
@@ -92,7 +92,7 @@ TEST(MetalsPeriodsTest, PagesComeNewestFirstForEveryCode) {
             held += p.count;
         }
         EXPECT_EQ(ReadPage(*quotesim::MetalsPeriodAnswer(
-                               PeriodRequest(kCrude, code, static_cast<int16_t>(total)), clock, options))
+                               PeriodRequest(kCrude, code, static_cast<int16_t>(total)), market, options))
                       .count,
                   0);
         for (const quotesim::MetalsBar& b : series) {
@@ -100,22 +100,29 @@ TEST(MetalsPeriodsTest, PagesComeNewestFirstForEveryCode) {
             EXPECT_GE(b.high, std::max(b.open, b.close));
         }
         if (code < 100) {
-            // Minute bars end at their slot's end; the newest at the clock's slot.
-            EXPECT_EQ(series.back().time, clock / (code * 60u) * (code * 60u));
-            EXPECT_EQ(series[1].time - series[0].time, code * 60u);
+            // Minute bars end at their slot's end, slots counted from 06:00; the newest is the
+            // last whole one out: at 9:59 (the minute 9:59 to 10:00 out) the one ending 10:00.
+            EXPECT_EQ(series.back().time, quotesim::MetalsMinuteTime(market.TradeDate(), 240));
+            EXPECT_EQ(series[series.size() - 1].time - series[series.size() - 2].time, code * 60u);
+            EXPECT_FLOAT_EQ(series.back().close, crude.last);
+        } else {
+            // The day pages end with the day before the trade date; today's is the latest quote's.
+            EXPECT_LT(series.back().time, quotesim::MetalsMinuteTime(market.TradeDate(), 0));
         }
     }
-    EXPECT_EQ(ReadPage(*quotesim::MetalsPeriodAnswer(PeriodRequest(kCrude, 7, 0), clock, options)).total, 0);
-    EXPECT_FALSE(quotesim::MetalsPeriodAnswer(PeriodRequest(99, 100, 0), clock, options).has_value());
-    EXPECT_FALSE(quotesim::MetalsPeriodAnswer("\x03", clock, options).has_value());
+    EXPECT_EQ(ReadPage(*quotesim::MetalsPeriodAnswer(PeriodRequest(kCrude, 7, 0), market, options)).total, 0);
+    EXPECT_FALSE(quotesim::MetalsPeriodAnswer(PeriodRequest(99, 100, 0), market, options).has_value());
+    EXPECT_FALSE(quotesim::MetalsPeriodAnswer("\x03", market, options).has_value());
 }
 
 TEST(MetalsPeriodsTest, LongerPeriodsGatherTheDays) {
-    const quotesim::GjsContract crude = *quotesim::FindGjsContract(kCrude);
-    const quotesim::MetalsPeriodOptions options{.dayBars = 30, .lastDay = 20261211};
-    const auto days = quotesim::MetalsPeriodSeries(crude, 100, 0, options);
-    const auto weeks = quotesim::MetalsPeriodSeries(crude, 200, 0, options);
-    const auto months = quotesim::MetalsPeriodSeries(crude, 300, 0, options);
+    quotesim::Market market{3, 20};
+    market.SetClock(20261214, 1000);  // a Monday: the days end on Friday 2026-12-11
+    const quotesim::SimStock& crude = *market.FindMetals(kCrude);
+    const quotesim::MetalsPeriodOptions options{.dayBars = 30};
+    const auto days = quotesim::MetalsPeriodSeries(crude, 100, options);
+    const auto weeks = quotesim::MetalsPeriodSeries(crude, 200, options);
+    const auto months = quotesim::MetalsPeriodSeries(crude, 300, options);
     ASSERT_EQ(days.size(), 30u);
     ASSERT_EQ(weeks.size(), 6u);   // six Monday-to-Friday weeks
     ASSERT_EQ(months.size(), 2u);  // November and December
@@ -133,6 +140,9 @@ TEST(MetalsPeriodsTest, LongerPeriodsGatherTheDays) {
     }
     EXPECT_EQ(days.back().time, 20798u * 86400u + 12u * 3600u);  // 2026-12-11 12:00 UTC
     EXPECT_EQ(months.back().time, days.back().time);
+    // Each day starts from the close before it; the newest closes at today's previous close.
+    for (size_t d = 1; d < days.size(); ++d) EXPECT_LE(days[d].low, days[d].high);
+    EXPECT_FLOAT_EQ(days.back().close, crude.prevClose);
 }
 
 // A raw client of the precious-metals server.
@@ -204,7 +214,16 @@ TEST_F(MetalsServerTest, DayRecordsAgreeWithTheDayPages) {
     BodyWriter w(ByteOrder::Big);
     w.I32(kCrude).U16(1).U16(400).U16(100);  // the newest 500 days
     client->Send(quotesim::kMetalsDaysType, 41, w.Take(), true);
-    const auto days = quotesim::MetalsPeriodSeries(*quotesim::FindGjsContract(kCrude), 100, 0, options);
+    std::vector<quotesim::MetalsBar> days;
+    float last = 0;
+    {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        days = quotesim::MetalsPeriodSeries(*market.FindMetals(kCrude), 100, options);
+        last = market.FindMetals(kCrude)->last;
+    }
+    // The records are the 700 days up to today, today's so far the newest; the day pages end the
+    // day before.
+    ASSERT_EQ(days.size(), 700u);
     int expectedEnd = 700;
     for (int page = 0; page < 2; ++page) {
         const auto f = client->Next();
@@ -237,13 +256,15 @@ TEST_F(MetalsServerTest, DayRecordsAgreeWithTheDayPages) {
             r.F32(close);
             r.U32(volume);
             r.U32(amount);
-            const quotesim::MetalsBar& d = days[static_cast<size_t>(start + i)];
+            if (start + i == 699) {
+                EXPECT_EQ(date, static_cast<int32_t>(market.TradeDate()));
+                EXPECT_FLOAT_EQ(close, last);
+                continue;
+            }
+            const quotesim::MetalsBar& d = days[static_cast<size_t>(start + i + 1)];
             EXPECT_FLOAT_EQ(close, d.close);
             EXPECT_FLOAT_EQ(low, d.low);
             EXPECT_EQ(volume, static_cast<uint32_t>(d.volume));
-            if (start + i == 699) {
-                EXPECT_EQ(date, 20261211);
-            }
         }
         EXPECT_TRUE(r.Ok());
         expectedEnd = start;
@@ -252,16 +273,14 @@ TEST_F(MetalsServerTest, DayRecordsAgreeWithTheDayPages) {
 }
 
 TEST_F(MetalsServerTest, SeriesPagesStayWithinOneDayAndGoBackByTheOldestKey) {
-    uint32_t clock = 0;
-    {
-        std::lock_guard<std::mutex> lock(market.Mutex());
-        clock = quotesim::MetalsClock(market);
-    }
-    const auto contract = *quotesim::FindGjsContract(kCrude);
     for (uint16_t type : {quotesim::kMetals1MinSeriesType, quotesim::kMetals5MinSeriesType}) {
         SCOPED_TRACE(type);
-        const auto series =
-            quotesim::MetalsSeries(contract, type == quotesim::kMetals1MinSeriesType ? 1 : 5, clock, options);
+        std::vector<quotesim::MetalsSeriesRecord> series;
+        {
+            std::lock_guard<std::mutex> lock(market.Mutex());
+            series = quotesim::MetalsSeries(*market.FindMetals(kCrude),
+                                            type == quotesim::kMetals1MinSeriesType ? 1 : 5);
+        }
         uint32_t oldest = 0;
         size_t seen = 0;
         bool crossed = false;
@@ -294,7 +313,7 @@ TEST_F(MetalsServerTest, SeriesPagesStayWithinOneDayAndGoBackByTheOldestKey) {
             EXPECT_EQ(keys.front(), series[end - count].key);
             seen += count;
             oldest = keys.front();
-            crossed = day != 20261214;
+            crossed = day != static_cast<int32_t>(market.TradeDate());
         }
         EXPECT_GT(seen, 0u);
     }

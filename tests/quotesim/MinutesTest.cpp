@@ -1,9 +1,8 @@
 // The simulator's minute path: trading days, days that chain from one to the next, and the
 // minutes out as the market clock moves.
 #include "tools/quotesim/Market.h"
-#include "tools/quotesim/MetalsMinutes.h"
+#include "tools/quotesim/MetalsMarket.h"
 #include "tools/quotesim/Minutes.h"
-#include "tools/quotesim/PreciousMetals.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +64,17 @@ TEST(MinutesTest, EachDayClosesWhereTheNextOneStarts) {
     }
 }
 
+// The minutes a metals contract has out: its day runs from 06:00, a minute position a minute.
+int MetalsCount(const quotesim::Market& market) {
+    return static_cast<int>(quotesim::MetalsLiveMinutes(*market.FindMetals(4395001)).size());
+}
+
 TEST(MinutesTest, MinutesComeOutAsTheMarketSteps) {
     quotesim::Market market(3, 20);
     EXPECT_EQ(quotesim::LiveMinuteCount(market, {}), 30);
-    EXPECT_EQ(quotesim::MetalsLiveMinuteCount(market, {}), 60);
+    EXPECT_EQ(MetalsCount(market), 240) << "06:00 to 09:59";
     market.Step();
+    EXPECT_EQ(MetalsCount(market), 241);
     EXPECT_EQ(quotesim::LiveMinuteCount(market, {}), 31);
     // The day ends with 15:00, position 240; the clock then stands.
     for (int i = 0; i < 300; ++i) market.Step();
@@ -80,11 +85,8 @@ TEST(MinutesTest, MinutesComeOutAsTheMarketSteps) {
     EXPECT_EQ(quotesim::PositionTime(120), 1130u);
     EXPECT_EQ(quotesim::PositionTime(121), 1301u);
     EXPECT_EQ(quotesim::PositionTime(240), 1500u);
-    const quotesim::GjsContract gold = *quotesim::FindGjsContract(4395001);
-    const auto minutes = quotesim::MetalsMinutes(gold, 5000, {});
-    ASSERT_EQ(minutes.size(), 1395u);
-    EXPECT_EQ(minutes[1].time - minutes[0].time, 60u);
-    EXPECT_EQ(minutes[0].time, 6u * 3600u);
+    // The metals clock stands with the market's, at 15:00.
+    EXPECT_EQ(MetalsCount(market), 541);
 }
 
 // A slower clock: several steps make one minute; a new minute position comes out with the
@@ -98,8 +100,8 @@ TEST(MinutesTest, MinutesFollowTheStepsPerMinute) {
         int steps;  // steps taken so far after the constructor's
         int stock;  // minutes out then
         int metals;
-    } cases[] = {{0, 30, 60},  {1, 31, 60},  {19, 31, 60},   {20, 31, 61},
-                 {21, 32, 61}, {40, 32, 62}, {1200, 90, 120}};
+    } cases[] = {{0, 30, 240},  {1, 31, 240},  {19, 31, 240},  {20, 31, 241},
+                 {21, 32, 241}, {40, 32, 242}, {1200, 90, 300}};
     int taken = 0;
     for (const Case& c : cases) {
         for (; taken < c.steps; ++taken) {
@@ -107,7 +109,7 @@ TEST(MinutesTest, MinutesFollowTheStepsPerMinute) {
             priceMoved = priceMoved || market.Stocks().back().last != first;
         }
         EXPECT_EQ(quotesim::LiveMinuteCount(market, {}), c.stock) << c.steps;
-        EXPECT_EQ(quotesim::MetalsLiveMinuteCount(market, {}), c.metals) << c.steps;
+        EXPECT_EQ(MetalsCount(market), c.metals) << c.steps;
     }
     EXPECT_TRUE(priceMoved);
     // Zero is no clock: one step a minute again, the clock where it was.

@@ -73,7 +73,8 @@ TEST(PriceLevelsTest, PreciousMetalsRecordsAndTheQuoteAfterThem) {
     request.U16(3).U32(0).I32(contracts[0].id);
     const auto body = quotesim::GjsPriceLevelsReply(contracts, market, request.Take());
     ASSERT_TRUE(body.has_value());
-    const auto levels = quotesim::GjsPriceLevelsAt(contracts[0], 0, market.StepCount());
+    const auto levels =
+        quotesim::GjsPriceLevelsAt(*market.FindMetals(static_cast<uint32_t>(contracts[0].id)));
     // Packet offsets 26 (stock), 30 (count) and 35 (records) are body offsets 6, 10 and 15.
     ASSERT_EQ(body->size(), 15 + 24 * levels.size());
     int32_t id = 0, n = 0;

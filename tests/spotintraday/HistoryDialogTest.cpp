@@ -94,20 +94,26 @@ TEST_F(HistoryDialogTest, OneHiddenWindowWithTheChartLeftAndTheTicksRight) {
 }
 
 TEST_F(HistoryDialogTest, APastDaysMinutesAndTicksArriveAndShow) {
-    const int32_t date = quotesim::MetalsTradingDay(quotesim::kMetalsToday, 3);
+    const int32_t date = quotesim::MetalsTradingDay(Today(), 3);
     OpenOn(date);
     COLQuotesModuleG& chart = *dialog->m_pChart;
     CHisBarModuleGjs& ticks = *dialog->m_pTicks;
     ASSERT_TRUE(PumpUntil([&] { return chart.m_Days[0].count > 0 && ticks.m_nTotal > 0; }, 5000));
-    const quotesim::GjsContract contract = *quotesim::FindGjsContract(kContract);
-    const auto prices = quotesim::MetalsPastDayPrices(contract, date);
+    const auto prices = DayPrices(date);
+    ASSERT_EQ(prices.size(), static_cast<size_t>(quotesim::kMetalsPastDayMinutes));
     EXPECT_EQ(chart.m_Days[0].date, date);
     EXPECT_EQ(chart.m_Days[0].count, quotesim::kMetalsPastDayMinutes);
     EXPECT_FLOAT_EQ(chart.m_Days[0].prices[700], prices[700]);
     EXPECT_EQ(ticks.m_nTotal, quotesim::kMetalsDayTicks);
     EXPECT_EQ(ticks.m_nEndShown, quotesim::kMetalsDayTicks) << "the last page";
     EXPECT_EQ(ticks.m_Ticks[599].time, quotesim::MetalsTickTime(599));
-    EXPECT_FLOAT_EQ(ticks.m_Ticks[599].price, quotesim::MetalsTickPrice(prices, 599));
+    {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        const quotesim::SimStock& contract = *market.FindMetals(kContract);
+        EXPECT_FLOAT_EQ(ticks.m_Ticks[599].price, quotesim::MetalsTickPrice(contract, date, 599));
+    }
+    // A minute's last tick is at the minute's price: 599 closes minute 180 + 199 (12:19).
+    EXPECT_FLOAT_EQ(ticks.m_Ticks[599].price, prices[379]);
 
     // Up pages the ticks back, asking for more, which arrive and show.
     const short before = ticks.m_nFirstShown;
@@ -124,7 +130,7 @@ TEST_F(HistoryDialogTest, APastDaysMinutesAndTicksArriveAndShow) {
 }
 
 TEST_F(HistoryDialogTest, PageKeysStepTheKeyOwnerAndEscapeCancelsBothRequests) {
-    OpenOn(quotesim::MetalsTradingDay(quotesim::kMetalsToday, 2));
+    OpenOn(quotesim::MetalsTradingDay(Today(), 2));
     struct Case {
         UINT key;
         std::vector<UINT> sent;

@@ -152,11 +152,15 @@ TEST_F(PanelViewTest, APanelShowsTheDaysMinutesFromTheServer) {
     COLQuotesModuleG& chart = *panel->Module();
     ASSERT_TRUE(PumpUntil([&] { return chart.m_Days[0].count > 0; }, 5000));
     const quotesim::GjsContract contract = *quotesim::FindGjsContract(kContract);
-    const auto minutes = quotesim::MetalsMinutes(contract, chart.m_Days[0].count, {});
+    // Today's minutes so far: those of the live intraday day, the newest at the last price.
+    const auto minutes = DayPrices(Today());
     ASSERT_EQ(static_cast<int>(minutes.size()), chart.m_Days[0].count);
-    for (size_t i = 0; i < minutes.size(); ++i)
-        EXPECT_FLOAT_EQ(chart.m_Days[0].prices[i], minutes[i].price) << i;
-    EXPECT_EQ(chart.m_Days[0].date, quotesim::kMetalsToday);
+    for (size_t i = 0; i < minutes.size(); ++i) EXPECT_FLOAT_EQ(chart.m_Days[0].prices[i], minutes[i]) << i;
+    {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        EXPECT_FLOAT_EQ(minutes.back(), market.FindMetals(kContract)->last);
+    }
+    EXPECT_EQ(chart.m_Days[0].date, Today());
     EXPECT_EQ(chart.m_Days[0].kind, 600);
     EXPECT_FLOAT_EQ(chart.m_Days[0].base, contract.prevClose);
     EXPECT_LE(chart.m_fMin, contract.prevClose);
@@ -183,11 +187,11 @@ TEST_F(PanelViewTest, APanelShowsTheDaysMinutesFromTheServer) {
     // Three days: today and two earlier weekdays, one reply after the other.
     chart.SetDayType(2);
     ASSERT_TRUE(PumpUntil([&] { return chart.m_nNextHisDay == 3 && chart.m_Days[2].count > 0; }, 5000));
-    EXPECT_EQ(chart.m_Days[1].date, quotesim::MetalsTradingDay(quotesim::kMetalsToday, 1));
-    EXPECT_EQ(chart.m_Days[2].date, quotesim::MetalsTradingDay(quotesim::kMetalsToday, 2));
+    EXPECT_EQ(chart.m_Days[1].date, quotesim::MetalsTradingDay(Today(), 1));
+    EXPECT_EQ(chart.m_Days[2].date, quotesim::MetalsTradingDay(Today(), 2));
     EXPECT_EQ(chart.m_Days[1].count, quotesim::kMetalsPastDayMinutes);
     EXPECT_EQ(chart.m_fPosMax, 3 * 1320.0f);
-    const auto past = quotesim::MetalsPastDayPrices(contract, chart.m_Days[2].date);
+    const auto past = DayPrices(chart.m_Days[2].date);
     EXPECT_FLOAT_EQ(chart.m_Days[2].prices[100], past[100]);
 }
 

@@ -6,6 +6,8 @@
 #include "src/stockdb/StockTable.h"
 
 #include "tools/quotesim/Catalogue.h"
+#include "tools/quotesim/Market.h"
+#include "tools/quotesim/MetalsDayMinutes.h"
 #include "tools/quotesim/PreciousMetals.h"
 
 #include "platform/core/ByteReader.h"
@@ -107,6 +109,11 @@ std::vector<std::string> SpotFixture::RequestsNow(int dataId) const {
 std::vector<std::string> SpotFixture::Requests(int dataId, size_t count) {
     PumpUntil([&] { return RequestsNow(dataId).size() >= count; }, 3000);
     return RequestsNow(dataId);
+}
+
+std::vector<float> SpotFixture::DayPrices(int32_t date) {
+    std::lock_guard<std::mutex> lock(market.Mutex());
+    return quotesim::MetalsDayPrices(*market.FindMetals(kContract), date);
 }
 
 }  // namespace spottest

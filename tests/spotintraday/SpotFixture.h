@@ -50,6 +50,10 @@ protected:
     // Bodies of the 3806 requests the server got on a slot, waiting until `count` arrived.
     std::vector<std::string> Requests(int dataId, size_t count);
     std::vector<std::string> RequestsNow(int dataId) const;
+    // The server's trade date, and the contract's minute prices of a day as its market path has
+    // them (today's so far).
+    int32_t Today() const { return static_cast<int32_t>(market.TradeDate()); }
+    std::vector<float> DayPrices(int32_t date);
 
     quotesim::FrameServer metals{quotesim::FrameFlavor::PreciousMetals};
     std::unique_ptr<COLQuotesModuleG> chart;

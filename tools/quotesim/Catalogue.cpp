@@ -74,7 +74,7 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
     // Login, code list and time of the precious-metals server.
-    InstallPreciousMetalsSession(server);
+    InstallPreciousMetalsSession(server, {}, &market);
     // The commodity ranking (2004 with sub-kind 804), answered again after every market step.
     InstallPreciousRanking(server, market);
     // The quote panels' records (801, 806; the ranking still answered) and tick answers (2007).

@@ -3,6 +3,7 @@
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MetalsMarket.h"
 #include "tools/quotesim/PeriodBars.h"
 #include "tools/quotesim/Ticks.h"
 
@@ -26,6 +27,17 @@ SimDayBar DayBarBack(const SimStock& s, int back) {
         b.close = s.last;
         b.volume = static_cast<float>(s.volume);
         b.amount = static_cast<float>(s.tape.amount);
+        return b;
+    }
+    if (s.metals) {
+        const MetalsDay d = MetalsDayBack(s, back);
+        b.date = static_cast<int32_t>(d.date);
+        b.open = d.open;
+        b.high = d.high;
+        b.low = d.low;
+        b.close = d.close;
+        b.volume = static_cast<float>(WireVolume(s, static_cast<double>(d.lots)));
+        b.amount = static_cast<float>(d.amount);
         return b;
     }
     // A past day's path starts at its open, reaches its high and low and ends at its close.

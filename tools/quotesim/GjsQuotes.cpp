@@ -3,6 +3,7 @@
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MetalsMarket.h"
 #include "tools/quotesim/MetalsPeriods.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace quotesim {
 
@@ -36,8 +38,8 @@ std::string Head(uint16_t market, uint32_t kind) {
 
 }  // namespace
 
-int GjsTickDayRecords(size_t index) {
-    return 120 + static_cast<int>((index * 7) % 60);
+int GjsTickDayRecords(const SimStock& c) {
+    return c.tape.position + 1;
 }
 
 std::string GjsQuoteRecord(const GjsContract& contract, const Market& market, size_t index) {
@@ -46,16 +48,10 @@ std::string GjsQuoteRecord(const GjsContract& contract, const Market& market, si
     // The ranking lists the levels below the last price first; the quote record starts with
     // the asks, above it.
     std::swap_ranges(rec.begin() + 80, rec.begin() + 120, rec.begin() + 120);
-    // The record's time field: the market's clock, after the day's tick records; the total
-    // volume grows with every step.
+    // The record's time field: the market clock.
     BodyWriter time(ByteOrder::Little);
-    time.I32(kGjsPushStart + static_cast<int32_t>(market.StepCount() * 3));
+    time.I32(static_cast<int32_t>(market.ClockUnixTime()));
     rec.replace(4, 4, time.Data());
-    float total = 0;
-    std::memcpy(&total, rec.data() + 72, 4);
-    BodyWriter volume(ByteOrder::Little);
-    volume.F32(total + 7.0f * static_cast<float>(market.StepCount()));
-    rec.replace(72, 4, volume.Data());
     return rec;
 }
 
@@ -89,24 +85,26 @@ std::optional<std::string> GjsQuoteReply(const std::vector<GjsContract>& contrac
     return std::nullopt;
 }
 
-std::optional<std::string> GjsTicksReply(const std::vector<GjsContract>& contracts,
+std::optional<std::string> GjsTicksReply(const std::vector<GjsContract>& contracts, const Market& market,
                                          const std::string& requestBody, uint16_t perAnswer) {
     BodyReader r(requestBody, ByteOrder::Little);
     int32_t id = 0, remaining = 0;
     if (!r.Skip(6) || !r.I32(id) || !r.I32(remaining) || remaining < 0) return std::nullopt;
-    const auto index = IndexOf(contracts, id);
-    if (!index) return std::nullopt;
-    const GjsContract& c = contracts[*index];
-    const int day = GjsTickDayRecords(*index);
+    const SimStock* c = IndexOf(contracts, id) ? market.FindMetals(static_cast<uint32_t>(id)) : nullptr;
+    if (!c) return std::nullopt;
+    const std::vector<MetalsMinute> minutes = MetalsLiveMinutes(*c);
+    const int day = static_cast<int>(minutes.size());
     const int end = remaining == 0 ? day : std::min(remaining, day);
     const int n = std::min<int>(perAnswer, end);
-    const float tick = c.prevClose > 100 ? 0.1f : 0.01f;
     BodyWriter w(ByteOrder::Little);
     w.U16(3).U32(0).I32(id).I32(n).I32(end - n).U8(0);
     for (int j = end - n; j < end; ++j) {
-        const float price = c.prevClose * (1.0f + 0.001f * static_cast<float>(j % 7 - 3));
-        w.I32(kGjsDayStart + 30 * j).F32(price).F32(static_cast<float>(1 + j % 9));
-        w.F32(price + tick).F32(static_cast<float>(2 + j % 5));
+        // The minute's first trade (bought at the ask) and its closing one (sold at the bid), the
+        // lots shared between them.
+        const MetalsMinute& m = minutes[static_cast<size_t>(j)];
+        w.I32(static_cast<int32_t>(MetalsMinuteTime(c->tradeDate, m.position)));
+        w.F32(m.open).F32(static_cast<float>(m.lots / 2));
+        w.F32(m.price).F32(static_cast<float>(m.lots - m.lots / 2));
     }
     return w.Take();
 }
@@ -125,12 +123,17 @@ void InstallGjsQuotes(FrameServer& server, Market& market, GjsQuoteOptions optio
                       });
     const uint16_t perAnswer = options.ticksPerAnswer;
     const bool repeat = options.repeatTickAnswers;
-    server.OnMessage(kGjsTicksType, [contracts, perAnswer, repeat](Session& session, const Frame& request) {
-        const auto body = GjsTicksReply(*contracts, request.body, perAnswer);
-        if (!body) return;
-        session.Reply(request, *body);
-        if (repeat) session.Reply(request, *body);
-    });
+    server.OnMessage(kGjsTicksType,
+                     [contracts, &market, perAnswer, repeat](Session& session, const Frame& request) {
+                         std::optional<std::string> body;
+                         {
+                             std::lock_guard<std::mutex> lock(market.Mutex());
+                             body = GjsTicksReply(*contracts, market, request.body, perAnswer);
+                         }
+                         if (!body) return;
+                         session.Reply(request, *body);
+                         if (repeat) session.Reply(request, *body);
+                     });
 }
 
 }  // namespace quotesim

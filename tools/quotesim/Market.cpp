@@ -1,5 +1,7 @@
 #include "tools/quotesim/Market.h"
 
+#include "tools/quotesim/PreciousMetals.h"
+
 #include <algorithm>
 #include <iterator>
 #include <cmath>
@@ -177,10 +179,34 @@ const SimStock* Market::Find(uint32_t id) const {
     return nullptr;
 }
 
+const SimStock* Market::FindMetals(uint32_t id) const {
+    for (const SimStock& s : m_metals) {
+        if (s.id == id) return &s;
+    }
+    return nullptr;
+}
+
+const SimStock* Market::FindAny(uint32_t id) const {
+    const SimStock* s = Find(id);
+    return s ? s : FindMetals(id);
+}
+
 void Market::Open() {
+    for (const GjsContract& c : RankingGjsContracts()) {
+        SimStock s;
+        s.id = static_cast<uint32_t>(c.id);
+        s.market = static_cast<Exchange>(c.id / 1000000);
+        s.code = static_cast<uint32_t>(c.id % 1000000);
+        s.codeText = c.code;
+        s.name = c.name;
+        s.metals = true;
+        s.prevClose = c.prevClose;
+        m_metals.push_back(s);
+    }
     // The thirty minute positions up to 9:59 are out once the constructor's step is taken.
     m_elapsed = 28;
     for (SimStock& s : m_stocks) Trade(s, true);
+    for (SimStock& s : m_metals) Trade(s, true);
     Step();
 }
 
@@ -188,6 +214,7 @@ void Market::SetClock(uint32_t tradeDate, uint32_t hhmm) {
     m_tradeDate = TradingDayOnOrBefore(tradeDate);
     m_elapsed = static_cast<int64_t>(PositionAt(hhmm)) * m_stepsPerMinute;
     for (SimStock& s : m_stocks) Trade(s, true);
+    for (SimStock& s : m_metals) Trade(s, true);
 }
 
 void Market::SetStepsPerMinute(uint32_t steps) {
@@ -208,19 +235,39 @@ uint32_t Market::ClockTime() const {
     return static_cast<uint32_t>(SessionClock(static_cast<int>(seconds)));
 }
 
+uint32_t Market::ClockSeconds() const {
+    const uint32_t t = ClockTime();
+    return t / 10000 * 3600 + t / 100 % 100 * 60 + t % 100;
+}
+
+int64_t Market::ClockUnixTime() const {
+    return static_cast<int64_t>(DayNumber(m_tradeDate)) * 86400 + ClockSeconds() - 8 * 3600;
+}
+
+int Market::MetalsPosition() const {
+    const int minute = static_cast<int>(ClockSeconds() / 60);
+    return std::clamp(minute - kMetalsDayStartMinute, 0, kMetalsLastPosition);
+}
+
 void Market::Trade(SimStock& s, bool fresh) const {
     if (fresh) {
         s.tradeDate = m_tradeDate;
         s.today = PlanOfDay(s, 0);
         s.tape = TapeState{};
     }
-    const int position = LivePosition();
-    const int64_t n = m_stepsPerMinute;
-    // Steps into the newest minute: all of them once it is complete.
-    const int sub = position == 0 ? static_cast<int>(n)
-                                  : static_cast<int>(std::min<int64_t>(m_elapsed - (position - 1) * n, n));
-    const int trades = TradesOutAfter(TradesInMinute(s, s.today, position), sub, static_cast<int>(n));
-    AdvanceTape(s, s.today, s.tape, position, trades);
+    if (s.metals) {
+        // Whole minutes: the clock's minute with every trade of it.
+        AdvanceTape(s, s.today, s.tape, MetalsPosition(), 1 << 30);
+    } else {
+        const int position = LivePosition();
+        const int64_t n = m_stepsPerMinute;
+        // Steps into the newest minute: all of them once it is complete.
+        const int sub = position == 0
+                            ? static_cast<int>(n)
+                            : static_cast<int>(std::min<int64_t>(m_elapsed - (position - 1) * n, n));
+        const int trades = TradesOutAfter(TradesInMinute(s, s.today, position), sub, static_cast<int>(n));
+        AdvanceTape(s, s.today, s.tape, position, trades);
+    }
     s.open = s.tape.open;
     s.high = s.tape.high;
     s.low = s.tape.low;
@@ -234,6 +281,7 @@ void Market::Step() {
     if (Closed()) return;
     ++m_elapsed;
     for (SimStock& s : m_stocks) Trade(s, false);
+    for (SimStock& s : m_metals) Trade(s, false);
 }
 
 Market::Breadth Market::BreadthOf(Exchange market) const {

@@ -28,6 +28,7 @@ struct SimStock {
     std::string codeText;  // six digits, e.g. "600000"
     std::string name;      // GBK, at most 8 bytes
     bool isIndex = false;
+    bool metals = false;  // a precious-metals contract (Market::Metals)
     float prevClose = 0;  // the close of the trading day before the trade date
     // Today as far as it has traded (the tape's figures): open, high, low and last price, the
     // day's volume in the wire unit (WireVolume) and its amount in yuan.
@@ -85,6 +86,14 @@ public:
 
     const std::vector<SimStock>& Stocks() const { return m_stocks; }
     const SimStock* Find(uint32_t id) const;
+    // The precious-metals contracts of the metals server's code list (RankingGjsContracts), kept
+    // apart from the stock markets' lists. They trade on the same trade date and clock along a
+    // day of kMetalsLastPosition + 1 minutes from 06:00: the newest minute out is the clock's
+    // minute (MetalsPosition), whole. Their previous close is the code list's.
+    const std::vector<SimStock>& Metals() const { return m_metals; }
+    const SimStock* FindMetals(uint32_t id) const;
+    // A stock or a metals contract.
+    const SimStock* FindAny(uint32_t id) const;
     uint64_t Seed() const { return m_seed; }
     // Steps taken since construction.
     uint64_t StepCount() const { return m_steps; }
@@ -103,6 +112,11 @@ public:
     uint32_t TradeDate() const { return m_tradeDate; }
     // The clock time of the latest step, hhmmss (9:25:00 before the first minute).
     uint32_t ClockTime() const;
+    // The same as seconds since midnight, and as seconds since 1970 (the trade date in Shanghai).
+    uint32_t ClockSeconds() const;
+    int64_t ClockUnixTime() const;
+    // The metals day's minute position of the clock: minutes since 06:00.
+    int MetalsPosition() const;
     // The newest minute position out (0 the opening ... 240 at 15:00) and how many of its
     // trades a security has out follow from the clock.
     int LivePosition() const;
@@ -156,6 +170,7 @@ private:
     uint32_t m_tradeDate = kDefaultTradeDate;
     int64_t m_elapsed = 0;  // clock steps since 9:30 (stepsPerMinute a minute)
     std::vector<SimStock> m_stocks;
+    std::vector<SimStock> m_metals;
     Subscriptions m_subscriptions;
 };
 

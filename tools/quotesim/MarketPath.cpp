@@ -136,6 +136,10 @@ PathTrade MakeTrade(const SimStock& s, const DayPlan& plan, int position, int j,
 
 }  // namespace
 
+int64_t DayNumber(uint32_t date) {
+    return DaysOf(date).time_since_epoch().count();
+}
+
 uint32_t TradingDaysBack(uint32_t date, int n) {
     sys_days d = DaysOf(date);
     if (n <= 0) return date;
@@ -194,9 +198,11 @@ int PositionAt(uint32_t hhmm) {
     return std::min(kSessionMinutes, 120 + (minute - 780));
 }
 
-DayPlan PlanOfDay(const SimStock& s, int back) {
+DayPlan PlanOfDay(const SimStock& s, int back, int last) {
     DayPlan p;
     back = std::max(back, 0);
+    if (last < 0) last = s.metals ? kMetalsLastPosition : kSessionMinutes;
+    p.last = std::max(last, 60);
     p.date = TradingDaysBack(s.tradeDate, back);
     const double prev = CloseBack(s, back + 1);
     const double up = LimitUp(prev);
@@ -213,22 +219,21 @@ DayPlan PlanOfDay(const SimStock& s, int back) {
     p.low = static_cast<float>(low);
     p.close = static_cast<float>(close);
     // The high and the low at least half an hour apart, and from the open and the close.
-    p.highAt = 10 + static_cast<int>(Mix(Key(s.id, p.date, 24)) % 221);
-    p.lowAt = 10 + static_cast<int>(Mix(Key(s.id, p.date, 25)) % 191);
+    p.highAt = 10 + static_cast<int>(Mix(Key(s.id, p.date, 24)) % static_cast<uint64_t>(p.last - 19));
+    p.lowAt = 10 + static_cast<int>(Mix(Key(s.id, p.date, 25)) % static_cast<uint64_t>(p.last - 49));
     if (p.lowAt > p.highAt - 30) p.lowAt += 30;
     if (p.lowAt >= p.highAt && p.lowAt < p.highAt + 30) p.lowAt = p.highAt + 30;
-    if (p.lowAt > 230) p.lowAt = p.highAt - 30;
+    if (p.lowAt > p.last - 10) p.lowAt = p.highAt - 30;
     return p;
 }
 
 float PathPrice(const SimStock& s, const DayPlan& plan, int position) {
-    position = std::clamp(position, 0, kSessionMinutes);
+    position = std::clamp(position, 0, plan.last);
     struct Pin {
         int at;
         double price;
     };
-    Pin pins[4] = {
-        {0, plan.open}, {plan.highAt, plan.high}, {plan.lowAt, plan.low}, {kSessionMinutes, plan.close}};
+    Pin pins[4] = {{0, plan.open}, {plan.highAt, plan.high}, {plan.lowAt, plan.low}, {plan.last, plan.close}};
     if (pins[1].at > pins[2].at) std::swap(pins[1], pins[2]);
     int segment = 0;
     while (segment < 2 && position > pins[segment + 1].at) ++segment;
@@ -251,9 +256,12 @@ int64_t MinuteLots(const SimStock& s, const DayPlan& plan, int position) {
     // Busier at the open and the close than at midday; the opening auction takes a larger share.
     const double base = s.isIndex ? 20000.0 + static_cast<double>(s.id % 7) * 5000.0
                                   : 200.0 + static_cast<double>(Mix(Key(s.id, 0, 41)) % 2800);
-    const double x = static_cast<double>(position) / kSessionMinutes - 0.5;
+    const double x = static_cast<double>(position) / plan.last - 0.5;
     const double shape = 0.6 + 3.2 * x * x;
-    const double most = base * shape * (position == 0 ? 4.0 : 1.0);
+    // Some days trade far more than others: half to one and a half the usual, now and then twice.
+    const double busy = Unit(s.id, plan.date, 42);
+    const double day = 0.5 + busy + 0.5 * busy * busy * busy * Unit(s.id, plan.date, 43);
+    const double most = base * shape * day * (position == 0 ? 4.0 : 1.0);
     return 1 +
            static_cast<int64_t>(Mix(Key(s.id, plan.date, 1000 + position)) % static_cast<uint64_t>(most + 1));
 }
@@ -279,7 +287,7 @@ int TradesOutAfter(int tradesInMinute, int sub, int perMinute) {
 
 void AdvanceTape(const SimStock& s, const DayPlan& plan, TapeState& tape, int position, int trades,
                  const std::function<void(const PathTrade&, const TapeState&)>& onTrade) {
-    position = std::clamp(position, 0, kSessionMinutes);
+    position = std::clamp(position, 0, plan.last);
     if (tape.position > position) return;
     if (tape.position < 0) {
         tape = TapeState{};
@@ -332,14 +340,14 @@ void AdvanceTape(const SimStock& s, const DayPlan& plan, TapeState& tape, int po
 
 TapeState WholeDay(const SimStock& s, const DayPlan& plan) {
     TapeState tape;
-    AdvanceTape(s, plan, tape, kSessionMinutes, 1 << 30);
+    AdvanceTape(s, plan, tape, plan.last, 1 << 30);
     return tape;
 }
 
 void DayTotals(const SimStock& s, const DayPlan& plan, int64_t& lots, int64_t& amount) {
     lots = 0;
     amount = 0;
-    for (int k = 0; k <= kSessionMinutes; ++k) {
+    for (int k = 0; k <= plan.last; ++k) {
         const int64_t minute = MinuteLots(s, plan, k);
         lots += minute;
         amount += minute * LotCost(s, PathPrice(s, plan, k));

@@ -28,7 +28,13 @@ struct SimStock;
 
 constexpr int kDayPositions = 241;  // 9:30 (the opening) and the 240 minutes up to 15:00
 constexpr int kSessionMinutes = 240;
+// The precious-metals day: a minute position a minute from 06:00 (position 0) to 05:14 the next
+// morning (position 1394), without a break.
+constexpr int kMetalsLastPosition = 1394;
+constexpr int kMetalsDayStartMinute = 6 * 60;
 
+// Days since 1970-01-01 of a yyyymmdd date.
+int64_t DayNumber(uint32_t date);
 // Trading days are Monday to Friday.
 uint32_t TradingDaysBack(uint32_t date, int n);
 // The trading day on or before date.
@@ -53,8 +59,11 @@ struct DayPlan {
     float close = 0;
     int highAt = 0;  // minute positions where the high and the low are reached
     int lowAt = 0;
+    int last = kSessionMinutes;  // the day's last minute position (the close)
 };
-DayPlan PlanOfDay(const SimStock& stock, int back);
+// `last`: the last minute position of the day; -1 that of the security's market (kSessionMinutes,
+// kMetalsLastPosition for a metals contract).
+DayPlan PlanOfDay(const SimStock& stock, int back, int last = -1);
 
 // The price of a minute position (its last trade).
 float PathPrice(const SimStock& stock, const DayPlan& plan, int position);

@@ -4,43 +4,40 @@
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/MetalsMinutes.h"
-#include "tools/quotesim/Minutes.h"
+#include "tools/quotesim/MetalsMarket.h"
 #include "tools/quotesim/PreciousMetals.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace quotesim {
 
 int32_t MetalsTradingDay(int32_t today, int back) {
-    using namespace std::chrono;
-    sys_days day{year_month_day{year(today / 10000), month(static_cast<unsigned>(today / 100 % 100)),
-                                std::chrono::day(static_cast<unsigned>(today % 100))}};
-    while (back > 0) {
-        day -= days(1);
-        const unsigned wd = weekday(day).c_encoding();
-        if (wd != 0 && wd != 6) --back;
-    }
-    const year_month_day ymd(day);
-    return static_cast<int32_t>(static_cast<int>(ymd.year()) * 10000 +
-                                static_cast<int>(unsigned(ymd.month())) * 100 +
-                                static_cast<int>(unsigned(ymd.day())));
+    return static_cast<int32_t>(TradingDaysBack(static_cast<uint32_t>(today), back));
 }
 
-std::vector<float> MetalsPastDayPrices(const GjsContract& c, int32_t date) {
-    const double base = c.prevClose > 0 ? c.prevClose : 100.0;
+namespace {
+
+constexpr int kChartMinutes = 1320;  // 06:00 to 04:00
+
+// The plan of a day of the contract, or nothing for a day that is no trading day up to the
+// trade date.
+std::optional<DayPlan> PlanOn(const SimStock& c, int32_t date) {
+    const int back = TradingDaysBetween(static_cast<uint32_t>(date), c.tradeDate);
+    if (back < 0 || TradingDaysBack(c.tradeDate, back) != static_cast<uint32_t>(date)) return std::nullopt;
+    return MetalsPlan(c, back);
+}
+
+}  // namespace
+
+std::vector<float> MetalsDayPrices(const SimStock& c, int32_t date) {
     std::vector<float> out;
-    out.reserve(kMetalsPastDayMinutes);
-    double ratio = 0;
-    for (int k = 0; k < kMetalsPastDayMinutes; ++k) {
-        const uint64_t h =
-            SeededBits((static_cast<uint64_t>(static_cast<uint32_t>(c.id)) << 32) +
-                       (static_cast<uint64_t>(static_cast<uint32_t>(date)) << 11) + static_cast<uint64_t>(k));
-        ratio = std::clamp(ratio + (static_cast<double>(h % 1001) / 1000.0 - 0.5) * 0.002, -0.09, 0.09);
-        out.push_back(static_cast<float>(std::round(base * (1 + ratio) * 100) / 100));
-    }
+    const std::optional<DayPlan> plan = PlanOn(c, date);
+    if (!plan) return out;
+    const int upTo = static_cast<uint32_t>(date) == c.tradeDate ? c.tape.position : plan->last;
+    for (const MetalsMinute& m : MetalsDayMinutes(c, *plan, std::min(upTo, kChartMinutes - 1)))
+        out.push_back(m.price);
     return out;
 }
 
@@ -58,9 +55,13 @@ int32_t MetalsTickTime(int i) {
     return seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60;
 }
 
-float MetalsTickPrice(const std::vector<float>& dayPrices, int i) {
-    // Three ticks a minute from 09:00, the 180th minute of the day.
-    return dayPrices[static_cast<size_t>((180 + i / 3) % kMetalsPastDayMinutes)];
+float MetalsTickPrice(const SimStock& c, int32_t date, int i) {
+    // Three ticks a minute from 09:00, the 180th minute of the day, stepping to the minute's price.
+    const std::optional<DayPlan> plan = PlanOn(c, date);
+    if (!plan) return 0;
+    const int position = 180 + i / 3;
+    const float before = PathPrice(c, *plan, position - 1);
+    return TradePrice(before, PathPrice(c, *plan, position), i % 3, 3);
 }
 
 void InstallMetalsDayMinutes(FrameServer& server, Market& market, MetalsDayMinuteOptions options) {
@@ -72,43 +73,44 @@ void InstallMetalsDayMinutes(FrameServer& server, Market& market, MetalsDayMinut
         r.I16(word);
         r.I32(date);
         r.I16(back);
-        const std::optional<GjsContract> c = FindGjsContract(id);
-        if (!r.Ok() || !c || back < 0) return;
-        const int32_t day = date != 0 ? date : MetalsTradingDay(options.today, back);
-        std::vector<float> prices;
-        if (day == options.today) {
-            int count = 0;
-            {
-                std::lock_guard<std::mutex> lock(market.Mutex());
-                count = MetalsLiveMinuteCount(market, MetalsMinuteOptions{});
-            }
-            for (const MetalsSimMinute& m : MetalsMinutes(*c, count, MetalsMinuteOptions{}))
-                prices.push_back(m.price);
-        } else {
-            prices = MetalsPastDayPrices(*c, day);
+        if (!r.Ok() || back < 0 || !FindGjsContract(id)) return;
+        std::string answer;
+        {
+            std::lock_guard<std::mutex> lock(market.Mutex());
+            const SimStock* c = market.FindMetals(static_cast<uint32_t>(id));
+            if (!c) return;
+            const int32_t day = date != 0 ? date : MetalsTradingDay(static_cast<int32_t>(c->tradeDate), back);
+            const std::optional<DayPlan> plan = PlanOn(*c, day);
+            answer = MetalsDayMinutesAnswer(id, day, plan ? plan->prevClose : c->prevClose,
+                                            options.periodCode, MetalsDayPrices(*c, day));
         }
-        s.Reply(request, MetalsDayMinutesAnswer(id, day, c->prevClose, options.periodCode, prices));
+        s.Reply(request, answer);
     });
-    server.OnMessage(kMetalsDayTicksType, [](Session& s, const Frame& request) {
+    server.OnMessage(kMetalsDayTicksType, [&market](Session& s, const Frame& request) {
         BodyReader r(request.body, ByteOrder::Big);
         int32_t id = 0, date = 0;
         int16_t wanted = 0;
         r.I32(id);
         r.I32(date);
         r.I16(wanted);
-        const std::optional<GjsContract> c = FindGjsContract(id);
-        if (!r.Ok() || !c) return;
-        const int first = std::max(0, kMetalsDayTicks - std::max<int>(wanted, 0));
-        const std::vector<float> prices = MetalsPastDayPrices(*c, date);
-        BodyWriter w(ByteOrder::Big);
-        w.I32(id).I32(date).F32(c->prevClose).U16(kMetalsDayTicks).U16(static_cast<uint16_t>(first));
-        w.U16(static_cast<uint16_t>(kMetalsDayTicks - first));
-        std::string body = w.Take();
-        for (int i = first; i < kMetalsDayTicks; ++i) {
-            BodyWriter le(ByteOrder::Little);
-            le.I32(MetalsTickTime(i)).F32(MetalsTickPrice(prices, i));
-            le.U32(0).U32(0);
-            body += le.Take();
+        if (!r.Ok() || !FindGjsContract(id)) return;
+        std::string body;
+        {
+            std::lock_guard<std::mutex> lock(market.Mutex());
+            const SimStock* c = market.FindMetals(static_cast<uint32_t>(id));
+            if (!c) return;
+            const std::optional<DayPlan> plan = PlanOn(*c, date);
+            const int first = std::max(0, kMetalsDayTicks - std::max<int>(wanted, 0));
+            BodyWriter w(ByteOrder::Big);
+            w.I32(id).I32(date).F32(plan ? plan->prevClose : c->prevClose).U16(kMetalsDayTicks);
+            w.U16(static_cast<uint16_t>(first)).U16(static_cast<uint16_t>(kMetalsDayTicks - first));
+            body = w.Take();
+            for (int i = first; i < kMetalsDayTicks; ++i) {
+                BodyWriter le(ByteOrder::Little);
+                le.I32(MetalsTickTime(i)).F32(MetalsTickPrice(*c, date, i));
+                le.U32(0).U32(0);
+                body += le.Take();
+            }
         }
         s.Reply(request, body);
     });

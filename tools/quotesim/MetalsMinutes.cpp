@@ -4,7 +4,7 @@
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/Market.h"
-#include "tools/quotesim/Minutes.h"
+#include "tools/quotesim/MetalsMarket.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/PreciousRanking.h"
 #include "tools/quotesim/Subscriptions.h"
@@ -35,63 +35,32 @@ std::optional<GjsContract> FindGjsContract(int32_t id) {
     return c ? std::optional<GjsContract>(*c) : std::nullopt;
 }
 
-std::vector<MetalsSimMinute> MetalsMinutes(const GjsContract& c, int count, const MetalsMinuteOptions& o) {
-    std::vector<MetalsSimMinute> out;
-    count = std::clamp(count, 0, kMetalsDayMinutes);
-    const double base = c.prevClose > 0 ? c.prevClose : 100.0;
-    double ratio = 0;
-    double volume = 0;
-    double amount = 0;
-    for (int k = 0; k < count; ++k) {
-        const uint64_t h =
-            SeededBits((static_cast<uint64_t>(static_cast<uint32_t>(c.id)) << 20) + static_cast<uint64_t>(k));
-        ratio = std::clamp(ratio + (static_cast<double>(h % 1001) / 1000.0 - 0.5) * 0.002, -0.09, 0.09);
-        MetalsSimMinute m;
-        m.time = o.dayStartSeconds + static_cast<uint32_t>(k) * 60;
-        m.price = static_cast<float>(std::round(base * (1 + ratio) * 100) / 100);
-        m.low = m.price - 0.05f;
-        m.high = m.price + 0.05f;
-        m.interest = static_cast<float>(1000 + (h >> 20) % 500);
-        const double lots = 1 + static_cast<double>((h >> 32) % 300);
-        volume += lots;
-        amount += lots * m.price;
-        m.volume = static_cast<float>(volume);
-        m.amount = static_cast<float>(amount);
-        out.push_back(m);
-    }
-    return out;
-}
-
-int MetalsLiveMinuteCount(const Market& market, const MetalsMinuteOptions& o) {
-    const uint64_t steps = market.MinutesOut();
-    return static_cast<int>(std::min<uint64_t>(kMetalsDayMinutes, o.openingMinutes + steps));
-}
-
-std::string MetalsMinuteReplyBody(const std::vector<MetalsSimMinute>& minutes, uint32_t countBeyondBody) {
+std::string MetalsMinuteReplyBody(const SimStock& c, uint32_t countBeyondBody) {
+    const std::vector<MetalsMinute> minutes = MetalsLiveMinutes(c);
     BodyWriter w(ByteOrder::Little);
     w.Bytes(std::string(38, '\0'));
     w.U32(static_cast<uint32_t>(minutes.size()) + countBeyondBody).U8(0);
-    for (const MetalsSimMinute& m : minutes) {
-        w.U32(m.time).U32(0).F32(m.low).F32(m.high).F32(m.price).F32(m.interest).F32(m.volume).F32(m.amount);
+    for (const MetalsMinute& m : minutes) {
+        w.U32(kMetalsClockStart + static_cast<uint32_t>(m.position) * 60).U32(0);
+        w.F32(m.low).F32(m.high).F32(m.price).F32(m.interest);
+        w.F32(static_cast<float>(m.totalLots)).F32(static_cast<float>(MetalsWireAmount(m.totalAmount)));
     }
     return w.Take();
 }
 
-std::string MetalsSnapshotReplyBody(const GjsContract& c, const std::vector<MetalsSimMinute>& minutes,
+std::string MetalsSnapshotReplyBody(const GjsContract& c, const Market& market,
                                     const MetalsMinuteOptions& o) {
-    float high = 0;
-    float low = 0;
-    for (const MetalsSimMinute& m : minutes) {
-        high = high == 0 ? m.price : std::max(high, m.price);
-        low = low == 0 ? m.price : std::min(low, m.price);
-    }
-    const MetalsSimMinute last = minutes.empty() ? MetalsSimMinute{} : minutes.back();
-    const int64_t shifted = static_cast<int64_t>(minutes.size()) + o.snapshotMinuteShift;
+    const SimStock* s = market.FindMetals(static_cast<uint32_t>(c.id));
+    const int64_t out = s ? s->tape.position + 1 : 0;
+    std::string record = GjsQuoteRecord(c, market, 0);
+    // The server clock at the end of the newest minute out.
+    BodyWriter time(ByteOrder::Little);
+    time.U32(
+        static_cast<uint32_t>(static_cast<int64_t>(kMetalsClockStart) + (out + o.snapshotMinuteShift) * 60));
+    record.replace(4, 4, time.Data());
     BodyWriter w(ByteOrder::Little);
     w.U16(static_cast<uint16_t>(c.id / 1000000)).U32(kMetalsSnapshotSubKind).Bytes(std::string(44 - 6, '\0'));
-    w.I32(c.id).U32(static_cast<uint32_t>(static_cast<int64_t>(o.dayStartSeconds) + shifted * 60));
-    w.Bytes(std::string(36 - 8, '\0')).F32(c.prevClose).Bytes(std::string(60 - 40, '\0'));
-    w.F32(high).F32(low).F32(last.price).F32(last.volume).F32(last.amount);
+    w.Bytes(record);
     return w.Take();
 }
 
@@ -107,10 +76,10 @@ void InstallMetalsMinutes(FrameServer& server, Market& market, MetalsMinuteOptio
             r.I16(market);
             r.I32(kind);
             r.I32(id);
-            const GjsContract* c = FindContract(*contracts, id);
+            const SimStock* c =
+                FindContract(*contracts, id) ? m.FindMetals(static_cast<uint32_t>(id)) : nullptr;
             if (!r.Ok() || !c) return std::nullopt;
-            return MetalsMinuteReplyBody(MetalsMinutes(*c, MetalsLiveMinuteCount(m, options), options),
-                                         options.countBeyondBody);
+            return MetalsMinuteReplyBody(*c, options.countBeyondBody);
         });
     InstallSubscribed(
         server, market, kSnapshotType,
@@ -128,8 +97,7 @@ void InstallMetalsMinutes(FrameServer& server, Market& market, MetalsMinuteOptio
             r.I32(id);
             const GjsContract* c = FindContract(*contracts, id);
             if (!r.Ok() || !c) return std::nullopt;
-            return MetalsSnapshotReplyBody(*c, MetalsMinutes(*c, MetalsLiveMinuteCount(m, options), options),
-                                           options);
+            return MetalsSnapshotReplyBody(*c, m, options);
         });
 }
 

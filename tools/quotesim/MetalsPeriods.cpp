@@ -4,6 +4,7 @@
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MetalsMarket.h"
 #include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/PreciousMetals.h"
@@ -23,13 +24,6 @@ constexpr uint16_t kMinuteType = 2115;
 constexpr int64_t kDay = 86400;
 constexpr int64_t kShanghai = 8 * 3600;
 
-int64_t DaysOf(int32_t date) {
-    using namespace std::chrono;
-    const year_month_day ymd{year{date / 10000}, month{static_cast<unsigned>(date / 100 % 100)},
-                             day{static_cast<unsigned>(date % 100)}};
-    return sys_days{ymd}.time_since_epoch().count();
-}
-
 std::chrono::year_month_day CivilOf(int64_t days) {
     return std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{days}}};
 }
@@ -45,39 +39,53 @@ int WeekdayOf(int64_t days) {
     return static_cast<int>(((days + 3) % 7 + 7) % 7);
 }
 
-// A deterministic price path around the contract's previous close.
-float PriceAt(const GjsContract& c, uint64_t salt, int64_t i) {
-    const double base = c.prevClose > 0 ? c.prevClose : 100.0;
-    const uint64_t h = SeededBits((static_cast<uint64_t>(static_cast<uint32_t>(c.id)) << 24) ^ (salt << 48) ^
-                                  static_cast<uint64_t>(i));
-    const double wave = 0.06 * std::sin(static_cast<double>(i) * 0.037);
-    const double noise = (static_cast<double>(h % 1001) / 1000.0 - 0.5) * 0.01;
-    return static_cast<float>(std::round(base * (1 + wave + noise) * 100) / 100);
-}
-
-MetalsBar BarAt(const GjsContract& c, uint64_t salt, int64_t i, uint32_t time) {
-    MetalsBar b;
-    b.time = time;
-    b.open = PriceAt(c, salt, i - 1);
-    b.close = PriceAt(c, salt, i);
-    const uint64_t h = SeededBits(static_cast<uint64_t>(i) * 31 + salt);
-    b.high = std::max(b.open, b.close) * (1.0f + 0.001f * static_cast<float>(1 + h % 4));
-    b.low = std::min(b.open, b.close) * (1.0f - 0.001f * static_cast<float>(1 + (h >> 8) % 4));
-    b.volume = static_cast<float>(500 + (h >> 16) % 1000);
-    b.amount = b.volume * b.close;
-    return b;
-}
-
-std::vector<MetalsBar> DayBars(const GjsContract& c, const MetalsPeriodOptions& o) {
-    std::vector<int64_t> days;
-    for (int64_t d = DaysOf(o.lastDay); static_cast<int>(days.size()) < o.dayBars; --d)
-        if (WeekdayOf(d) < 5) days.push_back(d);
-    std::reverse(days.begin(), days.end());
+std::vector<MetalsBar> DayBars(const SimStock& c, const MetalsPeriodOptions& o) {
     std::vector<MetalsBar> out;
-    for (size_t i = 0; i < days.size(); ++i)
-        out.push_back(BarAt(c, 100, days[i], static_cast<uint32_t>(days[i] * kDay + 12 * 3600)));
+    const int newest = o.withToday ? 0 : 1;
+    for (int back = std::max(o.dayBars, 0) - 1 + newest; back >= newest; --back) {
+        const MetalsDay d = MetalsDayBack(c, back);
+        MetalsBar b;
+        b.time = static_cast<uint32_t>(DayNumber(d.date) * kDay + 12 * 3600);
+        b.open = d.open;
+        b.high = d.high;
+        b.low = d.low;
+        b.close = d.close;
+        b.volume = static_cast<float>(d.lots);
+        b.amount = static_cast<float>(MetalsWireAmount(d.amount));
+        out.push_back(b);
+    }
     return out;
 }
+
+}  // namespace
+
+std::vector<MetalsBar> MetalsSlotBars(const SimStock& c, int back, int length) {
+    const DayPlan plan = MetalsPlan(c, back);
+    const int upTo = back == 0 ? c.tape.position : plan.last;
+    const std::vector<MetalsMinute> minutes = MetalsDayMinutes(c, plan, upTo);
+    std::vector<MetalsBar> out;
+    for (int first = 0; first <= plan.last; first += length) {
+        const int last = std::min(first + length - 1, plan.last);
+        if (last > upTo) break;
+        MetalsBar b;
+        b.time = static_cast<uint32_t>(MetalsMinuteTime(plan.date, last + 1));
+        b.open = minutes[static_cast<size_t>(first)].open;
+        b.close = minutes[static_cast<size_t>(last)].price;
+        b.high = b.open;
+        b.low = b.open;
+        for (int k = first; k <= last; ++k) {
+            const MetalsMinute& m = minutes[static_cast<size_t>(k)];
+            b.high = std::max(b.high, m.high);
+            b.low = std::min(b.low, m.low);
+            b.volume += static_cast<float>(m.lots);
+            b.amount += static_cast<float>(MetalsWireAmount(m.amount));
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
+namespace {
 
 // The group of a day bar in a period of weeks (200), months, quarters or years.
 int64_t GroupOf(int16_t code, uint32_t time) {
@@ -118,8 +126,9 @@ std::vector<MetalsBar> Gather(const std::vector<MetalsBar>& days, int16_t code) 
     return out;
 }
 
-// yymmddhhmm of a time in Shanghai.
-uint32_t KeyOf(int64_t time) {
+}  // namespace
+
+uint32_t MinuteKey(int64_t time) {
     const int64_t local = time + kShanghai;
     const int32_t date = DateOf(local / kDay);
     const int64_t minute = local % kDay / 60;
@@ -127,18 +136,11 @@ uint32_t KeyOf(int64_t time) {
            static_cast<uint32_t>(minute / 60 * 100 + minute % 60);
 }
 
-std::optional<GjsContract> ContractOf(int32_t id) {
-    return FindGjsContract(id);
-}
-
-}  // namespace
-
 uint32_t MetalsClock(const Market& market) {
-    return static_cast<uint32_t>(kGjsPushStart + static_cast<int32_t>(market.StepCount() * 3));
+    return static_cast<uint32_t>(market.ClockUnixTime());
 }
 
-std::vector<MetalsBar> MetalsPeriodSeries(const GjsContract& c, int16_t code, uint32_t clock,
-                                          const MetalsPeriodOptions& o) {
+std::vector<MetalsBar> MetalsPeriodSeries(const SimStock& c, int16_t code, const MetalsPeriodOptions& o) {
     switch (code) {
         case 100:
             return DayBars(c, o);
@@ -152,14 +154,14 @@ std::vector<MetalsBar> MetalsPeriodSeries(const GjsContract& c, int16_t code, ui
         case 15:
         case 30:
         case 60: {
-            const int64_t length = code * 60;
-            const int64_t newestEnd = static_cast<int64_t>(clock) / length * length;
+            // The newest minuteBars bars, today's first, then the days before.
             std::vector<MetalsBar> out;
-            for (int i = o.minuteBars - 1; i >= 0; --i) {
-                const int64_t end = newestEnd - i * length;
-                out.push_back(
-                    BarAt(c, static_cast<uint64_t>(code), end / length, static_cast<uint32_t>(end)));
+            const size_t wanted = static_cast<size_t>(std::max(o.minuteBars, 0));
+            for (int back = 0; out.size() < wanted && back < 400; ++back) {
+                std::vector<MetalsBar> day = MetalsSlotBars(c, back, code);
+                out.insert(out.begin(), day.begin(), day.end());
             }
+            if (out.size() > wanted) out.erase(out.begin(), out.end() - static_cast<std::ptrdiff_t>(wanted));
             return out;
         }
         default:
@@ -167,7 +169,7 @@ std::vector<MetalsBar> MetalsPeriodSeries(const GjsContract& c, int16_t code, ui
     }
 }
 
-std::optional<std::string> MetalsPeriodAnswer(const std::string& requestBody, uint32_t clock,
+std::optional<std::string> MetalsPeriodAnswer(const std::string& requestBody, const Market& market,
                                               const MetalsPeriodOptions& o) {
     BodyReader r(requestBody, ByteOrder::Little);
     int32_t id = 0;
@@ -178,9 +180,9 @@ std::optional<std::string> MetalsPeriodAnswer(const std::string& requestBody, ui
     r.I16(code);
     r.Skip(4);
     r.I16(offset);
-    const std::optional<GjsContract> c = ContractOf(id);
+    const SimStock* c = FindGjsContract(id) ? market.FindMetals(static_cast<uint32_t>(id)) : nullptr;
     if (!r.Ok() || !c || offset < 0) return std::nullopt;
-    const std::vector<MetalsBar> series = MetalsPeriodSeries(*c, code, clock, o);
+    const std::vector<MetalsBar> series = MetalsPeriodSeries(*c, code, o);
     const int total = static_cast<int>(series.size());
     const int end = std::max(0, total - offset);
     const int n = std::min(std::max(o.pageBars, 0), end);
@@ -194,17 +196,14 @@ std::optional<std::string> MetalsPeriodAnswer(const std::string& requestBody, ui
     return w.Take();
 }
 
-std::vector<MetalsSeriesRecord> MetalsSeries(const GjsContract& c, int step, uint32_t clock,
-                                             const MetalsPeriodOptions&) {
-    // Two whole days before the clock's day and that day up to the clock.
-    const int64_t length = step * 60;
-    const int64_t local = static_cast<int64_t>(clock) + kShanghai;
-    const int64_t first = (local / kDay - 2) * kDay - kShanghai;
+std::vector<MetalsSeriesRecord> MetalsSeries(const SimStock& c, int step) {
+    // The trade date's day and the two before it, today's up to the clock.
     std::vector<MetalsSeriesRecord> out;
-    for (int64_t t = first; t <= static_cast<int64_t>(clock); t += length) {
-        const MetalsBar b =
-            BarAt(c, 1000 + static_cast<uint64_t>(step), t / length, static_cast<uint32_t>(t));
-        out.push_back({KeyOf(t), b.open, b.high, b.low, b.close});
+    for (int back = 2; back >= 0; --back) {
+        for (const MetalsBar& b : MetalsSlotBars(c, back, step)) {
+            const int64_t start = static_cast<int64_t>(b.time) - static_cast<int64_t>(step) * 60;
+            out.push_back({MinuteKey(start), b.open, b.high, b.low, b.close});
+        }
     }
     return out;
 }
@@ -212,16 +211,16 @@ std::vector<MetalsSeriesRecord> MetalsSeries(const GjsContract& c, int step, uin
 void InstallMetalsPeriods(FrameServer& server, Market& market, MetalsPeriodOptions options) {
     for (uint16_t type : {kPeriodType, kMinuteType}) {
         server.OnMessage(type, [&market, options](Session& s, const Frame& request) {
-            uint32_t clock = 0;
+            std::optional<std::string> body;
             {
                 std::lock_guard<std::mutex> lock(market.Mutex());
-                clock = MetalsClock(market);
+                body = MetalsPeriodAnswer(request.body, market, options);
             }
-            if (const auto body = MetalsPeriodAnswer(request.body, clock, options)) s.Reply(request, *body);
+            if (body) s.Reply(request, *body);
         });
     }
 
-    server.OnMessage(kMetalsDaysType, [options](Session& s, const Frame& request) {
+    server.OnMessage(kMetalsDaysType, [&market, options](Session& s, const Frame& request) {
         BodyReader r(request.body, ByteOrder::Big);
         int32_t id = 0;
         int16_t kind = 0, count = 0, want = 0;
@@ -229,9 +228,16 @@ void InstallMetalsPeriods(FrameServer& server, Market& market, MetalsPeriodOptio
         r.I16(kind);
         r.I16(count);
         r.I16(want);
-        const std::optional<GjsContract> c = ContractOf(id);
-        if (!r.Ok() || !c || count < 0 || want < 0) return;
-        const std::vector<MetalsBar> days = DayBars(*c, options);
+        if (!r.Ok() || !FindGjsContract(id) || count < 0 || want < 0) return;
+        std::vector<MetalsDay> days;
+        {
+            std::lock_guard<std::mutex> lock(market.Mutex());
+            const SimStock* c = market.FindMetals(static_cast<uint32_t>(id));
+            if (!c) return;
+            // These pages have no live bar behind them: today's day so far is the newest.
+            for (int back = std::max(options.dayBars, 0) - 1; back >= 0; --back)
+                days.push_back(MetalsDayBack(*c, back));
+        }
         const int total = static_cast<int>(days.size());
         const int begin = std::max(0, total - count - want);
         const int page = std::max(options.pageBars, 1);
@@ -241,9 +247,9 @@ void InstallMetalsPeriods(FrameServer& server, Market& market, MetalsPeriodOptio
             w.I32(id).U16(static_cast<uint16_t>(kind)).U8(0).U16(static_cast<uint16_t>(total));
             w.U16(static_cast<uint16_t>(start)).U16(static_cast<uint16_t>(end - start));
             for (int i = start; i < end; ++i) {
-                const MetalsBar& b = days[static_cast<size_t>(i)];
-                w.I32(DateOf(b.time / kDay)).F32(b.open).F32(b.high).F32(b.low).F32(b.close);
-                w.U32(static_cast<uint32_t>(b.volume)).U32(static_cast<uint32_t>(b.amount));
+                const MetalsDay& d = days[static_cast<size_t>(i)];
+                w.I32(static_cast<int32_t>(d.date)).F32(d.open).F32(d.high).F32(d.low).F32(d.close);
+                w.U32(static_cast<uint32_t>(d.lots)).U32(static_cast<uint32_t>(MetalsWireAmount(d.amount)));
             }
             s.Reply(request, w.Take());
         }
@@ -258,16 +264,15 @@ void InstallMetalsPeriods(FrameServer& server, Market& market, MetalsPeriodOptio
             r.I32(id);
             r.U32(oldest);
             r.I16(older);
-            const std::optional<GjsContract> c = ContractOf(id);
-            if (!r.Ok() || !c) return;
-            uint32_t clock = 0;
+            if (!r.Ok() || !FindGjsContract(id)) return;
+            const bool oneMinute = type == kMetals1MinSeriesType;
+            std::vector<MetalsSeriesRecord> series;
             {
                 std::lock_guard<std::mutex> lock(market.Mutex());
-                clock = MetalsClock(market);
+                const SimStock* c = market.FindMetals(static_cast<uint32_t>(id));
+                if (!c) return;
+                series = MetalsSeries(*c, oneMinute ? 1 : 5);
             }
-            const bool oneMinute = type == kMetals1MinSeriesType;
-            const std::vector<MetalsSeriesRecord> series =
-                MetalsSeries(*c, oneMinute ? 1 : 5, clock, options);
             size_t end = series.size();
             if (older)
                 end = static_cast<size_t>(std::lower_bound(series.begin(), series.end(), oldest,

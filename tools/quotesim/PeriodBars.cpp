@@ -3,6 +3,7 @@
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MetalsPeriods.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/MarketPath.h"
 #include "tools/quotesim/Subscriptions.h"
@@ -180,6 +181,23 @@ SimDayBar TradedDayBar(const SimStock& s, int i) {
 
 std::vector<SimDayBar> FiveMinuteBars(const SimStock& s) {
     std::vector<SimDayBar> bars;
+    if (s.metals) {
+        // The metals day's slots from 06:00, keyed by their end.
+        for (int back = kFiveMinuteDays - 1; back >= 0; --back) {
+            for (const MetalsBar& m : MetalsSlotBars(s, back, 5)) {
+                SimDayBar b;
+                b.date = static_cast<int32_t>(MinuteKey(m.time));
+                b.open = m.open;
+                b.high = m.high;
+                b.low = m.low;
+                b.close = m.close;
+                b.volume = static_cast<float>(WireVolume(s, m.volume));
+                b.amount = m.amount * 100.0f;  // the quote server counts shares: lots x price in cents
+                bars.push_back(b);
+            }
+        }
+        return bars;
+    }
     for (int back = kFiveMinuteDays - 1; back >= 0; --back) {
         const SimMinuteDay day = back == 0 ? LiveMinuteDay(s) : MinuteDay(s, back);
         const int held = static_cast<int>(day.minutes.size());
@@ -212,6 +230,7 @@ std::vector<SimDayBar> FiveMinuteBars(const SimStock& s) {
 }
 
 int FiveMinuteCount(const SimStock& s) {
+    if (s.metals) return static_cast<int>(FiveMinuteBars(s).size());
     // Whole past days, then today's bars that have begun.
     const int position = s.tape.position;
     int today = 0;
@@ -299,7 +318,8 @@ void InstallPeriodData(FrameServer& server, Market& market) {
         auto sent = std::make_shared<int>(0);  // the series' total in the last answer
         {
             std::lock_guard<std::mutex> lock(market.Mutex());
-            const SimStock* s = market.Find(id);
+            // The metals spot contracts' charts ask this server too.
+            const SimStock* s = market.FindAny(id);
             if (!s) return;
             const int total = kind == 6 ? FiveMinuteCount(*s) : DayBarCount(*s);
             const int first = std::max(0, total - std::max<int>(count, 0) - std::max<int>(want, 0));
@@ -315,7 +335,7 @@ void InstallPeriodData(FrameServer& server, Market& market) {
             BodyReader br(body, ByteOrder::Big);
             uint32_t sid = 0;
             br.U32(sid);
-            const SimStock* s = m.Find(sid);
+            const SimStock* s = m.FindAny(sid);
             if (!br.Ok() || !s) return std::nullopt;
             const int total = kind == 6 ? FiveMinuteCount(*s) : DayBarCount(*s);
             // The newest bar, and the bars since the newest one sent, so that a bar that ended

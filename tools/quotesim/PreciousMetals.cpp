@@ -1,9 +1,11 @@
 #include "tools/quotesim/PreciousMetals.h"
 
 #include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/Market.h"
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace quotesim {
@@ -67,7 +69,7 @@ std::string GjsLoginReplyBody(bool refused, std::string_view notice) {
     return BodyWriter(ByteOrder::Little).U8(refused ? 1 : 0).FixedText("", 512).FixedText(notice, 256).Take();
 }
 
-void InstallPreciousMetalsSession(FrameServer& server, PreciousMetalsOptions options) {
+void InstallPreciousMetalsSession(FrameServer& server, PreciousMetalsOptions options, const Market* market) {
     if (options.contracts.empty()) options.contracts = RankingGjsContracts();
     auto shared = std::make_shared<const PreciousMetalsOptions>(std::move(options));
 
@@ -87,12 +89,14 @@ void InstallPreciousMetalsSession(FrameServer& server, PreciousMetalsOptions opt
             s.Send(kCodeList, request.head.dataId, body);
     });
 
-    server.OnMessage(kTime, [shared](Session& s, const Frame& request) {
-        s.Reply(request, BodyWriter(ByteOrder::Little)
-                             .U32(shared->serverSeconds)
-                             .U32(shared->dayStartSeconds)
-                             .U32(0)
-                             .Take());
+    server.OnMessage(kTime, [shared, market](Session& s, const Frame& request) {
+        uint32_t now = shared->serverSeconds;
+        if (now == 0 && market) {
+            std::lock_guard<std::mutex> lock(market->Mutex());
+            now = market->ClockSeconds();
+        }
+        if (now == 0) now = 8 * 3600;
+        s.Reply(request, BodyWriter(ByteOrder::Little).U32(now).U32(shared->dayStartSeconds).U32(0).Take());
     });
 }
 

@@ -29,7 +29,9 @@ struct PreciousMetalsOptions {
     std::string refusal = "";
     std::vector<GjsContract> contracts = {};  // empty: RankingGjsContracts()
     uint16_t codeListFrameRecords = 100;
-    uint32_t serverSeconds = 8 * 3600;  // clock record: current time, start of the day
+    // Clock record: current time (0: the market clock's seconds since midnight, 8:00 without a
+    // market), start of the day.
+    uint32_t serverSeconds = 0;
     uint32_t dayStartSeconds = 6 * 3600;
 };
 
@@ -40,7 +42,9 @@ std::vector<GjsContract> DefaultGjsContracts();
 // server sends unless the options name one).
 std::vector<GjsContract> RankingGjsContracts();
 
-void InstallPreciousMetalsSession(FrameServer& server, PreciousMetalsOptions options = {});
+class Market;
+void InstallPreciousMetalsSession(FrameServer& server, PreciousMetalsOptions options = {},
+                                  const Market* market = nullptr);
 
 // Code-list bodies: total, first, count (u16 each), one unread byte, then the 36-byte records.
 std::vector<std::string> GjsCodeListBodies(const std::vector<GjsContract>& contracts, uint16_t perFrame);

@@ -3,6 +3,8 @@
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MetalsMarket.h"
+#include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/Subscriptions.h"
 
@@ -30,34 +32,31 @@ int MarketOf(int32_t id) {
 
 void FillFields(const GjsContract& c, const Market& market, size_t index, float* f) {
     std::fill(f, f + 33, 0.0f);
-    const auto& stocks = market.Stocks();
-    float ratio = 1.0f;
-    uint32_t volume = 0;
-    if (!stocks.empty()) {
-        const SimStock& s = stocks[(index * 7 + 3) % stocks.size()];
-        if (s.prevClose > 0) ratio = s.last / s.prevClose;
-        volume = static_cast<uint32_t>(LotsOf(s, static_cast<double>(s.volume)));
-    }
-    const float prev = c.prevClose;
-    const float last = prev * ratio;
-    const float open = prev * (1.0f + 0.002f * static_cast<float>(index % 5) - 0.004f);
-    const float tick = prev > 100 ? 0.1f : 0.01f;
+    const SimStock* s = market.FindMetals(static_cast<uint32_t>(c.id));
+    const float prev = s ? s->today.prevClose : c.prevClose;
     f[2] = prev;
-    f[3] = static_cast<float>(1 + volume % 50);
-    f[4] = static_cast<float>(50000 + index * 37 + volume % 97);
-    f[5] = index % 4 == 3 ? 0.0f : prev * 1.001f;  // some contracts are not settled yet
-    f[6] = 0;
-    f[7] = open;
-    f[8] = std::max(open, last) * 1.003f;
-    f[9] = std::min(open, last) * 0.997f;
+    f[5] = index % 4 == 3 ? 0.0f : prev;  // the settlement price; some contracts are not settled yet
+    if (!s || s->tape.position < 0) {
+        for (int level = 0; level < 5; ++level) f[13 + level] = f[23 + level] = prev;
+        return;
+    }
+    const TapeState& t = s->tape;
+    const float last = t.last;
+    const float tick = prev > 100 ? 0.1f : 0.01f;
+    f[3] = static_cast<float>(t.lastTradeLots);  // the latest trade's lots
+    f[4] = MetalsInterest(*s, t.lots);
+    f[7] = t.open;
+    f[8] = t.high;
+    f[9] = t.low;
     f[10] = last;
-    f[11] = static_cast<float>(volume / 100 + 1000 * index);
-    f[12] = f[11] * last * 10.0f;
+    f[11] = static_cast<float>(t.lots);
+    f[12] = static_cast<float>(MetalsWireAmount(t.amount));
+    const uint64_t h = SeededBits((static_cast<uint64_t>(s->id) << 20) + static_cast<uint64_t>(t.position));
     for (int level = 0; level < 5; ++level) {
         f[13 + level] = last - tick * static_cast<float>(level + 1);
-        f[18 + level] = static_cast<float>(10 + (volume + level * 13) % 90);
+        f[18 + level] = static_cast<float>(10 + (h >> (level * 6)) % 90);
         f[23 + level] = last + tick * static_cast<float>(level + 1);
-        f[28 + level] = static_cast<float>(10 + (volume + level * 29) % 90);
+        f[28 + level] = static_cast<float>(10 + (h >> (30 + level * 6)) % 90);
     }
 }
 

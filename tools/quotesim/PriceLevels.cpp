@@ -3,6 +3,7 @@
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/GjsQuotes.h"
+#include "tools/quotesim/MetalsMarket.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/PreciousMetals.h"
 #include "tools/quotesim/Subscriptions.h"
@@ -57,17 +58,19 @@ std::string PriceLevelsBody(const SimStock& stock) {
     return w.Take();
 }
 
-std::vector<SimPriceLevel> GjsPriceLevelsAt(const GjsContract& contract, size_t index, uint64_t steps) {
-    const int n = 12 + static_cast<int>((index * 5) % 9) + static_cast<int>(std::min<uint64_t>(steps, 20));
-    const float tick = contract.prevClose > 100 ? 0.1f : 0.01f;
-    std::vector<SimPriceLevel> out;
-    for (int k = 0; k < n; ++k) {
-        SimPriceLevel l;
-        l.price = std::round((contract.prevClose + tick * static_cast<float>(k - n / 2)) * 100) / 100;
-        l.volume = static_cast<float>(1 + (k * 13 + static_cast<int>(index)) % 17);
-        l.askVolume = std::floor(l.volume / 2);
-        out.push_back(l);
+std::vector<SimPriceLevel> GjsPriceLevelsAt(const SimStock& contract) {
+    std::map<long, SimPriceLevel> byPrice;  // in thousandths, lowest first
+    for (const MetalsMinute& m : MetalsLiveMinutes(contract)) {
+        SimPriceLevel& opening = byPrice[std::lround(m.open * 1000)];
+        opening.price = m.open;
+        opening.volume += static_cast<float>(m.lots / 2);
+        opening.askVolume += static_cast<float>(m.lots / 2);
+        SimPriceLevel& closing = byPrice[std::lround(m.price * 1000)];
+        closing.price = m.price;
+        closing.volume += static_cast<float>(m.lots - m.lots / 2);
     }
+    std::vector<SimPriceLevel> out;
+    for (const auto& [key, level] : byPrice) out.push_back(level);
     return out;
 }
 
@@ -76,9 +79,9 @@ std::optional<std::string> GjsPriceLevelsReply(const std::vector<GjsContract>& c
     BodyReader r(requestBody, ByteOrder::Little);
     int32_t id = 0;
     if (requestBody.size() < kGjsLevelRequestBytes || !r.Skip(6) || !r.I32(id)) return std::nullopt;
-    const auto index = ContractIndex(contracts, id);
-    if (!index) return std::nullopt;
-    const auto levels = GjsPriceLevelsAt(contracts[*index], *index, market.StepCount());
+    const SimStock* c = ContractIndex(contracts, id) ? market.FindMetals(static_cast<uint32_t>(id)) : nullptr;
+    if (!c) return std::nullopt;
+    const auto levels = GjsPriceLevelsAt(*c);
     BodyWriter w(ByteOrder::Little);
     w.U16(3).U32(0).I32(id).I32(static_cast<int32_t>(levels.size())).U8(0);
     for (const SimPriceLevel& l : levels) {

@@ -41,8 +41,9 @@ struct SimPriceLevel {
 // A stock's levels, its trades so far summed by price, lowest price first.
 std::vector<SimPriceLevel> PriceLevelsAt(const SimStock& stock);
 std::string PriceLevelsBody(const SimStock& stock);
-// A contract's levels after `steps` market steps (in shares, not hundredths).
-std::vector<SimPriceLevel> GjsPriceLevelsAt(const GjsContract& contract, size_t index, uint64_t steps);
+// A contract's levels, its day's tick records so far (GjsQuotes.h) summed by price, lowest price
+// first (in lots, not hundredths); the part bought at the ask is the records' first trades (price 1).
+std::vector<SimPriceLevel> GjsPriceLevelsAt(const SimStock& contract);
 // The answer bodies on the precious-metals server, or nothing for an unknown contract.
 std::optional<std::string> GjsPriceLevelsReply(const std::vector<GjsContract>& contracts,
                                                const Market& market, const std::string& requestBody);

@@ -156,6 +156,11 @@ std::string Reply(const Request& q, uint16_t total, uint8_t update, const std::v
 
 uint32_t SnapshotTypeBits(const SimStock& s) {
     const uint32_t c = s.code;
+    if (s.metals) {
+        // The spot contracts of market 4 the terminal knows by code; market 3's futures.
+        if (static_cast<uint32_t>(s.market) == 4) return InRange(c, 395001, 395009) ? 0x800 : 0;
+        return 0x6000000;
+    }
     if (s.market == Exchange::Sector) {
         if (InRange(c, 393001, 393999)) return 0x10000000;
         if (InRange(c, 391001, 391999)) return 0x20000000;
