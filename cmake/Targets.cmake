@@ -2,9 +2,10 @@
 #
 #   mk_library(<name> STATIC|SHARED|MODULE [DIR <dir>] [SOURCES ...] [LINKS ...] [PRIVATE_LINKS ...])
 #     Sources default to every *.cpp / *.c in DIR (the calling folder when omitted).
-#   mk_test(<name> [LONG] [DIR <dir>] [SOURCES ...] [LINKS ...] [SEPARATE <File> ...])
+#   mk_test(<name> [LONG] [SERIAL] [DIR <dir>] [SOURCES ...] [LINKS ...] [SEPARATE <File> ...])
 #     A GoogleTest executable registered with CTest; sources default to the calling folder.
 #     LONG: its tests run whole programs for seconds each, and are started first.
+#     SERIAL: its tests run alone (they time a person's input).
 #     The suite compiles in unity batches (see MK_UNITY_TESTS); a file named in SEPARATE (File
 #     for File.cpp) compiles on its own.
 #     When MK_TEST_SUITES is set (a sanitizer build), only the suites it names are declared;
@@ -77,7 +78,7 @@ option(MK_UNITY_TESTS "Compile each test suite in batches of its sources" ON)
 set(MK_UNITY_BATCH 6 CACHE STRING "Test files per unity batch (0: the whole suite)")
 
 function(mk_test name)
-  cmake_parse_arguments(ARG "LONG" "DIR" "SOURCES;LINKS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "LONG;SERIAL" "DIR" "SOURCES;LINKS;SEPARATE" ${ARGN})
   if(NOT MK_BUILD_TESTS)
     return()
   endif()
@@ -145,13 +146,19 @@ function(mk_test name)
   # of a LONG suite drive whole programs and displays (each on its own display server, program
   # folder and ports) and take seconds each, most of it waiting for the program: they start
   # first, so that their waits overlap the other suites' work rather than end the run alone.
+  # SERIAL suites run alone: their tests time input as a person gives it, and a machine crowded
+  # by other tests slows the program past what a person would wait for.
   set(cost 0)
   if(ARG_LONG)
     set(cost 1000)
   endif()
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" LABELS ${name} COST ${cost})
+    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" LABELS ${name} COST ${cost} RUN_SERIAL ${serial})
 endfunction()
 
 function(mk_test_fixture name)
