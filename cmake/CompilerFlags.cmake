@@ -1,9 +1,19 @@
 # Compiler, linker and cache settings shared by every target.
 
+# Every compile goes through ccache, set up so that any checkout of the tree hits what another
+# checkout stored (CI builds a fresh clone in a folder of its own): paths under the source root
+# are hashed relative to the build folder, and the working folder is not hashed (the line
+# tables of the sanitizer builds then name the checkout that compiled an object first). This is
+# given to ccache with each compile rather than left to its configuration file, which CI does
+# not have. Precompiled headers (cmake/Targets.cmake) need the sloppiness settings: the build
+# makes each header shortly before the units that use it.
 find_program(MK_CCACHE ccache)
-if(MK_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${MK_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${MK_CCACHE})
+find_program(MK_ENV env)
+if(MK_CCACHE AND MK_ENV)
+  set(MK_CCACHE_LAUNCHER ${MK_ENV} CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${MK_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${MK_CCACHE_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${MK_CCACHE_LAUNCHER})
 endif()
 
 find_program(MK_MOLD mold)
@@ -19,6 +29,17 @@ set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 # also hold the few literals of the standard headers that GBK cannot (<chrono> has "\u00b5s").
 set(MK_CHARSET_FLAGS -finput-charset=UTF-8 -fexec-charset=GB18030)
 set(MK_WARNING_FLAGS -Wall -Wextra)
+
+# Every unit is compiled with -pthread, which on this C library only defines _REENTRANT: the
+# libraries that link a thread package had it and the others not, and the precompiled headers
+# (cmake/Targets.cmake) need one setting for all.
+add_compile_options(-pthread)
+
+# The test code (suites, their fixtures and support) is compiled with -Og: it is more than half
+# of the tree's compile time, and -Og compiles a test batch in half the time -O2 takes. What the
+# tests run (the libraries and programs under test) is compiled as the build type says. Empty:
+# the test code as the build type says too.
+set(MK_TEST_OPTIMIZE -Og CACHE STRING "Optimisation of the test code (empty: as the build type says)")
 
 # Sanitizer builds (scripts/sanitize): MK_SANITIZE is the -fsanitize list of the whole tree,
 # e.g. "address,undefined" or "thread". Every report stops the program, so a test that trips

@@ -2,8 +2,10 @@
 #
 #   mk_library(<name> STATIC|SHARED|MODULE [DIR <dir>] [SOURCES ...] [LINKS ...] [PRIVATE_LINKS ...])
 #     Sources default to every *.cpp / *.c in DIR (the calling folder when omitted).
-#   mk_test(<name> [DIR <dir>] [SOURCES ...] [LINKS ...] [SEPARATE <File> ...])
+#   mk_test(<name> [LONG] [SERIAL] [DIR <dir>] [SOURCES ...] [LINKS ...] [SEPARATE <File> ...])
 #     A GoogleTest executable registered with CTest; sources default to the calling folder.
+#     LONG: its tests run whole programs for seconds each, and are started first.
+#     SERIAL: its tests run alone (they time a person's input).
 #     The suite compiles in unity batches (see MK_UNITY_TESTS); a file named in SEPARATE (File
 #     for File.cpp) compiles on its own.
 #     When MK_TEST_SUITES is set (a sanitizer build), only the suites it names are declared;
@@ -76,7 +78,7 @@ option(MK_UNITY_TESTS "Compile each test suite in batches of its sources" ON)
 set(MK_UNITY_BATCH 6 CACHE STRING "Test files per unity batch (0: the whole suite)")
 
 function(mk_test name)
-  cmake_parse_arguments(ARG "SERIAL" "DIR" "SOURCES;LINKS;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "LONG;SERIAL" "DIR" "SOURCES;LINKS;SEPARATE" ${ARGN})
   if(NOT MK_BUILD_TESTS)
     return()
   endif()
@@ -124,6 +126,7 @@ function(mk_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   mk_apply_flags(${name})
+  target_compile_options(${name} PRIVATE ${MK_TEST_OPTIMIZE})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} mk_test_support GTest::gtest GTest::gmock)
   if(MK_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MK_UNITY_BATCH})
@@ -139,16 +142,23 @@ function(mk_test name)
   set_target_properties(${name} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     BUILD_RPATH "${MK_BIN_DIR}")
-  # Each test is labelled with its suite, so that a run can choose suites (ctest -L). SERIAL
-  # suites run alone: each of their tests drives whole programs and displays, and a machine
-  # crowded by other tests slows them past what a person would wait for.
+  # Each test is labelled with its suite, so that a run can choose suites (ctest -L). The tests
+  # of a LONG suite drive whole programs and displays (each on its own display server, program
+  # folder and ports) and take seconds each, most of it waiting for the program: they start
+  # first, so that their waits overlap the other suites' work rather than end the run alone.
+  # SERIAL suites run alone: their tests time input as a person gives it, and a machine crowded
+  # by other tests slows the program past what a person would wait for.
+  set(cost 0)
+  if(ARG_LONG)
+    set(cost 1000)
+  endif()
   set(serial FALSE)
   if(ARG_SERIAL)
     set(serial TRUE)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" LABELS ${name} RUN_SERIAL ${serial})
+    PROPERTIES ENVIRONMENT "TZ=Asia/Shanghai" LABELS ${name} COST ${cost} RUN_SERIAL ${serial})
 endfunction()
 
 function(mk_test_fixture name)
@@ -163,6 +173,7 @@ function(mk_test_fixture name)
   endforeach()
   add_library(${name} OBJECT ${sources})
   mk_apply_flags(${name})
+  target_compile_options(${name} PRIVATE ${MK_TEST_OPTIMIZE})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} mk_test_support GTest::gtest)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES MK_FIXTURE_SOURCES "${sources}")
@@ -187,4 +198,144 @@ function(mk_copy_resources)
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources ${MK_BIN_DIR}
       COMMENT "Copying resources into the program folder")
   endif()
+endfunction()
+
+# Precompiled headers. The standard library's headers are most of what a translation unit
+# parses (about 60,000 of a typical unit's 70,000 lines), and GoogleTest's come on top in a test
+# batch. Each build compiles them once per kind of target into a precompiled header that every
+# target of that kind reuses. GCC takes a precompiled header only when the options that shape
+# it agree, and may even crash on one made at another optimisation level, so the kind is
+# worked out from the target itself: position-independent code for a library or an
+# executable, GoogleTest linked directly, and the compile options beyond the common ones
+# (-fno-math-errno, another -O level...) or reserved macros (_FOO) a target sets itself. A kind
+# met once gets its own. -Werror=invalid-pch makes a header GCC refuses a build error rather than
+# a silent slowdown. -DMK_PCH=OFF compiles without them, which also shows an #include that the
+# precompiled headers would otherwise hide.
+option(MK_PCH "Compile with precompiled standard library (and GoogleTest) headers" ON)
+set(MK_PCH_HEADERS <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib>
+  <cstring> <filesystem> <functional> <map> <memory> <mutex> <optional> <set> <string> <string_view>
+  <thread> <utility> <vector>)
+set(MK_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+
+function(mk_collect_targets out dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    mk_collect_targets(more ${sub})
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The options of a target that a precompiled header must share with it (the character sets of
+# mk_apply_flags among them: GCC names the execution character set in a macro). Warnings, symbol
+# visibility, coverage hooks and -pthread (every target has it) do not matter.
+function(mk_pch_signature out target)
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+  set(signature "")
+  foreach(option IN LISTS options)
+    if(option MATCHES "^-W" OR option MATCHES "^-fvisibility" OR option MATCHES "^-fsanitize-coverage"
+       OR option STREQUAL "-pthread" OR option MATCHES "-NOTFOUND$")
+      continue()
+    endif()
+    list(APPEND signature ${option})
+  endforeach()
+  foreach(definition IN LISTS definitions)
+    if(definition MATCHES "^_")
+      list(APPEND signature -D${definition})
+    endif()
+  endforeach()
+  set(${out} "${signature}" PARENT_SCOPE)
+endfunction()
+
+# Gives every C++ target of the tree the precompiled headers of its kind. A kind of fewer than
+# MK_PCH_MIN_UNITS units (a build tool, a one-file library) compiles without: making the header
+# would cost more than it saves. Called once, after the last folder is declared.
+set(MK_PCH_MIN_UNITS 6)
+function(mk_attach_precompiled_headers)
+  if(NOT MK_PCH)
+    return()
+  endif()
+  mk_collect_targets(targets ${CMAKE_SOURCE_DIR})
+  set(kinds "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(optOut ${target} MK_NO_PCH)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+    list(LENGTH sources units)
+    if(optOut OR own OR units EQUAL 0)
+      continue()
+    endif()
+    get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+    if(NOT pic)
+      set(code plain)
+    elseif(type STREQUAL "EXECUTABLE")
+      set(code pie)
+    else()
+      set(code pic)
+    endif()
+    get_target_property(links ${target} LINK_LIBRARIES)
+    set(gtest OFF)
+    if(links MATCHES "(^|;)(GTest::gtest|GTest::gmock|mk_test_support)(;|$)")
+      set(gtest ON)
+    endif()
+    mk_pch_signature(signature ${target})
+    string(MD5 key "${code}|${gtest}|${signature}")
+    string(SUBSTRING ${key} 0 8 key)
+    set(kind mk_pch_${code}_${key})
+    if(NOT kind IN_LIST kinds)
+      list(APPEND kinds ${kind})
+      set(${kind}_first ${target})
+      set(${kind}_code ${code})
+      set(${kind}_gtest ${gtest})
+      set(${kind}_targets "")
+      set(${kind}_units 0)
+    endif()
+    list(APPEND ${kind}_targets ${target})
+    math(EXPR ${kind}_units "${${kind}_units} + ${units}")
+  endforeach()
+
+  set(empty ${CMAKE_BINARY_DIR}/mk_pch/Empty.cpp)
+  file(CONFIGURE OUTPUT ${empty} CONTENT "// The unit that carries a kind of precompiled header.\n")
+  foreach(donor IN LISTS kinds)
+    if(${donor}_units LESS MK_PCH_MIN_UNITS)
+      continue()
+    endif()
+    # The first target of a kind lends the header its own options (the sanitizer builds' build
+    # tools drop the folder's sanitizer options, so the folder's cannot be taken).
+    add_library(${donor} OBJECT ${empty})
+    get_target_property(options ${${donor}_first} COMPILE_OPTIONS)
+    set_target_properties(${donor} PROPERTIES COMPILE_OPTIONS "${options}")
+    get_target_property(definitions ${${donor}_first} COMPILE_DEFINITIONS)
+    foreach(definition IN LISTS definitions)
+      if(definition MATCHES "^_")
+        target_compile_definitions(${donor} PRIVATE ${definition})
+      endif()
+    endforeach()
+    set(headers ${MK_PCH_HEADERS})
+    if(${donor}_gtest)
+      target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock)
+      list(APPEND headers ${MK_PCH_TEST_HEADERS})
+    endif()
+    if(${donor}_code STREQUAL "pic")
+      set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    else()
+      set_target_properties(${donor} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+      if(${donor}_code STREQUAL "pie")
+        target_compile_options(${donor} PRIVATE -fPIE)
+      endif()
+    endif()
+    target_precompile_headers(${donor} PRIVATE ${headers})
+    target_compile_options(${donor} PRIVATE -Werror=invalid-pch)
+    foreach(target IN LISTS ${donor}_targets)
+      target_precompile_headers(${target} REUSE_FROM ${donor})
+      target_compile_options(${target} PRIVATE -Werror=invalid-pch)
+    endforeach()
+  endforeach()
 endfunction()

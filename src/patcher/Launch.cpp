@@ -83,8 +83,9 @@ bool IsPrivateFolder(const std::string& folder) {
 bool IsTemporaryCopy(const std::string& executablePath) {
     const std::string leaf =
         LeafOf(executablePath.empty() ? platform::NativeExecutablePath() : executablePath);
-    return EqualsNoCase(leaf, kTemporaryCopyName) ||
-           EqualsNoCase(leaf, std::string(kTemporaryCopyName) + ".exe");
+    std::string withExtension = kTemporaryCopyName;
+    withExtension += ".exe";
+    return EqualsNoCase(leaf, kTemporaryCopyName) || EqualsNoCase(leaf, withExtension);
 }
 
 bool StartTemporaryCopy(const std::string& sourceNative, const char* commandLine,

@@ -284,7 +284,7 @@ void Acceptance::PrepareFolder() {
     m_runtime = testsupport::MakeTempDir("runtime");
     fs::permissions(m_runtime, fs::perms::owner_all, fs::perm_options::replace);
     // The build's program folder as the install step lays it out, without the programs.
-    for (const auto& entry : fs::directory_iterator(MK_BIN_DIR)) {
+    for (const auto& entry : fs::directory_iterator(testsupport::BuildProgramFolder())) {
         const std::string name = entry.path().filename().string();
         if (name == "mktdesk" || name == "patcher" || name == "quotesim") continue;
         fs::copy(entry.path(), m_folder / name,
@@ -310,7 +310,7 @@ bool Acceptance::StartProgram() {
     m_traceTail.clear();
     m_errors = m_runtime / "trace.txt";
     fs::remove(m_errors);
-    const std::string program = MK_MKTDESK_PROGRAM;
+    const std::string program = (testsupport::BuildProgramFolder() / "mktdesk").string();
     const pid_t child = fork();
     if (child < 0) {
         ADD_FAILURE() << "fork failed";

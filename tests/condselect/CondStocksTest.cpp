@@ -17,6 +17,8 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -311,25 +313,33 @@ TEST_F(CondStocksTest, TheRefreshDialogRunsWhenDueAndMinuteRunsWaitForTheClose) 
     CCondStocks::SetRefreshDialogRunner(nullptr);
 }
 
-// Writes a day file without the flush to disk the program's own writes make (6000 of them).
-void WriteQuickly(const CString& windowsPath, const std::vector<CHisDay>& bars) {
-    ASSERT_TRUE(platform::WriteFileAtomically(
-        windowsPath.GetString(),
-        std::string_view(reinterpret_cast<const char*>(bars.data()), bars.size() * sizeof(CHisDay)),
-        platform::FlushMode::SkipDiskFlush));
+// Writes a day file straight into the day folder (its native path, found once), without the
+// flush to disk the program's own writes make: 6000 of them. Each write through a program path
+// would look the new name up in the folder, which lists the folder while it grows.
+void WriteQuickly(const std::filesystem::path& folder, const CString& windowsPath,
+                  const std::vector<CHisDay>& bars) {
+    const std::string_view path = windowsPath.GetString();
+    std::ofstream out(folder / std::string(path.substr(path.find_last_of('\\') + 1)), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bars.data()),
+              static_cast<std::streamsize>(bars.size() * sizeof(CHisDay)));
+    ASSERT_TRUE(out.good()) << path;
 }
 
 TEST_F(CondStocksTest, SelectionOverSixThousandStocks) {
     std::vector<CHisDay> history;
     for (int i = 0; i < 250; ++i)
         history.push_back(DayBar(20230101 + (i / 28) * 100 + i % 28, 10, 11, 9, 10 + (i % 7) * 0.1f));
+    std::filesystem::path dayFolder;
     for (LONG i = 0; i < 6000; ++i) {
         const LONG id = 600000 + i;
         CStock* stock = condtest::PutStock(id);
-        if (i == 0)
+        if (i == 0) {
             condtest::WriteBars(stock->GetDayFilePath(), history);  // makes the folder
-        else
-            WriteQuickly(stock->GetDayFilePath(), history);
+            dayFolder = std::filesystem::path(platform::ToNativePath(stock->GetDayFilePath().GetString()))
+                            .parent_path();
+        } else {
+            WriteQuickly(dayFolder, stock->GetDayFilePath(), history);
+        }
         const float close = i % 2 ? 12.0f : 9.0f;
         condtest::SetQuote(stock, close, close, close, close, 1000, 10000);
         ids.Add(static_cast<DWORD>(id));

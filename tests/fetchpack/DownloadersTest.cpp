@@ -36,7 +36,7 @@ protected:
         const fs::path folder = platform::NativeProgramFolder();
         for (const char* module : {"unzdll.so", "zipdll.so"}) {
             fs::remove(folder / module);
-            fs::create_symlink(fs::path(MK_BIN_DIR) / module, folder / module);
+            fs::create_symlink(testsupport::BuildProgramFolder() / module, folder / module);
         }
     }
     void SetUp() override {

@@ -62,7 +62,7 @@ protected:
         const fs::path folder = platform::NativeProgramFolder();
         for (const char* module : {"zipdll.so", "unzdll.so"}) fs::remove(folder / module);
         for (const auto& [name, module] : links)
-            fs::create_symlink(fs::path(MK_BIN_DIR) / module, folder / name);
+            fs::create_symlink(testsupport::BuildProgramFolder() / module, folder / name);
     }
 };
 

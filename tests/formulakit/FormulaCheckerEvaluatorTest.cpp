@@ -25,7 +25,8 @@ protected:
         const fs::path folder = platform::NativeProgramFolder();
         std::error_code ec;
         if (!fs::exists(folder / "tokenizer.so", ec))
-            fs::create_symlink(fs::path(MK_BIN_DIR) / "tokenizer.so", folder / "tokenizer.so", ec);
+            fs::create_symlink(testsupport::BuildProgramFolder() / "tokenizer.so", folder / "tokenizer.so",
+                               ec);
         g_MyRemoveIndicators();
         syntax = std::make_unique<CFormulaSyntax>();
         ASSERT_TRUE(syntax->IsReady());

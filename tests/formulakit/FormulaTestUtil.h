@@ -33,7 +33,7 @@ inline void InstallTokenizer() {
     const fs::path folder = platform::NativeProgramFolder();
     std::error_code ec;
     if (!fs::exists(folder / "tokenizer.so", ec))
-        fs::create_symlink(fs::path(MK_BIN_DIR) / "tokenizer.so", folder / "tokenizer.so", ec);
+        fs::create_symlink(testsupport::BuildProgramFolder() / "tokenizer.so", folder / "tokenizer.so", ec);
 }
 
 inline CHisDay Bar(int32_t date, float open, float high, float low, float close, float volume = 1000,

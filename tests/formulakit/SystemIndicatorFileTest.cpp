@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 // The file as the build wrote it.
 fs::path ShippedSystemFile() {
-    return fs::path(MK_BIN_DIR) / "defineuser" / "indi" / "sindi.dat";
+    return testsupport::BuildProgramFolder() / "defineuser" / "indi" / "sindi.dat";
 }
 
 // The indicators shipped, with the place (1: over the price chart) and the axis levels.
@@ -269,9 +269,9 @@ TEST_F(SystemIndicatorFileTest, EveryNameTheShippedTemplatesUseResolves) {
     // Texts here and in the files are GBK: "子图<n>指标名称=<name>".
     const std::string head = "子图";
     const std::string key = "指标名称=";
-    std::vector<fs::path> files = {fs::path(MK_BIN_DIR) / "config_HisQuotes.ini"};
+    std::vector<fs::path> files = {testsupport::BuildProgramFolder() / "config_HisQuotes.ini"};
     for (const fs::directory_entry& e :
-         fs::directory_iterator(fs::path(MK_BIN_DIR) / "definesys" / "workspace"))
+         fs::directory_iterator(testsupport::BuildProgramFolder() / "definesys" / "workspace"))
         if (e.path().extension() == ".ws") files.push_back(e.path());
     ASSERT_GE(files.size(), 3u);  // the settings and the two shipped layouts
     for (const fs::path& file : files) {

@@ -45,7 +45,7 @@ inline void LoadShippedScheme() {
 // The indicators the build ships, put where the terminal reads them and read as at start-up.
 // Returns the file written (to be removed afterwards), empty when the build has none.
 inline fs::path InstallShippedIndicators() {
-    const fs::path shipped = fs::path(MK_BIN_DIR) / "defineuser" / "indi" / "sindi.dat";
+    const fs::path shipped = testsupport::BuildProgramFolder() / "defineuser" / "indi" / "sindi.dat";
     if (!fs::exists(shipped)) return {};
     const fs::path file = platform::ToNativePath(g_MyGetFilePath(FILE_SINDI).GetString());
     fs::create_directories(file.parent_path());

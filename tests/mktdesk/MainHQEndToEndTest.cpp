@@ -218,7 +218,7 @@ TEST_F(MainHQEndToEndTest, AFirstStartWithTheShippedSettingsShowsTheFirstRunPane
     // page and of the period chart (gone again once the page has written its own at the end).
     m_bShippedSettings = true;
     for (const char* name : kShippedSettings)
-        fs::copy_file(fs::path(MK_BIN_DIR) / name, testsupport::ProgramFolder() / name,
+        fs::copy_file(testsupport::BuildProgramFolder() / name, testsupport::ProgramFolder() / name,
                       fs::copy_options::overwrite_existing);
     // The indicators of the first-run panes, as the program's system indicators have them (the
     // child view's start left the registry empty).

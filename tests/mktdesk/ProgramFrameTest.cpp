@@ -800,9 +800,10 @@ TEST_F(ProgramFrameTest, FrameCommandsAreEnabledInTheMenus) {
                             EXPECT_NE(state, static_cast<UINT>(-1)) << id << " is not in the menu";
                             EXPECT_EQ((state & MF_GRAYED) == 0, enabled) << id;
                         }
-                        if (m.png)
+                        if (m.png) {
                             EXPECT_TRUE(hl::SaveWindowPngWithPopups(
                                 m_hwnd, (testsupport::PictureFolder() / m.png).string()));
+                        }
                         hl::PressKey(VK_ESCAPE);
                     },
                     true);

@@ -92,6 +92,7 @@ TEST(TerminalProgram, StartsLogsInAndACrashLeavesOneReport) {
     fs::remove_all(dumps);
 
     const fs::path errors = runtime / "stderr.txt";
+    const std::string program = (testsupport::BuildProgramFolder() / "mktdesk").string();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -99,7 +100,7 @@ TEST(TerminalProgram, StartsLogsInAndACrashLeavesOneReport) {
         setenv("MKTDESK_DISPLAY", "headless", 1);
         setenv("MKTDESK_DEBUG", "1", 1);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        execl(MK_MKTDESK_PROGRAM, MK_MKTDESK_PROGRAM, static_cast<char*>(nullptr));
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     // Generous limits for a loaded machine; the waits end as soon as the program gets there.

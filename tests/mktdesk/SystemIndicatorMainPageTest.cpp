@@ -50,7 +50,7 @@ protected:
         const fs::path schemes = testsupport::ProgramFolder() / "defineuser" / "uic";
         fs::create_directories(schemes);
         for (const fs::directory_entry& e :
-             fs::directory_iterator(fs::path(MK_BIN_DIR) / "defineuser" / "uic"))
+             fs::directory_iterator(testsupport::BuildProgramFolder() / "defineuser" / "uic"))
             fs::copy_file(e.path(), schemes / e.path().filename(), fs::copy_options::overwrite_existing);
         g_MyLoadUIColor("传统配色", g_MyUiColor);
         // The shipped file where the terminal reads it, read as at start-up.

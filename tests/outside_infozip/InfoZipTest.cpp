@@ -44,7 +44,7 @@ protected:
         fs::path folder = platform::NativeProgramFolder();
         for (const char* module : {"unzdll.so", "zipdll.so"}) {
             fs::remove(folder / module);
-            fs::create_symlink(fs::path(MK_BIN_DIR) / module, folder / module);
+            fs::create_symlink(testsupport::BuildProgramFolder() / module, folder / module);
         }
         s_unz = LoadLibrary("UNZDLL.DLL");
         s_zip = LoadLibrary("ZIPDLL.DLL");

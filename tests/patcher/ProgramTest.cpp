@@ -6,6 +6,8 @@
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/UpdateServer.h"
 
+#include "tests/support/TestSupport.h"
+
 #include "platform/core/Process.h"
 #include "platform/core/Sync.h"
 
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 namespace {
@@ -22,10 +25,15 @@ namespace {
 using patchertest::ProgramFolder;
 namespace fs = std::filesystem;
 
+// The updater the build made.
+std::string PatcherProgram() {
+    return (testsupport::BuildProgramFolder() / "patcher").string();
+}
+
 // Runs the program with the folder as MKTDESK_HOME on the headless display; its exit code.
 int RunPatcher(const ProgramFolder& folder, const std::string& arguments) {
     const std::string command = "MKTDESK_DISPLAY=headless MKTDESK_HOME='" + folder.Native().string() + "' '" +
-                                MK_PATCHER_PROGRAM + "' " + arguments;
+                                PatcherProgram() + "' " + arguments;
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -70,7 +78,7 @@ TEST(Program, SecondCopyEndsAtItsMutexAndRemovesItsFolder) {
     HANDLE held = CreateMutex(nullptr, TRUE, MutexFor(folder, "patcher_temp").c_str());
     ASSERT_NE(held, nullptr);
     patcher::TemporaryCopy copy;
-    ASSERT_TRUE(patcher::StartTemporaryCopy(MK_PATCHER_PROGRAM, "/main", folder.Native().string(), &copy));
+    ASSERT_TRUE(patcher::StartTemporaryCopy(PatcherProgram(), "/main", folder.Native().string(), &copy));
     const fs::path privateFolder = fs::path(copy.path).parent_path();
     EXPECT_TRUE(WaitFor([&] { return !fs::exists(privateFolder); }, 10000)) << privateFolder;
     EXPECT_FALSE(folder.Exists("patcher_exe.log"));

@@ -24,7 +24,7 @@ protected:
         testsupport::InstallSkinImages();
         // The shipped file in place of the fixture's empty indicators, read as at start-up.
         const std::filesystem::path shipped =
-            std::filesystem::path(MK_BIN_DIR) / "defineuser" / "indi" / "sindi.dat";
+            testsupport::BuildProgramFolder() / "defineuser" / "indi" / "sindi.dat";
         ASSERT_TRUE(std::filesystem::exists(shipped)) << shipped;
         m_sindi = platform::ToNativePath(g_MyGetFilePath(FILE_SINDI).GetString());
         std::filesystem::create_directories(m_sindi.parent_path());

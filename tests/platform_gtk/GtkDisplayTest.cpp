@@ -659,27 +659,32 @@ TEST_F(GtkDisplayTest, AModalDialogFromAModalDialogStaysAboveAndItsOwnerTakesNoI
     StackedDialog inner("inner", mainWnd);
     INT_PTR innerResult = 0;
     uitest::Script script;
-    script.Add([&] {
-        // Waits for what is expected: a loaded machine may take seconds to map a window.
-        ASSERT_TRUE(
-            PumpUntil([&] { return Viewable(outer.m_hWnd) && OnTopOnServer(outer.m_hWnd); }, kShownWithin))
-            << "the outer dialog is not shown on top";
-        const POINT c = CentreOf(outer.m_hWnd), m = CentreOf(main);
-        EXPECT_NEAR(c.x, m.x, 1);
-        EXPECT_NEAR(c.y, m.y, 1);
-        innerResult = inner.DoModal();
-    });
-    script.Add([&] {
-        ASSERT_TRUE(
-            PumpUntil([&] { return Viewable(inner.m_hWnd) && OnTopOnServer(inner.m_hWnd); }, kShownWithin))
-            << "the inner dialog is not shown on top";
-        EXPECT_EQ(GetActiveWindow(), inner.m_hWnd);
-        EXPECT_FALSE(IsWindowEnabled(main));
-        RECT r{};
-        GetWindowRect(main, &r);
-        EXPECT_TRUE(SaveScreenPng(r, (testsupport::PictureFolder() / "gtk_modal_over_modal.png").string()));
-        inner.EndDialog(IDOK);
-    });
+    script.Add(
+        [&] {
+            // Waits for what is expected: a loaded machine may take seconds to map a window.
+            ASSERT_TRUE(PumpUntil([&] { return Viewable(outer.m_hWnd) && OnTopOnServer(outer.m_hWnd); },
+                                  kShownWithin))
+                << "the outer dialog is not shown on top";
+            const POINT c = CentreOf(outer.m_hWnd), m = CentreOf(main);
+            EXPECT_NEAR(c.x, m.x, 1);
+            EXPECT_NEAR(c.y, m.y, 1);
+            innerResult = inner.DoModal();
+        },
+        [&] { return outer.m_hWnd && IsWindowVisible(outer.m_hWnd); });
+    script.Add(
+        [&] {
+            ASSERT_TRUE(PumpUntil([&] { return Viewable(inner.m_hWnd) && OnTopOnServer(inner.m_hWnd); },
+                                  kShownWithin))
+                << "the inner dialog is not shown on top";
+            EXPECT_EQ(GetActiveWindow(), inner.m_hWnd);
+            EXPECT_FALSE(IsWindowEnabled(main));
+            RECT r{};
+            GetWindowRect(main, &r);
+            EXPECT_TRUE(
+                SaveScreenPng(r, (testsupport::PictureFolder() / "gtk_modal_over_modal.png").string()));
+            inner.EndDialog(IDOK);
+        },
+        [&] { return inner.m_hWnd && IsWindowVisible(inner.m_hWnd); });
     script.Add([&] {
         EXPECT_EQ(innerResult, IDOK);
         EXPECT_TRUE(PumpUntil(

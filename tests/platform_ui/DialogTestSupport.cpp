@@ -110,8 +110,9 @@ Script::~Script() {
     if (g_script == this) g_script = nullptr;
 }
 
-void Script::Add(std::function<void()> step) {
+void Script::Add(std::function<void()> step, std::function<bool()> ready) {
     m_steps.push_back(std::move(step));
+    m_ready.push_back(std::move(ready));
 }
 
 void Script::Start(UINT intervalMs) {
@@ -125,6 +126,7 @@ void Script::Tick(HWND, UINT, UINT_PTR, DWORD) {
     // inside it; a step that opens a modal window (another window becomes active) lets the next
     // steps run inside that window's loop.
     if (s->m_running > 0 && ::GetActiveWindow() == s->m_activeAtStep) return;
+    if (s->m_ready[s->m_next] && !s->m_ready[s->m_next]()) return;
     // The index moves first: a step that runs a nested loop lets the next steps run inside it.
     size_t i = s->m_next++;
     HWND outerActive = s->m_activeAtStep;

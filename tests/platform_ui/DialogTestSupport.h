@@ -62,19 +62,22 @@ std::string TextOf(HWND hwnd);
 // Steps run one at a time from a thread timer, so a test can act inside a modal loop it
 // started (DoModal, message boxes, ...). A step may itself start a nested modal loop; the
 // following steps then run inside it. Start() arms the timer; the steps run as the loop turns.
+// A step given `ready` waits for it: a modal loop shows its window only once its queue is empty,
+// so a tick already due when the loop starts comes before the window is shown.
 class Script {
 public:
     Script();
     ~Script();
     Script(const Script&) = delete;
     Script& operator=(const Script&) = delete;
-    void Add(std::function<void()> step);
+    void Add(std::function<void()> step, std::function<bool()> ready = nullptr);
     void Start(UINT intervalMs = 5);
     bool Done() const { return m_next >= m_steps.size(); }
 
 private:
     static void Tick(HWND, UINT, UINT_PTR id, DWORD);
     std::vector<std::function<void()>> m_steps;
+    std::vector<std::function<bool()>> m_ready;
     size_t m_next = 0;
     UINT_PTR m_timer = 0;
     int m_running = 0;              // steps under way (nested when a step opened a modal window)

@@ -47,7 +47,7 @@ std::string U8(std::u8string_view text) {
 
 void InstallSkinImages() {
     static const bool installed = [] {
-        const std::filesystem::path from = std::filesystem::path(MK_BIN_DIR) / "definesys";
+        const std::filesystem::path from = BuildProgramFolder() / "definesys";
         std::filesystem::copy(
             from, ProgramFolder() / "definesys",
             std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
@@ -70,13 +70,16 @@ void InstallWebBridge() {
 }
 
 void InstallConfigKeys() {
-    std::filesystem::copy_file(std::filesystem::path(MK_BIN_DIR) / "config_keys.ini",
-                               ProgramFolder() / "config_keys.ini",
+    std::filesystem::copy_file(BuildProgramFolder() / "config_keys.ini", ProgramFolder() / "config_keys.ini",
                                std::filesystem::copy_options::overwrite_existing);
 }
 
 std::filesystem::path SourceDir() {
     return std::filesystem::path(MK_SOURCE_DIR);
+}
+
+std::filesystem::path BuildProgramFolder() {
+    return std::filesystem::path(MK_BIN_DIR);
 }
 
 std::filesystem::path PictureFolder() {

@@ -23,6 +23,12 @@ std::string U8(std::u8string_view text);
 // Repository root (for fixture files checked in under tests/fixtures).
 std::filesystem::path SourceDir();
 
+// The build's program folder (bin/ of the build: the programs, modules, shipped settings and
+// the files the build draws or compiles). Only this support library is compiled with the
+// build's paths, so the suites' own objects are the same in every checkout and a compiler cache
+// filled by one checkout serves another.
+std::filesystem::path BuildProgramFolder();
+
 // Where tests write the pictures a person looks at: the folder of the test program (the
 // build's tests folder).
 std::filesystem::path PictureFolder();

@@ -40,7 +40,7 @@ protected:
     static void SetUpTestSuite() {
         fs::path folder = platform::NativeProgramFolder();
         fs::remove(folder / "tokenizer.so");
-        fs::create_symlink(fs::path(MK_BIN_DIR) / "tokenizer.so", folder / "tokenizer.so");
+        fs::create_symlink(testsupport::BuildProgramFolder() / "tokenizer.so", folder / "tokenizer.so");
         s_module = LoadLibrary("tokenizer.dll");
     }
     static void TearDownTestSuite() { FreeLibrary(s_module); }

@@ -59,7 +59,12 @@ std::pair<std::string, std::string> BuildF10Files(
 
 std::string F10ServerPath(const SimStock& stock, const char* extension) {
     const char* folder = stock.market == Exchange::Shanghai ? "shase" : "sznse";
-    return std::string("f10-web/history/") + folder + "/base/" + stock.codeText + extension;
+    std::string path = "f10-web/history/";
+    path += folder;
+    path += "/base/";
+    path += stock.codeText;
+    path += extension;
+    return path;
 }
 
 void InstallF10Texts(DataServer& data, const Market& market) {

@@ -1,11 +1,10 @@
 #include "tools/quotesim/HolderFiles.h"
 
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/InstallationKeys.h"
 #include "tools/quotesim/Market.h"
 
 #include "outside/recordstore/Recordstore.h"
-
-#include "platform/core/Profile.h"
 
 #include <unistd.h>
 
@@ -159,9 +158,7 @@ void InstallHolderFiles(DataServer& data, const Market& market, const std::strin
 }
 
 std::string HolderDbKey() {
-    char value[256] = {};
-    GetPrivateProfileString("holderstats", "ShareholderDbKey", "", value, sizeof value, QUOTESIM_KEYS_FILE);
-    return value;
+    return InstallationKey("holderstats", "ShareholderDbKey");
 }
 
 }  // namespace quotesim

@@ -2,13 +2,14 @@
 #include "tools/quotesim/RecordstoreFile.h"
 
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/InstallationKeys.h"
+#include "tools/quotesim/ServerPaths.h"
 
 #include "outside/recordstore/Recordstore.h"
-#include "platform/core/Profile.h"
 
 #include <cstdio>
 #include <ctime>
-#include <regex>
+#include <string_view>
 
 namespace quotesim {
 
@@ -26,6 +27,21 @@ int32_t AddDays(int32_t yyyymmdd, int days) {
     tm.tm_isdst = -1;
     mktime(&tm);
     return (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+}
+
+// "data/news/stocknews/SH/B<code>_hotnews.db" (or SZ/A): the code, six digits.
+bool NewsPath(std::string_view path, std::string_view& code) {
+    using namespace paths;
+    return Take(path, "data/news/stocknews/") && (Take(path, "SH/B") || Take(path, "SZ/A")) &&
+           TakeDigits(path, code, 6) && path == "_hotnews.db";
+}
+
+// "data/new_data/Context/<yyyymmdd>/<id>.txt", with either separator.
+bool ContentPath(std::string_view path, std::string_view& date, std::string_view& id) {
+    using namespace paths;
+    return Take(path, "data") && TakeSeparator(path) && Take(path, "new_data") && TakeSeparator(path) &&
+           Take(path, "Context") && TakeSeparator(path) && TakeDigits(path, date, 8) && TakeSeparator(path) &&
+           TakeDigits(path, id) && path == ".txt";
 }
 
 std::string When(int32_t date, const char* hhmm) {
@@ -75,28 +91,23 @@ bool BuildHotNewsDb(const std::vector<HotNewsRow>& rows, const std::string& key,
 }
 
 void InstallHotNews(DataServer& data, int32_t today, std::string key) {
-    if (key.empty()) {
-        char buf[256] = {};
-        GetPrivateProfileString("newsmarks", "HotNewsKey", "", buf, sizeof buf, QUOTESIM_KEYS_FILE);
-        key = buf;
-    }
+    if (key.empty()) key = InstallationKey("newsmarks", "HotNewsKey");
     if (key.empty()) return;
-    data.SetFileSource(
-        "hot news", [today, key](const std::string& path, std::string& bytes, int32_t& fileTime) {
-            static const std::regex kNewsPath("data/news/stocknews/(SH/B|SZ/A)([0-9]{6})_hotnews\\.db");
-            static const std::regex kContentPath(
-                "data[\\\\/]new_data[\\\\/]Context[\\\\/]([0-9]{8})[\\\\/]([0-9]+)\\.txt");
-            std::smatch m;
-            if (std::regex_match(path, m, kContentPath)) {
-                bytes = HotNewsContent(std::atoi(m[2].str().c_str()), m[1].str());
-                fileTime = kNewsFileTime;
-                return true;
-            }
-            if (!std::regex_match(path, m, kNewsPath)) return false;
-            if (!BuildHotNewsDb(HotNewsRows(m[2].str(), today), key, bytes)) return false;
-            fileTime = kNewsFileTime;
-            return true;
-        });
+    data.SetFileSource("hot news",
+                       [today, key](const std::string& path, std::string& bytes, int32_t& fileTime) {
+                           std::string_view date, id;
+                           if (ContentPath(path, date, id)) {
+                               bytes = HotNewsContent(std::atoi(std::string(id).c_str()), std::string(date));
+                               fileTime = kNewsFileTime;
+                               return true;
+                           }
+                           std::string_view code;
+                           if (!NewsPath(path, code)) return false;
+                           if (!BuildHotNewsDb(HotNewsRows(std::string(code), today), key, bytes))
+                               return false;
+                           fileTime = kNewsFileTime;
+                           return true;
+                       });
 }
 
 }  // namespace quotesim

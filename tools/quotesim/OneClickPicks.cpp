@@ -47,6 +47,13 @@ std::string Quote(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// An address under the one-click root.
+std::string RootUrl(const std::string& tail) {
+    std::string url = kOneClickRoot;
+    url += tail;
+    return url;
+}
+
 // The codes of strategy (b, s): a fixed mix of the three boards.
 std::string CodeText(int b, int s, int k) {
     const int seed = b * 7 + s * 3 + k;
@@ -84,8 +91,7 @@ std::string OneClickBigTypes(const std::string& host) {
     for (int b = 0; b < kTypeCount; ++b) {
         if (b) json += ",";
         json += "{\"tpye_name\":" + Quote(Utf8(kTypes[b].name)) +
-                ",\"click_url\":" + Quote(std::string(kOneClickRoot) + "/smalltype/" + std::to_string(b)) +
-                "}";
+                ",\"click_url\":" + Quote(RootUrl("/smalltype/" + std::to_string(b))) + "}";
     }
     return json + "]}";
 }
@@ -100,9 +106,7 @@ std::string OneClickStrategies(int bigType, const std::string& host) {
         json += "{\"type_name\":" + Quote(Utf8(st.name)) + ",\"choose_name\":" + Quote(Utf8(st.choice)) +
                 ",\"stock_num\":" + Quote(std::to_string(StockCount(bigType, s))) +
                 ",\"start_lv\":" + Quote(std::to_string(st.stars)) + ",\"click_url\":" +
-                Quote(std::string(kOneClickRoot) + "/stocks/" + std::to_string(bigType) + "/" +
-                      std::to_string(s)) +
-                "}";
+                Quote(RootUrl("/stocks/" + std::to_string(bigType) + "/" + std::to_string(s))) + "}";
     }
     return json + "]}";
 }

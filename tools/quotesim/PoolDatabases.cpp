@@ -1,11 +1,10 @@
 #include "tools/quotesim/PoolDatabases.h"
 
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/InstallationKeys.h"
 #include "tools/quotesim/Market.h"
 
 #include "outside/recordstore/Recordstore.h"
-
-#include "platform/core/Profile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -40,9 +39,7 @@ int32_t FileTimeOf(int date) {
 }
 
 std::string KeyOf(int kind) {
-    char value[256] = {};
-    GetPrivateProfileString("pickpool", kModels[kind].keyEntry, "", value, sizeof value, QUOTESIM_KEYS_FILE);
-    return value;
+    return InstallationKey("pickpool", kModels[kind].keyEntry);
 }
 
 // The weekday `back` weekdays before date.

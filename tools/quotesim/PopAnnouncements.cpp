@@ -1,13 +1,14 @@
 #include "tools/quotesim/PopAnnouncements.h"
 
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/InstallationKeys.h"
+#include "tools/quotesim/ServerPaths.h"
 #include "tools/quotesim/RecordstoreFile.h"
 
 #include "outside/recordstore/Recordstore.h"
-#include "platform/core/Profile.h"
 
 #include <cstdio>
-#include <regex>
+#include <string_view>
 
 namespace quotesim {
 
@@ -77,16 +78,14 @@ bool BuildPopAnnouncementDb(const std::vector<PopAnnouncement>& rows, const std:
 }
 
 void InstallPopAnnouncements(DataServer& data, time_t now, std::string key) {
-    if (key.empty()) {
-        char buf[256] = {};
-        GetPrivateProfileString("notices", "AnnouncementKey", "", buf, sizeof buf, QUOTESIM_KEYS_FILE);
-        key = buf;
-    }
+    if (key.empty()) key = InstallationKey("notices", "AnnouncementKey");
     if (key.empty()) return;
     data.SetFileSource(
         "pop-up announcements", [now, key](const std::string& path, std::string& bytes, int32_t& fileTime) {
-            static const std::regex kPath("data/pop/[0-9]+_[0-9]+\\.db");
-            if (!std::regex_match(path, kPath)) return false;
+            std::string_view rest = path, first, second;
+            if (!(paths::Take(rest, "data/pop/") && paths::TakeDigits(rest, first) &&
+                  paths::Take(rest, "_") && paths::TakeDigits(rest, second) && rest == ".db"))
+                return false;
             if (!BuildPopAnnouncementDb(PopAnnouncements(now ? now : std::time(nullptr)), key, bytes))
                 return false;
             fileTime = kAnnouncementFileTime;
