@@ -192,8 +192,9 @@ TEST_F(SelStockMngTest, TheColumnsBeyondTheWindowAreReachedByTheBar) {
     auto wholeOrHidden = [&grid] {
         for (int c = 0; c < static_cast<int>(grid.Columns().size()); ++c) {
             const CRect r = grid.ColumnRect(c);
-            if (!r.IsRectEmpty())
+            if (!r.IsRectEmpty()) {
                 EXPECT_EQ(r.Width(), grid.Columns()[c].width) << "column " << c << " is cut";
+            }
         }
     };
     wholeOrHidden();
