@@ -48,8 +48,11 @@ MainHQRects LayoutMainHQ(const MainHQLayoutInput& in) {
 
     CRect main(0, 0, w, h), right;
     if (mode == 0) {
-        main.right = w - in.sizes.barWidth - in.sizes.quoteWidth;
-        out.extern_ = CRect(main.right, 0, w - in.sizes.quoteWidth, std::max(h, 1));
+        // The column widths are kept from the screen of the first start: in a window too narrow
+        // for both side columns and a chart, the extended column gives way to the chart.
+        const bool extended = w - in.sizes.barWidth - in.sizes.quoteWidth >= kMinChartWidth;
+        main.right = w - in.sizes.quoteWidth - (extended ? in.sizes.barWidth : 0);
+        if (extended) out.extern_ = CRect(main.right, 0, w - in.sizes.quoteWidth, std::max(h, 1));
         right = CRect(w - in.sizes.quoteWidth, 0, w, h);
     } else if (mode == 1) {
         main.right = w - in.sizes.barWidth;
@@ -60,7 +63,9 @@ MainHQRects LayoutMainHQ(const MainHQLayoutInput& in) {
     out.topBar = CRect(main.left, main.top, main.right, main.top + kTopBarHeight);
     out.chart = CRect(main.left, main.top + kTopBarHeight, main.right, main.bottom);
     if (!in.flags.largeVer) {
-        out.chart.bottom -= in.sizes.queueHeight;
+        // Likewise the linked-stock strip is no taller than leaves the chart its least height.
+        const int room = std::max(0, out.chart.Height() - kMinChartHeight);
+        out.chart.bottom -= std::min(in.sizes.queueHeight, room);
         out.queue = CRect(main.left, out.chart.bottom, main.right, main.bottom);
     }
 

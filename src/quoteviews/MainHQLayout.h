@@ -35,6 +35,10 @@ constexpr int kTopBarHeight = 24;
 constexpr int kFinanceHeight = 174;
 
 // What the layout places a part in. A part left out keeps an empty rectangle.
+// The least main chart the page keeps when the window is too small for every part at its size.
+constexpr int kMinChartWidth = 320;
+constexpr int kMinChartHeight = 240;
+
 struct MainHQRects {
     CRect topBar;   // width of the main column, 24 high
     CRect chart;    // the main chart

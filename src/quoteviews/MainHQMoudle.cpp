@@ -347,7 +347,7 @@ void CMainHQMoudle::LayoutPage(int width, int height) {
 void CMainHQMoudle::ShowSidePanels() {
     const int mode = LayoutMode();
     ShowIfChanged(m_pQueue.get(), m_flags.largeVer == 0);
-    ShowIfChanged(m_pExtern.get(), mode == 0);
+    ShowIfChanged(m_pExtern.get(), mode == 0 && !m_rects.extern_.IsRectEmpty());
     const bool right = mode != 2;
     for (CPanelView* part : {m_pL1Board.get(), m_pL2Board.get(), m_pL1Side.get(), m_pL2Side.get()})
         ShowIfChanged(part, right);

@@ -85,6 +85,57 @@ TEST(MainHQLayout, PlacesEveryPartByModeKindAndQuoteType) {
     }
 }
 
+// Column widths kept from a large first-start screen, in a window shrunk to 1024 x 700: the
+// extended column gives way so that the chart keeps its room; where the chart fits beside both
+// columns, both stay.
+TEST(MainHQLayout, ANarrowWindowKeepsTheChartAndDropsTheExtendedColumn) {
+    struct {
+        int width, bar, quote;
+        bool extended;
+        int chartRight;
+    } cases[] = {
+        {954, 589, 520, false, 434},  // a 2560 screen's columns
+        {954, 200, 226, true, 528},   // room for both and the chart
+        {200 + 226 + quoteviews::kMinChartWidth, 200, 226, true, quoteviews::kMinChartWidth},
+        {200 + 226 + quoteviews::kMinChartWidth - 1, 200, 226, false, quoteviews::kMinChartWidth + 199},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        MainHQLayoutInput in = Input(0, 0, 0, 0, 1, 1, true, false, true);
+        in.width = c.width;
+        in.height = 640;
+        in.sizes.barWidth = c.bar;
+        in.sizes.quoteWidth = c.quote;
+        const MainHQRects r = quoteviews::LayoutMainHQ(in);
+        EXPECT_EQ(r.chart.right, c.chartRight);
+        EXPECT_EQ(r.extern_.IsRectEmpty(), !c.extended);
+        EXPECT_EQ(r.sideTab, CRect(c.width - c.quote, 302, c.width, 640));
+        if (c.extended) {
+            EXPECT_EQ(r.extern_, CRect(c.chartRight, 0, c.width - c.quote, 640));
+        }
+    }
+}
+
+// A strip height kept from a tall first-start screen gives way to the chart's least height.
+TEST(MainHQLayout, AShortWindowKeepsTheChartsLeastHeight) {
+    struct {
+        int height, queue, chartBottom;
+    } cases[] = {
+        {525, 450, 24 + quoteviews::kMinChartHeight},  // a 1440 screen's strip
+        {900, 150, 750},                               // room for both
+        {200, 150, 200},                               // not even the chart fits: no strip
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        MainHQLayoutInput in = Input(0, 0, 0, 0, 1, 1, true, false, true);
+        in.height = c.height;
+        in.sizes.queueHeight = c.queue;
+        const MainHQRects r = quoteviews::LayoutMainHQ(in);
+        EXPECT_EQ(r.chart.bottom, c.chartBottom);
+        EXPECT_EQ(r.queue, CRect(0, c.chartBottom, r.chart.right, c.height));
+    }
+}
+
 TEST(MainHQLayout, NothingIsPlacedInAnEmptyArea) {
     for (auto [w, h] : {std::pair{0, 900}, std::pair{1600, 0}}) {
         MainHQLayoutInput in = Input(0, 0, 0, 0, 1, 1, true, false, true);
