@@ -114,44 +114,24 @@ World& TheWorld() {
     return *world;
 }
 
-// The list over a whole page of a screen, its texts recorded for the peer.
-struct SizedPage {
-    CDayModule module;
-    CDC target;
-    CBitmap bitmap;
-    CRect area;
-    std::unique_ptr<benchsupport::GlyphPeer> peer;
-
-    SizedPage(int width, int height) : area(0, 0, width, height) {
-        World& w = TheWorld();
-        module.SetStockID(kStock);
-        module.Size(area);
-        if (!module.ReadReply(w.reply.data(), w.reply.size(), 0)) std::abort();
-        target.CreateCompatibleDC(nullptr);
-        bitmap.CreateBitmap(width, height, 1, 32, nullptr);
-        target.SelectObject(&bitmap);
-        auto recorder = std::make_shared<platform::DcRecorder>();
-        target.SetRecorder(recorder);
-        module.Draw(&target, 1);
-        target.SetRecorder(nullptr);
-        peer = std::make_unique<benchsupport::GlyphPeer>(width, height, RGB(0, 0, 0));
-        peer->AddRecorded(recorder->Calls());
-    }
-};
+using SizedPage = benchsupport::ModulePage<CDayModule>;
 
 SizedPage& Page(int height) {
     static SizedPage* p1080 = nullptr;
     static SizedPage* p1440 = nullptr;
-    if (height == 1440) return *(p1440 ? p1440 : (p1440 = new SizedPage(2560, 1440)));
-    return *(p1080 ? p1080 : (p1080 = new SizedPage(1920, 1080)));
+    const auto load = [](auto& module, const CRect& area) {
+        World& w = TheWorld();
+        module.SetStockID(kStock);
+        module.Size(area);
+        if (!module.ReadReply(w.reply.data(), w.reply.size(), 0)) std::abort();
+    };
+    if (height == 1440) return *(p1440 ? p1440 : (p1440 = new SizedPage(2560, 1440, load)));
+    return *(p1080 ? p1080 : (p1080 = new SizedPage(1920, 1080, load)));
 }
 
 void BM_Page(benchmark::State& state) {
     SizedPage& p = Page(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        CMemDC mem(&p.target, p.area);
-        p.module.Draw(&mem, 1);
-    }
+    for (auto _ : state) p.Paint();
     state.counters["texts"] = static_cast<double>(p.peer->Texts());
 }
 BENCHMARK(BM_Page)->Arg(1080)->Arg(1440)->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/MemDC.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -185,6 +187,36 @@ private:
     std::vector<Fill> m_fills;
     std::vector<Text> m_texts;
     std::map<std::tuple<std::string, int, int, bool>, std::unique_ptr<CFont>> m_fonts;
+};
+
+// A panel module laid over a whole page of a screen (1920x1080 or 2560x1440), loaded by `load`
+// and drawn once with its texts recorded for the peer: the pair every list bench compares.
+template <class Module>
+struct ModulePage {
+    Module module;
+    CDC target;
+    CBitmap bitmap;
+    CRect area;
+    std::unique_ptr<GlyphPeer> peer;
+
+    ModulePage(int width, int height, const std::function<void(Module&, const CRect&)>& load)
+        : area(0, 0, width, height) {
+        load(module, area);
+        target.CreateCompatibleDC(nullptr);
+        bitmap.CreateBitmap(width, height, 1, 32, nullptr);
+        target.SelectObject(&bitmap);
+        auto recorder = std::make_shared<platform::DcRecorder>();
+        target.SetRecorder(recorder);
+        module.Draw(&target, 1);
+        target.SetRecorder(nullptr);
+        peer = std::make_unique<GlyphPeer>(width, height, RGB(0, 0, 0));
+        peer->AddRecorded(recorder->Calls());
+    }
+
+    void Paint() {
+        CMemDC mem(&target, area);
+        module.Draw(&mem, 1);
+    }
 };
 
 }  // namespace benchsupport
