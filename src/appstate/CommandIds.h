@@ -13,19 +13,19 @@ namespace appstate {
 
 // ---- Main menu: 系统 ---------------------------------------------------------------------------
 
-constexpr UINT kCmdConnectQuotes = 30000;          // 连接行情主站
-constexpr UINT kCmdDisconnectQuotes = 30001;       // 断开行情主站
-constexpr UINT kCmdConnectMetals = 32946;          // 连接贵金属行情
-constexpr UINT kCmdDisconnectMetals = 32947;       // 断开贵金属行情
-constexpr UINT kCmdUpdater = 30003;                // 自动升级
-constexpr UINT kCmdHistoryDownload = 33045;        // 盘后数据下载
-constexpr UINT kCmdSystemState = 32782;            // 系统状态信息
-constexpr UINT kCmdSystemComponents = 32791;       // 系统组件
-constexpr UINT kCmdSettings = 30004;               // 系统设置
-constexpr UINT kCmdMyInfo = 30026;                 // 我的信息
-constexpr UINT kCmdTrading = 30041;                // 交易委托 (F12): starts the trading program
-constexpr UINT kCmdChooseTrading = 30040;          // chooses the trading program
-constexpr UINT kCmdExit = 30005;                   // 退出系统 (Alt+F4)
+constexpr UINT kCmdConnectQuotes = 30000;     // 连接行情主站
+constexpr UINT kCmdDisconnectQuotes = 30001;  // 断开行情主站
+constexpr UINT kCmdConnectMetals = 32946;     // 连接贵金属行情
+constexpr UINT kCmdDisconnectMetals = 32947;  // 断开贵金属行情
+constexpr UINT kCmdUpdater = 30003;           // 自动升级
+constexpr UINT kCmdHistoryDownload = 33045;   // 盘后数据下载
+constexpr UINT kCmdSystemState = 32782;       // 系统状态信息
+constexpr UINT kCmdSystemComponents = 32791;  // 系统组件
+constexpr UINT kCmdSettings = 30004;          // 系统设置
+constexpr UINT kCmdMyInfo = 30026;            // 我的信息
+constexpr UINT kCmdTrading = 30041;           // 交易委托 (F12): starts the trading program
+constexpr UINT kCmdChooseTrading = 30040;     // chooses the trading program
+constexpr UINT kCmdExit = 30005;              // 退出系统 (Alt+F4)
 
 // ---- Main menu: 特色 ---------------------------------------------------------------------------
 
@@ -56,22 +56,22 @@ constexpr UINT kCmdSavedLayoutLast = 3001;
 
 // ---- Main menu: 分析 ---------------------------------------------------------------------------
 
-constexpr UINT kCmdIntraday = 30008;          // 分时走势 (F5)
-constexpr UINT kCmdPeriodChart = 30009;       // K线分析 (F5)
-constexpr UINT kCmdTicks = 30010;             // 分时成交 (F1)
-constexpr UINT kCmdDayDetails = 30011;        // 日线明细 (F1)
-constexpr UINT kCmdVolumeByPrice = 30012;     // 成交分布 (F2)
-constexpr UINT kCmdDrawingTools = 30013;      // 画线工具 (Alt+F12): shows or hides the drawing tool bar
-constexpr UINT kCmdOverlayIndex = 30014;      // 叠加对应大盘
-constexpr UINT kCmdOverlayStock = 30015;      // 叠加品种 / 叠加指定股票
-constexpr UINT kCmdOverlayRemove = 30016;     // 删除叠加股票
-constexpr UINT kCmdOverlayIndustry = 33067;   // 叠加对应行业
-constexpr UINT kCmdMultiStock = 30017;        // 多股同列 (Ctrl+M)
-constexpr UINT kCmdCompanyInfo = 30020;       // 公司资讯 (F10)
-constexpr UINT kCmdReplay = 30034;            // 历史回放 (F8)
-constexpr UINT kCmdNextPage = 30036;          // 下一页面 (Ctrl+9, Ctrl+Tab)
-constexpr UINT kCmdFullScreen = 30046;        // full screen on and off (Ctrl+P)
-constexpr UINT kCmdInfoMine = 30044;          // 信息地雷: the information-mine window on and off
+constexpr UINT kCmdIntraday = 30008;         // 分时走势 (F5)
+constexpr UINT kCmdPeriodChart = 30009;      // K线分析 (F5)
+constexpr UINT kCmdTicks = 30010;            // 分时成交 (F1)
+constexpr UINT kCmdDayDetails = 30011;       // 日线明细 (F1)
+constexpr UINT kCmdVolumeByPrice = 30012;    // 成交分布 (F2)
+constexpr UINT kCmdDrawingTools = 30013;     // 画线工具 (Alt+F12): shows or hides the drawing tool bar
+constexpr UINT kCmdOverlayIndex = 30014;     // 叠加对应大盘
+constexpr UINT kCmdOverlayStock = 30015;     // 叠加品种 / 叠加指定股票
+constexpr UINT kCmdOverlayRemove = 30016;    // 删除叠加股票
+constexpr UINT kCmdOverlayIndustry = 33067;  // 叠加对应行业
+constexpr UINT kCmdMultiStock = 30017;       // 多股同列 (Ctrl+M)
+constexpr UINT kCmdCompanyInfo = 30020;      // 公司资讯 (F10)
+constexpr UINT kCmdReplay = 30034;           // 历史回放 (F8)
+constexpr UINT kCmdNextPage = 30036;         // 下一页面 (Ctrl+9, Ctrl+Tab)
+constexpr UINT kCmdFullScreen = 30046;       // full screen on and off (Ctrl+P)
+constexpr UINT kCmdInfoMine = 30044;         // 信息地雷: the information-mine window on and off
 
 // The main quote page's period-chart styles: 30224 + style (K线, 美国线, 收盘线, and H).
 constexpr UINT kCmdChartStyleCandles = 30225;  // K
@@ -123,15 +123,15 @@ constexpr UINT kCmdDrawToolLast = 30319;
 
 // ---- Main menu: 报价 ---------------------------------------------------------------------------
 
-constexpr UINT kCmdQuoteTable = 30035;          // 行情报价
-constexpr UINT kCmdFavourites = 30066;          // 自选股
-constexpr UINT kCmdAddToFavourites = 30028;     // 加入自选股 (Alt+Z)
-constexpr UINT kCmdAddToGroup = 30029;          // 加入板块 (Ctrl+Z)
-constexpr UINT kCmdDeleteFromGroup = 30030;     // 从当前板块删除 (Del)
-constexpr UINT kCmdGroupsOfStock = 30031;       // 所属板块 (Ctrl+R)
-constexpr UINT kCmdPreciousMetals = 33983;      // 贵金属行情 (also the futures tab of the tab strip)
-constexpr UINT kCmdSwitchColumns = 30006;       // 切换报价栏目 (Tab)
-constexpr UINT kCmdNextBoard = 30007;           // 股票类型切换 ([ and ])
+constexpr UINT kCmdQuoteTable = 30035;       // 行情报价
+constexpr UINT kCmdFavourites = 30066;       // 自选股
+constexpr UINT kCmdAddToFavourites = 30028;  // 加入自选股 (Alt+Z)
+constexpr UINT kCmdAddToGroup = 30029;       // 加入板块 (Ctrl+Z)
+constexpr UINT kCmdDeleteFromGroup = 30030;  // 从当前板块删除 (Del)
+constexpr UINT kCmdGroupsOfStock = 30031;    // 所属板块 (Ctrl+R)
+constexpr UINT kCmdPreciousMetals = 33983;   // 贵金属行情 (also the futures tab of the tab strip)
+constexpr UINT kCmdSwitchColumns = 30006;    // 切换报价栏目 (Tab)
+constexpr UINT kCmdNextBoard = 30007;        // 股票类型切换 ([ and ])
 
 // 沪深综合排名: the quote table's rankings (typed "61" to "612").
 constexpr UINT kCmdRankingShanghaiA = 30080;  // 上证A股
@@ -146,14 +146,14 @@ constexpr UINT kCmdRankingFirst = kCmdRankingShanghaiA;
 constexpr UINT kCmdRankingLast = kCmdRankingChiNext;
 
 // The quote table's market lists (the board menus of the quote table and the layouts).
-constexpr UINT kCmdMarketShanghaiA = 30050;  // 上证A股
-constexpr UINT kCmdMarketShanghaiB = 30051;  // 上证B股
-constexpr UINT kCmdMarketShenzhenA = 30052;  // 深证A股
-constexpr UINT kCmdMarketShenzhenB = 30053;  // 深证B股
-constexpr UINT kCmdMarketA = 30056;          // 沪深A股
-constexpr UINT kCmdMarketB = 30057;          // 沪深B股
-constexpr UINT kCmdMarketFunds = 30059;      // 沪深基金
-constexpr UINT kCmdMarketAllStocks = 30060;  // 所有股票
+constexpr UINT kCmdMarketShanghaiA = 30050;   // 上证A股
+constexpr UINT kCmdMarketShanghaiB = 30051;   // 上证B股
+constexpr UINT kCmdMarketShenzhenA = 30052;   // 深证A股
+constexpr UINT kCmdMarketShenzhenB = 30053;   // 深证B股
+constexpr UINT kCmdMarketA = 30056;           // 沪深A股
+constexpr UINT kCmdMarketB = 30057;           // 沪深B股
+constexpr UINT kCmdMarketFunds = 30059;       // 沪深基金
+constexpr UINT kCmdMarketAllStocks = 30060;   // 所有股票
 constexpr UINT kCmdMarketAllIndexes = 30061;  // 所有指数
 constexpr UINT kCmdMarketSme = 30062;         // 中小企业
 constexpr UINT kCmdMarketChiNext = 30065;     // 创业板
@@ -215,21 +215,21 @@ constexpr UINT kCmdWebPane = 32856;      // named by the view-type configuration
 constexpr UINT kCmdAccountInfo = 32864;  // 帐号信息
 
 // Pages of the web services, each opening the view type named.
-constexpr UINT kCmdValueRadar = 35102;     // type 14 (价值雷达)
-constexpr UINT kCmdValueRadarTitled = 32885;  // type 14, with its title on top
-constexpr UINT kCmdDragonTiger = 35104;    // type 16 (龙虎榜单)
-constexpr UINT kCmdDragonTiger2 = 32896;   // type 16
-constexpr UINT kCmdStrategies = 35110;     // type 21 (操盘策略)
-constexpr UINT kCmdStrategies2 = 32859;    // type 21
-constexpr UINT kCmdGenericViewer = 35113;  // type 24
-constexpr UINT kCmdStarChart = 32845;      // type 27 (星空图)
-constexpr UINT kCmdExecutiveWatch = 32890;  // type 41 (高管监控)
-constexpr UINT kCmdWebPage40 = 32891;      // type 40, with its title on top
-constexpr UINT kCmdWebPage32 = 35501;      // type 32
-constexpr UINT kCmdResearchVisits = 32908;  // type 34 (机构调研), with its title on top
-constexpr UINT kCmdWebPage35 = 32911;      // type 35
+constexpr UINT kCmdValueRadar = 35102;         // type 14 (价值雷达)
+constexpr UINT kCmdValueRadarTitled = 32885;   // type 14, with its title on top
+constexpr UINT kCmdDragonTiger = 35104;        // type 16 (龙虎榜单)
+constexpr UINT kCmdDragonTiger2 = 32896;       // type 16
+constexpr UINT kCmdStrategies = 35110;         // type 21 (操盘策略)
+constexpr UINT kCmdStrategies2 = 32859;        // type 21
+constexpr UINT kCmdGenericViewer = 35113;      // type 24
+constexpr UINT kCmdStarChart = 32845;          // type 27 (星空图)
+constexpr UINT kCmdExecutiveWatch = 32890;     // type 41 (高管监控)
+constexpr UINT kCmdWebPage40 = 32891;          // type 40, with its title on top
+constexpr UINT kCmdWebPage32 = 35501;          // type 32
+constexpr UINT kCmdResearchVisits = 32908;     // type 34 (机构调研), with its title on top
+constexpr UINT kCmdWebPage35 = 32911;          // type 35
 constexpr UINT kCmdOneClickSelection = 35502;  // type 36
-constexpr UINT kCmdWebPage39 = 32886;      // type 39, with its title on top
+constexpr UINT kCmdWebPage39 = 32886;          // type 39, with its title on top
 constexpr UINT kCmdWebPage51 = 32923;
 constexpr UINT kCmdWebPage52 = 32926;
 constexpr UINT kCmdWebPage53 = 32928;
@@ -264,11 +264,11 @@ constexpr UINT kCmdRadarFirst = kCmdRadarSwitch;
 constexpr UINT kCmdRadarLast = kCmdUserRadarShow;
 
 // The trading-software packages: launchers and the read-me.
-constexpr UINT kCmdPackageQuotes2 = 33068;    // package entry 2
-constexpr UINT kCmdPackageTrading1 = 33069;   // package entry 1
-constexpr UINT kCmdPackageTrading4 = 33070;   // package entry 4
+constexpr UINT kCmdPackageQuotes2 = 33068;   // package entry 2
+constexpr UINT kCmdPackageTrading1 = 33069;  // package entry 1
+constexpr UINT kCmdPackageTrading4 = 33070;  // package entry 4
 constexpr UINT kCmdPackageReadme = 33071;
-constexpr UINT kCmdPackageQuotes3 = 33072;    // package entry 3
+constexpr UINT kCmdPackageQuotes3 = 33072;  // package entry 3
 
 // The index module's context menu: switches between an index and its partner.
 constexpr UINT kCmdIndexPartner = 34000;
@@ -276,41 +276,41 @@ constexpr UINT kCmdIndexPartner = 34000;
 // ---- Private messages -------------------------------------------------------------------------
 // Numbers above WM_USER (1024) the windows of the terminal send or post to each other.
 
-constexpr UINT kMsgPaneLeftDragged = 1080;     // a pane view's left edge was dragged
-constexpr UINT kMsgPaneTopDragged = 1081;      // a pane view's top edge was dragged
-constexpr UINT kMsgBaseDataReady = 1122;       // the base-data files are in: reload them
-constexpr UINT kMsgEventCentre = 1124;         // the event centre's posted event (WM_USER + 100)
-constexpr UINT kMsgHistoryProgress = 1125;     // progress text of the history download (WM_USER + 101)
-constexpr UINT kMsgWebClose = 1126;            // a web page closes its pop-up
-constexpr UINT kMsgWebFillAccount = 1129;      // a web page asks for the saved account
-constexpr UINT kMsgMyInfo = 1131;              // 我的信息 from a web page
-constexpr UINT kMsgShowStock = 1134;           // a web page opens a stock
-constexpr UINT kMsgNewsReply = 1147;           // a news or notice reply is stored (WM_USER + 123)
-constexpr UINT kMsgWebPage = 1148;             // a web page opens another page
-constexpr UINT kMsgWebIgnored1223 = 1223;      // web-page messages the frame takes and drops
-constexpr UINT kMsgServerChosen = 1224;        // the server chooser is done; also a web page's live quotes
-constexpr UINT kMsgMinimiseLogin = 1225;       // the login page minimises its window
-constexpr UINT kMsgLoginFinished = 1226;       // the login page is done
-constexpr UINT kMsgWebUserQuery = 1227;        // the login page asks for its user
+constexpr UINT kMsgPaneLeftDragged = 1080;  // a pane view's left edge was dragged
+constexpr UINT kMsgPaneTopDragged = 1081;   // a pane view's top edge was dragged
+constexpr UINT kMsgBaseDataReady = 1122;    // the base-data files are in: reload them
+constexpr UINT kMsgEventCentre = 1124;      // the event centre's posted event (WM_USER + 100)
+constexpr UINT kMsgHistoryProgress = 1125;  // progress text of the history download (WM_USER + 101)
+constexpr UINT kMsgWebClose = 1126;         // a web page closes its pop-up
+constexpr UINT kMsgWebFillAccount = 1129;   // a web page asks for the saved account
+constexpr UINT kMsgMyInfo = 1131;           // 我的信息 from a web page
+constexpr UINT kMsgShowStock = 1134;        // a web page opens a stock
+constexpr UINT kMsgNewsReply = 1147;        // a news or notice reply is stored (WM_USER + 123)
+constexpr UINT kMsgWebPage = 1148;          // a web page opens another page
+constexpr UINT kMsgWebIgnored1223 = 1223;   // web-page messages the frame takes and drops
+constexpr UINT kMsgServerChosen = 1224;     // the server chooser is done; also a web page's live quotes
+constexpr UINT kMsgMinimiseLogin = 1225;    // the login page minimises its window
+constexpr UINT kMsgLoginFinished = 1226;    // the login page is done
+constexpr UINT kMsgWebUserQuery = 1227;     // the login page asks for its user
 constexpr UINT kMsgWebIgnored1228 = 1228;
 constexpr UINT kMsgWebIgnored1229 = 1229;
-constexpr UINT kMsgLoginStep = 1230;           // the login page's user is ready
-constexpr UINT kMsgRestart = 1231;             // restart the program
-constexpr UINT kMsgUserCode = 1232;            // the login page's user code
+constexpr UINT kMsgLoginStep = 1230;  // the login page's user is ready
+constexpr UINT kMsgRestart = 1231;    // restart the program
+constexpr UINT kMsgUserCode = 1232;   // the login page's user code
 constexpr UINT kMsgWebIgnored1233 = 1233;
-constexpr UINT kMsgRestartSpeedTest = 1234;    // run the servers' speed test again
-constexpr UINT kMsgDateChanged = 1374;         // a date control's date changed
-constexpr UINT kMsgOpenStock = 1376;           // open a stock (the status bar's stock click)
-constexpr UINT kMsgRegisterPopupView = 1377;   // a pop-up pane's view joins the child view's list
-constexpr UINT kMsgTitleText = 1378;           // the frame's top title text
-constexpr UINT kMsgHideInfoBar = 1379;         // the information bar goes
-constexpr UINT kMsgLayoutsChanged = 1380;      // the saved layouts changed: rebuild the menu
-constexpr UINT kMsgLayoutsMenu = 1381;         // show the layouts menu at (wParam, lParam)
-constexpr UINT kMsgGroupMenu = 1384;           // show the group menu of a page (lParam)
-constexpr UINT kMsgForcedOffLine = 1385;       // the server forced the session off line
-constexpr UINT kMsgStartHeartbeat = 2592;      // the frame starts its heartbeat
-constexpr UINT kMsgApplyStatusHeight = 1037;   // the stock status bar takes its height (WM_USER + 13)
-constexpr UINT kMsgTransferProgress = 1466;    // the trading-software download's progress (WM_USER + 0x1BA)
-constexpr UINT kMsgTransferFinished = 1467;    // the trading-software download ended (WM_USER + 0x1BB)
+constexpr UINT kMsgRestartSpeedTest = 1234;   // run the servers' speed test again
+constexpr UINT kMsgDateChanged = 1374;        // a date control's date changed
+constexpr UINT kMsgOpenStock = 1376;          // open a stock (the status bar's stock click)
+constexpr UINT kMsgRegisterPopupView = 1377;  // a pop-up pane's view joins the child view's list
+constexpr UINT kMsgTitleText = 1378;          // the frame's top title text
+constexpr UINT kMsgHideInfoBar = 1379;        // the information bar goes
+constexpr UINT kMsgLayoutsChanged = 1380;     // the saved layouts changed: rebuild the menu
+constexpr UINT kMsgLayoutsMenu = 1381;        // show the layouts menu at (wParam, lParam)
+constexpr UINT kMsgGroupMenu = 1384;          // show the group menu of a page (lParam)
+constexpr UINT kMsgForcedOffLine = 1385;      // the server forced the session off line
+constexpr UINT kMsgStartHeartbeat = 2592;     // the frame starts its heartbeat
+constexpr UINT kMsgApplyStatusHeight = 1037;  // the stock status bar takes its height (WM_USER + 13)
+constexpr UINT kMsgTransferProgress = 1466;   // the trading-software download's progress (WM_USER + 0x1BA)
+constexpr UINT kMsgTransferFinished = 1467;   // the trading-software download ended (WM_USER + 0x1BB)
 
 }  // namespace appstate
