@@ -1,5 +1,6 @@
 #include "src/pricegrid/QuoteTableView.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/SysConfig.h"
@@ -532,7 +533,7 @@ void CQuoteTableView::FillTabItem() {
         if (cls == kBrandClass)
             AddTab("特色指数", 34004);
         else if (cls == "概念指数")
-            AddTab(cls, 34007);
+            AddTab(cls, appstate::kCmdMarketConceptIndexes);
         else if (cls == CGroup::kFavouritesClass)
             AddTab(cls, kFavouritesTab);
         else
@@ -844,7 +845,9 @@ void CQuoteTableView::FirstIndustryGroup(int tab) {
 void CQuoteTableView::ModuleTypeSwitch(int next) {
     if (m_nBottomTableMode != 0 || !m_pTab) return;
     const int c = m_pTab->GetCurSel();
-    const int id = c >= 0 && c < static_cast<int>(m_arrTab.size()) ? m_arrTab[static_cast<size_t>(c)].id : 0;
+    const UINT id = c >= 0 && c < static_cast<int>(m_arrTab.size())
+                        ? static_cast<UINT>(m_arrTab[static_cast<size_t>(c)].id)
+                        : 0;
     auto show = [this](UINT board, int tab) {
         OnSelSystemGroup(board);
         SelectStripTab(tab);
@@ -854,41 +857,41 @@ void CQuoteTableView::ModuleTypeSwitch(int next) {
         SelectStripTab(7);
     };
     if (c > 10) {
-        show(30056, 1);
+        show(appstate::kCmdMarketA, 1);
     } else if (next) {
         if (id == kFavouritesTab)
-            show(30056, 0);
-        else if (id == 34004)
-            show(34007, 5);
-        else if (id == 34007)
+            show(appstate::kCmdMarketA, 0);
+        else if (id == appstate::kCmdMarketIndustryIndexes)
+            show(appstate::kCmdMarketConceptIndexes, 5);
+        else if (id == appstate::kCmdMarketConceptIndexes)
             FirstIndustryGroup(c + 1);
         else if (c == 0)
-            show(30056, 1);
-        else if (id == 30056)
-            show(30062, 2);
-        else if (id == 30062)
-            show(30065, 3);
-        else if (id == 30065)
-            show(34004, 4);
+            show(appstate::kCmdMarketA, 1);
+        else if (id == appstate::kCmdMarketA)
+            show(appstate::kCmdMarketSme, 2);
+        else if (id == appstate::kCmdMarketSme)
+            show(appstate::kCmdMarketChiNext, 3);
+        else if (id == appstate::kCmdMarketChiNext)
+            show(appstate::kCmdMarketIndustryIndexes, 4);
         else if (c == 6)
             favourites();
     } else {
         if (id == kFavouritesTab)
             FirstIndustryGroup(c - 1);
-        else if (id == 30056)
-            show(30056, 0);
-        else if (id == 34007)
-            show(34004, 4);
+        else if (id == appstate::kCmdMarketA)
+            show(appstate::kCmdMarketA, 0);
+        else if (id == appstate::kCmdMarketConceptIndexes)
+            show(appstate::kCmdMarketIndustryIndexes, 4);
         else if (c == 6)
-            show(34007, 5);
+            show(appstate::kCmdMarketConceptIndexes, 5);
         else if (c == 0)
             favourites();
-        else if (id == 34004)
-            show(30065, 3);
-        else if (id == 30065)
-            show(30062, 2);
-        else if (id == 30062)
-            show(30056, 1);
+        else if (id == appstate::kCmdMarketIndustryIndexes)
+            show(appstate::kCmdMarketChiNext, 3);
+        else if (id == appstate::kCmdMarketChiNext)
+            show(appstate::kCmdMarketSme, 2);
+        else if (id == appstate::kCmdMarketSme)
+            show(appstate::kCmdMarketA, 1);
     }
 }
 
