@@ -1,6 +1,7 @@
 // The child view's private window messages, the base-data reload, the left tab strip's clicks,
 // the formula window's toggle and the two border lines it paints.
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/FinanceData.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
@@ -20,11 +21,7 @@
 
 namespace {
 
-constexpr UINT kMsgBaseDataReady = 1122;
-constexpr UINT kMsgServerChosen = 1224;
-constexpr UINT kMsgOpenStock = 1376;
-constexpr UINT kMsgRegisterPopupView = 1377;
-constexpr UINT kMsgForcedOffLine = 1385;
+using namespace appstate;
 constexpr int kMainQuote = 3;
 constexpr int kBorderColour = 6;
 
@@ -86,16 +83,16 @@ void CMyChildView::OnLeftTabClick(int type, const CString& text) {
     UINT command = 0;
     switch (type) {
         case kMainQuote:
-            command = text == "分时图" ? 30008 : 30009;
+            command = text == "分时图" ? kCmdIntraday : kCmdPeriodChart;
             break;
         case 5:
-            command = 30020;
+            command = kCmdCompanyInfo;
             break;
         case 6:
-            command = 30010;
+            command = kCmdTicks;
             break;
         case 7:
-            command = 30012;
+            command = kCmdVolumeByPrice;
             break;
         default:
             return;

@@ -1,5 +1,6 @@
 #include "src/mktdesk/MainFrame.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/ControlId.h"
 #include "src/appstate/FeatureTable.h"
 #include "src/appstate/GlobalState.h"
@@ -119,37 +120,24 @@ CString CMainFrame::m_strChangePasswordUrl;
 
 namespace {
 
-constexpr UINT kMsgWebClose = 1126;
-constexpr UINT kMsgMyInfo = 1131;
-constexpr UINT kMsgShowStock = 1134;
-constexpr UINT kMsgWebPage = 1148;
-constexpr UINT kMsgLiveQuotes = 1224;
-constexpr UINT kMsgMinimiseLogin = 1225;
-constexpr UINT kMsgLoginFinished = 1226;
-constexpr UINT kMsgLoginStep = 1230;
-constexpr UINT kMsgRestart = 1231;
-constexpr UINT kMsgUserCode = 1232;
-constexpr UINT kMsgRestartSpeedTest = 1234;
-constexpr UINT kMsgTitleText = 1378;
-constexpr UINT kMsgHideInfoBar = 1379;
-constexpr UINT kMsgLayoutsChanged = 1380;
-constexpr UINT kFirstLayoutCommand = 2001;
+using namespace appstate;
+
+// A web page's live-quotes message shares its number with the server chooser's.
+constexpr UINT kMsgLiveQuotes = kMsgServerChosen;
+constexpr UINT kFirstLayoutCommand = kCmdSavedLayoutFirst;
 constexpr UINT kFixedLayoutItems = 8;
-constexpr UINT kMsgLayoutsMenu = 1381;
-constexpr UINT kMsgGroupMenu = 1384;
 // Where the ranking menu stands in the main menu: "报价" → "沪深综合排名".
 constexpr int kQuoteMenuPosition = 3;
 constexpr int kRankingMenuPosition = 4;
-// Ids above this are the child view's custom-layout commands (40001-40008).
-constexpr UINT kLastLayoutCommand = 40000;
-constexpr UINT kMsgStartHeartbeat = 2592;
+// Ids above this are the child view's custom-layout commands.
+constexpr UINT kLastLayoutCommand = kCmdLayoutFirst - 1;
 constexpr int kTabSelectionChanged = -551;
-constexpr UINT kMyInfoCommand = 30026;
-constexpr UINT kTradingCommand = 30041;
+constexpr UINT kMyInfoCommand = kCmdMyInfo;
+constexpr UINT kTradingCommand = kCmdTrading;
 constexpr UINT kMainQuotePage = 3;
 constexpr int kWebView = 30;
 constexpr int kLiveQuotesView = 31;
-constexpr UINT kLiveQuotesCommand = 35500;
+constexpr UINT kLiveQuotesCommand = kCmdLiveQuotes;
 constexpr UINT kCustomLayoutPage = 9;
 constexpr UINT kLoginSpeedTestCommand = 3385;
 constexpr COLORREF kUncoveredColour = RGB(0x1E, 0x1E, 0x1E);
@@ -386,16 +374,16 @@ void CMainFrame::BuildMenus() {
         menu->SetBitmapBackground(0xFFFFFF);
         for (const mktdesk::MenuPicture& picture : mktdesk::kMenuPictures)
             menu->ModifyODMenuA(nullptr, picture.command, picture.bitmap);
-        menu->DeleteMenu(32943, MF_BYCOMMAND);
-        menu->DeleteMenu(30027, MF_BYCOMMAND);
-        menu->HighlightMenuItem(30028);
+        menu->DeleteMenu(kCmdConditionSelection, MF_BYCOMMAND);
+        menu->DeleteMenu(kCmdOnlineHelp, MF_BYCOMMAND);
+        menu->HighlightMenuItem(kCmdAddToFavourites);
         menu->UnSetBitmapBackground();
     }
     BuildLayoutsMenu();
     CString support;
     support.Format("投诉电话 %s ", mktdesk::kSupportTelephone);
-    AddRightMenuBtn(support, 30027);
-    AddRightMenuBtn("联系我们", 30025);
+    AddRightMenuBtn(support, kCmdOnlineHelp);
+    AddRightMenuBtn("联系我们", kCmdContact);
 }
 
 void CMainFrame::BuildLayoutsMenu() {
@@ -547,10 +535,17 @@ void CMainFrame::HideDrawToolBar() {
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID != 30027 && nID != 30025 && m_pChildView && m_pChildView->GetSafeHwnd() &&
+    if (nID != kCmdOnlineHelp && nID != kCmdContact && m_pChildView && m_pChildView->GetSafeHwnd() &&
         m_pChildView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
-    if (nCode == CN_COMMAND && !pHandlerInfo && m_pCommands->Run(nID)) return TRUE;
+    if (nCode == CN_COMMAND && m_pCommands->Handles(nID)) {
+        // With pHandlerInfo the caller only asks whether the frame handles the command.
+        if (pHandlerInfo)
+            pHandlerInfo->pTarget = this;
+        else
+            m_pCommands->Run(nID);
+        return TRUE;
+    }
     if (bool enabled = false;
         nCode == CN_UPDATE_COMMAND_UI && pExtra && m_pCommands->UpdateEnabled(nID, enabled)) {
         static_cast<CCmdUI*>(pExtra)->Enable(enabled);
@@ -877,11 +872,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 LayoutParts(rc.Width(), rc.Height());
             }
             return 0;
-        case 1223:
-        case 1227:
-        case 1228:
-        case 1229:
-        case 1233:
+        case kMsgWebIgnored1223:
+        case kMsgWebUserQuery:
+        case kMsgWebIgnored1228:
+        case kMsgWebIgnored1229:
+        case kMsgWebIgnored1233:
             return 0;
         default:
             return mySdiFrameWnd::WindowProc(message, wParam, lParam);
