@@ -784,6 +784,13 @@ const platform::ui::MessageTable* CMyChildView::GetMessageTable() const {
         Map::UpdateUIRange<&CMyChildView::OnUpdateRadar>(kCmdRadarFirst, kCmdRadarLast),
         Map::UpdateUIRange<&CMyChildView::OnUpdateLayoutItem>(kCmdLayoutEditSave, kCmdLayoutRename),
         Map::UpdateUIRange<&CMyChildView::OnUpdateSavedLayout>(kCmdSavedLayoutFirst, kCmdSavedLayoutLast),
+
+        // Private messages (ChildViewMessages.cpp)
+        Map::Message<&CMyChildView::OnBaseDataReadyMessage>(kMsgBaseDataReady),
+        Map::Message<&CMyChildView::OnSelectServerOK>(kMsgServerChosen),
+        Map::Message<&CMyChildView::OnOpenStockMessage>(kMsgOpenStock),
+        Map::Message<&CMyChildView::OnPopupViewMessage>(kMsgRegisterPopupView),
+        Map::Message<&CMyChildView::OnForcedOffLineMessage>(kMsgForcedOffLine),
     };
     static const platform::ui::MessageTable kTable(kEntries, CChildView::GetMessageTable());
     return &kTable;

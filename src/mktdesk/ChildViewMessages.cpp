@@ -27,35 +27,31 @@ constexpr int kBorderColour = 6;
 
 }  // namespace
 
-bool CMyChildView::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    result = 0;
-    switch (message) {
-        case kMsgBaseDataReady:
-            ReloadBaseData();
-            return true;
-        case kMsgServerChosen:
-            result = OnSelectServerOK(wParam, lParam);
-            return true;
-        case kMsgOpenStock: {
-            const LONG stock = static_cast<LONG>(wParam);
-            if (!g_MyGetStock(stock)) return true;
-            ActivePanelView(kMainQuote, 0);
-            if (m_nViewType == kMainQuote && m_pCurView) {
-                m_pCurView->SetStockID(stock);
-                m_pCurView->RequestData();
-                if (mktdesk::HasLiveWindow(m_pCurView)) m_pCurView->SetFocus();
-            }
-            return true;
-        }
-        case kMsgRegisterPopupView:
-            if (lParam == 0 || lParam == 1) OnRegisterPopupView(wParam, lParam);
-            return true;
-        case kMsgForcedOffLine:
-            m_pHost->ExitForcedOffLine();
-            return true;
-        default:
-            return false;
+LRESULT CMyChildView::OnBaseDataReadyMessage(WPARAM, LPARAM) {
+    ReloadBaseData();
+    return 0;
+}
+
+LRESULT CMyChildView::OnOpenStockMessage(WPARAM wParam, LPARAM) {
+    const LONG stock = static_cast<LONG>(wParam);
+    if (!g_MyGetStock(stock)) return 0;
+    ActivePanelView(kMainQuote, 0);
+    if (m_nViewType == kMainQuote && m_pCurView) {
+        m_pCurView->SetStockID(stock);
+        m_pCurView->RequestData();
+        if (mktdesk::HasLiveWindow(m_pCurView)) m_pCurView->SetFocus();
     }
+    return 0;
+}
+
+LRESULT CMyChildView::OnPopupViewMessage(WPARAM wParam, LPARAM lParam) {
+    if (lParam == 0 || lParam == 1) OnRegisterPopupView(wParam, lParam);
+    return 0;
+}
+
+LRESULT CMyChildView::OnForcedOffLineMessage(WPARAM, LPARAM) {
+    m_pHost->ExitForcedOffLine();
+    return 0;
 }
 
 void CMyChildView::ReloadBaseData() {

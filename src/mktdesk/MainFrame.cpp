@@ -30,6 +30,7 @@
 #include "outside/sweepview/Radar.h"
 #include "outside/webhost/OccManager.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/ControlBar.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/WindowDc.h"
@@ -783,104 +784,164 @@ void CMainFrame::TakeWebToken(const CString& token) {
     }
 }
 
-LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+const platform::ui::MessageTable* CMainFrame::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CMainFrame>;
+    using Socket = CClientSocket;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        // The sessions' notifications (the sockets report to the main window).
+        Map::Message<&CMainFrame::OnSocketMessage<Socket::kMsgAsyncSelect>>(Socket::kMsgAsyncSelect),
+        Map::Message<&CMainFrame::OnSocketMessage<Socket::kMsgMakeSendPack>>(Socket::kMsgMakeSendPack),
+        Map::Message<&CMainFrame::OnSocketMessage<Socket::kMsgAfterSend>>(Socket::kMsgAfterSend),
+        Map::Message<&CMainFrame::OnSocketMessage<Socket::kMsgDisConnect>>(Socket::kMsgDisConnect),
+        Map::Message<&CMainFrame::OnStartHeartbeatMessage>(kMsgStartHeartbeat),
+        // The web pages' requests.
+        Map::Message<&CMainFrame::OnWebCloseMessage>(kMsgWebClose),
+        Map::Message<&CMainFrame::OnMyInfoMessage>(kMsgMyInfo),
+        Map::Message<&CMainFrame::OnShowStockMessage>(kMsgShowStock),
+        Map::Message<&CMainFrame::OnWebPageMessage>(kMsgWebPage),
+        Map::Message<&CMainFrame::OnLiveQuotesMessage>(kMsgLiveQuotes),
+        Map::Message<&CMainFrame::OnMinimiseLoginMessage>(kMsgMinimiseLogin),
+        Map::Message<&CMainFrame::OnLoginFinishedMessage>(kMsgLoginFinished),
+        Map::Message<&CMainFrame::OnLoginStepMessage>(kMsgLoginStep),
+        Map::Message<&CMainFrame::OnRestartMessage>(kMsgRestart),
+        Map::Message<&CMainFrame::OnUserCodeMessage>(kMsgUserCode),
+        Map::Message<&CMainFrame::OnRestartSpeedTestMessage>(kMsgRestartSpeedTest),
+        Map::Message<&CMainFrame::OnIgnoredMessage>(kMsgWebIgnored1223),
+        Map::Message<&CMainFrame::OnIgnoredMessage>(kMsgWebUserQuery),
+        Map::Message<&CMainFrame::OnIgnoredMessage>(kMsgWebIgnored1228),
+        Map::Message<&CMainFrame::OnIgnoredMessage>(kMsgWebIgnored1229),
+        Map::Message<&CMainFrame::OnIgnoredMessage>(kMsgWebIgnored1233),
+        // The child view's and the pages' requests.
+        Map::Message<&CMainFrame::OnTitleTextMessage>(kMsgTitleText),
+        Map::Message<&CMainFrame::OnLayoutsChangedMessage>(kMsgLayoutsChanged),
+        Map::Message<&CMainFrame::OnLayoutsMenuMessage>(kMsgLayoutsMenu),
+        Map::Message<&CMainFrame::OnGroupMenuMessage>(kMsgGroupMenu),
+        Map::Message<&CMainFrame::OnHideInfoBarMessage>(kMsgHideInfoBar),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, mySdiFrameWnd::GetMessageTable());
+    return &kTable;
+}
+
+template <UINT kMessage>
+LRESULT CMainFrame::OnSocketMessage(WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    switch (message) {
-        case CClientSocket::kMsgAsyncSelect:
-        case CClientSocket::kMsgMakeSendPack:
-        case CClientSocket::kMsgAfterSend:
-        case CClientSocket::kMsgDisConnect:
-            if (wParam) CClientSocket::HandleNotifyMessage(message, wParam, lParam, &result);
-            return 0;
-        case kMsgStartHeartbeat:
-            SetTimer(kHeartbeatTimer, kHeartbeatMs, nullptr);
-            return 0;
-        case kMsgWebClose:
-            if (g_cbWebClose) g_cbWebClose();
-            return 0;
-        case kMsgMyInfo:
-            if (wParam && m_pChildView) m_pChildView->SendMessage(WM_COMMAND, kMyInfoCommand, 0);
-            return 0;
-        case kMsgShowStock:
-            ShowStock(reinterpret_cast<const char*>(wParam));
-            return 0;
-        case kMsgWebPage:
-            OpenWebPage(reinterpret_cast<const mktdesk::WebPageRequest*>(wParam));
-            return 0;
-        case kMsgLiveQuotes:
-            OpenLiveQuotes(reinterpret_cast<const char*>(wParam));
-            return 0;
-        case kMsgMinimiseLogin:
-            if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
-                m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
-                m_pChildView->m_LoginProxy.m_pLoginDlg->ShowWindow(SW_MINIMIZE);
-            return 0;
-        case kMsgLoginFinished:
-            OnLoginFinished(wParam, reinterpret_cast<const char*>(lParam));
-            return 0;
-        case kMsgLoginStep:
-            if (wParam && lParam) {
-                m_strWebUserId = reinterpret_cast<const char*>(lParam);
-                if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
-                    m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
-                    m_pChildView->m_LoginProxy.m_pLoginDlg->PostMessage(kMsgLoginStep, 0, 0);
-            }
-            return 0;
-        case kMsgRestart:
-            RestartAfterSaving();
-            m_bRestarting = true;
-            PostMessage(WM_CLOSE, 0, 0);
-            return 0;
-        case kMsgUserCode:
-            if (wParam)
-                mktdesk::CopyToField(g_MyUserCode, sizeof g_MyUserCode,
-                                     reinterpret_cast<const char*>(wParam));
-            return 0;
-        case kMsgRestartSpeedTest:
-            if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
-                m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
-                m_pChildView->m_LoginProxy.m_pLoginDlg->SendMessage(WM_COMMAND, kRestartSpeedTestCommand, 0);
-            Restart();
-            m_parts.endProcess(0);
-            return 0;
-        case kMsgTitleText:
-            if (std::strlen(g_MyMainFrameTopTitleText) > 1) SetTitleText(g_MyMainFrameTopTitleText);
-            return 0;
-        case kMsgLayoutsChanged:
-            BuildLayoutsMenu();
-            if (m_pChildView) {
-                if (auto* layout = dynamic_cast<CCustomLayoutPage*>(m_pChildView->m_pCurView))
-                    layout->update_layout_tab();
-            }
-            return 0;
-        case kMsgLayoutsMenu:
-            ShowLayoutsMenu(CPoint(static_cast<int>(wParam), static_cast<int>(lParam)));
-            return 0;
-        case kMsgGroupMenu:
-            ShowGroupMenu(reinterpret_cast<CPanelView*>(lParam));
-            return 0;
-        case kMsgHideInfoBar:
-            if (m_pInfoBar) {
-                m_pInfoBar->SwitchMineOff();
-                if (CWnd* info = m_pInfoBar->Window(); info && info->GetSafeHwnd()) info->ShowWindow(SW_HIDE);
-            }
-            m_bInfoBarOn = false;
-            if (m_pChildView && m_pChildView->GetSafeHwnd()) m_pChildView->SetFocus();
-            {
-                CRect rc;
-                GetClientRect(&rc);
-                LayoutParts(rc.Width(), rc.Height());
-            }
-            return 0;
-        case kMsgWebIgnored1223:
-        case kMsgWebUserQuery:
-        case kMsgWebIgnored1228:
-        case kMsgWebIgnored1229:
-        case kMsgWebIgnored1233:
-            return 0;
-        default:
-            return mySdiFrameWnd::WindowProc(message, wParam, lParam);
+    if (wParam) CClientSocket::HandleNotifyMessage(kMessage, wParam, lParam, &result);
+    return 0;
+}
+
+LRESULT CMainFrame::OnStartHeartbeatMessage(WPARAM, LPARAM) {
+    SetTimer(kHeartbeatTimer, kHeartbeatMs, nullptr);
+    return 0;
+}
+
+LRESULT CMainFrame::OnWebCloseMessage(WPARAM, LPARAM) {
+    if (g_cbWebClose) g_cbWebClose();
+    return 0;
+}
+
+LRESULT CMainFrame::OnMyInfoMessage(WPARAM wParam, LPARAM) {
+    if (wParam && m_pChildView) m_pChildView->SendMessage(WM_COMMAND, kMyInfoCommand, 0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnShowStockMessage(WPARAM wParam, LPARAM) {
+    ShowStock(reinterpret_cast<const char*>(wParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnWebPageMessage(WPARAM wParam, LPARAM) {
+    OpenWebPage(reinterpret_cast<const mktdesk::WebPageRequest*>(wParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnLiveQuotesMessage(WPARAM wParam, LPARAM) {
+    OpenLiveQuotes(reinterpret_cast<const char*>(wParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnMinimiseLoginMessage(WPARAM, LPARAM) {
+    if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
+        m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
+        m_pChildView->m_LoginProxy.m_pLoginDlg->ShowWindow(SW_MINIMIZE);
+    return 0;
+}
+
+LRESULT CMainFrame::OnLoginFinishedMessage(WPARAM wParam, LPARAM lParam) {
+    OnLoginFinished(wParam, reinterpret_cast<const char*>(lParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnLoginStepMessage(WPARAM wParam, LPARAM lParam) {
+    if (wParam && lParam) {
+        m_strWebUserId = reinterpret_cast<const char*>(lParam);
+        if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
+            m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
+            m_pChildView->m_LoginProxy.m_pLoginDlg->PostMessage(kMsgLoginStep, 0, 0);
     }
+    return 0;
+}
+
+LRESULT CMainFrame::OnRestartMessage(WPARAM, LPARAM) {
+    RestartAfterSaving();
+    m_bRestarting = true;
+    PostMessage(WM_CLOSE, 0, 0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnUserCodeMessage(WPARAM wParam, LPARAM) {
+    if (wParam)
+        mktdesk::CopyToField(g_MyUserCode, sizeof g_MyUserCode, reinterpret_cast<const char*>(wParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnRestartSpeedTestMessage(WPARAM, LPARAM) {
+    if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
+        m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
+        m_pChildView->m_LoginProxy.m_pLoginDlg->SendMessage(WM_COMMAND, kRestartSpeedTestCommand, 0);
+    Restart();
+    m_parts.endProcess(0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnIgnoredMessage(WPARAM, LPARAM) {
+    return 0;
+}
+
+LRESULT CMainFrame::OnTitleTextMessage(WPARAM, LPARAM) {
+    if (std::strlen(g_MyMainFrameTopTitleText) > 1) SetTitleText(g_MyMainFrameTopTitleText);
+    return 0;
+}
+
+LRESULT CMainFrame::OnLayoutsChangedMessage(WPARAM, LPARAM) {
+    BuildLayoutsMenu();
+    if (m_pChildView) {
+        if (auto* layout = dynamic_cast<CCustomLayoutPage*>(m_pChildView->m_pCurView))
+            layout->update_layout_tab();
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnLayoutsMenuMessage(WPARAM wParam, LPARAM lParam) {
+    ShowLayoutsMenu(CPoint(static_cast<int>(wParam), static_cast<int>(lParam)));
+    return 0;
+}
+
+LRESULT CMainFrame::OnGroupMenuMessage(WPARAM, LPARAM lParam) {
+    ShowGroupMenu(reinterpret_cast<CPanelView*>(lParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnHideInfoBarMessage(WPARAM, LPARAM) {
+    if (m_pInfoBar) {
+        m_pInfoBar->SwitchMineOff();
+        if (CWnd* info = m_pInfoBar->Window(); info && info->GetSafeHwnd()) info->ShowWindow(SW_HIDE);
+    }
+    m_bInfoBarOn = false;
+    if (m_pChildView && m_pChildView->GetSafeHwnd()) m_pChildView->SetFocus();
+    CRect rc;
+    GetClientRect(&rc);
+    LayoutParts(rc.Width(), rc.Height());
+    return 0;
 }
 
 void CMainFrame::CloseWithoutAsking() {

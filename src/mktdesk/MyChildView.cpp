@@ -485,7 +485,6 @@ BOOL CMyChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 LRESULT CMyChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if ((message == WM_KEYDOWN || message == WM_KEYUP) && m_pCurView && HasWindow(m_pCurView))
         m_pCurView->SendMessage(message, wParam, 0);
-    if (LRESULT result = 0; HandleOwnMessage(message, wParam, lParam, result)) return result;
     return CChildView::WindowProc(message, wParam, lParam);
 }
 

@@ -106,14 +106,12 @@ public:
     CPanelView* ShowSortGridPane();
 
     // ---- Messages and the left tab strip (ChildViewMessages.cpp) ----
-    // The base-data reload of message 1122 (also run once at creation).
+    // The base-data reload of kMsgBaseDataReady (also run once at creation).
     void ReloadBaseData();
     // A click on a left tab.
     void OnLeftTabClick(int type, const CString& text);
     // Shows or hides the formula window (the "指标树" tab and the window's close button).
     void ToggleFormulaWindow();
-    // The messages 1122, 1224, 1376, 1377 and 1385: true when `message` is one of them.
-    bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // The top and bottom border lines of the client rectangle, in colour 6 of the scheme.
     static void DrawBorderLines(CDC& dc, const CRect& client);
 
@@ -219,6 +217,13 @@ private:
     void OnPageCommand(UINT id);
     void OnWebPageCommand(UINT id);
     void OnReservedCommand() {}
+
+    // Private messages (ChildViewMessages.cpp): the base data are in, open a stock, a pop-up
+    // view joins or leaves the list, the server forced the session off line.
+    LRESULT OnBaseDataReadyMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenStockMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPopupViewMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnForcedOffLineMessage(WPARAM wParam, LPARAM lParam);
 
     // Menu-state handlers (ChildViewMenuStates.cpp). An item none of them decides keeps the
     // default state (enabled when a handler exists): the handler passes it on.
