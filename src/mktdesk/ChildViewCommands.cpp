@@ -797,7 +797,7 @@ const platform::ui::MessageTable* CMyChildView::GetMessageTable() const {
 }
 
 bool CMyChildView::HasCommandHandler(UINT id) const {
-    return GetMessageTable()->FindCommand(id, CN_COMMAND) != nullptr;
+    return GetMessageTable()->HandlesCommand(id);
 }
 
 // ---- 系统 -----------------------------------------------------------------------------------------
