@@ -92,7 +92,9 @@ public:
         return m_pReturnWnd;
     }
     // True when the data id belongs to one of this window's requests.
-    bool OwnsDataId(DWORD dataId) const { return dataId != 0 && (dataId == m_dwChartID || dataId == m_dwTickID); }
+    bool OwnsDataId(DWORD dataId) const {
+        return dataId != 0 && (dataId == m_dwChartID || dataId == m_dwTickID);
+    }
     // The session hook's answer for a reply now in a slot: taken (both modules read it) when it
     // carries one of this window's data ids.
     bool TakeReply(DWORD dataId) {
@@ -122,7 +124,8 @@ public:
         if (pMsg->message == WM_KEYUP && (key == VK_PRIOR || key == VK_NEXT)) {
             // The opener moves its cursor one day and opens this window again on that day. Its
             // window is looked up again after the first key: it may have gone meanwhile.
-            if (GetReturnWnd()) ::SendMessage(m_hReturnWnd, WM_KEYDOWN, key == VK_PRIOR ? VK_LEFT : VK_RIGHT, 0);
+            if (GetReturnWnd())
+                ::SendMessage(m_hReturnWnd, WM_KEYDOWN, key == VK_PRIOR ? VK_LEFT : VK_RIGHT, 0);
             if (GetReturnWnd()) ::SendMessage(m_hReturnWnd, WM_KEYDOWN, VK_RETURN, 0);
             return TRUE;
         }

@@ -104,7 +104,8 @@ void CSideTabMoudle::SetStockID(LONG lStockID) {
 }
 
 void CSideTabMoudle::PassStock(LONG lStockID) {
-    m_pCurPanel->SetStockID(m_nCurTab == m_tabs.indexChartTab ? quoteviews::MarketIndexOf(lStockID) : lStockID);
+    m_pCurPanel->SetStockID(m_nCurTab == m_tabs.indexChartTab ? quoteviews::MarketIndexOf(lStockID)
+                                                              : lStockID);
 }
 
 void CSideTabMoudle::RequestData() {

@@ -49,9 +49,9 @@ public:
 protected:
     // The tab sets of a side tab.
     struct TabSet {
-        int indexTabCount;   // tabs of the index set
-        int firstKindTab;    // from this tab on, a tab's panel depends on the set
-        int indexChartTab;   // the tab that shows the stock's market index
+        int indexTabCount;  // tabs of the index set
+        int firstKindTab;   // from this tab on, a tab's panel depends on the set
+        int indexChartTab;  // the tab that shows the stock's market index
     };
     explicit CSideTabMoudle(const TabSet& tabs) : m_tabs(tabs) {}
 
