@@ -313,4 +313,53 @@ constexpr UINT kMsgApplyStatusHeight = 1037;  // the stock status bar takes its 
 constexpr UINT kMsgTransferProgress = 1466;   // the trading-software download's progress (WM_USER + 0x1BA)
 constexpr UINT kMsgTransferFinished = 1467;   // the trading-software download ended (WM_USER + 0x1BB)
 
+// ---- Views' own commands and messages ----------------------------------------------------------
+// Items of the charts' and the quote table's own pop-up menus. Some share a number with a main
+// menu item above; the pop-up menu reaches its view directly, so the two never meet.
+
+// Both charts' right-click menus.
+constexpr UINT kCmdPreviousStock = 30500;      // 上一股票
+constexpr UINT kCmdNextStock = 30501;          // 下一股票
+constexpr UINT kCmdPressureSupport = 30073;    // 短线压力或支撑价位
+constexpr UINT kCmdConditionAlert = 33038;     // 设置条件预警
+constexpr UINT kCmdOpenPriceAxis = 30502;      // 以开盘价做为起点坐标
+constexpr UINT kCmdPriceLimitAxis = 33055;     // 涨跌停坐标
+constexpr UINT kCmdAuctionChart = 33056;       // 集合竞价走势
+constexpr UINT kCmdIntradayRepaint = 33020;    // the intraday chart repaints
+constexpr UINT kCmdConceptReserved = 32808;    // 概念保留位置
+constexpr UINT kCmdRangeStatsHistory = 33017;  // 区间历史数据统计 (the period chart's range menu)
+constexpr UINT kCmdRangeStatsFunds = 33018;    // 区间资金数据统计; the main quote page's 区间统计
+
+// The intraday chart's main-pane indicator.
+constexpr UINT kCmdChooseMainIndicator = 40011;  // 选择主图指标
+constexpr UINT kCmdDeleteMainIndicator = 40012;  // 删除主图指标
+
+// The period chart's panes and indicators.
+constexpr UINT kCmdChooseIndicator = 30100;       // 选择指标
+constexpr UINT kCmdEditIndicatorFormula = 30101;  // 修改指标公式
+constexpr UINT kCmdIndicatorParameters = 30102;   // 调整指标参数
+constexpr UINT kCmdIndicatorFirst = kCmdChooseIndicator;
+constexpr UINT kCmdIndicatorLast = kCmdIndicatorParameters;
+constexpr UINT kCmdIndicatorNotes = 32781;   // 指标用法注释 (the main menu's 报价信息 elsewhere)
+constexpr UINT kCmdAxisLinear = 30230;       // 普通坐标
+constexpr UINT kCmdAxisPercent = 30231;      // 百分比坐标
+constexpr UINT kCmdAxisLogarithmic = 30232;  // 对数坐标
+constexpr UINT kCmdAxisFirst = kCmdAxisLinear;
+constexpr UINT kCmdAxisLast = kCmdAxisLogarithmic;
+constexpr UINT kCmdPaneCountFirst = 30235;  // 一个窗口 (Alt+1) ... 六个窗口 (Alt+6)
+constexpr UINT kCmdPaneCountLast = 30240;
+constexpr UINT kCmdBuySellSignals = 32779;      // BS信号买卖点 (the tool bar's number in the main menu)
+constexpr UINT kCmdExpertDrawing = 32793;       // 专家绘图
+constexpr UINT kCmdRangeStatistics = 32798;     // 区间统计
+constexpr UINT kCmdHistoryRecall = 32799;       // 历史同步回忆
+constexpr UINT kCmdPeriodChartRepaint = 33019;  // the period chart repaints
+constexpr UINT kCmdColouredKLines = 33061;      // 五彩K线指示 (Ctrl+K)
+constexpr UINT kCmdTradeSystem = 33062;         // 交易系统指示 (Ctrl+E)
+constexpr UINT kCmdDeleteExpertSigns = 33063;   // 删除指示 (Ctrl+H)
+constexpr UINT kCmdExpertFirst = kCmdColouredKLines;
+constexpr UINT kCmdExpertLast = kCmdDeleteExpertSigns;
+
+// The quote table's boards.
+constexpr UINT kCmdMarketConceptIndexes = 34007;  // 概念指数
+
 }  // namespace appstate
