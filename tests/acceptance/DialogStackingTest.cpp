@@ -98,6 +98,18 @@ TEST_P(Acceptance, TheSmartSelectionDialogAndTheDialogsItOpensStayAboveTheMainWi
     Window dialog;
     ASSERT_TRUE(WaitFor([&] { return bool(dialog = TopLevel(U8(u8"智能选股"))) && dialog.visible; }));
     EXPECT_TRUE(ShownOnTop(dialog));
+    // A modal dialog the selection dialog opened is on top, and neither window under it takes
+    // input: a click on the main window's menu bar opens no menu and the dialog stays on top.
+    auto HoldsBoth = [&](const Window& modal, const char* picture) {
+        EXPECT_TRUE(ShownOnTop(modal));
+        Png(modal, picture);
+        EXPECT_FALSE(MainFrame().enabled);
+        EXPECT_FALSE(TopLevel(U8(u8"智能选股")).enabled);
+        Click(main, 60, 12);
+        EXPECT_TRUE(Idle());
+        EXPECT_TRUE(MenusClosed());
+        EXPECT_TRUE(ShownOnTop(modal));
+    };
 
     // The main window still takes the mouse (the dialog is modeless), and the dialog stays above
     // it: a click on the table's first row, left of the dialog, selects it.
@@ -109,31 +121,11 @@ TEST_P(Acceptance, TheSmartSelectionDialogAndTheDialogsItOpensStayAboveTheMainWi
 
     // A condition (系统指标 → 指标选股 → its first formula), then 执行选股: the question about the
     // local day data comes up above the dialog.
-    const Window tree = Child(dialog, "SysTreeView32", 1197);
-    ASSERT_TRUE(tree);
-    Click(tree, 40, 10);
-    ASSERT_TRUE(Idle());
-    for (unsigned key : {keys::Home, keys::Down, keys::Right, keys::Down, keys::Right, keys::Down}) {
-        Key(key);
-        ASSERT_TRUE(Idle());
-    }
-    ClickCentre(Child(dialog, "Button", 1341));  // 加入条件
-    ASSERT_TRUE(Idle());
-    const Window list = Child(dialog, "SysListView32", 1342);
-    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(list).find("JXJC(5,10)") != std::string::npos; }))
-        << DrawnJoined(list);
+    ASSERT_TRUE(AddFirstSmartCondition(dialog)) << DrawnJoined(Child(dialog, "SysListView32", 1342));
     ClickCentre(Child(dialog, "Button", 4284));  // 执行选股
     Window question;
     ASSERT_TRUE(WaitFor([&] { return bool(question = MessageBox(U8(u8"是否下载"))); }));
-    EXPECT_TRUE(ShownOnTop(question));
-    Png(question, "smart_selection_question");
-    EXPECT_FALSE(MainFrame().enabled);
-    EXPECT_FALSE(TopLevel(U8(u8"智能选股")).enabled);
-    // A click on the main window's menu bar opens no menu; the question stays on top.
-    Click(main, 60, 12);
-    ASSERT_TRUE(Idle());
-    EXPECT_TRUE(MenusClosed());
-    EXPECT_TRUE(ShownOnTop(question));
+    HoldsBoth(question, "smart_selection_question");
     // 否: the run goes on without a download and reports its counts.
     ClickCentre(Child(question, "Button", 7));
     ASSERT_TRUE(WaitFor([&] { return !MessageBox(U8(u8"是否下载")); }));
@@ -149,14 +141,7 @@ TEST_P(Acceptance, TheSmartSelectionDialogAndTheDialogsItOpensStayAboveTheMainWi
     ClickCentre(Child(dialog, "Button", 4285));
     Window chooser;
     ASSERT_TRUE(WaitFor([&] { return bool(chooser = TopLevel(U8(u8"选择板块"))) && chooser.visible; }));
-    EXPECT_TRUE(ShownOnTop(chooser));
-    Png(chooser, "smart_selection_group_chooser");
-    EXPECT_FALSE(MainFrame().enabled);
-    EXPECT_FALSE(TopLevel(U8(u8"智能选股")).enabled);
-    Click(main, 60, 12);
-    ASSERT_TRUE(Idle());
-    EXPECT_TRUE(MenusClosed());
-    EXPECT_TRUE(ShownOnTop(chooser));
+    HoldsBoth(chooser, "smart_selection_group_chooser");
     // Cancelled: the selection dialog is on top again and both windows take input.
     ClickCentre(Child(chooser, "Button", 2));
     ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"选择板块")); }));
