@@ -312,13 +312,42 @@ void EraseNow(HWND hwnd) {
     }
 }
 
+// The windows that have still to paint where the window lies, in the order the loop's paint
+// pass takes them (parents before children, siblings top first), the window's own descendants
+// left out: ancestors that draw over their children, siblings laid over the window or over an
+// ancestor. Painted before them, the window would be covered by their paint and, validated, never
+// drawn again.
+std::vector<HWND> PaintsToComeFirstLocked(const WindowData* w) {
+    std::vector<HWND> first;
+    const POINT wo = WindowOriginOnScreen(w);
+    const RECT area{wo.x, wo.y, wo.x + (w->rect.right - w->rect.left), wo.y + (w->rect.bottom - w->rect.top)};
+    std::vector<HWND> stack{TopLevelOf(w->hwnd)};
+    while (!stack.empty()) {
+        const WindowData* x = LookupWindow(stack.back());
+        stack.pop_back();
+        if (!x || x == w || !(x->style & WS_VISIBLE)) continue;
+        if (x->threadId == CurrentThreadId() && PaintDueLocked(x) && !PaintHeldLocked(x)) {
+            const POINT xo = ClientOriginOnScreen(x);
+            const RECT inX{area.left - xo.x, area.top - xo.y, area.right - xo.x, area.bottom - xo.y};
+            if (x->updateRgn.Intersects(inX) || x->eraseRgn.Intersects(inX)) first.push_back(x->hwnd);
+        }
+        for (auto it = x->children.rbegin(); it != x->children.rend(); ++it) stack.push_back(*it);
+    }
+    return first;
+}
+
 // Paints the window now if it has something due, then (with children) its descendants,
 // parents first.
 void UpdateTree(HWND hwnd, bool children) {
-    std::vector<HWND> order{hwnd};
+    std::vector<HWND> order;
     {
         std::lock_guard guard(TableMutex());
-        for (size_t i = 0; children && i < order.size(); ++i) {
+        // In the loop's order here too: what would paint over the window paints first (only
+        // what overlaps the window; windows elsewhere keep their updates for the loop).
+        if (WindowData* w = LookupWindow(hwnd); w && PaintDueLocked(w)) order = PaintsToComeFirstLocked(w);
+        const size_t own = order.size();
+        order.push_back(hwnd);
+        for (size_t i = own; children && i < order.size(); ++i) {
             WindowData* w = LookupWindow(order[i]);
             if (!w) continue;
             for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) order.push_back(*it);

@@ -22,6 +22,9 @@ BOOL ValidateRgn(HWND hwnd, HRGN rgn);
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 // Copies the update region into rgn (client coordinates); returns its complexity.
 int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);
+// UpdateWindow and RedrawWindow with RDW_UPDATENOW paint the window at once; the windows that
+// still have to paint over it (a parent without WS_CLIPCHILDREN, a sibling laid over it) paint
+// their part first, in the loop's order, so their paint does not cover it afterwards.
 BOOL UpdateWindow(HWND hwnd);
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags);
 BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scrollRect, const RECT* clipRect);

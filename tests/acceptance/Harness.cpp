@@ -6,6 +6,7 @@
 #include "tools/quotesim/DemoLogin.h"
 
 #include <X11/keysym.h>
+#include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -553,14 +554,69 @@ std::string Acceptance::Digest(const Window& window, const Rect& area) {
     return a.ok ? a.value : std::string();
 }
 
-std::string Acceptance::Png(const Window& window, const std::string& name) {
+namespace {
+
+// <test output folder>/acceptance/<suite>_<display>_<name>.png
+fs::path PicturePath(const std::string& name) {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string test = info ? info->name() : "test";
     for (char& c : test)
         if (c == '/') c = '_';
     const fs::path folder = testsupport::PictureFolder() / "acceptance";
     fs::create_directories(folder);
-    const fs::path path = folder / (test + "_" + name + ".png");
+    return folder / (test + "_" + name + ".png");
+}
+
+}  // namespace
+
+std::vector<uint32_t> Acceptance::ShownPixels(const Window& window, const Rect& area) {
+    Window now, top;
+    if (area.Width() <= 0 || area.Height() <= 0 || !Current(window, now, top)) return {};
+    std::vector<uint32_t> pixels;
+    if (IsGtk()) {
+        const RECT onScreen{top.rect.left + area.left, top.rect.top + area.top, top.rect.left + area.right,
+                            top.rect.top + area.bottom};
+        if (!gtktest::ScreenPixels(onScreen, &pixels)) return {};
+        return pixels;
+    }
+    // Headless, the display's surface is the screen: the channel writes it as a picture.
+    const fs::path path = m_runtime / "shown.png";
+    if (!Command("png " + top.handle + " " + path.string()).ok) return {};
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    fs::remove(path);
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
+        area.right <= cairo_image_surface_get_width(image) &&
+        area.bottom <= cairo_image_surface_get_height(image) && area.left >= 0 && area.top >= 0) {
+        cairo_surface_flush(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        for (int y = area.top; y < area.bottom; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+            for (int x = area.left; x < area.right; ++x) pixels.push_back(row[x] & 0xFFFFFF);
+        }
+    }
+    cairo_surface_destroy(image);
+    return pixels;
+}
+
+std::string Acceptance::ShownPng(const Window& window, const std::string& name) {
+    if (!IsGtk()) return Png(window, name);
+    Window now, top;
+    if (!Current(window, now, top)) {
+        ADD_FAILURE() << "no screenshot " << name << ": the window is not shown";
+        return {};
+    }
+    const fs::path path = PicturePath(name);
+    const RECT onScreen{top.rect.left, top.rect.top, top.rect.right, top.rect.bottom};
+    if (!gtktest::SaveScreenPng(onScreen, path.string())) {
+        ADD_FAILURE() << "no screenshot " << name << ": the screen was not read";
+        return {};
+    }
+    return path.string();
+}
+
+std::string Acceptance::Png(const Window& window, const std::string& name) {
+    const fs::path path = PicturePath(name);
     Answer a = Command("png " + window.handle + " " + path.string());
     if (!a.ok) {
         ADD_FAILURE() << "no screenshot " << name << ": " << a.value;

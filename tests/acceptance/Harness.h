@@ -184,6 +184,14 @@ protected:
     // A hash of the pixels of an area of the window's client area ("" on failure): whether it
     // changed.
     std::string Digest(const Window& window, const Rect& area);
+    // What a person sees of the top-level window of `window` in `area` (device coordinates of
+    // that top-level window, as drawn texts give them): 0xRRGGBB row by row, read from the X
+    // server's screen on GTK and from the display's surface headless; empty on failure.
+    std::vector<uint32_t> ShownPixels(const Window& window, const Rect& area);
+    // Writes what a person sees of the top-level window of `window` into the test output folder
+    // as <suite>_<display>_<name>.png (the X server's pixels on GTK, else as Png does); returns
+    // the path ("" on failure, which also fails the test).
+    std::string ShownPng(const Window& window, const std::string& name);
     // Writes the top-level window of `window` (with its popups) into the test output folder as
     // <suite>_<display>_<name>.png; returns the path ("" on failure, which also fails the test).
     std::string Png(const Window& window, const std::string& name);

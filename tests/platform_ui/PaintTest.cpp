@@ -102,6 +102,40 @@ TEST_F(PaintTest, ClipChildrenDecidesWhetherAParentRepaintCoversItsChildren) {
     }
 }
 
+// A page shown with its controls over a tab control, as a property sheet lays them: the tab
+// (above the page, drawing its whole client) and the page (no WS_CLIPCHILDREN) have still to
+// paint when one control is painted at once (UpdateWindow, or RedrawWindow with RDW_UPDATENOW).
+// They paint first, in the loop's order, so neither covers the control; the other control waits
+// for the loop.
+TEST_F(PaintTest, AControlUpdatedAtOnceIsNotCoveredByWindowsStillToPaintUnderIt) {
+    for (bool redraw : {false, true}) {
+        SolidWnd top("top", kGreen), page("page", kBlue), tab("tab", kGreen), control("control", kRed),
+            other("other", kGreen);
+        ASSERT_TRUE(top.CreateEx(0, nullptr, "t", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 300, 200,
+                                 nullptr, nullptr));
+        ASSERT_TRUE(page.Create(nullptr, "p", WS_VISIBLE, CRect(10, 10, 290, 190), &top, 1));
+        ASSERT_TRUE(tab.Create(nullptr, "tab", WS_VISIBLE | WS_CLIPSIBLINGS, CRect(0, 0, 300, 200), &top, 2));
+        ASSERT_TRUE(control.Create(nullptr, "c", WS_VISIBLE, CRect(20, 20, 120, 120), &page, 3));
+        ASSERT_TRUE(other.Create(nullptr, "o", WS_VISIBLE, CRect(150, 20, 250, 120), &page, 4));
+        ASSERT_EQ(::GetWindow(top.GetSafeHwnd(), GW_CHILD), tab.GetSafeHwnd());  // the tab lies above
+        PumpFor([&] { return top.paints && page.paints && tab.paints && control.paints && other.paints; });
+        Drain();
+        g_painted.clear();
+        top.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        if (redraw)
+            control.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        else
+            control.UpdateWindow();
+        EXPECT_EQ(g_painted, (std::vector<std::string>{"top", "tab", "page", "control"})) << redraw;
+        Drain();
+        EXPECT_EQ(g_painted, (std::vector<std::string>{"top", "tab", "page", "control", "other"})) << redraw;
+        EXPECT_EQ(hl::ClientPixel(control.GetSafeHwnd(), POINT{50, 50}), kRed) << redraw;
+        EXPECT_EQ(hl::ClientPixel(other.GetSafeHwnd(), POINT{50, 50}), kGreen) << redraw;
+        EXPECT_EQ(hl::ClientPixel(page.GetSafeHwnd(), POINT{5, 150}), kBlue) << redraw;
+        top.DestroyWindow();
+    }
+}
+
 TEST_F(PaintTest, AWindowsDrawingIsClippedToItselfAndToSiblingsAboveIt) {
     SolidWnd parent("parent", kBlue), low("low", kGreen), high("high", kRed);
     ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 300, 200,
