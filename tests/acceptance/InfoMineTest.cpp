@@ -54,7 +54,8 @@ TEST_P(Acceptance, InformationMineOnTheCharts) {
             drawn = Drawing{};
             const std::vector<DrawnCall> calls = Recorded();
             for (const DrawnCall& c : calls)
-                if (c.kind == "Polyline" && c.colour == 0xFFFFFF && drawn.chart.empty()) drawn.chart = c.window;
+                if (c.kind == "Polyline" && c.colour == 0xFFFFFF && drawn.chart.empty())
+                    drawn.chart = c.window;
             for (const DrawnCall& c : calls) {
                 if (c.kind == "FrameRect" && c.window == drawn.chart) {
                     drawn.pane = c.rect;
@@ -64,9 +65,9 @@ TEST_P(Acceptance, InformationMineOnTheCharts) {
             for (const DrawnCall& c : calls) {
                 if (c.window != drawn.chart) continue;
                 if (c.kind == "Polyline" && c.colour == 0xFFFFFF) drawn.lastMinuteX = c.rect.right;
-                if (c.kind == "AlphaBlend" && c.rect.Width() == kMarkWidth && c.rect.Height() == kMarkHeight &&
-                    c.rect.top == drawn.pane.top + 1 && c.rect.left > drawn.pane.left - 5 &&
-                    c.rect.right < drawn.pane.right + kMarkWidth)
+                if (c.kind == "AlphaBlend" && c.rect.Width() == kMarkWidth &&
+                    c.rect.Height() == kMarkHeight && c.rect.top == drawn.pane.top + 1 &&
+                    c.rect.left > drawn.pane.left - 5 && c.rect.right < drawn.pane.right + kMarkWidth)
                     drawn.marks.push_back(c.rect);
             }
             return drawn.lastMinuteX > 0 && !drawn.marks.empty();
@@ -97,12 +98,14 @@ TEST_P(Acceptance, InformationMineOnTheCharts) {
 
     // The pointer comes to rest on the mark in one move: its caption in the chart's tooltip.
     int x = 0, y = 0;
-    ASSERT_TRUE(ClientPointOf(chart, DrawnText{mark.left + kMarkWidth / 2, mark.top + kMarkHeight / 2, 0, ""}, x, y));
+    ASSERT_TRUE(
+        ClientPointOf(chart, DrawnText{mark.left + kMarkWidth / 2, mark.top + kMarkHeight / 2, 0, ""}, x, y));
     Move(chart, x, y);
     Window tipWindow;
     ASSERT_TRUE(WaitFor([&] {
         for (const Window& w : Windows())
-            if (w.visible && w.cls == "tooltips_class32" && Contains(w.caption, U8(u8"信息地雷"))) tipWindow = w;
+            if (w.visible && w.cls == "tooltips_class32" && Contains(w.caption, U8(u8"信息地雷")))
+                tipWindow = w;
         return bool(tipWindow);
     }));
     std::string tip = tipWindow.caption;
@@ -158,7 +161,8 @@ TEST_P(Acceptance, InformationMineOnTheCharts) {
     tipWindow = Window{};
     ASSERT_TRUE(WaitFor([&] {
         for (const Window& w : Windows())
-            if (w.visible && w.cls == "tooltips_class32" && Contains(w.caption, U8(u8"历史信息地雷"))) tipWindow = w;
+            if (w.visible && w.cls == "tooltips_class32" && Contains(w.caption, U8(u8"历史信息地雷")))
+                tipWindow = w;
         return bool(tipWindow);
     }));
     EXPECT_TRUE(Contains(tipWindow.caption, U8(u8"盘中异动"))) << tipWindow.caption;

@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -324,17 +325,28 @@ TEST_F(MineInfoTest, DownloadReportsReloadOnlyForANewFileOfAnEntry) {
     EXPECT_EQ(Titles(obj.m_realRecords), (std::vector<std::string>{"旧的", "新的"}));
 }
 
-TEST_F(MineInfoTest, NewsDatabaseIsDownloadedFromTheDataServer) {
-    // The simulator's databases, made on request under the shipped key.
+// The simulator's data server with its news databases (made on request under the shipped key,
+// as its clock gives them out), and the news download thread on it.
+struct NewsServer {
+    bool Start(std::function<uint32_t()> clock = {}) {
+        quotesim::InstallHotNews(data, g_MyCurTradeDate, "", std::move(clock));
+        data.Install(http);
+        if (!http.Start()) return false;
+        loader.InitServerInfo("127.0.0.1", http.Port());
+        loader.ResumeDownLoad();
+        g_MyThreadDownFileNews = &loader;
+        return true;
+    }
     quotesim::DataServer data;
     quotesim::HttpServer http;
-    quotesim::InstallHotNews(data, g_MyCurTradeDate);
-    data.Install(http);
-    ASSERT_TRUE(http.Start());
     CProxy_CThreadDownLoadFile loader;
-    loader.InitServerInfo("127.0.0.1", http.Port());
-    loader.ResumeDownLoad();
-    g_MyThreadDownFileNews = &loader;
+};
+
+TEST_F(MineInfoTest, NewsDatabaseIsDownloadedFromTheDataServer) {
+    NewsServer server;
+    ASSERT_TRUE(server.Start());
+    quotesim::DataServer& data = server.data;
+    CProxy_CThreadDownLoadFile& loader = server.loader;
 
     // Not connected: nothing is asked for; connected: the first chart of the stock asks.
     ::DeleteFile(LocalDb(kSz));
@@ -393,15 +405,8 @@ TEST_F(MineInfoTest, NewsDatabaseIsDownloadedFromTheDataServer) {
 TEST_F(MineInfoTest, TodaysNewsComesOutAsTheServersClockPassesIt) {
     // The simulator's clock at 10:40: the afternoon's item is not published yet.
     std::atomic<uint32_t> clock{104000};
-    quotesim::DataServer data;
-    quotesim::HttpServer http;
-    quotesim::InstallHotNews(data, g_MyCurTradeDate, "", [&clock] { return clock.load(); });
-    data.Install(http);
-    ASSERT_TRUE(http.Start());
-    CProxy_CThreadDownLoadFile loader;
-    loader.InitServerInfo("127.0.0.1", http.Port());
-    loader.ResumeDownLoad();
-    g_MyThreadDownFileNews = &loader;
+    NewsServer server;
+    ASSERT_TRUE(server.Start([&clock] { return clock.load(); }));
     g_MyIsConnectedInfoSvr = 1;
     ::DeleteFile(LocalDb(kSz));
 
@@ -422,7 +427,7 @@ TEST_F(MineInfoTest, TodaysNewsComesOutAsTheServersClockPassesIt) {
     EXPECT_EQ(obj.m_hisRecords.size(), 5u);
 
     obj.SetStockID(kSh);
-    loader.RemoveDownLoadFileToList_GetFileByPath(mine.GetSafeHwnd());
+    server.loader.RemoveDownLoadFileToList_GetFileByPath(mine.GetSafeHwnd());
     g_MyThreadDownFileNews = nullptr;
 }
 
