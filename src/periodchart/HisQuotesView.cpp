@@ -118,13 +118,6 @@ CHisQuotesView::~CHisQuotesView() {
     if (GetSafeHwnd()) DestroyWindow();
 }
 
-bool CHisQuotesView::is_can_deal_common_id(UINT id) {
-    return (id >= 30013 && id <= 30016) || (id >= 30100 && id <= 30102) || (id >= 30210 && id <= 30222) ||
-           (id >= 30225 && id <= 30228) || (id >= 30230 && id <= 30232) || (id >= 30235 && id <= 30240) ||
-           (id >= 30301 && id <= 30319) || id == 32781 || id == 32793 || id == 33019 ||
-           (id >= 33061 && id <= 33063) || id == 33067;
-}
-
 // ---- creation and layout ----
 
 int CHisQuotesView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -478,17 +471,10 @@ CString CHisQuotesView::GetMineCaption(int list, int kind, int index) {
 
 // ---- messages ----
 
-BOOL CHisQuotesView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == kTabStripId && hdr->code == TCN_SELCHANGE) {
-        const LRESULT result = OnTabSelChange();
-        if (pResult) *pResult = result;
-        return TRUE;
-    }
-    return CPanelView::OnNotify(wParam, lParam, pResult);
+void CHisQuotesView::OnTabStripChange(NMHDR*, LRESULT* pResult) {
+    *pResult = OnTabSelChange();
 }
 
-LRESULT CHisQuotesView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kTechSelMsg) return OnTechSelChange(reinterpret_cast<char*>(wParam));
-    return CPanelView::WindowProc(message, wParam, lParam);
+LRESULT CHisQuotesView::OnTechSelMessage(WPARAM wParam, LPARAM) {
+    return OnTechSelChange(reinterpret_cast<char*>(wParam));
 }
