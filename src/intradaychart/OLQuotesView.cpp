@@ -15,6 +15,7 @@
 #include "platform/afx/Frame.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/ToolTip.h"
+#include "platform/afx/WindowDc.h"
 #include "platform/controls/Menu.h"
 #include "platform/controls/TabCtrl.h"
 #include "platform/core/Path.h"
@@ -304,23 +305,9 @@ void COLQuotesView::SetStockID(LONG id) {
 // ---- painting ----
 
 void COLQuotesView::OnPaint() {
-    PAINTSTRUCT ps;
-    CDC* dc = BeginPaint(&ps);
-    if (m_pChart && dc) {
-        const CRect& r = m_pChart->m_rect;
-        CDC mem;
-        mem.CreateCompatibleDC(dc);
-        CBitmap bmp;
-        bmp.CreateCompatibleBitmap(dc, std::max(1, static_cast<int>(r.right)),
-                                   std::max(1, static_cast<int>(r.bottom)));
-        CBitmap* old = mem.SelectObject(&bmp);
-        m_pChart->Draw(&mem, 1);
-        CRect client;
-        GetClientRect(&client);
-        dc->BitBlt(0, 0, client.Width(), client.Height(), &mem, r.left, r.top, SRCCOPY);
-        mem.SelectObject(old);
-    }
-    EndPaint(&ps);
+    AfxPaintClient(this, [this](CDC& dc, const CRect&) {
+        if (m_pChart) m_pChart->Draw(&dc, 1);
+    });
 }
 
 // ---- protocol ----
