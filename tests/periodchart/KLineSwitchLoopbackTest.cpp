@@ -66,7 +66,9 @@ protected:
 
     CHisQuotes& Chart() const { return *kline->GetChart(); }
     // The chart holds bars of `id` to show.
-    bool Shows(LONG id) const { return Chart().m_lStockID == id && Chart().m_nDrawEnd > Chart().m_nDrawFirst; }
+    bool Shows(LONG id) const {
+        return Chart().m_lStockID == id && Chart().m_nDrawEnd > Chart().m_nDrawFirst;
+    }
     void Show(LONG id) {
         kline->SetStockID(id);
         kline->RequestData();
