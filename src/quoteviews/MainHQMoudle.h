@@ -58,8 +58,12 @@ public:
 
     // CWnd overrides
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The page's own table, then the chart of the current mode; the rest goes to the module.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     using CModuleWnd::OnCmdMsg;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // The items of the page's pop-up menu that the chart of the current mode runs (OnMenu).
+    static bool IsPageMenuCommand(UINT id);
 
     // ---- page ----
     void ShowMainChart();
@@ -92,6 +96,7 @@ public:
     void ChaneHisWndNum(int n);
     void OnSizeChange();
     int SetHQTypeSort(int type);
+    // The page's own commands and those of either chart.
     bool is_can_deal_common_id(UINT id);
     void DoPaneViewMsg(ST_PANEVIEW_MSG* msg);
     void DestroyCostWnd();
@@ -173,6 +178,8 @@ private:
     void OpenPage(int type, bool request);
     void Overlay(LONG id, int add);
     void OnPaneEdge(UINT message, HWND panel, LPARAM value);
+    void OnNavigateCommand(UINT nID);
+    void OnRangeStatistics();
     // Replay helpers.
     int ClampedReplayTime();
     void ReportReplayTime();

@@ -163,7 +163,7 @@ LRESULT CMainHQView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_COMMAND: {
             const UINT id = LOWORD(wParam);
-            if (id == 32807 || id == 32808 || (id >= 30301 && id <= 30319)) return m_pPage->OnMenu(id);
+            if (CMainHQMoudle::IsPageMenuCommand(id)) return m_pPage->OnMenu(id);
             break;
         }
         case WM_PANEVIEW_LEFT_DRAGGED:

@@ -12,7 +12,9 @@
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/intradaychart/SmallHisQuotesDlg.h"
 #include "src/mktdesk/ChartMineData.h"
+#include "src/mktdesk/KeyRouting.h"
 #include "src/mktdesk/MainFrame.h"
+#include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyChildView.h"
 #include "src/mktdesk/PeriodChartJoins.h"
 #include "src/mktdesk/ProgramServices.h"
@@ -46,12 +48,14 @@
 #include "tools/quotesim/Market.h"
 
 #include "platform/afx/Frame.h"
+#include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/display/PageView.h"
 #include "platform/display/Headless.h"
 #include "platform/core/Time.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
+#include "platform/user/Resources.h"
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 #include "support/TestSupport.h"
@@ -947,3 +951,48 @@ TEST_F(ProgramFrameTest, TheQuoteInformationItemTogglesThePanelsBesideTheChart) 
 }
 
 }  // namespace
+
+// Every item of the main menu and of the tool-bar menu, and every accelerator, reaches a handler
+// through the frame's routing, asked the way the menu update asks (with a handler-info pointer,
+// so that nothing runs). An item without a handler would show grey and do nothing.
+TEST_F(ProgramFrameTest, EveryMenuItemAndAcceleratorReachesAHandler) {
+    struct Item {
+        std::string where;
+        UINT id;
+    };
+    std::vector<Item> items;
+    std::function<void(HMENU, const std::string&)> collect = [&](HMENU menu, const std::string& path) {
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            char text[128] = {};
+            ::GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            const std::string where = path + "/" + text;
+            if (HMENU sub = ::GetSubMenu(menu, i)) {
+                collect(sub, where);
+                continue;
+            }
+            const UINT id = ::GetMenuItemID(menu, i);
+            if (id != 0 && id != static_cast<UINT>(-1)) items.push_back({where, id});
+        }
+    };
+    for (const auto& [name, resource] :
+         {std::pair{"main menu", mktdesk::kMainMenu}, {"tool-bar menu", mktdesk::kToolBarMenu}}) {
+        HMENU menu = ::LoadMenu(platform::ui::ResourceLibrary(nullptr), MAKEINTRESOURCE(resource));
+        ASSERT_NE(menu, nullptr) << name;
+        const size_t before = items.size();
+        collect(menu, name);
+        EXPECT_GT(items.size(), before) << name << " has items";
+        ::DestroyMenu(menu);
+    }
+    for (const mktdesk::Accelerator& a : mktdesk::Accelerators())
+        items.push_back({"accelerator " + std::to_string(a.key), a.command});
+
+    for (const Item& item : items) {
+        AFX_CMDHANDLERINFO info{};
+        EXPECT_TRUE(frame->OnCmdMsg(item.id, CN_COMMAND, nullptr, &info))
+            << item.where << " (" << item.id << ")";
+        EXPECT_NE(info.pTarget, nullptr) << item.where;
+    }
+    // The question can be answered no: an id nothing handles.
+    AFX_CMDHANDLERINFO none{};
+    EXPECT_FALSE(frame->OnCmdMsg(0xFFF0, CN_COMMAND, nullptr, &none));
+}
