@@ -76,9 +76,11 @@ public:
 
 protected:
     // CWnd overrides: the buttons; the tree's double click.
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnPresetMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCommittedMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSelectedMessage(WPARAM wParam, LPARAM lParam);
 
 private:
     LRESULT OnPresetGroup();

@@ -1,5 +1,6 @@
 #include "src/intradaychart/DlgPlayStock.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/ScrollBar.h"
 #include "platform/controls/DateTime.h"
@@ -165,42 +166,41 @@ void CDlgPlayStock::Send(UINT message, LPARAM lParam) {
 
 // ---- buttons --------------------------------------------------------------------------------
 
-BOOL CDlgPlayStock::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
-    if (id == kSpeedEdit && code == EN_CHANGE) {
-        OnChangeTimerTime();
-        return TRUE;
-    }
-    if (code == BN_CLICKED) {
-        switch (id) {
-            case kPlay:
-            case kPause:
-                OnButtonPlay();
-                return TRUE;
-            case kRestart:
-                OnStart();
-                return TRUE;
-            case kBack:
-                RestoreState();
-                Send(kQuickBack);
-                return TRUE;
-            case kForward:
-                RestoreState();
-                Send(kQuickForward);
-                return TRUE;
-            case kToEnd:
-                RestoreState();
-                Send(kEnd);
-                return TRUE;
-            case kExit:
-                SendMessage(WM_CLOSE);
-                return TRUE;
-            default:
-                break;
-        }
-    }
-    return CBeautifulDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CDlgPlayStock::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDlgPlayStock>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CDlgPlayStock::OnChangeTimerTime>(kSpeedEdit, EN_CHANGE),
+        Map::Control<&CDlgPlayStock::OnButtonPlay>(kPlay, BN_CLICKED),
+        Map::Control<&CDlgPlayStock::OnButtonPlay>(kPause, BN_CLICKED),
+        Map::Control<&CDlgPlayStock::OnStart>(kRestart, BN_CLICKED),
+        Map::Control<&CDlgPlayStock::OnBackButton>(kBack, BN_CLICKED),
+        Map::Control<&CDlgPlayStock::OnForwardButton>(kForward, BN_CLICKED),
+        Map::Control<&CDlgPlayStock::OnToEndButton>(kToEnd, BN_CLICKED),
+        Map::Control<&CDlgPlayStock::OnExitButton>(kExit, BN_CLICKED),
+        Map::Message<&CDlgPlayStock::OnSetPlayPos>(kSetPlayPos),
+        Map::Message<&CDlgPlayStock::OnSetPlayTime>(kSetPlayTime),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CBeautifulDialog::GetMessageTable());
+    return &kTable;
+}
+
+void CDlgPlayStock::OnBackButton() {
+    RestoreState();
+    Send(kQuickBack);
+}
+
+void CDlgPlayStock::OnForwardButton() {
+    RestoreState();
+    Send(kQuickForward);
+}
+
+void CDlgPlayStock::OnToEndButton() {
+    RestoreState();
+    Send(kEnd);
+}
+
+void CDlgPlayStock::OnExitButton() {
+    SendMessage(WM_CLOSE);
 }
 
 int CDlgPlayStock::ReadSpeed() {
@@ -290,21 +290,18 @@ void CDlgPlayStock::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
     CBeautifulDialog::OnHScroll(nSBCode, nPos, pScrollBar);
 }
 
-LRESULT CDlgPlayStock::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kSetPlayPos) {
-        m_nSliderPos = TimeToSliderPos(static_cast<LONG>(lParam));
-        if (HWND slider = ::GetDlgItem(m_hWnd, kSlider))
-            ::SendMessage(slider, TBM_SETPOS, TRUE, m_nSliderPos);
-        return 0;
-    }
-    if (message == kSetPlayTime) {
-        const LONG t = static_cast<LONG>(lParam);
-        if (t / 10000 > 14) Send(kStop);
-        m_PlayTime.SetDateTime(1899, 12, 30, t / 10000, t / 100 % 100, t % 100);
-        UpdateData(FALSE);
-        return 0;
-    }
-    return CBeautifulDialog::WindowProc(message, wParam, lParam);
+LRESULT CDlgPlayStock::OnSetPlayPos(WPARAM, LPARAM lParam) {
+    m_nSliderPos = TimeToSliderPos(static_cast<LONG>(lParam));
+    if (HWND slider = ::GetDlgItem(m_hWnd, kSlider)) ::SendMessage(slider, TBM_SETPOS, TRUE, m_nSliderPos);
+    return 0;
+}
+
+LRESULT CDlgPlayStock::OnSetPlayTime(WPARAM, LPARAM lParam) {
+    const LONG t = static_cast<LONG>(lParam);
+    if (t / 10000 > 14) Send(kStop);
+    m_PlayTime.SetDateTime(1899, 12, 30, t / 10000, t / 100 % 100, t % 100);
+    UpdateData(FALSE);
+    return 0;
 }
 
 HBRUSH CDlgPlayStock::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

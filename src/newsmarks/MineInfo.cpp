@@ -8,6 +8,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "outside/recordstore/Recordstore.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
@@ -202,10 +203,14 @@ void CMineInfoDownload::OnTimer(UINT_PTR nIDEvent) {
     CWnd::OnTimer(nIDEvent);
 }
 
-LRESULT CMineInfoDownload::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kMsgDownloadDone) return OnDownloadDone(wParam, lParam);
-    if (message == kMsgHotNewsRead) return OnHotNewsRead(lParam);
-    return CWnd::WindowProc(message, wParam, lParam);
+const platform::ui::MessageTable* CMineInfoDownload::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CMineInfoDownload>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CMineInfoDownload::OnDownloadDone>(kMsgDownloadDone),
+        Map::Message<&CMineInfoDownload::OnHotNewsRead>(kMsgHotNewsRead),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
+    return &kTable;
 }
 
 MINE_STOCK_ENTRY* CMineInfoDownload::FindEntry(LONG id) {
@@ -323,7 +328,7 @@ LRESULT CMineInfoDownload::OnDownloadDone(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CMineInfoDownload::OnHotNewsRead(LPARAM lParam) {
+LRESULT CMineInfoDownload::OnHotNewsRead(WPARAM, LPARAM lParam) {
     const std::unique_ptr<HotNewsRead> read(reinterpret_cast<HotNewsRead*>(lParam));
     if (!read) return 0;
     // The entry may have gone (its last chart switched away) while the file was read.

@@ -101,7 +101,7 @@ public:
     CString MakeTradeLogPage(LONG id, const MINE_INDEX_RECORD& record);
 
     LRESULT OnDownloadDone(WPARAM wParam, LPARAM lParam);
-    LRESULT OnHotNewsRead(LPARAM lParam);
+    LRESULT OnHotNewsRead(WPARAM wParam, LPARAM lParam);
     void RequeueAllDownloads();
 
     std::vector<MINE_STOCK_ENTRY> m_entries;
@@ -109,7 +109,7 @@ public:
 
 protected:
     // CWnd overrides
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnTimer(UINT_PTR nIDEvent) override;
 

@@ -8,6 +8,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/ClientSocket.h"
+#include "src/intradaychart/DlgPlayStock.h"
 #include "src/quotepanels/QuoteWire.h"
 #include "src/quotepanels/DayView.h"
 #include "src/quotepanels/L1QuoteView.h"
@@ -272,6 +273,23 @@ const platform::ui::MessageTable* CMainHQMoudle::GetMessageTable() const {
         Map::Command<&CMainHQMoudle::OnNavigateCommand>(appstate::kCmdPreviousStock),
         Map::Command<&CMainHQMoudle::OnNavigateCommand>(appstate::kCmdNextStock),
         Map::Command<&CMainHQMoudle::OnRangeStatistics>(appstate::kCmdRangeStatsFunds),
+        Map::Message<&CMainHQMoudle::OnPaneLeftDragged>(WM_PANEVIEW_LEFT_DRAGGED),
+        Map::Message<&CMainHQMoudle::OnPaneTopDragged>(WM_PANEVIEW_TOP_DRAGGED),
+        Map::Message<&CMainHQMoudle::OnOverlayMessage>(kMsgOverlay),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kStartPlay>>(CDlgPlayStock::kStartPlay),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kReplayBack>>(CDlgPlayStock::kReplayBack),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kQuickBack>>(CDlgPlayStock::kQuickBack),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kQuickForward>>(
+            CDlgPlayStock::kQuickForward),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kStop>>(CDlgPlayStock::kStop),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kHome>>(CDlgPlayStock::kHome),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kEnd>>(CDlgPlayStock::kEnd),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kStepForward>>(
+            CDlgPlayStock::kStepForward),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kReset>>(CDlgPlayStock::kReset),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kGotoTime>>(CDlgPlayStock::kGotoTime),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kSetStep>>(CDlgPlayStock::kSetStep),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kKillTimer>>(CDlgPlayStock::kKillTimer),
     };
     static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
     return &kTable;
@@ -314,6 +332,21 @@ void CMainHQMoudle::OnRangeStatistics() {
     MessageBox("主行情的区间统计", nullptr, MB_OK);
 }
 
+LRESULT CMainHQMoudle::OnPaneLeftDragged(WPARAM wParam, LPARAM lParam) {
+    OnPaneEdge(WM_PANEVIEW_LEFT_DRAGGED, reinterpret_cast<HWND>(wParam), lParam);
+    return 0;
+}
+
+LRESULT CMainHQMoudle::OnPaneTopDragged(WPARAM wParam, LPARAM lParam) {
+    OnPaneEdge(WM_PANEVIEW_TOP_DRAGGED, reinterpret_cast<HWND>(wParam), lParam);
+    return 0;
+}
+
+LRESULT CMainHQMoudle::OnOverlayMessage(WPARAM wParam, LPARAM lParam) {
+    Overlay(static_cast<LONG>(wParam), static_cast<int>(lParam));
+    return 0;
+}
+
 int CMainHQMoudle::OnMenu(UINT nID) {
     quoteviews::IMainHQChart* chart = Chart();
     return chart ? chart->OnMenu(nID) : 0;
@@ -337,16 +370,7 @@ LRESULT CMainHQMoudle::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (IsPageMenuCommand(id)) return OnMenu(id);
             break;
         }
-        case WM_PANEVIEW_LEFT_DRAGGED:
-        case WM_PANEVIEW_TOP_DRAGGED:
-            OnPaneEdge(message, reinterpret_cast<HWND>(wParam), lParam);
-            return 0;
-        case kMsgOverlay:
-            Overlay(static_cast<LONG>(wParam), static_cast<int>(lParam));
-            return 0;
         default:
-            if ((message >= 2035 && message <= 2044) || message == 3055 || message == 3058)
-                return OnReplayCommand(message, lParam);
             break;
     }
     return CModuleWnd::WindowProc(message, wParam, lParam);

@@ -102,8 +102,12 @@ public:
     void DestroyCostWnd();
 
     // ---- replay ----
-    // The replay dialog's commands (2035 to 2044, 3055, 3058); the message's result.
+    // The replay dialog's commands (CDlgPlayStock's messages to its owner); the message's result.
     LRESULT OnReplayCommand(UINT message, LPARAM lParam);
+    template <UINT kMessage>
+    LRESULT OnReplayMessage(WPARAM, LPARAM lParam) {
+        return OnReplayCommand(kMessage, lParam);
+    }
     void OnReplayTimer();
     void set_play_dlg(CWnd* dialog) { m_pPlayDlg = dialog; }
 
@@ -180,6 +184,9 @@ private:
     void OnPaneEdge(UINT message, HWND panel, LPARAM value);
     void OnNavigateCommand(UINT nID);
     void OnRangeStatistics();
+    LRESULT OnPaneLeftDragged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPaneTopDragged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOverlayMessage(WPARAM wParam, LPARAM lParam);
     // Replay helpers.
     int ClampedReplayTime();
     void ReportReplayTime();

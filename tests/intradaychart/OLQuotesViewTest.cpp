@@ -1,11 +1,13 @@
 // The intraday panel view on the headless display: the tab row per stock kind and the module's
 // height, * and / cycling the tabs, the common commands it takes, command routing to the chart,
-// the right-click menu's marks and greys (none for Hong Kong), the mouse leaving in cursor
+// the handler question answered without running, the tab row's notice, the right-click menu's
+// marks and greys (none for Hong Kong), the mouse leaving in cursor
 // mode, message 1124, and a picture of the view.
 #include "ChartDrawFixture.h"
 
 #include "src/intradaychart/OLQuotesView.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/formulakit/Indicator.h"
 #include "src/stockdb/Stock.h"
@@ -16,6 +18,7 @@
 #include "platform/controls/Menu.h"
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
+#include "platform/user/Window.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -132,6 +135,30 @@ TEST_F(OLQuotesViewTest, CommandsReachTheChart) {
     EXPECT_EQ(chart.m_nToolCmd, 30303u);
     EXPECT_TRUE(view.OnCmdMsg(30203, 0, nullptr, nullptr));
     EXPECT_EQ(chart.m_nDays, 4);
+}
+
+// Asked whether it takes a command (as menu states are worked out), the view answers from its
+// tables and runs nothing.
+TEST_F(OLQuotesViewTest, AskedForAHandlerTheViewAnswersWithoutRunningIt) {
+    COLQuotesView& view = View(kShare);
+    AFX_CMDHANDLERINFO info{};
+    EXPECT_TRUE(view.OnCmdMsg(appstate::kCmdOpenPriceAxis, CN_COMMAND, nullptr, &info));
+    EXPECT_EQ(view.GetChart()->m_nBasePriceType, 0);
+    EXPECT_TRUE(
+        view.OnCmdMsg(appstate::kCmdChooseMainIndicator, CN_COMMAND, nullptr, &info));  // its own menu's
+    EXPECT_FALSE(view.OnCmdMsg(appstate::kCmdCompanyInfo, CN_COMMAND, nullptr, &info));
+}
+
+TEST_F(OLQuotesViewTest, TheTabRowsNoticeSwitchesTheSubChart) {
+    COLQuotesView& view = View(kShare);
+    HWND row = ::GetDlgItem(view.GetSafeHwnd(), intraday::kTabRowId);
+    ASSERT_NE(row, nullptr);
+    view.GetTabRow()->SetCurSel(1);  // no notice yet: the chart stays
+    EXPECT_EQ(view.GetChart()->GetDataType(), 0);
+    NMHDR hdr{row, intraday::kTabRowId, TCN_SELCHANGE};
+    view.SendMessage(WM_NOTIFY, intraday::kTabRowId, reinterpret_cast<LPARAM>(&hdr));
+    EXPECT_EQ(view.GetCurSel(), 1);
+    EXPECT_EQ(view.GetChart()->GetDataType(), 2);
 }
 
 TEST_F(OLQuotesViewTest, RightMenuMarksAndGreys) {

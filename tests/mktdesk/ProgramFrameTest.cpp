@@ -2,6 +2,7 @@
 // windows and joins), with the real child view against the quote simulator: what a person
 // reaches from the frame's menus, its floating drawing tool bar and its splitter.
 #include "FrameFixture.h"
+#include "BuiltPagesFixture.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/UiColor.h"
@@ -347,6 +348,19 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
 // A channel: a drag lays the line, the pointer carries the parallel, a click places it. Then a
 // press on the drawing selects it and Delete removes it, with the drawing tool bar off as well.
 TEST_F(ProgramFrameTest, AChannelIsDrawnAsTwoParallelsAndAPressOnADrawingSelectsItForDelete) {
+    // The program's own colour scheme and system indicators: the price pane carries its moving
+    // averages and scales to the prices (without a main indicator it keeps a range down to 0 and
+    // squeezes the candles), and drawings take the scheme's drawing colour, not black.
+    childviewtest::LoadShippedScheme();
+    const std::filesystem::path indicators = childviewtest::InstallShippedIndicators();
+    ASSERT_FALSE(indicators.empty()) << "the build ships its indicators";
+    struct Cleanup {
+        std::filesystem::path indicators;
+        ~Cleanup() {
+            std::filesystem::remove(indicators);
+            std::filesystem::remove_all(testsupport::ProgramFolder() / "defineuser" / "uic");
+        }
+    } cleanup{indicators};
     CMainHQView* page = OpenMainPage(kProgramShare);
     ASSERT_NE(page, nullptr);
     CHisQuotes* chart = ShowKLine(page);
@@ -354,6 +368,15 @@ TEST_F(ProgramFrameTest, AChannelIsDrawnAsTwoParallelsAndAPressOnADrawingSelects
     // Drawings are kept in dates and prices: the bars must stay while they are drawn.
     ASSERT_TRUE(hl::PumpUntil([&] { return !chart->m_bLoading && chart->m_nCount > 0; }, 10000));
     hl::PumpPending(200);
+    // The chart's size button, twice, as a person widens the chart: it takes the page's width,
+    // so the channel has room.
+    const int narrow = chart->GetChartRect().Width();
+    page->Module()->CycleChartSize();
+    page->Module()->CycleChartSize();
+    hl::PumpPending(200);
+    ASSERT_TRUE(hl::PumpUntil([&] { return !chart->m_bLoading && chart->m_nCount > 0; }, 10000));
+    hl::PumpPending(200);
+    EXPECT_GT(chart->GetChartRect().Width(), narrow);
     CDrawToolBar* bar = g_MypDrawToolBar;
     ASSERT_NE(bar, nullptr);
     Command(30013);
@@ -387,6 +410,13 @@ TEST_F(ProgramFrameTest, AChannelIsDrawnAsTwoParallelsAndAPressOnADrawingSelects
     for (const sketchpad::ToolPoint& p : channel.m_points)
         drawn.emplace_back(chart->Time2X(p.time), chart->Value2Y(p.value));
     EXPECT_LT(drawn[0].x, drawn[1].x);
+    // The channel lies over the candles: its points are within the price range the pane shows.
+    const float top = chart->Y2Value(pane.top), bottom = chart->Y2Value(pane.bottom);
+    for (const sketchpad::ToolPoint& p : channel.m_points) {
+        EXPECT_LT(p.value, top);
+        EXPECT_GT(p.value, bottom);
+    }
+    EXPECT_GT(bottom, 0.5f * top) << "the candles fill the pane";
     SavePicture("program_frame_channel.png");
 
     // The tool bar goes (drawing off); a press on the line selects it, Delete removes it.
