@@ -359,6 +359,11 @@ constexpr UINT kCmdDeleteExpertSigns = 33063;   // 删除指示 (Ctrl+H)
 constexpr UINT kCmdExpertFirst = kCmdColouredKLines;
 constexpr UINT kCmdExpertLast = kCmdDeleteExpertSigns;
 
+// The period chart's page menu.
+constexpr UINT kCmdTemplateReserved = 32788;  // 模板保留
+constexpr UINT kCmdStockHomePage = 33065;     // 个股首页 (F9)
+constexpr UINT kCmdBatchOperation = 33016;    // 批量操作 (the quote table's too)
+
 // The quote table's boards.
 constexpr UINT kCmdMarketConceptIndexes = 34007;  // 概念指数
 
