@@ -595,11 +595,11 @@ void MapPainted(State* s) {
                 XMapWindow(GDK_WINDOW_XDISPLAY(gw), GDK_WINDOW_XID(gw));
             }
         }
+        gtk_widget_show(tw->window);
         if (tw->presentOnMap) {
+            // Presented once shown: GTK focuses only a window it already shows.
             tw->presentOnMap = false;
             gtk_window_present_with_time(GTK_WINDOW(tw->window), s->lastPressTime);
-        } else {
-            gtk_widget_show(tw->window);
         }
     }
     if (mapped) RestackAsWindowLayer(s);
