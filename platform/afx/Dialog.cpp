@@ -113,12 +113,10 @@ HWND CDialog::PreModal() {
     CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
     HWND owner = SafeHwnd(parent);
     if (owner) owner = ::GetAncestor(owner, GA_ROOT);
-    // Without a parent, a dialog opened while another modal dialog runs over the main window
-    // belongs to that dialog (the class library takes the main window's last active pop-up),
-    // so it stays above it and gives the activation back to it.
-    if (!m_pParentWnd && owner && !::IsWindowEnabled(owner)) {
-        if (HWND popup = platform::ui::EnabledPopupOf(owner)) owner = popup;
-    }
+    // Without a parent, a dialog belongs to the main window's last active pop-up, as the class
+    // library has it: the modeless dialog the person used, or the modal dialog running over the
+    // main window. It stays above that window and gives the activation back to it.
+    if (!m_pParentWnd && owner) owner = platform::ui::LastActivePopupOf(owner);
     if (owner == m_hWnd) owner = nullptr;
     m_hWndTop = owner;
     return owner;
@@ -132,11 +130,7 @@ INT_PTR CDialog::DoModal() {
     const platform::ui::DialogTemplate* t = FindTemplate();
     if (!t || m_hWnd) return -1;
     HWND owner = PreModal();
-    bool enableOwner = false;
-    if (owner && ::IsWindowEnabled(owner)) {
-        ::EnableWindow(owner, FALSE);
-        enableOwner = true;
-    }
+    platform::ui::ModalOwnerHold hold(owner);
     m_nModalResult = -1;
     m_nFlags |= WF_CONTINUEMODAL;
     HINSTANCE lib =
@@ -155,7 +149,7 @@ INT_PTR CDialog::DoModal() {
     if (m_hWnd)
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                        SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-    if (enableOwner) ::EnableWindow(owner, TRUE);
+    hold.Release();
     // The owner takes the activation back from a dialog that had it.
     if (owner && (wasActive || !::GetActiveWindow())) ::SetActiveWindow(owner);
     if (m_hWnd) DestroyWindow();

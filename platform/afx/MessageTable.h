@@ -98,6 +98,9 @@ public:
     const MessageEntry* FindCommand(UINT nID, int nCode) const;
     // The first entry that answers the window message; null if none.
     const MessageEntry* FindMessage(UINT message) const;
+    // Whether a menu or accelerator command with this id would be taken here (this table or its
+    // bases), answered without running anything: a page's "can it handle this id" comes from it.
+    bool HandlesCommand(UINT nID) const { return FindCommand(nID, CN_COMMAND) != nullptr; }
 
 private:
     std::span<const MessageEntry> m_entries;

@@ -1,7 +1,8 @@
 #include "platform/afx/WindowDc.h"
 
-#include "platform/user/Paint.h"
 #include "platform/afx/Wnd.h"
+#include "platform/user/BufferedPaint.h"
+#include "platform/user/Paint.h"
 
 IMPLEMENT_DYNAMIC(CPaintDC, CDC)
 IMPLEMENT_DYNAMIC(CClientDC, CDC)
@@ -33,4 +34,16 @@ CWindowDC::CWindowDC(CWnd* pWnd) : m_hWnd(SafeHwnd(pWnd)) {
 CWindowDC::~CWindowDC() {
     HDC hdc = Detach();
     if (hdc) ::ReleaseDC(m_hWnd, hdc);
+}
+
+void AfxPaintClient(CWnd* pWnd, AfxClientPainter painter, void* context) {
+    platform::ui::PaintClient(SafeHwnd(pWnd), WM_PAINT, 0, [&](HDC hdc, const RECT& area) {
+        // The context belongs to the paint: the wrapper lends it to the painter and gives it
+        // back however the painter ends.
+        struct Lent : CDC {
+            explicit Lent(HDC h) { Attach(h); }
+            ~Lent() override { Detach(); }
+        } dc(hdc);
+        painter(context, dc, CRect(area));
+    });
 }

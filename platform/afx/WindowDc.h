@@ -7,6 +7,9 @@
 #include "platform/gdi/Dc.h"
 #include "platform/user/Msg.h"
 
+#include <memory>
+#include <type_traits>
+
 class CWnd;
 
 class CPaintDC : public CDC {
@@ -43,3 +46,20 @@ public:
 protected:
     HWND m_hWnd = nullptr;
 };
+
+// The off-screen paint of a window's OnPaint, the MFC face of platform::ui::PaintClient:
+// BeginPaint; `painter(CDC& dc, const CRect& area)` draws in client coordinates on a memory
+// context laid over the update area, which starts as a copy of what the window shows there; one
+// blit puts the result on the window; EndPaint. What the painter leaves alone keeps the window's
+// pixels, so a painter that covers the client area needs no erasing.
+using AfxClientPainter = void (*)(void* context, CDC& dc, const CRect& area);
+void AfxPaintClient(CWnd* pWnd, AfxClientPainter painter, void* context);
+
+template <class Painter>
+requires std::is_invocable_v<Painter&, CDC&, const CRect&>
+void AfxPaintClient(CWnd* pWnd, Painter&& painter) {
+    using P = std::remove_reference_t<Painter>;
+    AfxPaintClient(
+        pWnd, [](void* context, CDC& dc, const CRect& area) { (*static_cast<P*>(context))(dc, area); },
+        const_cast<void*>(static_cast<const void*>(std::addressof(painter))));
+}

@@ -972,17 +972,26 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     if (platform::ui::DispatchTableMessage(this, GetMessageTable(), message, wParam, lParam, pResult))
         return TRUE;
     LRESULT r = 0;
+    if (message == WM_COMMAND) {
+        if (!OnCommand(wParam, lParam)) return FALSE;
+    } else if (message == WM_NOTIFY) {
+        if (!OnNotify(wParam, lParam, &r)) return FALSE;
+    } else if (!DispatchWindowMessage(message, wParam, lParam, r) &&
+               !DispatchNonClientMessage(message, wParam, lParam, r) &&
+               !DispatchMouseMessage(message, wParam, lParam, r) &&
+               !DispatchKeyMessage(message, wParam, lParam, r) &&
+               !DispatchChildMessage(message, wParam, lParam, r) &&
+               !DispatchMenuMessage(message, wParam, lParam, r)) {
+        return FALSE;
+    }
+    if (pResult) *pResult = r;
+    return TRUE;
+}
+
+// Life, painting, size and position, activation, focus, timers and system commands.
+bool CWnd::DispatchWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r) {
     const UINT lo = LOWORD(wParam), hi = HIWORD(wParam);
     switch (message) {
-        case WM_COMMAND:
-            if (!OnCommand(wParam, lParam)) return FALSE;
-            break;
-        case WM_NOTIFY: {
-            LRESULT nr = 0;
-            if (!OnNotify(wParam, lParam, &nr)) return FALSE;
-            r = nr;
-            break;
-        }
         case WM_CREATE:
             r = OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));
             break;
@@ -1003,18 +1012,6 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
             break;
         case WM_ERASEBKGND:
             r = OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
-            break;
-        case WM_NCPAINT:
-            OnNcPaint();
-            break;
-        case WM_NCACTIVATE:
-            r = OnNcActivate(static_cast<BOOL>(wParam));
-            break;
-        case WM_NCCALCSIZE:
-            OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
-            break;
-        case WM_NCHITTEST:
-            r = OnNcHitTest(PointOf(lParam));
             break;
         case WM_SIZE:
             OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
@@ -1081,6 +1078,58 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         case WM_SYSCOMMAND:
             OnSysCommand(static_cast<UINT>(wParam), lParam);
             break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// The non-client area: its size, painting, hit tests and mouse.
+bool CWnd::DispatchNonClientMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r) {
+    switch (message) {
+        case WM_NCPAINT:
+            OnNcPaint();
+            break;
+        case WM_NCACTIVATE:
+            r = OnNcActivate(static_cast<BOOL>(wParam));
+            break;
+        case WM_NCCALCSIZE:
+            OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+            break;
+        case WM_NCHITTEST:
+            r = OnNcHitTest(PointOf(lParam));
+            break;
+        case WM_NCMOUSEMOVE:
+            OnNcMouseMove(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_NCMOUSELEAVE:
+            OnNcMouseLeave();
+            break;
+        case WM_NCLBUTTONDOWN:
+            OnNcLButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_NCLBUTTONUP:
+            OnNcLButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_NCLBUTTONDBLCLK:
+            OnNcLButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_NCRBUTTONDOWN:
+            OnNcRButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        case WM_NCRBUTTONUP:
+            OnNcRButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
+            break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// The mouse over the client area, the cursor and the context menu.
+bool CWnd::DispatchMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r) {
+    const UINT lo = LOWORD(wParam), hi = HIWORD(wParam);
+    switch (message) {
         case WM_SETCURSOR:
             r = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)),
                             static_cast<UINT>(static_cast<SHORT>(LOWORD(lParam))), HIWORD(lParam));
@@ -1124,27 +1173,18 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         case WM_MOUSELEAVE:
             OnMouseLeave();
             break;
-        case WM_NCMOUSEMOVE:
-            OnNcMouseMove(static_cast<UINT>(wParam), PointOf(lParam));
+        case WM_CONTEXTMENU:
+            OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), PointOf(lParam));
             break;
-        case WM_NCMOUSELEAVE:
-            OnNcMouseLeave();
-            break;
-        case WM_NCLBUTTONDOWN:
-            OnNcLButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
-            break;
-        case WM_NCLBUTTONUP:
-            OnNcLButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
-            break;
-        case WM_NCLBUTTONDBLCLK:
-            OnNcLButtonDblClk(static_cast<UINT>(wParam), PointOf(lParam));
-            break;
-        case WM_NCRBUTTONDOWN:
-            OnNcRButtonDown(static_cast<UINT>(wParam), PointOf(lParam));
-            break;
-        case WM_NCRBUTTONUP:
-            OnNcRButtonUp(static_cast<UINT>(wParam), PointOf(lParam));
-            break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// The keyboard.
+bool CWnd::DispatchKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r) {
+    switch (message) {
         case WM_KEYDOWN:
             OnKeyDown(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
             break;
@@ -1166,9 +1206,16 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         case WM_GETDLGCODE:
             r = OnGetDlgCode();
             break;
-        case WM_CONTEXTMENU:
-            OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), PointOf(lParam));
-            break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// What child controls send their parent: scrolling, colours, owner drawing, notices.
+bool CWnd::DispatchChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r) {
+    const UINT lo = LOWORD(wParam), hi = HIWORD(wParam);
+    switch (message) {
         case WM_HSCROLL:
         case WM_VSCROLL: {
             HWND bar = reinterpret_cast<HWND>(lParam);
@@ -1222,6 +1269,16 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         case WM_PARENTNOTIFY:
             OnParentNotify(lo, lParam);
             break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// Menus, and what the shell and other programs send: data, dropped files, settings, help, text.
+bool CWnd::DispatchMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r) {
+    const UINT lo = LOWORD(wParam), hi = HIWORD(wParam);
+    switch (message) {
         case WM_INITMENU:
             OnInitMenu(CMenu::FromHandle(reinterpret_cast<HMENU>(wParam)));
             break;
@@ -1259,10 +1316,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
             OnSetText(reinterpret_cast<LPCTSTR>(lParam));
             break;
         default:
-            return FALSE;
+            return false;
     }
-    if (pResult) *pResult = r;
-    return TRUE;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------

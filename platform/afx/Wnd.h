@@ -373,6 +373,16 @@ protected:
     virtual void OnExitMenuLoop(BOOL bIsTrackPopupMenu);
 
     friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
+
+private:
+    // OnWndMsg's groups of messages, each handing its messages to the handlers above: true when
+    // the message is of the group (r then holds the result).
+    bool DispatchWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r);
+    bool DispatchNonClientMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r);
+    bool DispatchMouseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r);
+    bool DispatchKeyMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r);
+    bool DispatchChildMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r);
+    bool DispatchMenuMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r);
 };
 
 // The handle of a window object, null for a null pointer: the checked form of the

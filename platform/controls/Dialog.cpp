@@ -10,6 +10,7 @@
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
+#include "platform/user/Ownership.h"
 #include "platform/user/Paint.h"
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
@@ -513,20 +514,17 @@ HWND OwnerFor(HWND parent) {
 INT_PTR DialogBoxCore(HINSTANCE instance, const DialogTemplate* t, HWND parent, DLGPROC proc, LPARAM param) {
     if (!t) return -1;
     HWND owner = OwnerFor(parent);
-    bool reenable = owner && ::IsWindowEnabled(owner);
-    if (reenable) ::EnableWindow(owner, FALSE);
+    ModalOwnerHold hold(owner);
     HWND hwnd = CreateFromTemplate(instance, *t, owner, proc, param, nullptr);
     INT_PTR result = -1;
     if (hwnd) {
         result = RunDialogLoop(hwnd);
         DialogInfo* info = InfoOf(hwnd);
         bool wasActive = ::GetActiveWindow() == hwnd || (info && info->activeAtEnd);
-        if (reenable) ::EnableWindow(owner, TRUE);
-        reenable = false;
+        hold.Release();
         if (owner && wasActive) ::SetActiveWindow(owner);
         if (::IsWindow(hwnd)) ::DestroyWindow(hwnd);
     }
-    if (reenable) ::EnableWindow(owner, TRUE);
     return result;
 }
 

@@ -253,6 +253,10 @@ private:
     // Text straight into the surface's pixels: the context has them, maps logical to device by a
     // whole-pixel translation, records nothing, and the font is neither rotated nor decorated.
     bool DrawsTextDirectly(const gdi::ResolvedFont& f) const;
+    // DrawText of one line with nothing to take out, break or shorten, for a context that draws
+    // text directly; returns the text's height as DrawText does.
+    int DrawTextCell(std::string_view text, const RECT& rect, UINT format, const gdi::ResolvedFont& f,
+                     int lineHeight);
     // ExtTextOut (without per-character advances) for a context that draws text directly.
     bool ExtTextOutDirect(int x, int y, UINT options, const RECT* rect, std::string_view text);
     // Device box `box` filled with `pixel` inside the clip and, when given, the device rectangle

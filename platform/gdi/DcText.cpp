@@ -414,55 +414,11 @@ std::vector<std::pair<size_t, size_t>> WrapParagraph(const std::string& para,
     return lines;
 }
 
-}  // namespace
-
-int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
-    if (!rect) return 0;
-    const gdi::ResolvedFont& f = Font();
-    int lineHeight = f.tm.tmHeight + ((format & DT_EXTERNALLEADING) ? f.tm.tmExternalLeading : 0);
-
-    // One line with nothing to take out, break or shorten (a table's cell): measured and drawn from one
-    // lookup of the text cache, straight into the pixels. Trail bytes of GBK characters are 0x40
-    // and above, so none of the bytes looked for here can be one.
-    constexpr UINT kReshaping = DT_CALCRECT | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS;
-    if (((format & DT_SINGLELINE) || !(format & DT_WORDBREAK)) && !(format & kReshaping) &&
-        DrawsTextDirectly(f) &&
-        input.find_first_of((format & DT_NOPREFIX) ? "\r\n\t" : "\r\n\t&") == std::string_view::npos) {
-        // Without DT_SINGLELINE the text (with no line breaks) is one line at the top.
-        const UINT single = format & DT_SINGLELINE;
-        int top = rect->top;
-        if (single && (format & DT_VCENTER))
-            top = rect->top + (rect->bottom - rect->top - lineHeight) / 2;
-        else if (single && (format & DT_BOTTOM))
-            top = rect->bottom - lineHeight;
-        const gdi::GridText run = gdi::GridTextGbk(f, input, m_attr.charExtra, true);
-        if (run.mask) {
-            int x = rect->left;
-            if (format & DT_CENTER)
-                x = rect->left + (rect->right - rect->left - run.width) / 2;
-            else if (format & DT_RIGHT)
-                x = rect->right - run.width;
-            const RECT limit{rect->left + m_offset.x, rect->top + m_offset.y, rect->right + m_offset.x,
-                             rect->bottom + m_offset.y};
-            const RECT* clip = (format & DT_NOCLIP) ? nullptr : &limit;
-            const int cx = x + m_offset.x, cy = top + m_offset.y;
-            if (m_attr.bkMode == OPAQUE)
-                FillDeviceBox(RECT{cx, cy, cx + run.width, cy + f.tm.tmHeight}, clip,
-                              PixelFromColor(m_attr.bkColor));
-            PaintCoverage(*run.mask, cx, cy, clip, m_attr.textColor);
-        }
-        return (single && (format & (DT_VCENTER | DT_BOTTOM))) ? top - rect->top + lineHeight : lineHeight;
-    }
-    int extra = m_attr.charExtra;
+// The text's lines: one with DT_SINGLELINE; else its paragraphs, split at CR, LF or CR LF, each
+// broken to the box width with DT_WORDBREAK. prefix is the mnemonic's offset in text, or -1.
+std::vector<TextLine> BreakLines(const gdi::ResolvedFont& f, const std::string& text, int prefix, UINT format,
+                                 int boxWidth, int extra) {
     auto measure = [&](std::string_view gbk) { return gdi::TextWidthGbk(f, gbk, extra); };
-
-    std::string text(input);
-    if (format & DT_EXPANDTABS) text = ExpandTabs(text, 8);
-    int prefix = -1;
-    if (!(format & DT_NOPREFIX)) prefix = StripPrefix(text);
-    if (format & DT_HIDEPREFIX) prefix = -1;
-
-    int boxWidth = rect->right - rect->left;
     std::vector<TextLine> lines;
     auto addLine = [&](std::string s, int mark) {
         TextLine l;
@@ -512,7 +468,13 @@ int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
         }
     }
 
-    // Ellipses shorten a line that does not fit.
+    return lines;
+}
+
+// Shortens each line wider than the box with "..." (DT_END_ELLIPSIS, DT_PATH_ELLIPSIS, DT_WORD_ELLIPSIS).
+void ShortenWithEllipses(std::vector<TextLine>& lines, const gdi::ResolvedFont& f, UINT format, int boxWidth,
+                         int extra) {
+    auto measure = [&](std::string_view gbk) { return gdi::TextWidthGbk(f, gbk, extra); };
     if ((format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) && boxWidth >= 0) {
         int dots = measure("...");
         for (TextLine& l : lines) {
@@ -549,6 +511,65 @@ int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
             if (l.prefixChar >= static_cast<int>(l.gbk.size()) - 3) l.prefixChar = -1;
         }
     }
+}
+
+}  // namespace
+
+// One line with nothing to take out, break or shorten (a table's cell): measured and drawn from one
+// lookup of the text cache, straight into the pixels.
+int DcDevice::DrawTextCell(std::string_view input, const RECT& rect, UINT format, const gdi::ResolvedFont& f,
+                           int lineHeight) {
+    // Without DT_SINGLELINE the text (with no line breaks) is one line at the top.
+    const UINT single = format & DT_SINGLELINE;
+    int top = rect.top;
+    if (single && (format & DT_VCENTER))
+        top = rect.top + (rect.bottom - rect.top - lineHeight) / 2;
+    else if (single && (format & DT_BOTTOM))
+        top = rect.bottom - lineHeight;
+    const gdi::GridText run = gdi::GridTextGbk(f, input, m_attr.charExtra, true);
+    if (run.mask) {
+        int x = rect.left;
+        if (format & DT_CENTER)
+            x = rect.left + (rect.right - rect.left - run.width) / 2;
+        else if (format & DT_RIGHT)
+            x = rect.right - run.width;
+        const RECT limit{rect.left + m_offset.x, rect.top + m_offset.y, rect.right + m_offset.x,
+                         rect.bottom + m_offset.y};
+        const RECT* clip = (format & DT_NOCLIP) ? nullptr : &limit;
+        const int cx = x + m_offset.x, cy = top + m_offset.y;
+        if (m_attr.bkMode == OPAQUE)
+            FillDeviceBox(RECT{cx, cy, cx + run.width, cy + f.tm.tmHeight}, clip,
+                          PixelFromColor(m_attr.bkColor));
+        PaintCoverage(*run.mask, cx, cy, clip, m_attr.textColor);
+    }
+    return (single && (format & (DT_VCENTER | DT_BOTTOM))) ? top - rect.top + lineHeight : lineHeight;
+}
+
+int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
+    if (!rect) return 0;
+    const gdi::ResolvedFont& f = Font();
+    int lineHeight = f.tm.tmHeight + ((format & DT_EXTERNALLEADING) ? f.tm.tmExternalLeading : 0);
+
+    // A table's cell takes the direct path. Trail bytes of GBK characters are 0x40 and above, so none
+    // of the bytes looked for here can be one.
+    constexpr UINT kReshaping = DT_CALCRECT | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS;
+    if (((format & DT_SINGLELINE) || !(format & DT_WORDBREAK)) && !(format & kReshaping) &&
+        DrawsTextDirectly(f) &&
+        input.find_first_of((format & DT_NOPREFIX) ? "\r\n\t" : "\r\n\t&") == std::string_view::npos) {
+        return DrawTextCell(input, *rect, format, f, lineHeight);
+    }
+    int extra = m_attr.charExtra;
+    auto measure = [&](std::string_view gbk) { return gdi::TextWidthGbk(f, gbk, extra); };
+
+    std::string text(input);
+    if (format & DT_EXPANDTABS) text = ExpandTabs(text, 8);
+    int prefix = -1;
+    if (!(format & DT_NOPREFIX)) prefix = StripPrefix(text);
+    if (format & DT_HIDEPREFIX) prefix = -1;
+
+    int boxWidth = rect->right - rect->left;
+    std::vector<TextLine> lines = BreakLines(f, text, prefix, format, boxWidth, extra);
+    ShortenWithEllipses(lines, f, format, boxWidth, extra);
 
     int total = static_cast<int>(lines.size()) * lineHeight;
     int maxWidth = 0;

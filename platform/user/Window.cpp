@@ -676,6 +676,40 @@ HWND EnabledPopupOf(HWND owner) {
     return nullptr;
 }
 
+HWND LastActivePopupOf(HWND owner) {
+    if (!owner) return nullptr;
+    const HWND active = ::GetActiveWindow();
+    {
+        std::lock_guard guard(TableMutex());
+        WindowData* a = active && active != owner ? LookupWindow(active) : nullptr;
+        if (a && !a->parent && (a->style & WS_VISIBLE) && !(a->style & WS_DISABLED) && !a->destroying &&
+            IsOwnedBy(active, owner))
+            return active;
+    }
+    if (!::IsWindowEnabled(owner)) {
+        if (HWND popup = EnabledPopupOf(owner)) return popup;
+    }
+    return owner;
+}
+
+ModalOwnerHold::ModalOwnerHold(HWND owner) {
+    // The owner chain is short; the bound only guards against a cycle made through SetWindowLong.
+    for (int depth = 0; owner && ::IsWindow(owner) && depth < 64; ++depth) {
+        if (::IsWindowEnabled(owner)) {
+            ::EnableWindow(owner, FALSE);
+            m_disabled.push_back(owner);
+        }
+        owner = ::GetWindow(owner, GW_OWNER);
+    }
+}
+
+void ModalOwnerHold::Release() {
+    // The farthest first, so that the owner the dialog returns to is enabled last.
+    for (auto it = m_disabled.rbegin(); it != m_disabled.rend(); ++it)
+        if (::IsWindow(*it)) ::EnableWindow(*it, TRUE);
+    m_disabled.clear();
+}
+
 }  // namespace platform::ui
 
 BOOL IsWindow(HWND hwnd) {

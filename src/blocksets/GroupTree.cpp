@@ -6,6 +6,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/Edit.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/user/MessageLoop.h"
@@ -495,7 +496,11 @@ BOOL CGroupTreeBase::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, L
     return CMultiTree::OnChildNotify(message, wParam, lParam, pResult);
 }
 
-LRESULT CGroupTreeBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_GROUPTREE_ERROR) return ReportError(wParam, lParam);
-    return CMultiTree::WindowProc(message, wParam, lParam);
+const platform::ui::MessageTable* CGroupTreeBase::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CGroupTreeBase>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CGroupTreeBase::ReportError>(WM_GROUPTREE_ERROR),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMultiTree::GetMessageTable());
+    return &kTable;
 }

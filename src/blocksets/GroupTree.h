@@ -110,7 +110,7 @@ protected:
 
     // CWnd overrides
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
     const GroupTreeRules& m_rules;
 

@@ -383,17 +383,11 @@ void CInputBarDlg::Close(int result) {
 }
 
 void CInputBarDlg::OnPaint() {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(client);
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    CBitmap canvas;
-    canvas.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
-    CBitmap* old = mem.SelectObject(&canvas);
-    mem.FillSolidRect(client, ::GetSysColor(COLOR_BTNFACE));
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
+    AfxPaintClient(this, [this](CDC& dc, const CRect&) {
+        CRect client;
+        GetClientRect(client);
+        dc.FillSolidRect(client, ::GetSysColor(COLOR_BTNFACE));
+    });
 }
 
 LRESULT CInputBarDlg::OnNcHitTest(CPoint point) {

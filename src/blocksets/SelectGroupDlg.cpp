@@ -9,6 +9,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/controls/MessageBox.h"
 
 IMPLEMENT_DYNAMIC(CSelectGroupDlg, CDialog)
@@ -252,15 +253,25 @@ BOOL CSelectGroupDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     return CDialog::OnNotify(wParam, lParam, pResult);
 }
 
-LRESULT CSelectGroupDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_SELECTGROUP_PRESET:
-            return OnPresetGroup();
-        case WM_GROUPTREE_COMMITTED:
-            return OnLabelCommitted(wParam);
-        case WM_GROUPTREE_SELECTED:
-            return 0;
-        default:
-            return CDialog::WindowProc(message, wParam, lParam);
-    }
+const platform::ui::MessageTable* CSelectGroupDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CSelectGroupDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CSelectGroupDlg::OnPresetMessage>(WM_SELECTGROUP_PRESET),
+        Map::Message<&CSelectGroupDlg::OnCommittedMessage>(WM_GROUPTREE_COMMITTED),
+        Map::Message<&CSelectGroupDlg::OnSelectedMessage>(WM_GROUPTREE_SELECTED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CSelectGroupDlg::OnPresetMessage(WPARAM, LPARAM) {
+    return OnPresetGroup();
+}
+
+LRESULT CSelectGroupDlg::OnCommittedMessage(WPARAM wParam, LPARAM) {
+    return OnLabelCommitted(wParam);
+}
+
+LRESULT CSelectGroupDlg::OnSelectedMessage(WPARAM, LPARAM) {
+    return 0;  // the dialog reads the selection when it closes
 }

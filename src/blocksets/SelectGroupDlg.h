@@ -78,7 +78,10 @@ protected:
     // CWnd overrides: the buttons; the tree's double click.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnPresetMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCommittedMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSelectedMessage(WPARAM wParam, LPARAM lParam);
 
 private:
     LRESULT OnPresetGroup();

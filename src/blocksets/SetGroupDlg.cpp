@@ -12,6 +12,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/Edit.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/gdi/Gdi.h"
@@ -378,14 +379,22 @@ BOOL CSetGroupDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CPropertyPage::OnCommand(wParam, lParam);
 }
 
-LRESULT CSetGroupDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_GROUPTREE_COMMITTED) {
-        EnableButton(1);
-        return 0;
-    }
-    if (message == WM_GROUPTREE_SELECTED) {
-        OnTreeSelected(reinterpret_cast<HTREEITEM>(wParam));
-        return 0;
-    }
-    return CPropertyPage::WindowProc(message, wParam, lParam);
+const platform::ui::MessageTable* CSetGroupDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CSetGroupDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CSetGroupDlg::OnCommittedMessage>(WM_GROUPTREE_COMMITTED),
+        Map::Message<&CSetGroupDlg::OnSelectedMessage>(WM_GROUPTREE_SELECTED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CPropertyPage::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CSetGroupDlg::OnCommittedMessage(WPARAM, LPARAM) {
+    EnableButton(1);
+    return 0;
+}
+
+LRESULT CSetGroupDlg::OnSelectedMessage(WPARAM wParam, LPARAM) {
+    OnTreeSelected(reinterpret_cast<HTREEITEM>(wParam));
+    return 0;
 }

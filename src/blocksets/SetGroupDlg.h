@@ -76,7 +76,9 @@ public:
 protected:
     // CWnd overrides: the buttons and the tree's messages.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnCommittedMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSelectedMessage(WPARAM wParam, LPARAM lParam);
 
 private:
     // The group an edit writes: the selected item's parent and text ("自选" for both when the

@@ -1,5 +1,6 @@
 #include "src/chipdist/ColorButtonCost.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/ColorDialog.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Gdi.h"
@@ -343,13 +344,19 @@ void CColorButtonCost::OnClicked() {
     m_wndColor.Show(this, m_crColor);
 }
 
-LRESULT CColorButtonCost::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kOpenColorDialog) {
-        CColorDialog dialog(m_crColor, 0, this);
-        if (dialog.DoModal() == IDOK) SetColor(dialog.GetColor());
-        return 0;
-    }
-    return CButton::WindowProc(message, wParam, lParam);
+const platform::ui::MessageTable* CColorButtonCost::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CColorButtonCost>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CColorButtonCost::OnOpenColorDialog>(kOpenColorDialog),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CButton::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CColorButtonCost::OnOpenColorDialog(WPARAM, LPARAM) {
+    CColorDialog dialog(m_crColor, 0, this);
+    if (dialog.DoModal() == IDOK) SetColor(dialog.GetColor());
+    return 0;
 }
 
 void CColorButtonCost::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {

@@ -120,7 +120,8 @@ public:
     // CButton overrides
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnOpenColorDialog(WPARAM wParam, LPARAM lParam);
 
     // The click: closes an open pop-up, else opens it.
     void OnClicked();

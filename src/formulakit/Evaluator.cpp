@@ -526,6 +526,42 @@ int CIndicator::CalcStatements(short first, short last) {
 
 // ---- CalExp and the operator levels ----
 
+namespace {
+
+// One operator level's operands, combined left to right into the level's result: the first is
+// read straight into the result and put into the state its combination would leave (firstOp:
+// Op::Assign, or the sign before it), each later one is read into an array of its own and
+// combined by the operator before it.
+struct LevelOperands {
+    CIndicator& ind;
+    float* result;
+    short& first;
+    short& last;
+    int cells;
+    BYTE shape;
+    bool any = false;
+
+    // read(target, mode) reads the operand into target and sets its shape in mode.
+    template <class Read>
+    BYTE Take(Op op, Op firstOp, Read&& read) {
+        BYTE t = 0;
+        if (!any) {
+            const BYTE code = read(result, t);
+            if (code) return code;
+            TakeFirst(result, shape, t, first, last, cells, firstOp);
+            shape = t;
+            any = true;
+            return kOk;
+        }
+        FloatArray operand(ind);
+        const BYTE code = read(operand, t);
+        if (code) return code;
+        return Combine(result, shape, operand, t, first, last, cells, op);
+    }
+};
+
+}  // namespace
+
 BYTE CIndicator::CalExp(char* text, float* result, short& first, short& last, BYTE& mode, CExpression* line) {
     if (!text) return kErrEmpty;
     const size_t length = strnlen(text, kMaxStatement);
@@ -565,17 +601,15 @@ BYTE CIndicator::ReadExp(float* result, short& first, short& last, BYTE& mode, C
     }
     const BYTE series = mode & kModeSeries;
     const bool closing = (mode & kModeClosed) != 0;
-    const int cells = Cells(*this);
-    BYTE shape = series;
+    LevelOperands operands{*this, result, first, last, Cells(*this), series};
     bool operandDue = true;
-    bool any = false;
     Op pending = Op::Assign;
     for (;;) {
         const char c = *m_pCur;
         if (c == ';' || c == ',' || c == ')') {
             if (closing != (c == ')')) return kErrParen;
             ++m_pCur;
-            mode = shape;
+            mode = operands.shape;
             return kOk;
         }
         if (c == ' ') {
@@ -599,20 +633,11 @@ BYTE CIndicator::ReadExp(float* result, short& first, short& last, BYTE& mode, C
             continue;
         }
         if (!operandDue) return kErrOperator;
-        BYTE t = series;
-        if (!any) {
-            const BYTE code = ReadExp1(result, first, last, t, line);
-            if (code) return code;
-            TakeFirst(result, shape, t, first, last, cells, Op::Assign);
-            shape = t;
-            any = true;
-        } else {
-            FloatArray operand(*this);
-            BYTE code = ReadExp1(operand, first, last, t, line);
-            if (code) return code;
-            code = Combine(result, shape, operand, t, first, last, cells, pending);
-            if (code) return code;
-        }
+        const BYTE code = operands.Take(pending, Op::Assign, [&](float* target, BYTE& t) {
+            t = series;
+            return ReadExp1(target, first, last, t, line);
+        });
+        if (code) return code;
         operandDue = false;
     }
 }
@@ -620,15 +645,13 @@ BYTE CIndicator::ReadExp(float* result, short& first, short& last, BYTE& mode, C
 // exp1 ::= exp2 { (">" | ">=" | "<" | "<=" | "=" | "==" | "!=") exp2 }
 BYTE CIndicator::ReadExp1(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
     const BYTE series = mode & kModeSeries;
-    const int cells = Cells(*this);
-    BYTE shape = series;
+    LevelOperands operands{*this, result, first, last, Cells(*this), series};
     bool operandDue = true;
-    bool any = false;
     Op pending = Op::Assign;
     for (;;) {
         const char c = *m_pCur;
         if (EndsLevel2(m_pCur)) {
-            mode = shape;
+            mode = operands.shape;
             return kOk;
         }
         if (c == ' ') {
@@ -644,20 +667,11 @@ BYTE CIndicator::ReadExp1(float* result, short& first, short& last, BYTE& mode, 
             continue;
         }
         if (!operandDue) return kErrOperator;
-        BYTE t = series;
-        if (!any) {
-            const BYTE code = ReadExp2(result, first, last, t, line);
-            if (code) return code;
-            TakeFirst(result, shape, t, first, last, cells, Op::Assign);
-            shape = t;
-            any = true;
-        } else {
-            FloatArray operand(*this);
-            BYTE code = ReadExp2(operand, first, last, t, line);
-            if (code) return code;
-            code = Combine(result, shape, operand, t, first, last, cells, pending);
-            if (code) return code;
-        }
+        const BYTE code = operands.Take(pending, Op::Assign, [&](float* target, BYTE& t) {
+            t = series;
+            return ReadExp2(target, first, last, t, line);
+        });
+        if (code) return code;
         operandDue = false;
     }
 }
@@ -665,16 +679,14 @@ BYTE CIndicator::ReadExp1(float* result, short& first, short& last, BYTE& mode, 
 // exp2 ::= ["+" | "-"] item { ("+" | "-") item }
 BYTE CIndicator::ReadExp2(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
     const BYTE series = mode & kModeSeries;
-    const int cells = Cells(*this);
-    BYTE shape = series;
+    LevelOperands operands{*this, result, first, last, Cells(*this), series};
     bool operandDue = true;
-    bool any = false;
     bool signed_ = false;
     Op pending = Op::Assign;
     for (;;) {
         const char c = *m_pCur;
         if (EndsLevel3(m_pCur)) {
-            mode = shape;
+            mode = operands.shape;
             return kOk;
         }
         if (c == ' ') {
@@ -682,7 +694,7 @@ BYTE CIndicator::ReadExp2(float* result, short& first, short& last, BYTE& mode, 
             continue;
         }
         if (c == '+' || c == '-') {
-            if (operandDue && (any || signed_)) return kErrOperator;
+            if (operandDue && (operands.any || signed_)) return kErrOperator;
             if (operandDue) signed_ = true;
             pending = c == '+' ? Op::Add : Op::Sub;
             ++m_pCur;
@@ -690,20 +702,11 @@ BYTE CIndicator::ReadExp2(float* result, short& first, short& last, BYTE& mode, 
             continue;
         }
         if (!operandDue) return kErrAdditive;
-        BYTE t = series;
-        if (!any) {
-            const BYTE code = ReadItem(result, first, last, t, line);
-            if (code) return code;
-            TakeFirst(result, shape, t, first, last, cells, pending);
-            shape = t;
-            any = true;
-        } else {
-            FloatArray operand(*this);
-            BYTE code = ReadItem(operand, first, last, t, line);
-            if (code) return code;
-            code = Combine(result, shape, operand, t, first, last, cells, pending);
-            if (code) return code;
-        }
+        const BYTE code = operands.Take(pending, pending, [&](float* target, BYTE& t) {
+            t = series;
+            return ReadItem(target, first, last, t, line);
+        });
+        if (code) return code;
         operandDue = false;
     }
 }
@@ -712,15 +715,13 @@ BYTE CIndicator::ReadExp2(float* result, short& first, short& last, BYTE& mode, 
 // operand ::= "(" exp ")" | number | name
 BYTE CIndicator::ReadItem(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
     const BYTE series = mode & kModeSeries;
-    const int cells = Cells(*this);
-    BYTE shape = series;
+    LevelOperands operands{*this, result, first, last, Cells(*this), series};
     bool operandDue = true;
-    bool any = false;
     Op pending = Op::Assign;
     for (;;) {
         const char c = *m_pCur;
         if (EndsLevel4(m_pCur)) {
-            mode = shape;
+            mode = operands.shape;
             return kOk;
         }
         if (c == ' ') {
@@ -745,20 +746,8 @@ BYTE CIndicator::ReadItem(float* result, short& first, short& last, BYTE& mode, 
             t = series;
             return ReadNumber(target, first, last, t, line);
         };
-        BYTE t;
-        if (!any) {
-            const BYTE code = readOperand(result, t);
-            if (code) return code;
-            TakeFirst(result, shape, t, first, last, cells, Op::Assign);
-            shape = t;
-            any = true;
-        } else {
-            FloatArray operand(*this);
-            BYTE code = readOperand(operand, t);
-            if (code) return code;
-            code = Combine(result, shape, operand, t, first, last, cells, pending);
-            if (code) return code;
-        }
+        const BYTE code = operands.Take(pending, Op::Assign, readOperand);
+        if (code) return code;
         operandDue = false;
     }
 }

@@ -218,23 +218,19 @@ SYNTestResult CFormulaSyntax::GetTestResult(const std::string& text, const std::
     return result;
 }
 
-SYNTestLineResult CFormulaSyntax::GetLineTestResult(char* statement, const std::vector<CParam>& params) {
-    SYNTestLineResult r;
-    auto fail = [&r](int32_t code, const std::string& word, int pos) {
-        r.code = code;
-        r.errorWord = word;
-        r.errorPos = pos;
-    };
-    if (!m_check) {
-        fail(SYN_NO_TOKENIZER, "tokenizer", 0);
-        return r;
-    }
-    if (!statement) return r;
-    CMyLexicalAnaly sink;
-    Scan(statement, sink);
-    const std::string s(statement);
-    const int size = static_cast<int>(s.size());
+namespace {
 
+void Fail(SYNTestLineResult& r, int32_t code, const std::string& word, int pos) {
+    r.code = code;
+    r.errorWord = word;
+    r.errorPos = pos;
+}
+
+}  // namespace
+
+// What a statement's tokens say: the calls still open, the ':' or ':=' and the line attributes
+// with where each stands, and a name that is neither known nor being defined (yet).
+struct CFormulaSyntax::LineShape {
     std::vector<Call> calls;
     bool justOpened = false;
     int keywords = 0;
@@ -245,187 +241,212 @@ SYNTestLineResult CFormulaSyntax::GetLineTestResult(char* statement, const std::
     bool nonNameStart = false;
     int colorStart = -1, color = -1, thickStart = -1, thick = 1, styleStart = -1, style = 1;
     bool nodraw = false;
+};
 
+SYNTestLineResult CFormulaSyntax::GetLineTestResult(char* statement, const std::vector<CParam>& params) {
+    SYNTestLineResult r;
+    if (!m_check) {
+        Fail(r, SYN_NO_TOKENIZER, "tokenizer", 0);
+        return r;
+    }
+    if (!statement) return r;
+    CMyLexicalAnaly sink;
+    Scan(statement, sink);
+    const std::string s(statement);
+    LineShape shape;
+    if (ScanLine(sink, s, params, shape, r)) FinishLine(s, shape, params, r);
+    return r;
+}
+
+bool CFormulaSyntax::ScanLine(CMyLexicalAnaly& sink, const std::string& s, const std::vector<CParam>& params,
+                              LineShape& sh, SYNTestLineResult& r) {
+    const int size = static_cast<int>(s.size());
     const int count = sink.Count();
     for (int i = 0; i < count; ++i) {
         const LexToken t = sink.TokenAt(i);
         const bool first = i == 0;
         if (t.nStart < 0 || t.nLength < 0 || t.nStart > size || t.nLength > size - t.nStart) continue;
         if (t.nLength > kSynMaxToken) {
-            fail(SYN_UNKNOWN_NAME, "", t.nStart);
-            return r;
+            Fail(r, SYN_UNKNOWN_NAME, "", t.nStart);
+            return false;
         }
         const std::string text = s.substr(static_cast<size_t>(t.nStart), static_cast<size_t>(t.nLength));
         switch (t.nType) {
             case TokenKind::Keyword: {
-                ++keywords;
-                calls.push_back({text, 1, keywords, 0, t.nStart});
-                justOpened = true;
+                ++sh.keywords;
+                sh.calls.push_back({text, 1, sh.keywords, 0, t.nStart});
+                sh.justOpened = true;
                 const FUN_ITEM* f = g_MyFunsMng.FindFun(text.c_str(), 1);
                 if (f && f->argCount == 0) {
-                    calls.pop_back();
-                    justOpened = false;
-                    if (first) nonNameStart = true;
+                    sh.calls.pop_back();
+                    sh.justOpened = false;
+                    if (first) sh.nonNameStart = true;
                 }
                 break;
             }
             case TokenKind::Number:
-                if (first) nonNameStart = true;
+                if (first) sh.nonNameStart = true;
                 break;
             case TokenKind::Colon:
-                if (first) nonNameStart = true;
-                if (calls.empty() && colonStart < 0) {
-                    colonStart = t.nStart;
-                    colonLen = t.nLength;
-                    if (cand.empty()) fail(SYN_SYNTAX, s, t.nStart);
+                if (first) sh.nonNameStart = true;
+                if (sh.calls.empty() && sh.colonStart < 0) {
+                    sh.colonStart = t.nStart;
+                    sh.colonLen = t.nLength;
+                    if (sh.cand.empty()) Fail(r, SYN_SYNTAX, s, t.nStart);
                 } else {
-                    fail(SYN_SYNTAX, s, t.nStart);
+                    Fail(r, SYN_SYNTAX, s, t.nStart);
                 }
-                if (nonNameStart) fail(SYN_BAD_START, s, t.nStart);
+                if (sh.nonNameStart) Fail(r, SYN_BAD_START, s, t.nStart);
                 break;
             case TokenKind::Assign:
-                if (first) nonNameStart = true;
-                if (calls.empty() && assignStart < 0) {
-                    assignStart = t.nStart;
-                    assignLen = t.nLength;
-                    if (candPending && (IsParamName(params, cand) || IsIdentifyName(cand))) {
-                        candPending = false;
-                        candPos = 0;
+                if (first) sh.nonNameStart = true;
+                if (sh.calls.empty() && sh.assignStart < 0) {
+                    sh.assignStart = t.nStart;
+                    sh.assignLen = t.nLength;
+                    if (sh.candPending && (IsParamName(params, sh.cand) || IsIdentifyName(sh.cand))) {
+                        sh.candPending = false;
+                        sh.candPos = 0;
                     }
-                } else if (calls.empty()) {
-                    fail(SYN_SECOND_ASSIGN, s, t.nStart);
+                } else if (sh.calls.empty()) {
+                    Fail(r, SYN_SECOND_ASSIGN, s, t.nStart);
                 } else {
-                    fail(SYN_SYNTAX, s, t.nStart);
+                    Fail(r, SYN_SYNTAX, s, t.nStart);
                 }
-                if (nonNameStart) fail(SYN_SYNTAX, s, t.nStart);
+                if (sh.nonNameStart) Fail(r, SYN_SYNTAX, s, t.nStart);
                 break;
             case TokenKind::LeftParen:
-                if (justOpened) {
-                    justOpened = false;
+                if (sh.justOpened) {
+                    sh.justOpened = false;
                 } else {
-                    if (!calls.empty()) ++calls.back().depth;
-                    if (first) nonNameStart = true;
+                    if (!sh.calls.empty()) ++sh.calls.back().depth;
+                    if (first) sh.nonNameStart = true;
                 }
                 break;
             case TokenKind::RightParen:
-                if (!calls.empty()) {
-                    Call& call = calls.back();
+                if (!sh.calls.empty()) {
+                    Call& call = sh.calls.back();
                     if (call.depth == 1) {
                         const int args = call.separators + 1;
                         if (const FUN_ITEM* f = g_MyFunsMng.FindFun(call.name.c_str(), 1)) {
-                            if (f->argCount != args) fail(SYN_BAD_ARGUMENTS, call.name, call.start);
+                            if (f->argCount != args) Fail(r, SYN_BAD_ARGUMENTS, call.name, call.start);
                         } else if (CIndicator* ind = IsIndicatorName(call.name)) {
                             if (ind->m_arParam.GetSize() < args)
-                                fail(SYN_INDICATOR_ARGS, call.name, call.start);
+                                Fail(r, SYN_INDICATOR_ARGS, call.name, call.start);
                         } else {
-                            fail(SYN_BAD_FUNCTION, call.name, call.start);
+                            Fail(r, SYN_BAD_FUNCTION, call.name, call.start);
                         }
-                        calls.pop_back();
+                        sh.calls.pop_back();
                     } else {
                         --call.depth;
                     }
                 }
-                if (first) nonNameStart = true;
+                if (first) sh.nonNameStart = true;
                 break;
             case TokenKind::Comma:
-                if (!calls.empty() && calls.back().depth == 1) ++calls.back().separators;
-                if (first) nonNameStart = true;
+                if (!sh.calls.empty() && sh.calls.back().depth == 1) ++sh.calls.back().separators;
+                if (first) sh.nonNameStart = true;
                 break;
             case TokenKind::Quote: {
                 bool allowed = false;
-                if (!calls.empty()) {
-                    const Call& call = calls.back();
+                if (!sh.calls.empty()) {
+                    const Call& call = sh.calls.back();
                     allowed = call.name == "DRAWTEXT" ? call.separators == 2 : IsTextFunction(call.name);
                 }
                 if (!allowed) {
-                    fail(SYN_STRING, s, t.nStart);
-                    return r;
+                    Fail(r, SYN_STRING, s, t.nStart);
+                    return false;
                 }
                 break;
             }
             case TokenKind::Name:
                 if (SynIsIndicatorLine(sink, s, i)) {
                     // the line name of a NAME.LINE reference to an indicator
-                } else if (!calls.empty() && IsTextFunction(calls.back().name)) {
-                    candPending = false;
-                } else if (!calls.empty()) {
+                } else if (!sh.calls.empty() && IsTextFunction(sh.calls.back().name)) {
+                    sh.candPending = false;
+                } else if (!sh.calls.empty()) {
                     if (!(g_MyFunsMng.FindFun(text.c_str(), 1) || IsParamName(params, text) ||
                           IsIdentifyName(text) || IsIndicatorName(text) || IsKeyWord(text))) {
-                        cand = text;
-                        candPos = t.nStart;
-                        candPending = true;
+                        sh.cand = text;
+                        sh.candPos = t.nStart;
+                        sh.candPending = true;
                     }
                 } else if (const FUN_ITEM* f = g_MyFunsMng.FindFun(text.c_str(), 1)) {
                     if (f->category == 15) {
                         if (f->modifierKind == FUN_MODIFIER_COLOR) {
-                            colorStart = t.nStart;
-                            color = f->modifierValue;
+                            sh.colorStart = t.nStart;
+                            sh.color = f->modifierValue;
                         } else if (f->modifierKind == FUN_MODIFIER_THICKNESS) {
-                            thickStart = t.nStart;
+                            sh.thickStart = t.nStart;
                             // Only a digit 1-9 right after LINETHICK sets the thickness.
                             const size_t at = static_cast<size_t>(t.nStart) + 9;
-                            thick = at < s.size() && s[at] >= '1' && s[at] <= '9' ? s[at] - '0' : 1;
+                            sh.thick = at < s.size() && s[at] >= '1' && s[at] <= '9' ? s[at] - '0' : 1;
                         } else if (f->modifierKind == FUN_MODIFIER_STYLE) {
-                            styleStart = t.nStart;
-                            style = f->modifierValue;
-                            if (text == "NODRAW") nodraw = true;
+                            sh.styleStart = t.nStart;
+                            sh.style = f->modifierValue;
+                            if (text == "NODRAW") sh.nodraw = true;
                         }
                     }
                 } else if (text.size() == 11 && text.compare(0, 5, "COLOR") == 0) {
-                    colorStart = t.nStart;
+                    sh.colorStart = t.nStart;
                     const long bb = std::strtol(text.substr(5, 2).c_str(), nullptr, 16);
                     const long gg = std::strtol(text.substr(7, 2).c_str(), nullptr, 16);
                     const long rr = std::strtol(text.substr(9, 2).c_str(), nullptr, 16);
-                    color = static_cast<int>(rr + gg * 256 + bb * 65536);
+                    sh.color = static_cast<int>(rr + gg * 256 + bb * 65536);
                 } else if (IsParamName(params, text) || IsIdentifyName(text)) {
                     // a parameter or an earlier statement's name
                 } else if (IsIndicatorName(text)) {
-                    // Outside calls an indicator is named by one of its lines (NAME.LINE); the bare
+                    // Outside sh.calls an indicator is named by one of its lines (NAME.LINE); the bare
                     // name is only allowed as the name this statement defines.
                     if (!SynIsIndicatorLine(sink, s, i + 2)) {
-                        cand = text;
-                        candPos = t.nStart;
-                        candPending = true;
+                        sh.cand = text;
+                        sh.candPos = t.nStart;
+                        sh.candPending = true;
                     }
-                } else if (!cand.empty() && candPending) {
-                    fail(SYN_REDEFINED, text, t.nStart);
+                } else if (!sh.cand.empty() && sh.candPending) {
+                    Fail(r, SYN_REDEFINED, text, t.nStart);
                 } else {
-                    cand = text;
-                    candPos = t.nStart;
-                    candPending = true;
+                    sh.cand = text;
+                    sh.candPos = t.nStart;
+                    sh.candPending = true;
                 }
                 break;
             default:
                 break;
         }
     }
+    return true;
+}
 
-    if (!calls.empty()) {
+void CFormulaSyntax::FinishLine(const std::string& s, const LineShape& sh, const std::vector<CParam>& params,
+                                SYNTestLineResult& r) {
+    const int size = static_cast<int>(s.size());
+    if (!sh.calls.empty()) {
         r.code = SYN_OPEN_CALL;
         r.errorPos = size;
     }
-    if (candPending && r.code == SYN_OK) {
-        if ((assignStart > 0 && candPos < assignStart) || (colonStart > 0 && candPos < colonStart)) {
+    if (sh.candPending && r.code == SYN_OK) {
+        if ((sh.assignStart > 0 && sh.candPos < sh.assignStart) ||
+            (sh.colonStart > 0 && sh.candPos < sh.colonStart)) {
             // the name being defined
         } else {
-            fail(SYN_UNKNOWN_NAME, cand, candPos);
+            Fail(r, SYN_UNKNOWN_NAME, sh.cand, sh.candPos);
         }
     }
     // A line attribute before the ":" of an output line has no expression to follow.
-    if (r.code == SYN_OK && colonStart >= 0) {
-        for (int a : {colorStart, thickStart, styleStart})
-            if (a >= 0 && a < colonStart) fail(SYN_SYNTAX, s, a);
+    if (r.code == SYN_OK && sh.colonStart >= 0) {
+        for (int a : {sh.colorStart, sh.thickStart, sh.styleStart})
+            if (a >= 0 && a < sh.colonStart) Fail(r, SYN_SYNTAX, s, a);
     }
 
     if (r.code == SYN_OK) {
         int expStart = 0, expEnd = size;
-        if (assignStart >= 0) {
-            expStart = assignStart + assignLen;
+        if (sh.assignStart >= 0) {
+            expStart = sh.assignStart + sh.assignLen;
         } else {
             int cut = -1;
-            for (int a : {colorStart, thickStart, styleStart})
+            for (int a : {sh.colorStart, sh.thickStart, sh.styleStart})
                 if (a >= 1 && (cut < 0 || a < cut)) cut = a;
-            if (colonStart >= 0) expStart = colonStart + colonLen;
+            if (sh.colonStart >= 0) expStart = sh.colonStart + sh.colonLen;
             if (cut >= 0) {
                 expEnd = cut;
                 while (expEnd > expStart && IsSpace(s[static_cast<size_t>(expEnd - 1)])) --expEnd;
@@ -437,13 +458,13 @@ SYNTestLineResult CFormulaSyntax::GetLineTestResult(char* statement, const std::
         std::string expression =
             s.substr(static_cast<size_t>(expStart), static_cast<size_t>(expEnd - expStart));
 
-        const int opStart = assignStart >= 0 ? assignStart : colonStart;
+        const int opStart = sh.assignStart >= 0 ? sh.assignStart : sh.colonStart;
         std::string name;
         int nameStart = 0;
         if (opStart >= 0) {
             const std::string head = s.substr(0, static_cast<size_t>(opStart));
             if (static_cast<int>(head.size()) > kSynMaxHead) {
-                fail(SYN_SYNTAX, s, 0);
+                Fail(r, SYN_SYNTAX, s, 0);
             } else {
                 const size_t open = head.find('{');
                 const size_t close = head.find('}');
@@ -455,32 +476,31 @@ SYNTestLineResult CFormulaSyntax::GetLineTestResult(char* statement, const std::
                 while (e > b && IsSpace(raw[e - 1])) --e;
                 name = raw.substr(b, e - b);
                 nameStart = static_cast<int>(from + b);
-                if (static_cast<int>(name.size()) > kSynMaxName) fail(SYN_SYNTAX, name, nameStart);
+                if (static_cast<int>(name.size()) > kSynMaxName) Fail(r, SYN_SYNTAX, name, nameStart);
             }
         }
         if (r.code == SYN_OK && static_cast<int>(expression.size()) > kSynMaxExpression) {
-            fail(SYN_EXPRESSION, expression, expStart);
+            Fail(r, SYN_EXPRESSION, expression, expStart);
         }
         if (r.code == SYN_OK) {
             const SYNTestLineResult e = CheckLineExpress(expression.data(), params);
             r.item = e.item;
-            if (e.code != SYN_OK) fail(e.code, e.errorWord, expStart + std::max(e.errorPos, 0));
+            if (e.code != SYN_OK) Fail(r, e.code, e.errorWord, expStart + std::max(e.errorPos, 0));
         }
         if (r.code == SYN_OK) {
             r.item.name = name;
             r.item.expression = expression;
-            if (assignStart >= 0) {
+            if (sh.assignStart >= 0) {
                 r.item.lineStyle = 0;
                 r.item.color = -1;
                 r.item.thickness = 1;
             } else {
-                r.item.color = colorStart >= 0 ? color : -1;
-                r.item.thickness = thickStart >= 0 ? thick : 1;
-                r.item.lineStyle = styleStart >= 0 ? style : 1;
+                r.item.color = sh.colorStart >= 0 ? sh.color : -1;
+                r.item.thickness = sh.thickStart >= 0 ? sh.thick : 1;
+                r.item.lineStyle = sh.styleStart >= 0 ? sh.style : 1;
             }
             if (opStart >= 0) m_defined.push_back(name);
         }
     }
-    if (nodraw) r.item.thickness = -2;
-    return r;
+    if (sh.nodraw) r.item.thickness = -2;
 }

@@ -145,6 +145,13 @@ private:
     };
 
     bool Scan(char* text, CMyLexicalAnaly& sink);
+    // GetLineTestResult's steps: the statement's tokens read into shape (false when an error ends
+    // the statement at once, r then says it), then the checks of the whole statement and its item.
+    struct LineShape;
+    bool ScanLine(CMyLexicalAnaly& sink, const std::string& s, const std::vector<CParam>& params,
+                  LineShape& shape, SYNTestLineResult& r);
+    void FinishLine(const std::string& s, const LineShape& shape, const std::vector<CParam>& params,
+                    SYNTestLineResult& r);
     bool IsParamName(const std::vector<CParam>& params, const std::string& name) const;
     bool IsIdentifyName(const std::string& name) const;
     bool IsKeyWord(const std::string& name) const;

@@ -217,190 +217,143 @@ BYTE CIndicator::ReadSMA(int func, float* result, short& first, short& last, BYT
     return kOk;
 }
 
-// MovingWindow ::= name "(" exp "," exp ")"   (N first, then X)
-BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
-    BYTE code = OpenArgs(*this, 1);
-    if (code) return code;
-    char* const xStart = m_pCur;
-    code = SkipArg(*this);
-    if (code) return code;
-    ArgArray countArray(*this);
-    const float* count = nullptr;
-    short fN = 0, lN = last;
-    BYTE tN = kModeSeries;
-    bool uniformCount = false;
-    code = EvalArgIn(*this, countArray, count, fN, lN, tN, true, &uniformCount);
-    if (code) return code;
-    const int g = RoundArg(count[0]);
-    if (func == F_REFDATE && (m_nPeriod != 1 || g < 1)) return kErrRange;
-    if (func == F_SUMBARS && g < 1) return kErrRange;
-    char* const end = m_pCur;
-    m_pCur = xStart;
-    ArgArray xArray(*this);
-    const float* x = nullptr;
-    short fX = 0, lX = last;
-    BYTE tX = kModeSeries;
-    code = EvalArgIn(*this, xArray, x, fX, lX, tX, false);
-    if (code) return code;
-    m_pCur = end;
-    shape = 1;
-    const int cells = Cells(*this);
+namespace {
 
-    switch (func) {
-        case F_REF: {
-            first = std::max(fX, fN);
-            last = std::min(lX, lN);
-            if (last < first) return kErrRange;
-            // The count is almost always one number spread over the bars: then the cells are a
-            // block of zeros, a copy of X shifted by the count and zeros again.
-            float held = count[first];
-            int shift = TruncArg(held);
-            int changes = 0;
-            if (!uniformCount) {
-                for (int k = first; k <= last; ++k) changes |= count[k] != held ? 1 : 0;
-            }
-            if (!changes) {
-                // Cell K is x[K - shift] where first <= K - shift <= lX, else 0.
-                const long long lo = std::max<long long>(first, static_cast<long long>(first) + shift);
-                const long long hi = std::min<long long>(last, static_cast<long long>(lX) + shift);
-                if (lo > hi) {
-                    std::fill(result + first, result + last + 1, 0.0f);
-                } else {
-                    std::fill(result + first, result + lo, 0.0f);
-                    std::memcpy(result + lo, x + (lo - shift),
-                                sizeof(float) * static_cast<size_t>(hi - lo + 1));
-                    std::fill(result + hi + 1, result + last + 1, 0.0f);
-                }
-                return kOk;
-            }
-            for (int k = first; k <= last; ++k) {
-                if (count[k] != held) {
-                    held = count[k];
-                    shift = TruncArg(held);
-                }
-                const int source = k - shift;
-                // Before the range, or (a negative count) behind X's last valid bar: 0.
-                result[k] = (source < first || source > lX) ? 0.0f : x[source];
-            }
-            return kOk;
-        }
-        case F_EMA:
-        case F_EXPMA:
-        case F_DMA: {
-            MergeRange(first, last, fX, lX);
-            MergeRange(first, last, fN, lN);
-            if (last < first) return kErrRange;
-            if (func != F_DMA && g == -1) return kErrDivide;  // the weights divide by N + 1
-            const int start = std::max<int>(fX, 0);
-            float y = x[start];
-            if (func == F_DMA) {
-                const auto weight = [&count](int k) { return std::clamp(count[k], 0.0f, 1.0f); };
-                for (int k = start + 1; k <= first; ++k) {
-                    const float w = weight(k);
-                    y = (1 - w) * y + w * x[k];
-                }
-                result[first] = y;
-                for (int k = first + 1; k <= last; ++k) {
-                    const float w = weight(k);
-                    y = (1 - w) * y + w * x[k];
-                    result[k] = y;
-                }
-            } else {
-                const float older = static_cast<float>(g - 1);
-                const float divisor = static_cast<float>(g + 1);
-                for (int k = start + 1; k <= first; ++k) y = (older * y + 2 * x[k]) / divisor;
-                result[first] = y;
-                for (int k = first + 1; k <= last; ++k) {
-                    y = (older * y + 2 * x[k]) / divisor;
-                    result[k] = y;
-                }
-            }
-            return kOk;
-        }
-        case F_REFDATE: {
-            first = fX;
-            last = lX;
-            if (last < first) return kErrRange;
-            const int at = std::clamp<int>(std::max<int>(m_nCalcEnd - 1, m_nCalcStart), 0, cells - 1);
-            const long long date = static_cast<long long>(TruncArg(count[at])) + 19000000;
-            int found = -1;
-            for (int k = m_nCalcStart; k < m_nCalcEnd; ++k) {
-                if (static_cast<long long>(BarDate(m_pBars[k])) == date) {
-                    found = k;
-                    break;
-                }
-            }
-            if (found < 0) return kErrParen;
-            const float v = x[found];
-            for (int k = first; k <= last; ++k) result[k] = v;
-            return kOk;
-        }
-        case F_SUMBARS: {
-            // Bars added backwards from K until the sum reaches G; 99999 when it never does.
-            const float limit = static_cast<float>(g);
-            for (int k = std::max<int>(first, 0); k <= last && k < cells; ++k) {
-                float sum = 0;
-                int reached = -1;
-                for (int m = k; m >= first; --m) {
-                    sum += x[m];
-                    if (sum >= limit) {
-                        reached = m;
-                        break;
-                    }
-                }
-                result[k] = reached < 0 ? 99999.0f : static_cast<float>(k - reached + 1);
-            }
-            return kOk;
-        }
-        default:
-            break;
+// The two arguments of a one-window function, evaluated: X's cells and their valid bars, the
+// count N's cells and theirs, and N at the first bar as a whole number.
+struct MovingArgs {
+    const float* x;
+    short fX, lX;
+    const float* count;
+    short fN, lN;
+    int g;
+    bool uniformCount;  // N is one number on every bar
+};
+
+// REF(X, N): X N bars back (0 where that lies outside X).
+BYTE ShiftedSeries(const MovingArgs& a, float* result, short& first, short& last) {
+    const float* const x = a.x;
+    const float* const count = a.count;
+    const short fX = a.fX, lX = a.lX, fN = a.fN, lN = a.lN;
+    const bool uniformCount = a.uniformCount;
+    first = std::max(fX, fN);
+    last = std::min(lX, lN);
+    if (last < first) return kErrRange;
+    // The count is almost always one number spread over the bars: then the cells are a
+    // block of zeros, a copy of X shifted by the count and zeros again.
+    float held = count[first];
+    int shift = TruncArg(held);
+    int changes = 0;
+    if (!uniformCount) {
+        for (int k = first; k <= last; ++k) changes |= count[k] != held ? 1 : 0;
     }
-
-    if (func == F_SUM && g == 0) {
-        // The running total from X's first bar.
-        first = std::max(first, fX);
-        last = lX;
-        if (last < first) return kErrRange;
-        float s = 0;
-        for (int k = std::max<int>(fX, 0); k <= first; ++k) s += x[k];
-        result[first] = s;
-        for (int k = first + 1; k <= last; ++k) {
-            s += x[k];
-            result[k] = s;
+    if (!changes) {
+        // Cell K is x[K - shift] where first <= K - shift <= lX, else 0.
+        const long long lo = std::max<long long>(first, static_cast<long long>(first) + shift);
+        const long long hi = std::min<long long>(last, static_cast<long long>(lX) + shift);
+        if (lo > hi) {
+            std::fill(result + first, result + last + 1, 0.0f);
+        } else {
+            std::fill(result + first, result + lo, 0.0f);
+            std::memcpy(result + lo, x + (lo - shift), sizeof(float) * static_cast<size_t>(hi - lo + 1));
+            std::fill(result + hi + 1, result + last + 1, 0.0f);
         }
         return kOk;
     }
+    for (int k = first; k <= last; ++k) {
+        if (count[k] != held) {
+            held = count[k];
+            shift = TruncArg(held);
+        }
+        const int source = k - shift;
+        // Before the range, or (a negative count) behind X's last valid bar: 0.
+        result[k] = (source < first || source > lX) ? 0.0f : x[source];
+    }
+    return kOk;
+}
 
-    // Window functions.
-    first = std::max<short>(std::max(fX, fN), 0);
-    last = std::min(lX, lN);
-    if (func == F_MA || func == F_SUM || func == F_XMA || func == F_UPNDAY || func == F_DOWNNDAY) {
-        if (g > m_nCalcCount) return kErrWhole;
-    }
-    // Windows that would divide by zero (or read outside the bars) are refused.
-    switch (func) {
-        case F_MA:
-        case F_SUM:
-        case F_MEMA:
-        case F_EXPMEMA:
-        case F_AVEDEV:
-        case F_DEVSQ:
-        case F_VARP:
-        case F_STDP:
-            if (g < 1) return kErrWhole;
-            break;
-        case F_VAR:
-        case F_STD:
-        case F_SLOPE:
-            if (g < 2) return kErrWhole;
-            break;
-        case F_XMA:
-            if (g < 0) return kErrWhole;
-            break;
-        default:
-            break;
-    }
+// EMA, EXPMA (weights 2 / (N + 1)) and DMA (weight N, one per bar).
+BYTE SmoothedSeries(int func, const MovingArgs& a, float* result, short& first, short& last) {
+    const float* const x = a.x;
+    const float* const count = a.count;
+    const short fX = a.fX, lX = a.lX, fN = a.fN, lN = a.lN;
+    const int g = a.g;
+    MergeRange(first, last, fX, lX);
+    MergeRange(first, last, fN, lN);
     if (last < first) return kErrRange;
+    if (func != F_DMA && g == -1) return kErrDivide;  // the weights divide by N + 1
+    const int start = std::max<int>(fX, 0);
+    float y = x[start];
+    if (func == F_DMA) {
+        const auto weight = [&count](int k) { return std::clamp(count[k], 0.0f, 1.0f); };
+        for (int k = start + 1; k <= first; ++k) {
+            const float w = weight(k);
+            y = (1 - w) * y + w * x[k];
+        }
+        result[first] = y;
+        for (int k = first + 1; k <= last; ++k) {
+            const float w = weight(k);
+            y = (1 - w) * y + w * x[k];
+            result[k] = y;
+        }
+    } else {
+        const float older = static_cast<float>(g - 1);
+        const float divisor = static_cast<float>(g + 1);
+        for (int k = start + 1; k <= first; ++k) y = (older * y + 2 * x[k]) / divisor;
+        result[first] = y;
+        for (int k = first + 1; k <= last; ++k) {
+            y = (older * y + 2 * x[k]) / divisor;
+            result[k] = y;
+        }
+    }
+    return kOk;
+}
+
+// SUMBARS(X, G): how many bars back from each bar the sum of X first reaches G.
+BYTE BarsToSum(const MovingArgs& a, int cells, float* result, short first, short last) {
+    const float* const x = a.x;
+    const int g = a.g;
+    // Bars added backwards from K until the sum reaches G; 99999 when it never does.
+    const float limit = static_cast<float>(g);
+    for (int k = std::max<int>(first, 0); k <= last && k < cells; ++k) {
+        float sum = 0;
+        int reached = -1;
+        for (int m = k; m >= first; --m) {
+            sum += x[m];
+            if (sum >= limit) {
+                reached = m;
+                break;
+            }
+        }
+        result[k] = reached < 0 ? 99999.0f : static_cast<float>(k - reached + 1);
+    }
+    return kOk;
+}
+
+// SUM(X, 0): the running total from X's first bar.
+BYTE RunningTotal(const MovingArgs& a, float* result, short& first, short& last) {
+    const float* const x = a.x;
+    const short fX = a.fX, lX = a.lX;
+    // The running total from X's first bar.
+    first = std::max(first, fX);
+    last = lX;
+    if (last < first) return kErrRange;
+    float s = 0;
+    for (int k = std::max<int>(fX, 0); k <= first; ++k) s += x[k];
+    result[first] = s;
+    for (int k = first + 1; k <= last; ++k) {
+        s += x[k];
+        result[k] = s;
+    }
+    return kOk;
+}
+
+// MA and SUM (running sums), XMA (centred window) and MEMA/EXPMEMA (smoothing seeded by the first
+// window's mean) over [first, last].
+BYTE WindowSums(int func, const MovingArgs& a, float* result, short& first, short& last) {
+    const float* const x = a.x;
+    const short fX = a.fX, lX = a.lX;
+    const int g = a.g;
     const float gf = static_cast<float>(g);
 
     switch (func) {
@@ -453,6 +406,18 @@ BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE
             }
             return kOk;
         }
+        default:
+            break;
+    }
+    return kOk;
+}
+
+// HHV, LLV, HHVBARS, LLVBARS, UPNDAY and DOWNNDAY over [first, last].
+BYTE WindowExtremeSeries(int func, const MovingArgs& a, float* result, short first, short last) {
+    const float* const x = a.x;
+    const float* const count = a.count;
+    const int g = a.g;
+    switch (func) {
         case F_HHV:
         case F_LLV: {
             const bool high = func == F_HHV;
@@ -510,7 +475,15 @@ BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE
         default:
             break;
     }
+    return kOk;
+}
 
+// AVEDEV, DEVSQ, VAR, VARP, STD, STDP, SLOPE and FORCAST over [first, last].
+BYTE WindowStatisticsSeries(const CIndicator& ind, int func, const MovingArgs& a, float* result, short first,
+                            short last) {
+    const float* const x = a.x;
+    const int g = a.g;
+    const float gf = static_cast<float>(g);
     // Statistics of the window K - G + 1 ... K (start raised to 0, divisors stay G). Whole
     // windows (from bar G - 1 on) are summed in lanes across bars where the function allows
     // it; each bar's sums keep their order of additions.
@@ -518,7 +491,7 @@ BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE
     if (LanesAcrossBars(func)) {
         const int whole = std::max<int>(first, g - 1);
         if (whole <= last) {
-            FloatArray mean(*this);
+            FloatArray mean(ind);
             WindowStatistics(func, x, mean, result, g, whole, last);
             scalarEnd = whole - 1;
         }
@@ -567,4 +540,118 @@ BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE
         }
     }
     return kOk;
+}
+
+}  // namespace
+
+// MovingWindow ::= name "(" exp "," exp ")"   (N first, then X)
+BYTE CIndicator::ReadMA(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
+    BYTE code = OpenArgs(*this, 1);
+    if (code) return code;
+    char* const xStart = m_pCur;
+    code = SkipArg(*this);
+    if (code) return code;
+    ArgArray countArray(*this);
+    const float* count = nullptr;
+    short fN = 0, lN = last;
+    BYTE tN = kModeSeries;
+    bool uniformCount = false;
+    code = EvalArgIn(*this, countArray, count, fN, lN, tN, true, &uniformCount);
+    if (code) return code;
+    const int g = RoundArg(count[0]);
+    if (func == F_REFDATE && (m_nPeriod != 1 || g < 1)) return kErrRange;
+    if (func == F_SUMBARS && g < 1) return kErrRange;
+    char* const end = m_pCur;
+    m_pCur = xStart;
+    ArgArray xArray(*this);
+    const float* x = nullptr;
+    short fX = 0, lX = last;
+    BYTE tX = kModeSeries;
+    code = EvalArgIn(*this, xArray, x, fX, lX, tX, false);
+    if (code) return code;
+    m_pCur = end;
+    shape = 1;
+    const int cells = Cells(*this);
+    const MovingArgs args{x, fX, lX, count, fN, lN, g, uniformCount};
+
+    switch (func) {
+        case F_REF:
+            return ShiftedSeries(args, result, first, last);
+        case F_EMA:
+        case F_EXPMA:
+        case F_DMA:
+            return SmoothedSeries(func, args, result, first, last);
+        case F_REFDATE: {
+            first = fX;
+            last = lX;
+            if (last < first) return kErrRange;
+            const int at = std::clamp<int>(std::max<int>(m_nCalcEnd - 1, m_nCalcStart), 0, cells - 1);
+            const long long date = static_cast<long long>(TruncArg(count[at])) + 19000000;
+            int found = -1;
+            for (int k = m_nCalcStart; k < m_nCalcEnd; ++k) {
+                if (static_cast<long long>(BarDate(m_pBars[k])) == date) {
+                    found = k;
+                    break;
+                }
+            }
+            if (found < 0) return kErrParen;
+            const float v = x[found];
+            for (int k = first; k <= last; ++k) result[k] = v;
+            return kOk;
+        }
+        case F_SUMBARS:
+            return BarsToSum(args, cells, result, first, last);
+        default:
+            break;
+    }
+    if (func == F_SUM && g == 0) return RunningTotal(args, result, first, last);
+
+    // Window functions.
+    first = std::max<short>(std::max(fX, fN), 0);
+    last = std::min(lX, lN);
+    if (func == F_MA || func == F_SUM || func == F_XMA || func == F_UPNDAY || func == F_DOWNNDAY) {
+        if (g > m_nCalcCount) return kErrWhole;
+    }
+    // Windows that would divide by zero (or read outside the bars) are refused.
+    switch (func) {
+        case F_MA:
+        case F_SUM:
+        case F_MEMA:
+        case F_EXPMEMA:
+        case F_AVEDEV:
+        case F_DEVSQ:
+        case F_VARP:
+        case F_STDP:
+            if (g < 1) return kErrWhole;
+            break;
+        case F_VAR:
+        case F_STD:
+        case F_SLOPE:
+            if (g < 2) return kErrWhole;
+            break;
+        case F_XMA:
+            if (g < 0) return kErrWhole;
+            break;
+        default:
+            break;
+    }
+    if (last < first) return kErrRange;
+
+    switch (func) {
+        case F_MA:
+        case F_SUM:
+        case F_XMA:
+        case F_MEMA:
+        case F_EXPMEMA:
+            return WindowSums(func, args, result, first, last);
+        case F_HHV:
+        case F_LLV:
+        case F_HHVBARS:
+        case F_LLVBARS:
+        case F_UPNDAY:
+        case F_DOWNNDAY:
+            return WindowExtremeSeries(func, args, result, first, last);
+        default:
+            return WindowStatisticsSeries(*this, func, args, result, first, last);
+    }
 }

@@ -8,6 +8,7 @@
 
 #include "outside/recordstore/Recordstore.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/core/Mbcs.h"
 #include "platform/core/NumberCast.h"
@@ -212,12 +213,18 @@ void CBigStockOwnerRatioChart::RequestData() {
     LoadLocal();
 }
 
-LRESULT CBigStockOwnerRatioChart::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DOWNLOAD_FINISHED) {
-        if (IsNewShareholderCopy(LocalPath(), wParam, lParam)) LoadLocal();
-        return 0;
-    }
-    return CModuleWnd::WindowProc(message, wParam, lParam);
+const platform::ui::MessageTable* CBigStockOwnerRatioChart::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CBigStockOwnerRatioChart>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CBigStockOwnerRatioChart::OnDownloadFinished>(WM_DOWNLOAD_FINISHED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CBigStockOwnerRatioChart::OnDownloadFinished(WPARAM wParam, LPARAM lParam) {
+    if (IsNewShareholderCopy(LocalPath(), wParam, lParam)) LoadLocal();
+    return 0;
 }
 
 int CBigStockOwnerRatioChart::OnCreate(LPCREATESTRUCT lpCreateStruct) {

@@ -87,5 +87,6 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnPaint() override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnDownloadFinished(WPARAM wParam, LPARAM lParam);
 };

@@ -4,6 +4,7 @@
 
 #include "src/appstate/GlobalState.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/MemDC.h"
@@ -111,10 +112,16 @@ BOOL CHolderGridModule::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
     }
 }
 
-LRESULT CHolderGridModule::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DOWNLOAD_FINISHED) {
-        if (IsNewShareholderCopy(LocalPath(), wParam, lParam)) Load();
-        return 0;
-    }
-    return CModuleWnd::WindowProc(message, wParam, lParam);
+const platform::ui::MessageTable* CHolderGridModule::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CHolderGridModule>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CHolderGridModule::OnDownloadFinished>(WM_DOWNLOAD_FINISHED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CHolderGridModule::OnDownloadFinished(WPARAM wParam, LPARAM lParam) {
+    if (IsNewShareholderCopy(LocalPath(), wParam, lParam)) Load();
+    return 0;
 }

@@ -70,7 +70,8 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnDownloadFinished(WPARAM wParam, LPARAM lParam);
 
 private:
     const holderstats::HolderGridSpec m_spec;

@@ -10,6 +10,7 @@
 
 #include "outside/recordstore/Recordstore.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/gdi/Dc.h"
 
 #include <cstdio>
@@ -173,19 +174,25 @@ void CSMOwnerStockDetailGrid::PaintCaption(CDC& dc, const CRect& client) {
     dc.DrawText(m_szCaption, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
 }
 
-LRESULT CSMOwnerStockDetailGrid::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_HOLDER_SELECTED) {
-        const char* name = reinterpret_cast<const char*>(lParam);
-        std::snprintf(m_szCaption, sizeof m_szCaption, "%s 最新投资明细", name ? name : "");
-        if (GetSafeHwnd()) {
-            CRect client;
-            GetClientRect(&client);
-            CRect band(0, 0, client.right, 23);
-            InvalidateRect(&band);
-        }
-        const int holder = static_cast<int>(wParam);
-        if (holder != m_nOwnerID) SetOwnerID(holder);
-        return 0;
+const platform::ui::MessageTable* CSMOwnerStockDetailGrid::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CSMOwnerStockDetailGrid>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CSMOwnerStockDetailGrid::OnHolderSelected>(WM_HOLDER_SELECTED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CHolderGridModule::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CSMOwnerStockDetailGrid::OnHolderSelected(WPARAM wParam, LPARAM lParam) {
+    const char* name = reinterpret_cast<const char*>(lParam);
+    std::snprintf(m_szCaption, sizeof m_szCaption, "%s 最新投资明细", name ? name : "");
+    if (GetSafeHwnd()) {
+        CRect client;
+        GetClientRect(&client);
+        CRect band(0, 0, client.right, 23);
+        InvalidateRect(&band);
     }
-    return CHolderGridModule::WindowProc(message, wParam, lParam);
+    const int holder = static_cast<int>(wParam);
+    if (holder != m_nOwnerID) SetOwnerID(holder);
+    return 0;
 }

@@ -71,5 +71,6 @@ protected:
     void PaintCaption(CDC& dc, const CRect& client) override;
 
     // CWnd overrides
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnHolderSelected(WPARAM wParam, LPARAM lParam);
 };

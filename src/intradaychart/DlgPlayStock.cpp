@@ -1,5 +1,6 @@
 #include "src/intradaychart/DlgPlayStock.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/ScrollBar.h"
 #include "platform/controls/DateTime.h"
@@ -290,21 +291,28 @@ void CDlgPlayStock::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
     CBeautifulDialog::OnHScroll(nSBCode, nPos, pScrollBar);
 }
 
-LRESULT CDlgPlayStock::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kSetPlayPos) {
-        m_nSliderPos = TimeToSliderPos(static_cast<LONG>(lParam));
-        if (HWND slider = ::GetDlgItem(m_hWnd, kSlider))
-            ::SendMessage(slider, TBM_SETPOS, TRUE, m_nSliderPos);
-        return 0;
-    }
-    if (message == kSetPlayTime) {
-        const LONG t = static_cast<LONG>(lParam);
-        if (t / 10000 > 14) Send(kStop);
-        m_PlayTime.SetDateTime(1899, 12, 30, t / 10000, t / 100 % 100, t % 100);
-        UpdateData(FALSE);
-        return 0;
-    }
-    return CBeautifulDialog::WindowProc(message, wParam, lParam);
+const platform::ui::MessageTable* CDlgPlayStock::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDlgPlayStock>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CDlgPlayStock::OnSetPlayPos>(kSetPlayPos),
+        Map::Message<&CDlgPlayStock::OnSetPlayTime>(kSetPlayTime),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CBeautifulDialog::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CDlgPlayStock::OnSetPlayPos(WPARAM, LPARAM lParam) {
+    m_nSliderPos = TimeToSliderPos(static_cast<LONG>(lParam));
+    if (HWND slider = ::GetDlgItem(m_hWnd, kSlider)) ::SendMessage(slider, TBM_SETPOS, TRUE, m_nSliderPos);
+    return 0;
+}
+
+LRESULT CDlgPlayStock::OnSetPlayTime(WPARAM, LPARAM lParam) {
+    const LONG t = static_cast<LONG>(lParam);
+    if (t / 10000 > 14) Send(kStop);
+    m_PlayTime.SetDateTime(1899, 12, 30, t / 10000, t / 100 % 100, t % 100);
+    UpdateData(FALSE);
+    return 0;
 }
 
 HBRUSH CDlgPlayStock::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

@@ -32,6 +32,10 @@ public:
     static constexpr UINT kGotoTime = 2044;
     static constexpr UINT kSetStep = 3055;
     static constexpr UINT kKillTimer = 3058;
+    // Further replay commands the owner takes (the dialog itself does not send them).
+    static constexpr UINT kReplayBack = 2036;
+    static constexpr UINT kStepForward = 2042;
+    static constexpr UINT kReset = 2043;
     // Messages from the owner.
     static constexpr UINT kSetPlayPos = 22035;
     static constexpr UINT kSetPlayTime = 22054;
@@ -73,7 +77,9 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     // CWnd overrides
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnSetPlayPos(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetPlayTime(WPARAM wParam, LPARAM lParam);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;

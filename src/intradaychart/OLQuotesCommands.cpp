@@ -4,6 +4,7 @@
 
 #include "src/intradaychart/DlgStat.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/blocksets/SelStockDlg.h"
 #include "src/panelbase/PanelView.h"
@@ -63,19 +64,19 @@ void COLQuotes::SendPaneViewMsg(int type, void* data) {
 }
 
 int COLQuotes::OnCmdMsg(UINT nID) {
-    if (nID == 30013 || sketchpad::IsToolCommand(nID)) {
+    if (nID == appstate::kCmdDrawingTools || sketchpad::IsToolCommand(nID)) {
         if (m_layout_view_type == 0) CToolChart::OnCmdMsg(nID);
         return 1;
     }
-    if (nID >= 30200 && nID <= 30209) {
+    if (nID >= appstate::kCmdMultiDayFirst && nID <= appstate::kCmdMultiDayLast) {
         g_MyMultiDaysType = static_cast<LONG>(nID);
-        HisData_Alt0_9(static_cast<int>(nID) - 30199);
+        HisData_Alt0_9(static_cast<int>(nID - appstate::kCmdMultiDayFirst) + 1);
         adjust_coordinate_max_min();
         Redraw();
         return 1;
     }
     switch (nID) {
-        case 30073: {
+        case appstate::kCmdPressureSupport: {
             auto it = std::find_if(m_Fields.begin(), m_Fields.end(),
                                    [](const auto& f) { return f->m_nFieldID == 52; });
             if (it != m_Fields.end()) {
@@ -89,7 +90,7 @@ int COLQuotes::OnCmdMsg(UINT nID) {
             Redraw();
             return 1;
         }
-        case 30014: {
+        case appstate::kCmdOverlayIndex: {
             m_bMarketIndexRef = !m_bMarketIndexRef;
             if (!m_bMarketIndexRef) {
                 m_RefStocks.RemoveAll(REF_STOCK_MARKET);
@@ -110,7 +111,7 @@ int COLQuotes::OnCmdMsg(UINT nID) {
             Redraw();
             return 1;
         }
-        case 30015: {
+        case appstate::kCmdOverlayStock: {
             if (m_RefStocks.GetSize() >= intraday::kMaxOverlays) {
                 OverlayLimitMessage(m_pChildView);
                 return 1;
@@ -132,27 +133,27 @@ int COLQuotes::OnCmdMsg(UINT nID) {
             }
             return 1;
         }
-        case 30016:
+        case appstate::kCmdOverlayRemove:
             if (m_RefStocks.GetSize() > 0) {
                 m_RefStocks.RemoveAll(REF_STOCK_USER);
                 Fresh(0, m_nReceived, 1);
             }
             return 1;
-        case 30502:
+        case appstate::kCmdOpenPriceAxis:
             m_nBasePriceType = m_nBasePriceType == 1 ? 0 : 1;
             m_PChart.MakeMaxMin();
             Fresh(0, m_nReceived, 1);
             return 1;
-        case 33055:
+        case appstate::kCmdPriceLimitAxis:
             m_nAxisType = !m_nAxisType;
             m_PChart.MakeMaxMin();
             Fresh(0, m_nReceived, 1);
             return 1;
-        case 33056:
+        case appstate::kCmdAuctionChart:
             m_nBidChart = !m_nBidChart;
             Fresh(0, m_nReceived, 1);
             return 1;
-        case 33067:
+        case appstate::kCmdOverlayIndustry:
             m_bIndustryRef = !m_bIndustryRef;
             if (m_bIndustryRef) {
                 if (m_RefStocks.GetSize() >= intraday::kMaxOverlays) {
@@ -165,8 +166,8 @@ int COLQuotes::OnCmdMsg(UINT nID) {
             }
             Redraw();
             return 1;
-        case 40011:
-        case 40012:
+        case appstate::kCmdChooseMainIndicator:
+        case appstate::kCmdDeleteMainIndicator:
             m_PChart.OnCmdMsg(nID);
             return 1;
         default:

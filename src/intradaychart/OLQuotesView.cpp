@@ -4,6 +4,7 @@
 
 #include "outside/bcmenu/BCMenu.h"
 #include "outside/tablectl/Field.h"
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
@@ -12,7 +13,9 @@
 #include "src/widgets/TabWndMoving.h"
 
 #include "platform/afx/Frame.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/ToolTip.h"
+#include "platform/afx/WindowDc.h"
 #include "platform/controls/Menu.h"
 #include "platform/controls/TabCtrl.h"
 #include "platform/core/Path.h"
@@ -128,9 +131,7 @@ COLQuotesView::~COLQuotesView() {
 }
 
 bool COLQuotesView::is_can_deal_common_id(UINT id) {
-    return (id >= 30013 && id <= 30016) || id == 30073 || (id >= 30200 && id <= 30209) ||
-           (id >= 30301 && id <= 30319) || id == 30502 || id == 33020 || id == 33038 || id == 33055 ||
-           id == 33056 || id == 33067;
+    return CommonCommandTable()->HandlesCommand(id);
 }
 
 bool COLQuotesView::IsSpecialIndex(LONG id) const {
@@ -304,23 +305,9 @@ void COLQuotesView::SetStockID(LONG id) {
 // ---- painting ----
 
 void COLQuotesView::OnPaint() {
-    PAINTSTRUCT ps;
-    CDC* dc = BeginPaint(&ps);
-    if (m_pChart && dc) {
-        const CRect& r = m_pChart->m_rect;
-        CDC mem;
-        mem.CreateCompatibleDC(dc);
-        CBitmap bmp;
-        bmp.CreateCompatibleBitmap(dc, std::max(1, static_cast<int>(r.right)),
-                                   std::max(1, static_cast<int>(r.bottom)));
-        CBitmap* old = mem.SelectObject(&bmp);
-        m_pChart->Draw(&mem, 1);
-        CRect client;
-        GetClientRect(&client);
-        dc->BitBlt(0, 0, client.Width(), client.Height(), &mem, r.left, r.top, SRCCOPY);
-        mem.SelectObject(old);
-    }
-    EndPaint(&ps);
+    AfxPaintClient(this, [this](CDC& dc, const CRect&) {
+        if (m_pChart) m_pChart->Draw(&dc, 1);
+    });
 }
 
 // ---- protocol ----
@@ -455,7 +442,8 @@ void COLQuotesView::OnMyRButtonUp(UINT nFlags, CPoint point) {
         check(30502, c.m_nBasePriceType == 1);
         check(33055, c.m_nAxisType == 1);
         check(33056, c.m_nBidChart == 1);
-        for (UINT id = 30200; id <= 30209; ++id) check(id, static_cast<LONG>(id) == g_MyMultiDaysType);
+        for (UINT id = appstate::kCmdMultiDayFirst; id <= appstate::kCmdMultiDayLast; ++id)
+            check(id, static_cast<LONG>(id) == g_MyMultiDaysType);
         const bool noAxisModes =
             m_lStockID < 100 || (stock && stock->m_cMarket == 1 && stock->m_lCode / 10000 == 39);
         for (UINT id : {33055u, 33056u})
@@ -490,52 +478,87 @@ CMenu* COLQuotesView::get_OLQuotes_right_menu() {
 
 // ---- commands and messages ----
 
-BOOL COLQuotesView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nCode != 0 || pHandlerInfo) return CPanelView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    if (nID == 30013 || (nID >= 30301 && nID <= 30319)) {
-        if (m_pChart) m_pChart->OnMenu(nID);
-        return TRUE;
-    }
-    if ((nID >= 30014 && nID <= 30016) || nID == 30073 || (nID >= 30200 && nID <= 30209) || nID == 30502 ||
-        nID == 33055 || nID == 33056 || nID == 33067 || nID == 40011 || nID == 40012) {
-        if (m_pChart) m_pChart->OnCmdMsg(nID);
-        return TRUE;
-    }
-    if (nID == 33038) {
-        if (CModule::m_pChildView && ::IsWindow(CModule::m_pChildView->m_hWnd))
-            CModule::m_pChildView->SetUserRadar(m_lStockID);
-        Invalidate(FALSE);
-        return TRUE;
-    }
-    if (nID == 33020) {
-        Invalidate(FALSE);
-        return TRUE;
-    }
-    if (g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd))
-        return g_Skinshell->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    return CPanelView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+const platform::ui::MessageTable* COLQuotesView::CommonCommandTable() {
+    using Map = platform::ui::MessageMap<COLQuotesView>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&COLQuotesView::OnChartMenu>(appstate::kCmdDrawingTools),
+        Map::CommandRange<&COLQuotesView::OnChartMenu>(appstate::kCmdDrawToolFirst,
+                                                       appstate::kCmdDrawToolLast),
+        Map::CommandRange<&COLQuotesView::OnChartCommand>(appstate::kCmdOverlayIndex,
+                                                          appstate::kCmdOverlayRemove),
+        Map::Command<&COLQuotesView::OnChartCommand>(appstate::kCmdPressureSupport),
+        Map::CommandRange<&COLQuotesView::OnChartCommand>(appstate::kCmdMultiDayFirst,
+                                                          appstate::kCmdMultiDayLast),
+        Map::Command<&COLQuotesView::OnChartCommand>(appstate::kCmdOpenPriceAxis),
+        Map::Command<&COLQuotesView::OnChartCommand>(appstate::kCmdPriceLimitAxis),
+        Map::Command<&COLQuotesView::OnChartCommand>(appstate::kCmdAuctionChart),
+        Map::Command<&COLQuotesView::OnChartCommand>(appstate::kCmdOverlayIndustry),
+        Map::Command<&COLQuotesView::OnUserRadar>(appstate::kCmdConditionAlert),
+        Map::Command<&COLQuotesView::OnRepaintCommand>(appstate::kCmdIntradayRepaint),
+    };
+    // Stands alone: the view's own table below carries the chain to the bases.
+    static const platform::ui::MessageTable kTable(kEntries, nullptr);
+    return &kTable;
 }
 
-BOOL COLQuotesView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == intraday::kTabRowId && hdr->code == TCN_SELCHANGE && m_pTabWnd) {
-        m_pTabWnd->OnTabSelChange();
-        TabIndexChange(m_pTabWnd->GetCurSel());
+const platform::ui::MessageTable* COLQuotesView::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<COLQuotesView>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        // The items of the view's own pop-up menu that only it runs.
+        Map::Command<&COLQuotesView::OnChartCommand>(appstate::kCmdChooseMainIndicator),
+        Map::Command<&COLQuotesView::OnChartCommand>(appstate::kCmdDeleteMainIndicator),
+        Map::Notify<&COLQuotesView::OnTabRowChange>(intraday::kTabRowId, TCN_SELCHANGE),
+        Map::Message<&COLQuotesView::OnIndicatorName>(intraday::kIndicatorNameMsg),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CPanelView::GetMessageTable());
+    return &kTable;
+}
+
+BOOL COLQuotesView::OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (platform::ui::DispatchTableCommand(this, CommonCommandTable(), nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
-    }
-    return CPanelView::OnNotify(wParam, lParam, pResult);
+    return CPanelView::OnCmdMsgMap(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL COLQuotesView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (CPanelView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    // A command the chart does not take is the main frame's (the skin shell's).
+    if (nCode == CN_COMMAND && !pHandlerInfo && g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd))
+        return g_Skinshell->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return FALSE;
+}
+
+void COLQuotesView::OnChartMenu(UINT nID) {
+    if (m_pChart) m_pChart->OnMenu(nID);
+}
+
+void COLQuotesView::OnChartCommand(UINT nID) {
+    if (m_pChart) m_pChart->OnCmdMsg(nID);
+}
+
+void COLQuotesView::OnUserRadar() {
+    if (CModule::m_pChildView && ::IsWindow(CModule::m_pChildView->m_hWnd))
+        CModule::m_pChildView->SetUserRadar(m_lStockID);
+    Invalidate(FALSE);
+}
+
+void COLQuotesView::OnRepaintCommand() {
+    Invalidate(FALSE);
+}
+
+void COLQuotesView::OnTabRowChange(NMHDR*, LRESULT*) {
+    if (!m_pTabWnd) return;
+    m_pTabWnd->OnTabSelChange();
+    TabIndexChange(m_pTabWnd->GetCurSel());
+}
+
+LRESULT COLQuotesView::OnIndicatorName(WPARAM wParam, LPARAM) {
+    // The sender allocated the name with new[] and handed it over with the message.
+    delete[] reinterpret_cast<char*>(wParam);
+    return 0;
 }
 
 BOOL COLQuotesView::PreTranslateMessage(MSG* pMsg) {
     if (m_pToolTip && m_pToolTip->GetSafeHwnd()) m_pToolTip->RelayEvent(pMsg);
     return CPanelView::PreTranslateMessage(pMsg);
-}
-
-LRESULT COLQuotesView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == intraday::kIndicatorNameMsg) {
-        // The sender allocated the name with new[] and handed it over with the message.
-        delete[] reinterpret_cast<char*>(wParam);
-        return 0;
-    }
-    return CPanelView::WindowProc(message, wParam, lParam);
 }

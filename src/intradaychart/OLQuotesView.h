@@ -66,9 +66,13 @@ public:
     void set_runing_layout_flag(int flag) override;
     void ApplyConfig() override;
 
-    // ---- CWnd ----
+    // ---- CCmdTarget ----
+    // The view's table first; a command nobody here takes goes on to the skin shell.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The common commands, then the view's own table.
+    BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    // ---- CWnd ----
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // The view's information-mine data (null until created, or when no maker is installed).
@@ -98,9 +102,18 @@ protected:
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    // The common commands the intraday chart takes: is_can_deal_common_id answers from it.
+    static const platform::ui::MessageTable* CommonCommandTable();
+    void OnChartMenu(UINT nID);
+    void OnChartCommand(UINT nID);
+    void OnUserRadar();
+    void OnRepaintCommand();
+    void OnTabRowChange(NMHDR* pNMHDR, LRESULT* pResult);
+    LRESULT OnIndicatorName(WPARAM wParam, LPARAM lParam);
+
     void EnterTab(const char* caption, int key);
     void ClearTabs();
     void Layout(int cx, int cy);

@@ -1,10 +1,12 @@
-// The child view's command table: every command number the terminal's menus, accelerators,
-// tool bar and left tab strip send to the child view, with what it does.
+// The child view's command table: every command the terminal's menus, accelerators, tool bar
+// and left tab strip send to the child view, with what it does; the menu states are in
+// ChildViewMenuStates.cpp.
 
 #include "src/mktdesk/ChildViewCommands.h"
 
 #include "src/mktdesk/FrameCommands.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/appstate/WordLists.h"
@@ -31,12 +33,11 @@
 
 #include "platform/afx/Dialog.h"
 #include "platform/afx/Frame.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/core/Process.h"
 #include "platform/core/Spawn.h"
 #include "platform/user/Window.h"
-
-#include <cstdio>
 
 #include <cstdio>
 #include <cstring>
@@ -45,12 +46,14 @@
 
 namespace mktdesk {
 
+using namespace appstate;
+
 namespace {
 
 // Command 30110 + i gives the ranking-grid code kRankingCodes[i]; 32862 gives code 8.
 constexpr int kRankingCodes[] = {1, 2, 3, 4, 5, 6, 12, 13, 0, 7, 11, 8, 15};
-constexpr UINT kFirstRankingCommand = 30110;
-constexpr UINT kOpenRankingCommand = 32862;
+constexpr UINT kFirstRankingCommand = kCmdRankingGridFirst;
+constexpr UINT kOpenRankingCommand = kCmdRankingGrid;
 constexpr int kOpenRankingCode = 8;
 
 }  // namespace
@@ -59,7 +62,7 @@ constexpr int kOpenRankingCode = 8;
 constexpr LONG kIndexStocks[] = {1, 1399001, 10, 1399300, 1399005, 1399106, 2, 3, 1399107, 1399108};
 
 LONG IndexChartStock(UINT id) {
-    return id >= 30150 && id <= 30159 ? kIndexStocks[id - 30150] : 0;
+    return id >= kCmdIndexChartFirst && id <= kCmdIndexChartLast ? kIndexStocks[id - kCmdIndexChartFirst] : 0;
 }
 
 short MainChartOf(CPanelView* page) {
@@ -83,9 +86,9 @@ constexpr const char* kQuoteTableRankings[] = {"61", "62", "63", "64",  "65", "6
                                                "67", "68", "69", "611", "612"};
 
 int RankingGroupOf(UINT id) {
-    if (id >= 30080 && id < 30080 + std::size(kQuoteTableRankings)) {
+    if (id >= kCmdRankingFirst && id < kCmdRankingFirst + std::size(kQuoteTableRankings)) {
         CGroup group;
-        return group.QuoteTableMakeGroupByInputStr(kQuoteTableRankings[id - 30080]);
+        return group.QuoteTableMakeGroupByInputStr(kQuoteTableRankings[id - kCmdRankingFirst]);
     }
     return RankingGridCodeOf(id);
 }
@@ -107,11 +110,6 @@ constexpr int kTicks = 6;
 constexpr int kVolumeByPrice = 7;
 constexpr int kLayout = 9;
 constexpr int kAfterClearing = 20;
-
-constexpr UINT kMsgLayoutsChanged = 1380;
-constexpr UINT kFirstLayoutCommand = 2001;
-constexpr UINT kInfoMineCommand = 30044;
-constexpr UINT kDrawingToolsCommand = 30013;
 
 bool IsHongKong(LONG stock) {
     return stock / 1000000 == 2;
@@ -164,7 +162,7 @@ void PrepareFullPage(CMyChildView& v) {
     if (host.DrawToolBarVisible()) host.HideDrawToolBar();
     if (host.InfoMineVisible()) {
         if (CWnd* frame = v.GetParent(); HasLiveWindow(frame))
-            frame->SendMessage(WM_COMMAND, kInfoMineCommand, 0);
+            frame->SendMessage(WM_COMMAND, kCmdInfoMine, 0);
     }
 }
 
@@ -258,9 +256,9 @@ void ConnectPreciousMetals(CMyChildView& v) {
 
 // ---- Pages and charts -----------------------------------------------------------------------
 
-// 30008 (intraday) and 30009 (period chart).
+// The intraday and the period chart (F5).
 void F5Pair(CMyChildView& v, UINT id) {
-    const bool intraday = id == 30008;
+    const bool intraday = id == kCmdIntraday;
     if (v.m_nViewType == kMultiStock) {
         auto* multi = dynamic_cast<CMultiStockPage*>(v.m_pCurView);
         if (multi && multi->GetChartMode() == (intraday ? 1 : 0)) SendKey(v.m_pCurView, VK_F5);
@@ -321,7 +319,7 @@ void MainChartStyle(CMyChildView& v, UINT id) {
     if (!page) return;
     ShowPeriodChart(page);
     static constexpr const char* kStyles[] = {"K", "B", "P", "H"};
-    page->Input(kStyles[id - 30225]);
+    page->Input(kStyles[id - kCmdChartStyleFirst]);
 }
 
 void IndexChart(CMyChildView& v, UINT id) {
@@ -331,14 +329,14 @@ void IndexChart(CMyChildView& v, UINT id) {
     GiveStock(page, IndexChartStock(id));
 }
 
-// Multi-day (30200-30209), ex-rights (30210-30212) and period (30213-30222) commands.
+// The multi-day, ex-rights and period commands.
 void RelayToMainPage(CMyChildView& v, UINT id) {
     if (v.m_nViewType != kMainQuote || !v.m_pCurView) return;
     const short chart = MainChartOf(v.m_pCurView);
-    if (id <= 30209) {
+    if (id <= kCmdMultiDayLast) {
         if (chart != 0) return;
         g_MyMultiDaysType = static_cast<LONG>(id);
-    } else if (id <= 30212) {
+    } else if (id <= kCmdExRightsLast) {
         if (chart != 1) return;
     } else {
         if (chart != 1) return;
@@ -347,14 +345,15 @@ void RelayToMainPage(CMyChildView& v, UINT id) {
     SendToPage(v.m_pCurView, id);
 }
 
-// 32870, 32873 and 32878: the main quote page in a quote sort mode.
+// The main quote page in a quote sort mode.
 void MainPageVariant(CMyChildView& v, UINT id) {
-    const LONG stock = id == 32870 ? 1 : v.GetStockID();
+    const LONG stock = id == kCmdMainPageIndexSorted ? 1 : v.GetStockID();
     CPanelView* page = SwitchTo(v, kMainQuote, 0);
     if (!HasLiveWindow(page)) return;
     if (page->m_lStockID != stock) GiveStock(page, stock);
     ShowPeriodChart(page);
-    if (auto* main = dynamic_cast<CMainQuotePage*>(page)) main->SetHQTypeSort(id == 32878 ? 4 : 1);
+    if (auto* main = dynamic_cast<CMainQuotePage*>(page))
+        main->SetHQTypeSort(id == kCmdMainPageSortedBy4 ? 4 : 1);
     page->SetFocus();
 }
 
@@ -428,7 +427,7 @@ void DeleteLayout(CMyChildView& v) {
     g_MyLoadLayoutItem(g_MyLayoutItemArray);
     if (g_MyLayoutItemArray.GetSize() > 0) {
         if (CWnd* frame = v.GetParent(); HasLiveWindow(frame))
-            frame->SendMessage(WM_COMMAND, kFirstLayoutCommand, 0);
+            frame->SendMessage(WM_COMMAND, kCmdSavedLayoutFirst, 0);
     }
     RefreshLayoutMenu(v);
 }
@@ -475,11 +474,11 @@ struct WebPane {
     long kind;
 };
 constexpr WebPane kWebPanes[] = {
-    {32847, &CMyChildView::m_pHotSpotPane, 646, 460, "热点渗透", 5},
-    {32850, &CMyChildView::m_pPatternPickPane, 646, 460, "形态选股", 4},
-    {32856, &CMyChildView::m_pWebPane, 646, 460, nullptr, 8},
-    {32864, &CMyChildView::m_pAccountPane, 433, 247, "帐号信息", 9},
-    {32887, &CMyChildView::m_pAuctionPane, 930, 530, nullptr, -1},
+    {kCmdHotSpots, &CMyChildView::m_pHotSpotPane, 646, 460, "热点渗透", 5},
+    {kCmdPatternSelection, &CMyChildView::m_pPatternPickPane, 646, 460, "形态选股", 4},
+    {kCmdWebPane, &CMyChildView::m_pWebPane, 646, 460, nullptr, 8},
+    {kCmdAccountInfo, &CMyChildView::m_pAccountPane, 433, 247, "帐号信息", 9},
+    {kCmdAuctionMonitor, &CMyChildView::m_pAuctionPane, 930, 530, nullptr, -1},
 };
 
 void ShowWebPane(CMyChildView& v, const WebPane& p) {
@@ -488,12 +487,13 @@ void ShowWebPane(CMyChildView& v, const WebPane& p) {
         // The web pane and the auction monitor take their names and address from the
         // view-type configuration.
         const PaneEntry entry = v.m_ViewTypes.PaneOf(p.id);
-        const CString caption = p.title ? CString(p.title) : (p.id == 32856 ? entry.feature : entry.title);
+        const CString caption =
+            p.title ? CString(p.title) : (p.id == kCmdWebPane ? entry.feature : entry.title);
         pane = new CPopDlgForPaneView(new CWebPageMngCtrl(p.kind), caption, &v);
-        if (p.id == 32856) pane->set_window_Text(entry.title);
+        if (p.id == kCmdWebPane) pane->set_window_Text(entry.title);
         pane->set_window_rect(CRect(0, 0, p.width, p.height));
         pane->create_dlg(&v);
-        if (p.id == 32887 && !entry.page.IsEmpty()) {
+        if (p.id == kCmdAuctionMonitor && !entry.page.IsEmpty()) {
             if (CPanelView* page = pane->get_pane_view()) page->Input(entry.page);
         }
     }
@@ -520,13 +520,40 @@ struct WebPageCommand {
     bool topTitle;
 };
 constexpr WebPageCommand kWebPages[] = {
-    {35102, 14, false}, {35103, 15, false}, {35104, 16, false}, {35109, 20, false}, {35110, 21, false},
-    {32859, 21, false}, {35113, 24, false}, {32845, 27, false}, {32888, 28, false}, {32890, 41, false},
-    {32891, 40, true},  {32896, 16, false}, {35500, 31, false}, {35501, 32, false}, {32908, 34, true},
-    {32911, 35, false}, {35502, 36, false}, {32885, 14, true},  {32886, 39, true},  {32923, 51, false},
-    {32926, 52, false}, {32928, 53, false}, {32931, 54, false}, {32934, 55, false}, {32937, 56, false},
-    {32940, 57, false}, {32948, 58, false}, {32949, 59, false}, {32950, 60, false}, {32951, 61, false},
-    {32952, 62, false},
+    {kCmdValueRadar, 14, false},
+    {kCmdDeepData, 15, false},
+    {kCmdDragonTiger, 16, false},
+    {kCmdPersonalCentre, 20, false},
+    {kCmdStrategies, 21, false},
+    {kCmdStrategies2, 21, false},
+    {kCmdGenericViewer, 24, false},
+    {kCmdStarChart, 27, false},
+    {kCmdInfoSelection, 28, false},
+    {kCmdExecutiveWatch, 41, false},
+    {kCmdWebPage40, 40, true},
+    {kCmdDragonTiger2, 16, false},
+    {kCmdLiveQuotes, 31, false},
+    {kCmdWebPage32, 32, false},
+    {kCmdResearchVisits, 34, true},
+    {kCmdWebPage35, 35, false},
+    {kCmdOneClickSelection, 36, false},
+    {kCmdValueRadarTitled, 14, true},
+    {kCmdWebPage39, 39, true},
+    {kCmdWebPage51, 51, false},
+    {kCmdWebPage52, 52, false},
+    {kCmdWebPage53, 53, false},
+    {kCmdWebPage54, 54, false},
+    {kCmdWebPage55, 55, false},
+    {kCmdWebPage56, 56, false},
+    {kCmdWebPage57, 57, false},
+    {kCmdWebPage58, 58, false},
+    {kCmdWebPage59, 59, false},
+    {kCmdWebPage60, 60, false},
+    {kCmdWebPage61, 61, false},
+    {kCmdCombinedSelection, 62, false},
+    // 我的信息 (the menu item, and a web page's request for it) has no page of its own: it opens
+    // the personal centre, where the user's information is.
+    {kCmdMyInfo, 20, false},
 };
 
 // Plain page switches: command, view type, top title (null: none).
@@ -536,16 +563,10 @@ struct PageCommand {
     const char* topTitle;
 };
 constexpr PageCommand kPages[] = {
-    {30017, kMultiStock, nullptr}, {33039, 26, nullptr},           {33053, 8, nullptr},
-    {32905, 33, nullptr},          {32860, kNewsPage, "今日资讯"}, {33983, 63, "纽约原油"},
+    {kCmdMultiStock, kMultiStock, nullptr}, {kCmdHotBlockReport, 26, nullptr},
+    {kCmdDailyReview, 8, nullptr},          {kCmdInfoCentre, 33, nullptr},
+    {kCmdTodayNews, kNewsPage, "今日资讯"}, {kCmdPreciousMetals, 63, "纽约原油"},
 };
-
-// Handlers that do nothing, kept so that their menu items stay enabled.
-constexpr UINT kEmptyHandlers[] = {32805, 32807, 32811, 32876, 32894, 32897, 35112};
-
-bool InRange(UINT id, UINT first, UINT last) {
-    return id >= first && id <= last;
-}
 
 // The main frame and the system as the commands see them.
 class FrameHost final : public ChildViewHost {
@@ -612,227 +633,421 @@ std::unique_ptr<ChildViewHost> MakeFrameHost(CWnd* childView) {
 
 using namespace mktdesk;
 
-bool CMyChildView::HasCommandHandler(UINT id) {
-    static constexpr UINT kSingles[] = {
-        30000, 30001, 32946, 32947, 30003, 33045, 32782, 30004, 30005, 32791, 32775, 30035, 30008, 30009,
-        30010, 30011, 30012, 30013, 33067, 30020, 30034, 30036, 30006, 30007, 32781, 32778, 32780, 30066,
-        32862, 30028, 30029, 30030, 30031, 35101, 35111, 35114, 32879, 32870, 32873, 32878, 32867};
-    for (UINT single : kSingles) {
-        if (id == single) return true;
-    }
-    for (const WebPageCommand& w : kWebPages) {
-        if (w.id == id) return true;
-    }
-    for (const PageCommand& p : kPages) {
-        if (p.id == id) return true;
-    }
-    for (const WebPane& p : kWebPanes) {
-        if (p.id == id) return true;
-    }
-    for (UINT empty : kEmptyHandlers) {
-        if (id == empty) return true;
-    }
-    return InRange(id, 30014, 30016) || InRange(id, 30225, 30228) || InRange(id, 30150, 30159) ||
-           InRange(id, 30200, 30222) || InRange(id, 30050, 30065) || InRange(id, 30080, 30090) ||
-           InRange(id, 30110, 30122) || InRange(id, 40001, 40008) || InRange(id, 33032, 33037);
+const platform::ui::MessageTable* CMyChildView::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CMyChildView>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        // 系统
+        Map::Command<&CMyChildView::OnConnectQuotes>(kCmdConnectQuotes),
+        Map::Command<&CMyChildView::OnDisconnectQuotes>(kCmdDisconnectQuotes),
+        Map::Command<&CMyChildView::OnConnectMetals>(kCmdConnectMetals),
+        Map::Command<&CMyChildView::OnDisconnectMetals>(kCmdDisconnectMetals),
+        Map::Command<&CMyChildView::OnUpdater>(kCmdUpdater),
+        Map::Command<&CMyChildView::OnHistoryDownload>(kCmdHistoryDownload),
+        Map::Command<&CMyChildView::OnSystemState>(kCmdSystemState),
+        Map::Command<&CMyChildView::OnSettings>(kCmdSettings),
+        Map::Command<&CMyChildView::OnExit>(kCmdExit),
+        Map::Command<&CMyChildView::OnSystemComponents>(kCmdSystemComponents),
+        Map::Command<&CMyChildView::OnPopupMessages>(kCmdPopupMessages),
+        Map::Command<&CMyChildView::OnTradeLog>(kCmdTradeLog),
+        // 分析
+        Map::Command<&CMyChildView::OnQuoteTable>(kCmdQuoteTable),
+        Map::Command<&CMyChildView::OnChartPair>(kCmdIntraday),
+        Map::Command<&CMyChildView::OnChartPair>(kCmdPeriodChart),
+        Map::Command<&CMyChildView::OnTicks>(kCmdTicks),
+        Map::Command<&CMyChildView::OnDayDetails>(kCmdDayDetails),
+        Map::Command<&CMyChildView::OnVolumeByPrice>(kCmdVolumeByPrice),
+        Map::CommandRange<&CMyChildView::OnMainPageCommand>(kCmdDrawingTools, kCmdOverlayRemove),
+        Map::Command<&CMyChildView::OnMainPageCommand>(kCmdOverlayIndustry),
+        Map::Command<&CMyChildView::OnCompanyInfo>(kCmdCompanyInfo),
+        Map::Command<&CMyChildView::OnReplay>(kCmdReplay),
+        Map::Command<&CMyChildView::OnNextPage>(kCmdNextPage),
+        Map::CommandRange<&CMyChildView::OnChartStyle>(kCmdChartStyleFirst, kCmdChartStyleLast),
+        Map::CommandRange<&CMyChildView::OnIndexChart>(kCmdIndexChartFirst, kCmdIndexChartLast),
+        Map::CommandRange<&CMyChildView::OnChartSetting>(kCmdChartSettingFirst, kCmdChartSettingLast),
+        Map::Command<&CMyChildView::OnMainPageVariant>(kCmdMainPageIndexSorted),
+        Map::Command<&CMyChildView::OnMainPageVariant>(kCmdMainPageSorted),
+        Map::Command<&CMyChildView::OnMainPageVariant>(kCmdMainPageSortedBy4),
+        Map::Command<&CMyChildView::OnStockPage37>(kCmdStockPage37),
+        // 报价
+        Map::Command<&CMyChildView::OnSwitchColumns>(kCmdSwitchColumns),
+        Map::Command<&CMyChildView::OnNextBoard>(kCmdNextBoard),
+        Map::Command<&CMyChildView::OnFavourites>(kCmdFavourites),
+        Map::Command<&CMyChildView::OnAddToFavourites>(kCmdAddToFavourites),
+        Map::Command<&CMyChildView::OnAddToGroup>(kCmdAddToGroup),
+        Map::Command<&CMyChildView::OnDeleteFromGroup>(kCmdDeleteFromGroup),
+        Map::Command<&CMyChildView::OnGroupsOfStock>(kCmdGroupsOfStock),
+        Map::CommandRange<&CMyChildView::OnMarketList>(kCmdMarketFirst, kCmdMarketLast),
+        Map::CommandRange<&CMyChildView::OnQuoteRanking>(kCmdRankingFirst, kCmdRankingLast),
+        Map::CommandRange<&CMyChildView::OnRankingGrid>(kCmdRankingGridFirst, kCmdRankingGridLast),
+        Map::Command<&CMyChildView::OnRankingGrid>(kCmdRankingGrid),
+        // 显示
+        Map::Command<&CMyChildView::OnQuoteInformation>(kCmdQuoteInformation),
+        Map::Command<&CMyChildView::OnStatusBar>(kCmdStatusBar),
+        Map::Command<&CMyChildView::OnScrollInfoBar>(kCmdScrollInfoBar),
+        // 定制面板
+        Map::Command<&CMyChildView::OnLayoutEditSave>(kCmdLayoutEditSave),
+        Map::Command<&CMyChildView::OnLayoutNew>(kCmdLayoutNew),
+        Map::Command<&CMyChildView::OnLayoutDelete>(kCmdLayoutDelete),
+        Map::Command<&CMyChildView::OnLayoutBar>(kCmdLayoutBar),
+        Map::Command<&CMyChildView::OnLayoutRename>(kCmdLayoutRename),
+        Map::Command<&CMyChildView::OnLayoutStartUp>(kCmdLayoutStartUp),
+        Map::Command<&CMyChildView::OnLayoutClickMode>(kCmdLayoutDoubleClick),
+        Map::Command<&CMyChildView::OnLayoutClickMode>(kCmdLayoutSingleClick),
+        // 特色: selection, monitors and workspaces
+        Map::Command<&CMyChildView::OnSelectionManager>(kCmdSelectionManager),
+        Map::Command<&CMyChildView::OnMarketMonitor>(kCmdMarketMonitor),
+        Map::Command<&CMyChildView::OnMarketHot>(kCmdMarketHot),
+        Map::Command<&CMyChildView::OnBlockMonitor>(kCmdBlockMonitor),
+        Map::CommandRange<&CMyChildView::OnRadar>(kCmdRadarFirst, kCmdRadarLast),
+        // Web pop-up panes
+        Map::Command<&CMyChildView::OnWebPane>(kCmdHotSpots),
+        Map::Command<&CMyChildView::OnWebPane>(kCmdPatternSelection),
+        Map::Command<&CMyChildView::OnWebPane>(kCmdWebPane),
+        Map::Command<&CMyChildView::OnWebPane>(kCmdAccountInfo),
+        Map::Command<&CMyChildView::OnWebPane>(kCmdAuctionMonitor),
+        // Plain page switches
+        Map::Command<&CMyChildView::OnPageCommand>(kCmdMultiStock),
+        Map::Command<&CMyChildView::OnPageCommand>(kCmdHotBlockReport),
+        Map::Command<&CMyChildView::OnPageCommand>(kCmdDailyReview),
+        Map::Command<&CMyChildView::OnPageCommand>(kCmdInfoCentre),
+        Map::Command<&CMyChildView::OnPageCommand>(kCmdTodayNews),
+        Map::Command<&CMyChildView::OnPageCommand>(kCmdPreciousMetals),
+        // Pages of the web services
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdValueRadar),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdDeepData),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdDragonTiger),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdPersonalCentre),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdMyInfo),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdStrategies),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdStrategies2),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdGenericViewer),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdStarChart),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdInfoSelection),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdExecutiveWatch),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage40),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdDragonTiger2),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdLiveQuotes),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage32),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdResearchVisits),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage35),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdOneClickSelection),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdValueRadarTitled),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage39),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage51),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage52),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage53),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage54),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage55),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage56),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage57),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage58),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage59),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage60),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdWebPage61),
+        Map::Command<&CMyChildView::OnWebPageCommand>(kCmdCombinedSelection),
+        // Handlers that do nothing, kept so that their menu items stay enabled.
+        Map::Command<&CMyChildView::OnReservedCommand>(kCmdReservedIndexBoard),
+        Map::Command<&CMyChildView::OnReservedCommand>(kCmdReserved32807),
+        Map::Command<&CMyChildView::OnReservedCommand>(kCmdReserved32811),
+        Map::Command<&CMyChildView::OnReservedCommand>(kCmdReserved32876),
+        Map::Command<&CMyChildView::OnReservedCommand>(kCmdReserved32894),
+        Map::Command<&CMyChildView::OnReservedCommand>(kCmdReserved32897),
+        Map::Command<&CMyChildView::OnReservedCommand>(kCmdReserved35112),
+
+        // Menu states
+        Map::UpdateUI<&CMyChildView::OnUpdateConnection>(kCmdConnectQuotes),
+        Map::UpdateUI<&CMyChildView::OnUpdateConnection>(kCmdDisconnectQuotes),
+        Map::UpdateUI<&CMyChildView::OnUpdateConnection>(kCmdConnectMetals),
+        Map::UpdateUI<&CMyChildView::OnUpdateConnection>(kCmdDisconnectMetals),
+        Map::UpdateUI<&CMyChildView::OnUpdateQuoteTableItem>(kCmdSwitchColumns),
+        Map::UpdateUI<&CMyChildView::OnUpdateQuoteTableItem>(kCmdNextBoard),
+        Map::UpdateUIRange<&CMyChildView::OnUpdateMainPageItem>(kCmdDrawingTools, kCmdOverlayRemove),
+        Map::UpdateUI<&CMyChildView::OnUpdateMainPageItem>(kCmdQuoteInformation),
+        Map::UpdateUI<&CMyChildView::OnUpdateStockItem>(kCmdAddToFavourites),
+        Map::UpdateUI<&CMyChildView::OnUpdateStockItem>(kCmdAddToGroup),
+        Map::UpdateUI<&CMyChildView::OnUpdateStockItem>(kCmdGroupsOfStock),
+        Map::UpdateUI<&CMyChildView::OnUpdateDeleteFromGroup>(kCmdDeleteFromGroup),
+        Map::UpdateUI<&CMyChildView::OnUpdateReplay>(kCmdReplay),
+        Map::UpdateUI<&CMyChildView::OnUpdateFavourites>(kCmdFavourites),
+        Map::UpdateUIRange<&CMyChildView::OnUpdateAlwaysEnabled>(kCmdStatusBar, kCmdScrollInfoBar),
+        Map::UpdateUI<&CMyChildView::OnUpdateAlwaysEnabled>(kCmdInfoCentre),
+        Map::UpdateUI<&CMyChildView::OnUpdateAlwaysEnabled>(kCmdLayoutStartUp),
+        Map::UpdateUI<&CMyChildView::OnUpdateLayoutClickMode>(kCmdLayoutDoubleClick),
+        Map::UpdateUI<&CMyChildView::OnUpdateLayoutClickMode>(kCmdLayoutSingleClick),
+        Map::UpdateUIRange<&CMyChildView::OnUpdatePageItem>(kCmdPageItemFirst, kCmdPageItemLast),
+        Map::UpdateUIRange<&CMyChildView::OnUpdateMarketList>(kCmdMarketFirst, kCmdMarketLast),
+        Map::UpdateUIRange<&CMyChildView::OnUpdateMarketList>(kCmdRankingFirst, kCmdRankingLast),
+        Map::UpdateUIRange<&CMyChildView::OnUpdateRankingGrid>(kCmdRankingGridFirst, kCmdRankingGridLast),
+        Map::UpdateUIRange<&CMyChildView::OnUpdateIndexChart>(kCmdIndexChartFirst, kCmdIndexChartLast),
+        Map::UpdateUIRange<&CMyChildView::OnUpdateChartSetting>(kCmdChartSettingFirst, kCmdChartSettingLast),
+        Map::UpdateUIRange<&CMyChildView::OnUpdateChartStyle>(kCmdChartStyleCandles, kCmdChartStyleBars),
+        Map::UpdateUIRange<&CMyChildView::OnUpdateRadar>(kCmdRadarFirst, kCmdRadarLast),
+        Map::UpdateUIRange<&CMyChildView::OnUpdateLayoutItem>(kCmdLayoutEditSave, kCmdLayoutRename),
+        Map::UpdateUIRange<&CMyChildView::OnUpdateSavedLayout>(kCmdSavedLayoutFirst, kCmdSavedLayoutLast),
+
+        // Private messages (ChildViewMessages.cpp)
+        Map::Message<&CMyChildView::OnBaseDataReadyMessage>(kMsgBaseDataReady),
+        Map::Message<&CMyChildView::OnSelectServerOK>(kMsgServerChosen),
+        Map::Message<&CMyChildView::OnOpenStockMessage>(kMsgOpenStock),
+        Map::Message<&CMyChildView::OnPopupViewMessage>(kMsgRegisterPopupView),
+        Map::Message<&CMyChildView::OnForcedOffLineMessage>(kMsgForcedOffLine),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CChildView::GetMessageTable());
+    return &kTable;
 }
 
-bool CMyChildView::RunCommand(UINT id) {
-    switch (id) {
-        case 30000:
-            m_DataSocket.m_bAutoConnect = 1;
-            if (!m_DataSocket.m_bConnected) StartSelectHost();
-            return true;
-        case 30001:
-            m_DataSocket.m_bAutoConnect = 0;
-            m_DataSocket.DisConnect();
-            return true;
-        case 32946:
-            ConnectPreciousMetals(*this);
-            return true;
-        case 32947:
-            m_GJSDataSocket.m_bAutoConnect = 0;
-            m_GJSDataSocket.DisConnect();
-            g_UseGJSHQ = 0;
-            return true;
-        case 30003:
-            StartUpdater(*this);
-            return true;
-        case 33045:
-            m_pDialogs->RunHistoryDownload(this);
-            return true;
-        case 32782:
-            ShowSystemState(*this);
-            return true;
-        case 30004:
-            RunSettings(*this);
-            return true;
-        case 30005:
-            m_pHost->Exit();
-            return true;
-        case 32791:
-            StartComponentsViewer(*this);
-            return true;
-        case 32775:
-            m_pDialogs->ShowPopupMessages();
-            return true;
-        case 30035:
-            PrepareFullPage(*this);
-            SetTopTitle(*this, "行情报价");
-            if (SwitchTo(*this, kQuoteTable, 1)) {
-                RequestData();
-                if (HasLiveWindow(m_pCurView)) m_pCurView->SetFocus();
-            }
-            return true;
-        case 30008:
-        case 30009:
-            F5Pair(*this, id);
-            return true;
-        case 30010:
-            StockPage(*this, kTicks, false);
-            return true;
-        case 30011:
-            StockPage(*this, kTicks, true);
-            return true;
-        case 30012:
-            StockPage(*this, kVolumeByPrice, false);
-            return true;
-        case 30013:
-        case 30014:
-        case 30015:
-        case 30016:
-        case 33067:
-            if (m_nViewType == kMainQuote) SendToPage(m_pCurView, id);
-            return true;
-        case 30020:
-            CompanyInformation(*this);
-            return true;
-        case 30034:
-            Replay(*this);
-            return true;
-        case 30036:
-            NextPage(*this);
-            return true;
-        case 30006:
-            if (m_nViewType == kQuoteTable) SendKey(m_pCurView, VK_TAB);
-            return true;
-        case 30007:
-            if (m_nViewType == kQuoteTable) SendKey(m_pCurView, VK_OEM_6);
-            return true;
-        case 32781:
-            SendKey(m_pCurView, VK_TAB);
-            return true;
-        case 32778:
-            m_pHost->ToggleStatusBar();
-            return true;
-        case 32780:
-            m_pHost->ToggleScrollInfoBar();
-            return true;
-        case 30066:
-            Favourites(*this);
-            return true;
-        case 30028:
-            AddToFavourites(*this);
-            return true;
-        case 30029:
-            if (m_pDialogs->RunAddToGroup(this, GetStockID())) ReadFavouritesAndRepaint(*this);
-            return true;
-        case 30030:
-            if (m_pCurView && m_pCurView->m_nPageType == kQuoteTable) {
-                if (auto* table = dynamic_cast<CQuoteTablePage*>(m_pCurView)) table->OnDeleteStockFromGroup();
-            }
-            return true;
-        case 30031:
-            m_pDialogs->RunGroupMembership(this, GetStockID());
-            return true;
-        case 40001:
-            EditOrSaveLayout(*this);
-            return true;
-        case 40002:
-            NewLayout(*this);
-            return true;
-        case 40003:
-            DeleteLayout(*this);
-            return true;
-        case 40004:
-            ToggleLayoutBar(*this);
-            return true;
-        case 40005:
-            RenameLayout(*this);
-            return true;
-        case 40006:
-            ChooseStartLayout(*this);
-            return true;
-        case 40007:
-        case 40008:
-            CLayoutView::set_intra_swith_type(static_cast<int>(id));
-            return true;
-        case 35101:
-            ShowModeless(*this, m_pSelStockMngDlg, false);
-            return true;
-        case 35111:
-            ShowModeless(*this, m_pMarketMonitorDlg, true);
-            return true;
-        case 35114:
-            LoadWorkspace(*this, "market_hot.ws", "market_hot");
-            return true;
-        case 32879:
-            if (SwitchTo(*this, kLayout, 1) && g_TabBar) g_TabBar->SetActiveTabText("板块监控");
-            LoadWorkspace(*this, "Block_Monitor.ws", "Block_Monitor");
-            return true;
-        case 32870:
-        case 32873:
-        case 32878:
-            MainPageVariant(*this, id);
-            return true;
-        case 32867: {
-            const LONG stock = GetStockID();
-            if (CPanelView* page = SwitchTo(*this, 37, 1); page && page->m_lStockID != stock)
-                GiveStock(page, stock);
-            return true;
-        }
-        default:
-            break;
+bool CMyChildView::HasCommandHandler(UINT id) const {
+    return GetMessageTable()->HandlesCommand(id);
+}
+
+// ---- 系统 -----------------------------------------------------------------------------------------
+
+void CMyChildView::OnConnectQuotes() {
+    m_DataSocket.m_bAutoConnect = 1;
+    if (!m_DataSocket.m_bConnected) StartSelectHost();
+}
+
+void CMyChildView::OnDisconnectQuotes() {
+    m_DataSocket.m_bAutoConnect = 0;
+    m_DataSocket.DisConnect();
+}
+
+void CMyChildView::OnConnectMetals() {
+    ConnectPreciousMetals(*this);
+}
+
+void CMyChildView::OnDisconnectMetals() {
+    m_GJSDataSocket.m_bAutoConnect = 0;
+    m_GJSDataSocket.DisConnect();
+    g_UseGJSHQ = 0;
+}
+
+void CMyChildView::OnUpdater() {
+    StartUpdater(*this);
+}
+
+void CMyChildView::OnHistoryDownload() {
+    m_pDialogs->RunHistoryDownload(this);
+}
+
+void CMyChildView::OnSystemState() {
+    ShowSystemState(*this);
+}
+
+void CMyChildView::OnSettings() {
+    RunSettings(*this);
+}
+
+void CMyChildView::OnExit() {
+    m_pHost->Exit();
+}
+
+void CMyChildView::OnSystemComponents() {
+    StartComponentsViewer(*this);
+}
+
+void CMyChildView::OnPopupMessages() {
+    m_pDialogs->ShowPopupMessages();
+}
+
+void CMyChildView::OnTradeLog() {
+    if (m_fnTradeLog) m_fnTradeLog();
+}
+
+// ---- Pages and charts -------------------------------------------------------------------------------
+
+void CMyChildView::OnQuoteTable() {
+    PrepareFullPage(*this);
+    SetTopTitle(*this, "行情报价");
+    if (SwitchTo(*this, kQuoteTable, 1)) {
+        RequestData();
+        if (HasLiveWindow(m_pCurView)) m_pCurView->SetFocus();
     }
-    if (InRange(id, 30225, 30228)) {
-        MainChartStyle(*this, id);
-        return true;
+}
+
+void CMyChildView::OnChartPair(UINT id) {
+    F5Pair(*this, id);
+}
+
+void CMyChildView::OnTicks() {
+    StockPage(*this, kTicks, false);
+}
+
+void CMyChildView::OnDayDetails() {
+    StockPage(*this, kTicks, true);
+}
+
+void CMyChildView::OnVolumeByPrice() {
+    StockPage(*this, kVolumeByPrice, false);
+}
+
+// The drawing tool bar and the overlays: the main quote page's own.
+void CMyChildView::OnMainPageCommand(UINT id) {
+    if (m_nViewType == kMainQuote) SendToPage(m_pCurView, id);
+}
+
+void CMyChildView::OnCompanyInfo() {
+    CompanyInformation(*this);
+}
+
+void CMyChildView::OnReplay() {
+    Replay(*this);
+}
+
+void CMyChildView::OnNextPage() {
+    NextPage(*this);
+}
+
+void CMyChildView::OnChartStyle(UINT id) {
+    MainChartStyle(*this, id);
+}
+
+void CMyChildView::OnIndexChart(UINT id) {
+    IndexChart(*this, id);
+}
+
+void CMyChildView::OnChartSetting(UINT id) {
+    RelayToMainPage(*this, id);
+}
+
+void CMyChildView::OnMainPageVariant(UINT id) {
+    MainPageVariant(*this, id);
+}
+
+void CMyChildView::OnStockPage37() {
+    const LONG stock = GetStockID();
+    if (CPanelView* page = SwitchTo(*this, 37, 1); page && page->m_lStockID != stock) GiveStock(page, stock);
+}
+
+// ---- Quote table and groups -------------------------------------------------------------------------
+
+void CMyChildView::OnSwitchColumns() {
+    if (m_nViewType == kQuoteTable) SendKey(m_pCurView, VK_TAB);
+}
+
+void CMyChildView::OnNextBoard() {
+    if (m_nViewType == kQuoteTable) SendKey(m_pCurView, VK_OEM_6);
+}
+
+void CMyChildView::OnFavourites() {
+    Favourites(*this);
+}
+
+void CMyChildView::OnAddToFavourites() {
+    AddToFavourites(*this);
+}
+
+void CMyChildView::OnAddToGroup() {
+    if (m_pDialogs->RunAddToGroup(this, GetStockID())) ReadFavouritesAndRepaint(*this);
+}
+
+void CMyChildView::OnDeleteFromGroup() {
+    if (m_pCurView && m_pCurView->m_nPageType == kQuoteTable) {
+        if (auto* table = dynamic_cast<CQuoteTablePage*>(m_pCurView)) table->OnDeleteStockFromGroup();
     }
-    if (InRange(id, 30150, 30159)) {
-        IndexChart(*this, id);
-        return true;
-    }
-    if (InRange(id, 30200, 30222)) {
-        RelayToMainPage(*this, id);
-        return true;
-    }
-    if (InRange(id, 30050, 30065)) {
-        MarketList(*this, id);
-        return true;
-    }
-    if (InRange(id, 30080, 30090)) {
-        Input(kQuoteTableRankings[id - 30080]);
-        return true;
-    }
+}
+
+void CMyChildView::OnGroupsOfStock() {
+    m_pDialogs->RunGroupMembership(this, GetStockID());
+}
+
+void CMyChildView::OnMarketList(UINT id) {
+    MarketList(*this, id);
+}
+
+void CMyChildView::OnQuoteRanking(UINT id) {
+    Input(kQuoteTableRankings[id - kCmdRankingFirst]);
+}
+
+void CMyChildView::OnRankingGrid(UINT id) {
     if (const int code = RankingGridCodeOf(id); code >= 0) {
         if (CPanelView* grid = ShowSortGridPane()) grid->SetGroup(static_cast<short>(code));
-        return true;
     }
-    if (InRange(id, 33032, 33037)) {
-        OnRadar(id);
-        return true;
-    }
+}
+
+// ---- 显示 -----------------------------------------------------------------------------------------
+
+void CMyChildView::OnQuoteInformation() {
+    SendKey(m_pCurView, VK_TAB);
+}
+
+void CMyChildView::OnStatusBar() {
+    m_pHost->ToggleStatusBar();
+}
+
+void CMyChildView::OnScrollInfoBar() {
+    m_pHost->ToggleScrollInfoBar();
+}
+
+// ---- Custom layouts ---------------------------------------------------------------------------------
+
+void CMyChildView::OnLayoutEditSave() {
+    EditOrSaveLayout(*this);
+}
+
+void CMyChildView::OnLayoutNew() {
+    NewLayout(*this);
+}
+
+void CMyChildView::OnLayoutDelete() {
+    DeleteLayout(*this);
+}
+
+void CMyChildView::OnLayoutBar() {
+    ToggleLayoutBar(*this);
+}
+
+void CMyChildView::OnLayoutRename() {
+    RenameLayout(*this);
+}
+
+void CMyChildView::OnLayoutStartUp() {
+    ChooseStartLayout(*this);
+}
+
+void CMyChildView::OnLayoutClickMode(UINT id) {
+    CLayoutView::set_intra_swith_type(static_cast<int>(id));
+}
+
+// ---- Selection, monitors and workspaces ---------------------------------------------------------------
+
+void CMyChildView::OnSelectionManager() {
+    ShowModeless(*this, m_pSelStockMngDlg, false);
+}
+
+void CMyChildView::OnMarketMonitor() {
+    ShowModeless(*this, m_pMarketMonitorDlg, true);
+}
+
+void CMyChildView::OnMarketHot() {
+    LoadWorkspace(*this, "market_hot.ws", "market_hot");
+}
+
+void CMyChildView::OnBlockMonitor() {
+    if (SwitchTo(*this, kLayout, 1) && g_TabBar) g_TabBar->SetActiveTabText("板块监控");
+    LoadWorkspace(*this, "Block_Monitor.ws", "Block_Monitor");
+}
+
+// ---- Web panes and pages ------------------------------------------------------------------------------
+
+void CMyChildView::OnWebPane(UINT id) {
     for (const WebPane& pane : kWebPanes) {
         if (pane.id != id) continue;
         ShowWebPane(*this, pane);
-        return true;
+        return;
     }
+}
+
+void CMyChildView::OnPageCommand(UINT id) {
     for (const PageCommand& page : kPages) {
         if (page.id != id) continue;
         if (page.topTitle) SetTopTitle(*this, page.topTitle);
         ActivePanelView(page.type, 1);
-        return true;
+        return;
     }
+}
+
+void CMyChildView::OnWebPageCommand(UINT id) {
     for (const WebPageCommand& web : kWebPages) {
         if (web.id != id) continue;
         if (web.topTitle) {
@@ -840,12 +1055,8 @@ bool CMyChildView::RunCommand(UINT id) {
                 SetTopTitle(*this, *title);
         }
         ActivePanelView(web.type, 1);
-        return true;
+        return;
     }
-    for (UINT empty : kEmptyHandlers) {
-        if (id == empty) return true;
-    }
-    return false;
 }
 
 // ---- Pages the commands clear and show ------------------------------------------------------------

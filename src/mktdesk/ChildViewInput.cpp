@@ -6,6 +6,7 @@
 
 #include "src/mktdesk/MyChildView.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
 #include "src/formulakit/IndicatorRegistry.h"
@@ -38,12 +39,9 @@ constexpr int kIntradayChart = 0;
 constexpr int kPeriodChart = 1;
 constexpr int kNoChart = -1;
 
-constexpr UINT kCmdTicks = 30010;
-constexpr UINT kCmdDayDetails = 30011;
-constexpr UINT kCmdDrawingTools = 30013;
-constexpr UINT kCmdPeriodChart = 30009;
-constexpr UINT kCmdIntradayChart = 30008;
-constexpr UINT kFirstLayoutCommand = 2001;
+using namespace appstate;
+constexpr UINT kCmdIntradayChart = kCmdIntraday;
+constexpr UINT kFirstLayoutCommand = kCmdSavedLayoutFirst;
 constexpr short kGroupAgain = 13;  // "11": the quote table's current group again
 constexpr const char* kSwitchChart = "05";
 
@@ -53,15 +51,16 @@ struct CodeCommand {
     UINT command;
 };
 constexpr CodeCommand kCodeCommands[] = {
-    {"02", 30012}, {"00", 30153}, {"03", 30150}, {"04", 30151}, {"06", 30066}, {"10", 30020},
+    {"02", kCmdVolumeByPrice},      {"00", kCmdIndexChartTyped00}, {"03", kCmdIndexChartShanghai},
+    {"04", kCmdIndexChartShenzhen}, {"06", kCmdFavourites},        {"10", kCmdCompanyInfo},
 };
 
 // The chart-style letters of the main quote page.
 constexpr CodeCommand kChartLetters[] = {
-    {"K", 30225},
-    {"P", 30227},
-    {"B", 30226},
-    {"H", 30228},
+    {"K", kCmdChartStyleCandles},
+    {"P", kCmdChartStyleClose},
+    {"B", kCmdChartStyleBars},
+    {"H", kCmdChartStyleH},
 };
 
 // Codes that bring a column of the quote table's special column set into view.

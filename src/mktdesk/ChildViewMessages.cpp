@@ -1,6 +1,7 @@
 // The child view's private window messages, the base-data reload, the left tab strip's clicks,
 // the formula window's toggle and the two border lines it paints.
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/FinanceData.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
@@ -20,45 +21,37 @@
 
 namespace {
 
-constexpr UINT kMsgBaseDataReady = 1122;
-constexpr UINT kMsgServerChosen = 1224;
-constexpr UINT kMsgOpenStock = 1376;
-constexpr UINT kMsgRegisterPopupView = 1377;
-constexpr UINT kMsgForcedOffLine = 1385;
+using namespace appstate;
 constexpr int kMainQuote = 3;
 constexpr int kBorderColour = 6;
 
 }  // namespace
 
-bool CMyChildView::HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    result = 0;
-    switch (message) {
-        case kMsgBaseDataReady:
-            ReloadBaseData();
-            return true;
-        case kMsgServerChosen:
-            result = OnSelectServerOK(wParam, lParam);
-            return true;
-        case kMsgOpenStock: {
-            const LONG stock = static_cast<LONG>(wParam);
-            if (!g_MyGetStock(stock)) return true;
-            ActivePanelView(kMainQuote, 0);
-            if (m_nViewType == kMainQuote && m_pCurView) {
-                m_pCurView->SetStockID(stock);
-                m_pCurView->RequestData();
-                if (mktdesk::HasLiveWindow(m_pCurView)) m_pCurView->SetFocus();
-            }
-            return true;
-        }
-        case kMsgRegisterPopupView:
-            if (lParam == 0 || lParam == 1) OnRegisterPopupView(wParam, lParam);
-            return true;
-        case kMsgForcedOffLine:
-            m_pHost->ExitForcedOffLine();
-            return true;
-        default:
-            return false;
+LRESULT CMyChildView::OnBaseDataReadyMessage(WPARAM, LPARAM) {
+    ReloadBaseData();
+    return 0;
+}
+
+LRESULT CMyChildView::OnOpenStockMessage(WPARAM wParam, LPARAM) {
+    const LONG stock = static_cast<LONG>(wParam);
+    if (!g_MyGetStock(stock)) return 0;
+    ActivePanelView(kMainQuote, 0);
+    if (m_nViewType == kMainQuote && m_pCurView) {
+        m_pCurView->SetStockID(stock);
+        m_pCurView->RequestData();
+        if (mktdesk::HasLiveWindow(m_pCurView)) m_pCurView->SetFocus();
     }
+    return 0;
+}
+
+LRESULT CMyChildView::OnPopupViewMessage(WPARAM wParam, LPARAM lParam) {
+    if (lParam == 0 || lParam == 1) OnRegisterPopupView(wParam, lParam);
+    return 0;
+}
+
+LRESULT CMyChildView::OnForcedOffLineMessage(WPARAM, LPARAM) {
+    m_pHost->ExitForcedOffLine();
+    return 0;
 }
 
 void CMyChildView::ReloadBaseData() {
@@ -86,16 +79,16 @@ void CMyChildView::OnLeftTabClick(int type, const CString& text) {
     UINT command = 0;
     switch (type) {
         case kMainQuote:
-            command = text == "分时图" ? 30008 : 30009;
+            command = text == "分时图" ? kCmdIntraday : kCmdPeriodChart;
             break;
         case 5:
-            command = 30020;
+            command = kCmdCompanyInfo;
             break;
         case 6:
-            command = 30010;
+            command = kCmdTicks;
             break;
         case 7:
-            command = 30012;
+            command = kCmdVolumeByPrice;
             break;
         default:
             return;

@@ -1,5 +1,6 @@
 #include "src/mktdesk/FrameCommands.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
@@ -20,24 +21,25 @@ namespace mktdesk {
 
 namespace {
 
-constexpr UINT kContact = 30025;
-constexpr UINT kOnlineHelp = 30027;
-constexpr UINT kChooseTrade = 30040;
-constexpr UINT kStartTrade = 30041;
-constexpr UINT kFormulaManager = 30042;
-constexpr UINT kInfoMine = 30044;
-constexpr UINT kFullScreen = 30046;
-constexpr UINT kChangePassword = 30091;
-constexpr UINT kTradeLog = 32774;
-constexpr UINT kOfficialSite = 32854;
-constexpr UINT kStartSpot = 32917;
-constexpr UINT kChooseSpot = 32920;
-constexpr UINT kConditionSelection = 32943;
-constexpr UINT kCombinedSelection = 32952;
-constexpr UINT kSmartSelection = 33054;
-constexpr UINT kPackageReadme = 33071;
-constexpr UINT kModuleCommand = 33983;
-constexpr UINT kDisclaimer = 57664;
+using namespace appstate;
+constexpr UINT kContact = kCmdContact;
+constexpr UINT kOnlineHelp = kCmdOnlineHelp;
+constexpr UINT kChooseTrade = kCmdChooseTrading;
+constexpr UINT kStartTrade = kCmdTrading;
+constexpr UINT kFormulaManager = kCmdFormulaManager;
+constexpr UINT kInfoMine = kCmdInfoMine;
+constexpr UINT kFullScreen = kCmdFullScreen;
+constexpr UINT kChangePassword = kCmdChangePassword;
+constexpr UINT kTradeLog = kCmdTradeLog;
+constexpr UINT kOfficialSite = kCmdOfficialSite;
+constexpr UINT kStartSpot = kCmdSpotQuotes;
+constexpr UINT kChooseSpot = kCmdChooseSpot;
+constexpr UINT kConditionSelection = kCmdConditionSelection;
+constexpr UINT kCombinedSelection = kCmdCombinedSelection;
+constexpr UINT kSmartSelection = kCmdSmartSelection;
+constexpr UINT kPackageReadme = kCmdPackageReadme;
+constexpr UINT kModuleCommand = kCmdPreciousMetals;
+constexpr UINT kDisclaimer = kCmdDisclaimer;
 
 constexpr int kMainQuotePage = 3;
 constexpr int kCustomLayoutPage = 9;
@@ -48,13 +50,14 @@ constexpr int kFullScreenTopOffset = 23;
 constexpr const char* kDisclaimerPath = "/zhongduan/index.php/index/dmrsubpage/disclaimer";
 constexpr const char* kDefaultOfficialSite = "https://www.example.com/";
 
-// The package entry each launcher starts: 33068 entry 2, 33069 entry 1, 33070 entry 4, 33072
-// entry 3. Entries 2 and 3 are quote programs, 1 and 4 trading programs.
+// The package entry each launcher starts. Entries 2 and 3 are quote programs, 1 and 4 trading
+// programs.
 struct PackageCommand {
     UINT id;
     int entry;
 };
-constexpr PackageCommand kPackages[] = {{33068, 2}, {33069, 1}, {33070, 4}, {33072, 3}};
+constexpr PackageCommand kPackages[] = {
+    {kCmdPackageQuotes2, 2}, {kCmdPackageTrading1, 1}, {kCmdPackageTrading4, 4}, {kCmdPackageQuotes3, 3}};
 
 bool IsQuotePackage(int entry) {
     return entry == 2 || entry == 3;

@@ -1,5 +1,7 @@
 #include "src/mktdesk/KeyRouting.h"
 
+#include "src/appstate/CommandIds.h"
+
 #include <algorithm>
 #include <array>
 
@@ -7,31 +9,26 @@ namespace mktdesk {
 
 namespace {
 
-constexpr UINT kNextPageCommand = 30036;
+using namespace appstate;
+constexpr UINT kNextPageCommand = kCmdNextPage;
 constexpr int kQuoteTable = 0;
 constexpr int kMainQuotePage = 3;
 constexpr int kCompanyText = 5;
 constexpr int kCustomLayout = 9;
 
-struct Accelerator {
-    UINT key;
-    bool ctrl, shift, alt;
-    UINT command;
-};
-
 // F10 and Alt+F4 arrive as system keys, so they reach the table; the routing consumes the
 // other function keys before it is asked. Ctrl+R is the key the menus name for the groups that
 // hold the stock (所属板块).
 constexpr std::array<Accelerator, 9> kAccelerators{{
-    {'F', true, false, false, 30042},
-    {'P', true, false, false, 30046},
-    {'T', true, false, false, 33054},
-    {'M', true, false, false, 30017},
-    {'9', true, false, false, kNextPageCommand},
-    {VK_F12, false, false, true, 30013},
-    {VK_F10, false, false, false, 30020},
-    {VK_F4, false, false, true, 30005},
-    {'R', true, false, false, 30031},
+    {'F', true, false, false, kCmdFormulaManager},
+    {'P', true, false, false, kCmdFullScreen},
+    {'T', true, false, false, kCmdSmartSelection},
+    {'M', true, false, false, kCmdMultiStock},
+    {'9', true, false, false, kCmdNextPage},
+    {VK_F12, false, false, true, kCmdDrawingTools},
+    {VK_F10, false, false, false, kCmdCompanyInfo},
+    {VK_F4, false, false, true, kCmdExit},
+    {'R', true, false, false, kCmdGroupsOfStock},
 }};
 
 }  // namespace
@@ -39,6 +36,10 @@ constexpr std::array<Accelerator, 9> kAccelerators{{
 bool ViewTakesCharacters(int viewType) {
     static constexpr int kTypes[] = {1, 16, 20, 21, 24, 28, 31, 39, 41, 61, 62};
     return std::find(std::begin(kTypes), std::end(kTypes), viewType) != std::end(kTypes);
+}
+
+std::span<const Accelerator> Accelerators() {
+    return kAccelerators;
 }
 
 UINT FindAccelerator(UINT key, bool ctrl, bool shift, bool alt) {

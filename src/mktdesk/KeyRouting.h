@@ -10,6 +10,8 @@
 #include "platform/core/WinDef.h"
 #include "platform/user/Msg.h"
 
+#include <span>
+
 namespace mktdesk {
 
 class KeyRoutingTarget {
@@ -46,7 +48,14 @@ bool RouteKeyMessage(KeyRoutingTarget& target, const MSG& msg);
 // The view types whose pages take typed characters themselves (web pages and editors).
 bool ViewTakesCharacters(int viewType);
 
-// The frame's accelerators: the command of a key with its modifiers, or 0.
+// The frame's accelerators: a key with its modifiers and the command it sends.
+struct Accelerator {
+    UINT key;
+    bool ctrl, shift, alt;
+    UINT command;
+};
+std::span<const Accelerator> Accelerators();
+// The command of a key with its modifiers, or 0.
 UINT FindAccelerator(UINT key, bool ctrl, bool shift, bool alt);
 
 }  // namespace mktdesk

@@ -1,5 +1,6 @@
 #include "src/mktdesk/MainFrame.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/ControlId.h"
 #include "src/appstate/FeatureTable.h"
 #include "src/appstate/GlobalState.h"
@@ -29,6 +30,7 @@
 #include "outside/sweepview/Radar.h"
 #include "outside/webhost/OccManager.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/ControlBar.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/WindowDc.h"
@@ -119,37 +121,24 @@ CString CMainFrame::m_strChangePasswordUrl;
 
 namespace {
 
-constexpr UINT kMsgWebClose = 1126;
-constexpr UINT kMsgMyInfo = 1131;
-constexpr UINT kMsgShowStock = 1134;
-constexpr UINT kMsgWebPage = 1148;
-constexpr UINT kMsgLiveQuotes = 1224;
-constexpr UINT kMsgMinimiseLogin = 1225;
-constexpr UINT kMsgLoginFinished = 1226;
-constexpr UINT kMsgLoginStep = 1230;
-constexpr UINT kMsgRestart = 1231;
-constexpr UINT kMsgUserCode = 1232;
-constexpr UINT kMsgRestartSpeedTest = 1234;
-constexpr UINT kMsgTitleText = 1378;
-constexpr UINT kMsgHideInfoBar = 1379;
-constexpr UINT kMsgLayoutsChanged = 1380;
-constexpr UINT kFirstLayoutCommand = 2001;
+using namespace appstate;
+
+// A web page's live-quotes message shares its number with the server chooser's.
+constexpr UINT kMsgLiveQuotes = kMsgServerChosen;
+constexpr UINT kFirstLayoutCommand = kCmdSavedLayoutFirst;
 constexpr UINT kFixedLayoutItems = 8;
-constexpr UINT kMsgLayoutsMenu = 1381;
-constexpr UINT kMsgGroupMenu = 1384;
 // Where the ranking menu stands in the main menu: "报价" → "沪深综合排名".
 constexpr int kQuoteMenuPosition = 3;
 constexpr int kRankingMenuPosition = 4;
-// Ids above this are the child view's custom-layout commands (40001-40008).
-constexpr UINT kLastLayoutCommand = 40000;
-constexpr UINT kMsgStartHeartbeat = 2592;
+// Ids above this are the child view's custom-layout commands.
+constexpr UINT kLastLayoutCommand = kCmdLayoutFirst - 1;
 constexpr int kTabSelectionChanged = -551;
-constexpr UINT kMyInfoCommand = 30026;
-constexpr UINT kTradingCommand = 30041;
+constexpr UINT kMyInfoCommand = kCmdMyInfo;
+constexpr UINT kTradingCommand = kCmdTrading;
 constexpr UINT kMainQuotePage = 3;
 constexpr int kWebView = 30;
 constexpr int kLiveQuotesView = 31;
-constexpr UINT kLiveQuotesCommand = 35500;
+constexpr UINT kLiveQuotesCommand = kCmdLiveQuotes;
 constexpr UINT kCustomLayoutPage = 9;
 constexpr UINT kLoginSpeedTestCommand = 3385;
 constexpr COLORREF kUncoveredColour = RGB(0x1E, 0x1E, 0x1E);
@@ -386,16 +375,16 @@ void CMainFrame::BuildMenus() {
         menu->SetBitmapBackground(0xFFFFFF);
         for (const mktdesk::MenuPicture& picture : mktdesk::kMenuPictures)
             menu->ModifyODMenuA(nullptr, picture.command, picture.bitmap);
-        menu->DeleteMenu(32943, MF_BYCOMMAND);
-        menu->DeleteMenu(30027, MF_BYCOMMAND);
-        menu->HighlightMenuItem(30028);
+        menu->DeleteMenu(kCmdConditionSelection, MF_BYCOMMAND);
+        menu->DeleteMenu(kCmdOnlineHelp, MF_BYCOMMAND);
+        menu->HighlightMenuItem(kCmdAddToFavourites);
         menu->UnSetBitmapBackground();
     }
     BuildLayoutsMenu();
     CString support;
     support.Format("投诉电话 %s ", mktdesk::kSupportTelephone);
-    AddRightMenuBtn(support, 30027);
-    AddRightMenuBtn("联系我们", 30025);
+    AddRightMenuBtn(support, kCmdOnlineHelp);
+    AddRightMenuBtn("联系我们", kCmdContact);
 }
 
 void CMainFrame::BuildLayoutsMenu() {
@@ -547,10 +536,17 @@ void CMainFrame::HideDrawToolBar() {
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nID != 30027 && nID != 30025 && m_pChildView && m_pChildView->GetSafeHwnd() &&
+    if (nID != kCmdOnlineHelp && nID != kCmdContact && m_pChildView && m_pChildView->GetSafeHwnd() &&
         m_pChildView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
         return TRUE;
-    if (nCode == CN_COMMAND && !pHandlerInfo && m_pCommands->Run(nID)) return TRUE;
+    if (nCode == CN_COMMAND && m_pCommands->Handles(nID)) {
+        // With pHandlerInfo the caller only asks whether the frame handles the command.
+        if (pHandlerInfo)
+            pHandlerInfo->pTarget = this;
+        else
+            m_pCommands->Run(nID);
+        return TRUE;
+    }
     if (bool enabled = false;
         nCode == CN_UPDATE_COMMAND_UI && pExtra && m_pCommands->UpdateEnabled(nID, enabled)) {
         static_cast<CCmdUI*>(pExtra)->Enable(enabled);
@@ -788,104 +784,164 @@ void CMainFrame::TakeWebToken(const CString& token) {
     }
 }
 
-LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+const platform::ui::MessageTable* CMainFrame::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CMainFrame>;
+    using Socket = CClientSocket;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        // The sessions' notifications (the sockets report to the main window).
+        Map::Message<&CMainFrame::OnSocketMessage<Socket::kMsgAsyncSelect>>(Socket::kMsgAsyncSelect),
+        Map::Message<&CMainFrame::OnSocketMessage<Socket::kMsgMakeSendPack>>(Socket::kMsgMakeSendPack),
+        Map::Message<&CMainFrame::OnSocketMessage<Socket::kMsgAfterSend>>(Socket::kMsgAfterSend),
+        Map::Message<&CMainFrame::OnSocketMessage<Socket::kMsgDisConnect>>(Socket::kMsgDisConnect),
+        Map::Message<&CMainFrame::OnStartHeartbeatMessage>(kMsgStartHeartbeat),
+        // The web pages' requests.
+        Map::Message<&CMainFrame::OnWebCloseMessage>(kMsgWebClose),
+        Map::Message<&CMainFrame::OnMyInfoMessage>(kMsgMyInfo),
+        Map::Message<&CMainFrame::OnShowStockMessage>(kMsgShowStock),
+        Map::Message<&CMainFrame::OnWebPageMessage>(kMsgWebPage),
+        Map::Message<&CMainFrame::OnLiveQuotesMessage>(kMsgLiveQuotes),
+        Map::Message<&CMainFrame::OnMinimiseLoginMessage>(kMsgMinimiseLogin),
+        Map::Message<&CMainFrame::OnLoginFinishedMessage>(kMsgLoginFinished),
+        Map::Message<&CMainFrame::OnLoginStepMessage>(kMsgLoginStep),
+        Map::Message<&CMainFrame::OnRestartMessage>(kMsgRestart),
+        Map::Message<&CMainFrame::OnUserCodeMessage>(kMsgUserCode),
+        Map::Message<&CMainFrame::OnRestartSpeedTestMessage>(kMsgRestartSpeedTest),
+        Map::Message<&CMainFrame::OnIgnoredMessage>(kMsgWebIgnored1223),
+        Map::Message<&CMainFrame::OnIgnoredMessage>(kMsgWebUserQuery),
+        Map::Message<&CMainFrame::OnIgnoredMessage>(kMsgWebIgnored1228),
+        Map::Message<&CMainFrame::OnIgnoredMessage>(kMsgWebIgnored1229),
+        Map::Message<&CMainFrame::OnIgnoredMessage>(kMsgWebIgnored1233),
+        // The child view's and the pages' requests.
+        Map::Message<&CMainFrame::OnTitleTextMessage>(kMsgTitleText),
+        Map::Message<&CMainFrame::OnLayoutsChangedMessage>(kMsgLayoutsChanged),
+        Map::Message<&CMainFrame::OnLayoutsMenuMessage>(kMsgLayoutsMenu),
+        Map::Message<&CMainFrame::OnGroupMenuMessage>(kMsgGroupMenu),
+        Map::Message<&CMainFrame::OnHideInfoBarMessage>(kMsgHideInfoBar),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, mySdiFrameWnd::GetMessageTable());
+    return &kTable;
+}
+
+template <UINT kMessage>
+LRESULT CMainFrame::OnSocketMessage(WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    switch (message) {
-        case CClientSocket::kMsgAsyncSelect:
-        case CClientSocket::kMsgMakeSendPack:
-        case CClientSocket::kMsgAfterSend:
-        case CClientSocket::kMsgDisConnect:
-            if (wParam) CClientSocket::HandleNotifyMessage(message, wParam, lParam, &result);
-            return 0;
-        case kMsgStartHeartbeat:
-            SetTimer(kHeartbeatTimer, kHeartbeatMs, nullptr);
-            return 0;
-        case kMsgWebClose:
-            if (g_cbWebClose) g_cbWebClose();
-            return 0;
-        case kMsgMyInfo:
-            if (wParam && m_pChildView) m_pChildView->SendMessage(WM_COMMAND, kMyInfoCommand, 0);
-            return 0;
-        case kMsgShowStock:
-            ShowStock(reinterpret_cast<const char*>(wParam));
-            return 0;
-        case kMsgWebPage:
-            OpenWebPage(reinterpret_cast<const mktdesk::WebPageRequest*>(wParam));
-            return 0;
-        case kMsgLiveQuotes:
-            OpenLiveQuotes(reinterpret_cast<const char*>(wParam));
-            return 0;
-        case kMsgMinimiseLogin:
-            if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
-                m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
-                m_pChildView->m_LoginProxy.m_pLoginDlg->ShowWindow(SW_MINIMIZE);
-            return 0;
-        case kMsgLoginFinished:
-            OnLoginFinished(wParam, reinterpret_cast<const char*>(lParam));
-            return 0;
-        case kMsgLoginStep:
-            if (wParam && lParam) {
-                m_strWebUserId = reinterpret_cast<const char*>(lParam);
-                if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
-                    m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
-                    m_pChildView->m_LoginProxy.m_pLoginDlg->PostMessage(kMsgLoginStep, 0, 0);
-            }
-            return 0;
-        case kMsgRestart:
-            RestartAfterSaving();
-            m_bRestarting = true;
-            PostMessage(WM_CLOSE, 0, 0);
-            return 0;
-        case kMsgUserCode:
-            if (wParam)
-                mktdesk::CopyToField(g_MyUserCode, sizeof g_MyUserCode,
-                                     reinterpret_cast<const char*>(wParam));
-            return 0;
-        case kMsgRestartSpeedTest:
-            if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
-                m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
-                m_pChildView->m_LoginProxy.m_pLoginDlg->SendMessage(WM_COMMAND, kRestartSpeedTestCommand, 0);
-            Restart();
-            m_parts.endProcess(0);
-            return 0;
-        case kMsgTitleText:
-            if (std::strlen(g_MyMainFrameTopTitleText) > 1) SetTitleText(g_MyMainFrameTopTitleText);
-            return 0;
-        case kMsgLayoutsChanged:
-            BuildLayoutsMenu();
-            if (m_pChildView) {
-                if (auto* layout = dynamic_cast<CCustomLayoutPage*>(m_pChildView->m_pCurView))
-                    layout->update_layout_tab();
-            }
-            return 0;
-        case kMsgLayoutsMenu:
-            ShowLayoutsMenu(CPoint(static_cast<int>(wParam), static_cast<int>(lParam)));
-            return 0;
-        case kMsgGroupMenu:
-            ShowGroupMenu(reinterpret_cast<CPanelView*>(lParam));
-            return 0;
-        case kMsgHideInfoBar:
-            if (m_pInfoBar) {
-                m_pInfoBar->SwitchMineOff();
-                if (CWnd* info = m_pInfoBar->Window(); info && info->GetSafeHwnd()) info->ShowWindow(SW_HIDE);
-            }
-            m_bInfoBarOn = false;
-            if (m_pChildView && m_pChildView->GetSafeHwnd()) m_pChildView->SetFocus();
-            {
-                CRect rc;
-                GetClientRect(&rc);
-                LayoutParts(rc.Width(), rc.Height());
-            }
-            return 0;
-        case 1223:
-        case 1227:
-        case 1228:
-        case 1229:
-        case 1233:
-            return 0;
-        default:
-            return mySdiFrameWnd::WindowProc(message, wParam, lParam);
+    if (wParam) CClientSocket::HandleNotifyMessage(kMessage, wParam, lParam, &result);
+    return 0;
+}
+
+LRESULT CMainFrame::OnStartHeartbeatMessage(WPARAM, LPARAM) {
+    SetTimer(kHeartbeatTimer, kHeartbeatMs, nullptr);
+    return 0;
+}
+
+LRESULT CMainFrame::OnWebCloseMessage(WPARAM, LPARAM) {
+    if (g_cbWebClose) g_cbWebClose();
+    return 0;
+}
+
+LRESULT CMainFrame::OnMyInfoMessage(WPARAM wParam, LPARAM) {
+    if (wParam && m_pChildView) m_pChildView->SendMessage(WM_COMMAND, kMyInfoCommand, 0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnShowStockMessage(WPARAM wParam, LPARAM) {
+    ShowStock(reinterpret_cast<const char*>(wParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnWebPageMessage(WPARAM wParam, LPARAM) {
+    OpenWebPage(reinterpret_cast<const mktdesk::WebPageRequest*>(wParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnLiveQuotesMessage(WPARAM wParam, LPARAM) {
+    OpenLiveQuotes(reinterpret_cast<const char*>(wParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnMinimiseLoginMessage(WPARAM, LPARAM) {
+    if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
+        m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
+        m_pChildView->m_LoginProxy.m_pLoginDlg->ShowWindow(SW_MINIMIZE);
+    return 0;
+}
+
+LRESULT CMainFrame::OnLoginFinishedMessage(WPARAM wParam, LPARAM lParam) {
+    OnLoginFinished(wParam, reinterpret_cast<const char*>(lParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnLoginStepMessage(WPARAM wParam, LPARAM lParam) {
+    if (wParam && lParam) {
+        m_strWebUserId = reinterpret_cast<const char*>(lParam);
+        if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
+            m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
+            m_pChildView->m_LoginProxy.m_pLoginDlg->PostMessage(kMsgLoginStep, 0, 0);
     }
+    return 0;
+}
+
+LRESULT CMainFrame::OnRestartMessage(WPARAM, LPARAM) {
+    RestartAfterSaving();
+    m_bRestarting = true;
+    PostMessage(WM_CLOSE, 0, 0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnUserCodeMessage(WPARAM wParam, LPARAM) {
+    if (wParam)
+        mktdesk::CopyToField(g_MyUserCode, sizeof g_MyUserCode, reinterpret_cast<const char*>(wParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnRestartSpeedTestMessage(WPARAM, LPARAM) {
+    if (m_pChildView && m_pChildView->m_LoginProxy.m_pLoginDlg &&
+        m_pChildView->m_LoginProxy.m_pLoginDlg->GetSafeHwnd())
+        m_pChildView->m_LoginProxy.m_pLoginDlg->SendMessage(WM_COMMAND, kRestartSpeedTestCommand, 0);
+    Restart();
+    m_parts.endProcess(0);
+    return 0;
+}
+
+LRESULT CMainFrame::OnIgnoredMessage(WPARAM, LPARAM) {
+    return 0;
+}
+
+LRESULT CMainFrame::OnTitleTextMessage(WPARAM, LPARAM) {
+    if (std::strlen(g_MyMainFrameTopTitleText) > 1) SetTitleText(g_MyMainFrameTopTitleText);
+    return 0;
+}
+
+LRESULT CMainFrame::OnLayoutsChangedMessage(WPARAM, LPARAM) {
+    BuildLayoutsMenu();
+    if (m_pChildView) {
+        if (auto* layout = dynamic_cast<CCustomLayoutPage*>(m_pChildView->m_pCurView))
+            layout->update_layout_tab();
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnLayoutsMenuMessage(WPARAM wParam, LPARAM lParam) {
+    ShowLayoutsMenu(CPoint(static_cast<int>(wParam), static_cast<int>(lParam)));
+    return 0;
+}
+
+LRESULT CMainFrame::OnGroupMenuMessage(WPARAM, LPARAM lParam) {
+    ShowGroupMenu(reinterpret_cast<CPanelView*>(lParam));
+    return 0;
+}
+
+LRESULT CMainFrame::OnHideInfoBarMessage(WPARAM, LPARAM) {
+    if (m_pInfoBar) {
+        m_pInfoBar->SwitchMineOff();
+        if (CWnd* info = m_pInfoBar->Window(); info && info->GetSafeHwnd()) info->ShowWindow(SW_HIDE);
+    }
+    m_bInfoBarOn = false;
+    if (m_pChildView && m_pChildView->GetSafeHwnd()) m_pChildView->SetFocus();
+    CRect rc;
+    GetClientRect(&rc);
+    LayoutParts(rc.Width(), rc.Height());
+    return 0;
 }
 
 void CMainFrame::CloseWithoutAsking() {

@@ -181,9 +181,11 @@ public:
     // CWnd overrides
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    // The private messages of the sessions, the web pages, the child view and the pages.
+    const platform::ui::MessageTable* GetMessageTable() const override;
+
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
@@ -198,6 +200,28 @@ protected:
 
 private:
     class KeyTarget;
+
+    // Private-message handlers (the numbers are named in src/appstate/CommandIds.h).
+    template <UINT kMessage>
+    LRESULT OnSocketMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStartHeartbeatMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWebCloseMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMyInfoMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnShowStockMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWebPageMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLiveQuotesMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMinimiseLoginMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLoginFinishedMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLoginStepMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRestartMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUserCodeMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRestartSpeedTestMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIgnoredMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTitleTextMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLayoutsChangedMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLayoutsMenuMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGroupMenuMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHideInfoBarMessage(WPARAM wParam, LPARAM lParam);
 
     void LayoutParts(int cx, int cy);
     // The splitter has been dragged: the information bar's new height is kept for the layouts.

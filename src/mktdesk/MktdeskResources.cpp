@@ -2,6 +2,7 @@
 
 #include "platform/afx/App.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 
 #include "platform/controls/Menu.h"
@@ -14,6 +15,7 @@ namespace mktdesk {
 
 namespace {
 
+using namespace appstate;
 using Item = platform::ui::MenuTemplateItem;
 
 Item Sep() {
@@ -25,34 +27,44 @@ platform::ui::MenuTemplate MainMenu() {
     platform::ui::MenuTemplate menu;
     menu.items = {
         Item("系统",
-             {Item("连接行情主站", 30000), Item("断开行情主站", 30001), Sep(), Item("连接贵金属行情", 32946),
-              Item("断开贵金属行情", 32947), Sep(), Item("自动升级", 30003), Item("盘后数据下载", 33045),
-              Item("系统状态信息", 32782), Item("系统组件", 32791), Item("系统设置", 30004),
-              Item("我的信息", 30026), Item("交易委托\tF12", 30041), Sep(), Item("退出系统", 30005)}),
-        Item("特色", {Item("公式统管器\tCtrl+F", 30042), Item("条件选股", 32943),
-                      Item("智能选股\tCtrl+T", 33054), Item("选股管理器", 35101), Item("市场监控", 35111),
-                      Item("热点渗透", 32847), Item("形态选股", 32850), Item("竞价监控", 32887),
-                      Item("定制面板", {Item("编辑/保存/退出版面", 40001), Item("新建空白版面", 40002),
-                                        Item("删除当前版面", 40003), Item("显示版面切换区", 40004),
-                                        Item("重命名当前版面", 40005), Item("设置启动版面", 40006),
-                                        Item("双击切换", 40007), Item("单击切换", 40008)})}),
-        Item("分析",
-             {Item("分时走势\tF5", 30008), Item("K线分析\tF5", 30009), Item("分时成交\tF1", 30010),
-              Item("日线明细\tF1", 30011), Item("成交分布\tF2", 30012), Item("画线工具\tAlt+F12", 30013),
-              Item("叠加品种", 30015), Sep(), Item("多股同列\tCtrl+M", 30017), Item("公司资讯\tF10", 30020),
-              Item("历史回放\tF8", 30034), Item("下一页面\tCtrl+9", 30036)}),
-        Item("报价",
-             {Item("行情报价", 30035), Item("自选股", 30066), Item("加入自选股", 30028),
-              Item("加入板块", 30029),
-              Item("沪深综合排名", {Item("上证A股", 30080), Item("上证B股", 30081), Item("深证A股", 30082),
-                                    Item("深证B股", 30083), Item("沪深A股", 30084), Item("沪深B股", 30085),
-                                    Item("中小板", 30086), Item("创业板", 30090)}),
-              Item("贵金属行情", 33983), Item("所属板块", 30031), Sep(), Item("切换报价栏目\tTab", 30006)}),
-        Item("资讯", {Item("资讯中心", 32905), Item("今日新闻", 32860), Item("每日综述", 33053),
-                      Item("热点板块报告", 33039)}),
-        Item("显示", {Item("状态栏", 32778), Item("滚动资讯栏", 32780), Item("报价信息", 32781)}),
-        Item("帮助", {Item("联机帮助", 30027), Item("联系我们", 30025), Item("修改密码", 30091),
-                      Item("官方网站", 32854), Item("免责条款", 57664)}),
+             {Item("连接行情主站", kCmdConnectQuotes), Item("断开行情主站", kCmdDisconnectQuotes), Sep(),
+              Item("连接贵金属行情", kCmdConnectMetals), Item("断开贵金属行情", kCmdDisconnectMetals), Sep(),
+              Item("自动升级", kCmdUpdater), Item("盘后数据下载", kCmdHistoryDownload),
+              Item("系统状态信息", kCmdSystemState), Item("系统组件", kCmdSystemComponents),
+              Item("系统设置", kCmdSettings), Item("我的信息", kCmdMyInfo),
+              Item("交易委托\tF12", kCmdTrading), Sep(), Item("退出系统", kCmdExit)}),
+        Item("特色",
+             {Item("公式统管器\tCtrl+F", kCmdFormulaManager), Item("条件选股", kCmdConditionSelection),
+              Item("智能选股\tCtrl+T", kCmdSmartSelection), Item("选股管理器", kCmdSelectionManager),
+              Item("市场监控", kCmdMarketMonitor), Item("热点渗透", kCmdHotSpots),
+              Item("形态选股", kCmdPatternSelection), Item("竞价监控", kCmdAuctionMonitor),
+              Item("定制面板",
+                   {Item("编辑/保存/退出版面", kCmdLayoutEditSave), Item("新建空白版面", kCmdLayoutNew),
+                    Item("删除当前版面", kCmdLayoutDelete), Item("显示版面切换区", kCmdLayoutBar),
+                    Item("重命名当前版面", kCmdLayoutRename), Item("设置启动版面", kCmdLayoutStartUp),
+                    Item("双击切换", kCmdLayoutDoubleClick), Item("单击切换", kCmdLayoutSingleClick)})}),
+        Item("分析", {Item("分时走势\tF5", kCmdIntraday), Item("K线分析\tF5", kCmdPeriodChart),
+                      Item("分时成交\tF1", kCmdTicks), Item("日线明细\tF1", kCmdDayDetails),
+                      Item("成交分布\tF2", kCmdVolumeByPrice), Item("画线工具\tAlt+F12", kCmdDrawingTools),
+                      Item("叠加品种", kCmdOverlayStock), Sep(), Item("多股同列\tCtrl+M", kCmdMultiStock),
+                      Item("公司资讯\tF10", kCmdCompanyInfo), Item("历史回放\tF8", kCmdReplay),
+                      Item("下一页面\tCtrl+9", kCmdNextPage)}),
+        Item("报价", {Item("行情报价", kCmdQuoteTable), Item("自选股", kCmdFavourites),
+                      Item("加入自选股", kCmdAddToFavourites), Item("加入板块", kCmdAddToGroup),
+                      Item("沪深综合排名",
+                           {Item("上证A股", kCmdRankingShanghaiA), Item("上证B股", kCmdRankingShanghaiB),
+                            Item("深证A股", kCmdRankingShenzhenA), Item("深证B股", kCmdRankingShenzhenB),
+                            Item("沪深A股", kCmdRankingA), Item("沪深B股", kCmdRankingB),
+                            Item("中小板", kCmdRankingSme), Item("创业板", kCmdRankingChiNext)}),
+                      Item("贵金属行情", kCmdPreciousMetals), Item("所属板块", kCmdGroupsOfStock), Sep(),
+                      Item("切换报价栏目\tTab", kCmdSwitchColumns)}),
+        Item("资讯", {Item("资讯中心", kCmdInfoCentre), Item("今日新闻", kCmdTodayNews),
+                      Item("每日综述", kCmdDailyReview), Item("热点板块报告", kCmdHotBlockReport)}),
+        Item("显示", {Item("状态栏", kCmdStatusBar), Item("滚动资讯栏", kCmdScrollInfoBar),
+                      Item("报价信息", kCmdQuoteInformation)}),
+        Item("帮助", {Item("联机帮助", kCmdOnlineHelp), Item("联系我们", kCmdContact),
+                      Item("修改密码", kCmdChangePassword), Item("官方网站", kCmdOfficialSite),
+                      Item("免责条款", kCmdDisclaimer)}),
     };
     return menu;
 }
@@ -66,8 +78,9 @@ platform::ui::MenuTemplate ToolBarMenu() {
         UINT command;
     };
     static constexpr Feature kFeatures[] = {
-        {0, "行情报价", 30035},  {9, "个人中心", 35109},  {31, "资讯精选", 32888},
-        {34, "深度资料", 35103}, {38, "行情直播", 35500},
+        {0, "行情报价", kCmdQuoteTable},     {9, "个人中心", kCmdPersonalCentre},
+        {31, "资讯精选", kCmdInfoSelection}, {34, "深度资料", kCmdDeepData},
+        {38, "行情直播", kCmdLiveQuotes},
     };
     std::vector<Item> positions;
     for (const Feature& f : kFeatures) {

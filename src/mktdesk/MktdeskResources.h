@@ -2,6 +2,8 @@
 // The terminal's own resources: the main menu (128), the tool-bar menu (147), and the fixed
 // texts and addresses the frame shows or uses.
 
+#include "src/appstate/CommandIds.h"
+
 #include "platform/core/WinDef.h"
 
 class CMenu;
@@ -25,9 +27,15 @@ struct MenuPicture {
     int bitmap;
 };
 inline constexpr MenuPicture kMenuPictures[] = {
-    {30000, 260}, {30001, 261}, {30005, 262}, {30004, 346}, {30008, 238}, {30009, 237},
-    {30012, 239}, {30013, 270}, {30017, 236}, {30015, 347}, {30031, 271}, {30028, 350},
-    {30029, 272}, {30042, 230}, {30041, 228}, {30034, 348}, {30027, 240}, {30026, 345},
+    {appstate::kCmdConnectQuotes, 260}, {appstate::kCmdDisconnectQuotes, 261},
+    {appstate::kCmdExit, 262},          {appstate::kCmdSettings, 346},
+    {appstate::kCmdIntraday, 238},      {appstate::kCmdPeriodChart, 237},
+    {appstate::kCmdVolumeByPrice, 239}, {appstate::kCmdDrawingTools, 270},
+    {appstate::kCmdMultiStock, 236},    {appstate::kCmdOverlayStock, 347},
+    {appstate::kCmdGroupsOfStock, 271}, {appstate::kCmdAddToFavourites, 350},
+    {appstate::kCmdAddToGroup, 272},    {appstate::kCmdFormulaManager, 230},
+    {appstate::kCmdTrading, 228},       {appstate::kCmdReplay, 348},
+    {appstate::kCmdOnlineHelp, 240},    {appstate::kCmdMyInfo, 345},
 };
 
 // The cursor resources the start-up loads: 135 horizontal split, 136 zoom, 137 move, 138 pen,

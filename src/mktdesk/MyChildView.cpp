@@ -1,5 +1,6 @@
 #include "src/mktdesk/MyChildView.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/FinanceData.h"
 #include "src/appstate/INIOperater.h"
@@ -42,10 +43,9 @@
 
 namespace {
 
-constexpr UINT kMsgStartHeartbeat = 2592;
-constexpr UINT kFirstLayoutCommand = 2001;
-constexpr UINT kTradeLogCommand = 32774;
-constexpr UINT kQuoteInformationCommand = 32781;  // 显示 menu 报价信息
+using appstate::kCmdQuoteInformation;
+using appstate::kCmdSavedLayoutFirst;
+using appstate::kMsgStartHeartbeat;
 constexpr int kMainQuotePage = 3;
 constexpr int kCustomLayoutPage = 9;
 constexpr int kNothingCreated = 25;
@@ -472,30 +472,19 @@ BOOL CMyChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         // chart's own menus, which reach the chart directly. Offered to the page, the main menu's
         // item would open the notes on a K-line and do nothing on an intraday chart.
         if ((m_nViewType == kMainQuotePage || m_nViewType == kCustomLayoutPage) && m_pCurView &&
-            nID != kQuoteInformationCommand) {
+            nID != kCmdQuoteInformation) {
             auto* page = dynamic_cast<CCommandPage*>(m_pCurView);
             if (page && page->is_can_deal_common_id(nID))
                 return m_pCurView->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
         }
-        if (nID == kTradeLogCommand) {
-            if (!pHandlerInfo && m_fnTradeLog) m_fnTradeLog();
-            return TRUE;
-        }
-        if (HasCommandHandler(nID)) {
-            // With pHandlerInfo the caller only asks whether there is a handler.
-            if (!pHandlerInfo) RunCommand(nID);
-            return TRUE;
-        }
-    } else if (nCode == CN_UPDATE_COMMAND_UI && pExtra) {
-        if (UpdateCommandUI(static_cast<CCmdUI*>(pExtra))) return TRUE;
     }
+    // The child view's own commands and menu states: its message table (ChildViewCommands.cpp).
     return CChildView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 LRESULT CMyChildView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if ((message == WM_KEYDOWN || message == WM_KEYUP) && m_pCurView && HasWindow(m_pCurView))
         m_pCurView->SendMessage(message, wParam, 0);
-    if (LRESULT result = 0; HandleOwnMessage(message, wParam, lParam, result)) return result;
     return CChildView::WindowProc(message, wParam, lParam);
 }
 
@@ -536,7 +525,7 @@ int CMyChildView::EnterStartLayout() {
     for (INT_PTR i = 0; i < g_MyLayoutItemArray.GetSize(); ++i) {
         if (g_MyLayoutItemArray[i].m_strShortCut != m_strStartLayout) continue;
         if (CWnd* frame = GetParent(); HasWindow(frame))
-            frame->SendMessage(WM_COMMAND, kFirstLayoutCommand + static_cast<WPARAM>(i), 0);
+            frame->SendMessage(WM_COMMAND, kCmdSavedLayoutFirst + static_cast<WPARAM>(i), 0);
         return 1;
     }
     return 0;

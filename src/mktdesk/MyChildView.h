@@ -95,11 +95,10 @@ public:
     void ReconnectStep();
 
     // ---- Commands and their menu states (ChildViewCommands.cpp, ChildViewMenuStates.cpp) ----
-    // Runs a command of the child view's table; false when the id is none of its commands.
-    bool RunCommand(UINT id);
-    static bool HasCommandHandler(UINT id);
-    // Sets a menu item's enable, check and text; false when the item keeps the default state.
-    bool UpdateCommandUI(CCmdUI* pCmdUI);
+    // The child view's commands and menu states; the ids come from src/appstate/CommandIds.h.
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // Whether the table above has a handler for the command (the page's own commands aside).
+    bool HasCommandHandler(UINT id) const;
     // Closes every page but the quote tables and ends on type 20; pop-up views stay.
     void ClearAllPageExceptShouYe() override;
     // The ranking-grid pop-up pane, made on first use, shown and registered; its ranking grid,
@@ -107,14 +106,12 @@ public:
     CPanelView* ShowSortGridPane();
 
     // ---- Messages and the left tab strip (ChildViewMessages.cpp) ----
-    // The base-data reload of message 1122 (also run once at creation).
+    // The base-data reload of kMsgBaseDataReady (also run once at creation).
     void ReloadBaseData();
     // A click on a left tab.
     void OnLeftTabClick(int type, const CString& text);
     // Shows or hides the formula window (the "指标树" tab and the window's close button).
     void ToggleFormulaWindow();
-    // The messages 1122, 1224, 1376, 1377 and 1385: true when `message` is one of them.
-    bool HandleOwnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // The top and bottom border lines of the client rectangle, in colour 6 of the scheme.
     static void DrawBorderLines(CDC& dc, const CRect& client);
 
@@ -165,6 +162,89 @@ protected:
     void OnTimer(UINT_PTR nIDEvent) override;
 
 private:
+    // Command handlers (ChildViewCommands.cpp).
+    void OnConnectQuotes();
+    void OnDisconnectQuotes();
+    void OnConnectMetals();
+    void OnDisconnectMetals();
+    void OnUpdater();
+    void OnHistoryDownload();
+    void OnSystemState();
+    void OnSettings();
+    void OnExit();
+    void OnSystemComponents();
+    void OnPopupMessages();
+    void OnTradeLog();
+    void OnQuoteTable();
+    void OnChartPair(UINT id);
+    void OnTicks();
+    void OnDayDetails();
+    void OnVolumeByPrice();
+    void OnMainPageCommand(UINT id);
+    void OnCompanyInfo();
+    void OnReplay();
+    void OnNextPage();
+    void OnSwitchColumns();
+    void OnNextBoard();
+    void OnQuoteInformation();
+    void OnStatusBar();
+    void OnScrollInfoBar();
+    void OnFavourites();
+    void OnAddToFavourites();
+    void OnAddToGroup();
+    void OnDeleteFromGroup();
+    void OnGroupsOfStock();
+    void OnLayoutEditSave();
+    void OnLayoutNew();
+    void OnLayoutDelete();
+    void OnLayoutBar();
+    void OnLayoutRename();
+    void OnLayoutStartUp();
+    void OnLayoutClickMode(UINT id);
+    void OnSelectionManager();
+    void OnMarketMonitor();
+    void OnMarketHot();
+    void OnBlockMonitor();
+    void OnMainPageVariant(UINT id);
+    void OnStockPage37();
+    void OnChartStyle(UINT id);
+    void OnIndexChart(UINT id);
+    void OnChartSetting(UINT id);
+    void OnMarketList(UINT id);
+    void OnQuoteRanking(UINT id);
+    void OnRankingGrid(UINT id);
+    void OnWebPane(UINT id);
+    void OnPageCommand(UINT id);
+    void OnWebPageCommand(UINT id);
+    void OnReservedCommand() {}
+
+    // Private messages (ChildViewMessages.cpp): the base data are in, open a stock, a pop-up
+    // view joins or leaves the list, the server forced the session off line.
+    LRESULT OnBaseDataReadyMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenStockMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPopupViewMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnForcedOffLineMessage(WPARAM wParam, LPARAM lParam);
+
+    // Menu-state handlers (ChildViewMenuStates.cpp). An item none of them decides keeps the
+    // default state (enabled when a handler exists): the handler passes it on.
+    void OnUpdateConnection(CCmdUI* pCmdUI);
+    void OnUpdateQuoteTableItem(CCmdUI* pCmdUI);
+    void OnUpdateMainPageItem(CCmdUI* pCmdUI);
+    void OnUpdateStockItem(CCmdUI* pCmdUI);
+    void OnUpdateDeleteFromGroup(CCmdUI* pCmdUI);
+    void OnUpdateReplay(CCmdUI* pCmdUI);
+    void OnUpdateFavourites(CCmdUI* pCmdUI);
+    void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
+    void OnUpdateLayoutClickMode(CCmdUI* pCmdUI);
+    void OnUpdatePageItem(CCmdUI* pCmdUI);
+    void OnUpdateMarketList(CCmdUI* pCmdUI);
+    void OnUpdateRankingGrid(CCmdUI* pCmdUI);
+    void OnUpdateIndexChart(CCmdUI* pCmdUI);
+    void OnUpdateChartSetting(CCmdUI* pCmdUI);
+    void OnUpdateChartStyle(CCmdUI* pCmdUI);
+    void OnUpdateLayoutItem(CCmdUI* pCmdUI);
+    void OnUpdateSavedLayout(CCmdUI* pCmdUI);
+
     // Typed input (ChildViewInput.cpp).
     void SendOwnCommand(UINT command);
     void TakeSearchBarChoice(const mktdesk::SearchBarChoice& chosen);

@@ -2,6 +2,7 @@
 
 #include "src/newsmarks/NewsmarksModule.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/user/Window.h"
 
@@ -36,12 +37,23 @@ LRESULT CmyMineFloatDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         ShowWindow(SW_HIDE);  // the modeless window is hidden, never destroyed, by its close box
         return 0;
     }
-    if (message == CMainInfoBar::kMsgShowList && m_pBar) {
-        m_pBar->ShowListOrContent(true);
-        if (m_pBar->m_pView && m_pBar->m_pView->pList) m_pBar->m_pView->pList->SetFocus();
-        return 0;
-    }
     return CMyDialog::WindowProc(message, wParam, lParam);
+}
+
+const platform::ui::MessageTable* CmyMineFloatDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CmyMineFloatDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CmyMineFloatDlg::OnShowList>(CMainInfoBar::kMsgShowList),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CmyMineFloatDlg::OnShowList(WPARAM, LPARAM) {
+    if (!m_pBar) return 0;
+    m_pBar->ShowListOrContent(true);
+    if (m_pBar->m_pView && m_pBar->m_pView->pList) m_pBar->m_pView->pList->SetFocus();
+    return 0;
 }
 
 void CmyMineFloatDlg::OnPaint() {

@@ -8,6 +8,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "outside/recordstore/Recordstore.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
@@ -183,9 +184,13 @@ void CMineInfoDownload::OnTimer(UINT_PTR nIDEvent) {
     CWnd::OnTimer(nIDEvent);
 }
 
-LRESULT CMineInfoDownload::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kMsgDownloadDone) return OnDownloadDone(wParam, lParam);
-    return CWnd::WindowProc(message, wParam, lParam);
+const platform::ui::MessageTable* CMineInfoDownload::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CMineInfoDownload>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CMineInfoDownload::OnDownloadDone>(kMsgDownloadDone),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
+    return &kTable;
 }
 
 MINE_STOCK_ENTRY* CMineInfoDownload::FindEntry(LONG id) {

@@ -89,7 +89,7 @@ public:
 
 protected:
     // CWnd overrides
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnTimer(UINT_PTR nIDEvent) override;
 

@@ -13,6 +13,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/MemDC.h"
@@ -120,9 +121,17 @@ void CStockThemeModule::DownloadHotData() {
                                                                   16, false, false, 0);
 }
 
-LRESULT CStockThemeModule::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == static_cast<UINT>(kMsgDownLoadFileComplete)) return 0;
-    return CModuleWnd::WindowProc(message, wParam, lParam);
+const platform::ui::MessageTable* CStockThemeModule::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CStockThemeModule>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CStockThemeModule::OnDownloadMessage>(kMsgDownLoadFileComplete),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CStockThemeModule::OnDownloadMessage(WPARAM, LPARAM) {
+    return 0;  // the hot-topic file is kept for the stock pick pool; nothing here reads it
 }
 
 int CStockThemeModule::OnCreate(LPCREATESTRUCT lpCreateStruct) {

@@ -111,7 +111,8 @@ public:
 
 protected:
     // CWnd overrides
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnDownloadMessage(WPARAM wParam, LPARAM lParam);
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;

@@ -160,18 +160,16 @@ BOOL CMiniPopWnd::OnEraseBkgnd(CDC*) {
 }
 
 void CMiniPopWnd::OnPaint() {
-    CPaintDC dc(this);
+    AfxPaintClient(this, [this](CDC& mem, const CRect&) { Paint(mem); });
+}
+
+void CMiniPopWnd::Paint(CDC& mem) {
     CRect client;
     GetClientRect(&client);
-    CDC mem;
-    if (!mem.CreateCompatibleDC(&dc)) return;
-    CBitmap canvas;
-    canvas.CreateCompatibleBitmap(&dc, std::max(1, client.Width()), std::max(1, client.Height()));
-    CBitmap* oldCanvas = mem.SelectObject(&canvas);
     mem.FillSolidRect(&client, RGB(30, 30, 30));
     if (m_bmpBack.GetSafeHandle()) {
         CDC back;
-        if (back.CreateCompatibleDC(&dc)) {
+        if (back.CreateCompatibleDC(&mem)) {
             BITMAP info{};
             m_bmpBack.GetBitmap(&info);
             CBitmap* old = back.SelectObject(&m_bmpBack);
@@ -194,8 +192,6 @@ void CMiniPopWnd::OnPaint() {
         y += metrics.height + 5;
     }
     mem.SelectObject(oldFont);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(oldCanvas);
 }
 
 void CMiniPopWnd::OnLButtonDown(UINT nFlags, CPoint point) {

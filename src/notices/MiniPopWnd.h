@@ -78,6 +78,8 @@ protected:
 
 private:
     void Place();
+    // The background, its picture, the caption and the wrapped summary, in client coordinates.
+    void Paint(CDC& dc);
 
     CBitmap m_bmpBack;
     CmyBitmapButton m_btnClose;

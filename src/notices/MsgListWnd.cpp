@@ -51,39 +51,35 @@ LRESULT CmyHeadCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CmyHeadCtrl::OnPaint() {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC mem;
-    if (!mem.CreateCompatibleDC(&dc)) return;
-    CBitmap canvas;
-    canvas.CreateCompatibleBitmap(&dc, std::max(1, client.Width()), std::max(1, client.Height()));
-    CBitmap* oldCanvas = mem.SelectObject(&canvas);
-    mem.FillSolidRect(&client, RGB(136, 136, 136));
-    mem.SetBkMode(TRANSPARENT);
-    CFont* oldFont = mem.SelectObject(&m_font);
-    for (int i = 0; i < std::min(GetItemCount(), 2); ++i) {
-        char text[101] = {};
-        HDITEM item{};
-        item.mask = HDI_TEXT;
-        item.pszText = text;
-        item.cchTextMax = 100;
-        GetItem(i, &item);
-        CRect rc;
-        GetItemRect(i, &rc);
-        if (i == 1) {
-            CPen pen(PS_SOLID, 1, RGB(211, 211, 211));
-            CPen* oldPen = mem.SelectObject(&pen);
-            mem.MoveTo(rc.left, rc.top);
-            mem.LineTo(rc.left, rc.bottom);
-            mem.SelectObject(oldPen);
+    AfxPaintClient(this, [this](CDC& mem, const CRect&) {
+        CRect client;
+        GetClientRect(&client);
+        // The last two columns of pixels keep what the header showed there.
+        mem.IntersectClipRect(0, 0, std::max(0, client.Width() - 2), client.Height());
+        mem.FillSolidRect(&client, RGB(136, 136, 136));
+        mem.SetBkMode(TRANSPARENT);
+        CFont* oldFont = mem.SelectObject(&m_font);
+        for (int i = 0; i < std::min(GetItemCount(), 2); ++i) {
+            char text[101] = {};
+            HDITEM item{};
+            item.mask = HDI_TEXT;
+            item.pszText = text;
+            item.cchTextMax = 100;
+            GetItem(i, &item);
+            CRect rc;
+            GetItemRect(i, &rc);
+            if (i == 1) {
+                CPen pen(PS_SOLID, 1, RGB(211, 211, 211));
+                CPen* oldPen = mem.SelectObject(&pen);
+                mem.MoveTo(rc.left, rc.top);
+                mem.LineTo(rc.left, rc.bottom);
+                mem.SelectObject(oldPen);
+            }
+            rc.left += 8;
+            mem.DrawText(text, -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         }
-        rc.left += 8;
-        mem.DrawText(text, -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
-    }
-    mem.SelectObject(oldFont);
-    dc.BitBlt(0, 0, std::max(0, client.Width() - 2), client.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(oldCanvas);
+        mem.SelectObject(oldFont);
+    });
 }
 
 namespace notices {

@@ -1,5 +1,6 @@
 #include "src/patcher/PatcherDialog.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Process.h"
 #include "platform/core/Thread.h"
@@ -188,25 +189,29 @@ BOOL CPatcherDialog::OnInitDialog() {
     return CDialog::OnInitDialog();
 }
 
-BOOL CPatcherDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    switch (message) {
-        case kNoticeMessage: {
-            const auto* text = reinterpret_cast<const CString*>(lParam);
-            const LRESULT result = OnEngineNotice(static_cast<int>(wParam), text ? *text : CString());
-            if (pResult) *pResult = result;
-            return TRUE;
-        }
-        case kRestoreFinishedMessage:
-            OnRestoreFinished();
-            if (pResult) *pResult = 0;
-            return TRUE;
-        case WM_DESTROY:
-            Forget();
-            break;
-        default:
-            break;
-    }
-    return CDialog::OnWndMsg(message, wParam, lParam, pResult);
+const platform::ui::MessageTable* CPatcherDialog::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CPatcherDialog>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CPatcherDialog::OnNoticeMessage>(kNoticeMessage),
+        Map::Message<&CPatcherDialog::OnRestoreFinishedMessage>(kRestoreFinishedMessage),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CPatcherDialog::OnNoticeMessage(WPARAM wParam, LPARAM lParam) {
+    const auto* text = reinterpret_cast<const CString*>(lParam);
+    return OnEngineNotice(static_cast<int>(wParam), text ? *text : CString());
+}
+
+LRESULT CPatcherDialog::OnRestoreFinishedMessage(WPARAM, LPARAM) {
+    OnRestoreFinished();
+    return 0;
+}
+
+void CPatcherDialog::OnDestroy() {
+    Forget();
+    CDialog::OnDestroy();
 }
 
 }  // namespace patcher

@@ -87,12 +87,18 @@ protected:
     // Waits (bounded, serving messages) for this dialog's worker; true when it ended.
     bool WaitForWorker(int timeoutMs);
 
+    // The worker's two messages.
+    const platform::ui::MessageTable* GetMessageTable() const override;
+
     // CDialog overrides
     BOOL OnInitDialog() override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnDestroy() override;
 
 private:
     void Forget();
+    // kNoticeMessage: wParam the code, lParam the text (a CString*, may be null).
+    LRESULT OnNoticeMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRestoreFinishedMessage(WPARAM wParam, LPARAM lParam);
 
     UINT m_nTemplateId;
     std::shared_ptr<std::atomic<bool>> m_workerDone;

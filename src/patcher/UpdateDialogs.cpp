@@ -1,5 +1,6 @@
 #include "src/patcher/UpdateDialogs.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/ListBox.h"
@@ -195,12 +196,17 @@ void CPatcherDlg::OnPaint() {
     ::DrawIcon(dc.GetSafeHdc(), x, y, m_hIcon);
 }
 
-BOOL CPatcherDlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == kQueryDragIcon) {
-        if (pResult) *pResult = reinterpret_cast<LRESULT>(m_hIcon);
-        return TRUE;
-    }
-    return CPatcherDialog::OnWndMsg(message, wParam, lParam, pResult);
+const platform::ui::MessageTable* CPatcherDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CPatcherDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CPatcherDlg::OnQueryDragIcon>(kQueryDragIcon),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CPatcherDialog::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CPatcherDlg::OnQueryDragIcon(WPARAM, LPARAM) {
+    return reinterpret_cast<LRESULT>(m_hIcon);
 }
 
 LRESULT CPatcherDlg::OnEngineNotice(int nCode, const CString& strText) {

@@ -47,11 +47,13 @@ protected:
     void OnClose() override;
     void OnSysCommand(UINT nID, LPARAM lParam) override;
     void OnPaint() override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // WM_QUERYDRAGICON: the dialog's icon.
+    const platform::ui::MessageTable* GetMessageTable() const override;
     LRESULT OnEngineNotice(int nCode, const CString& strText) override;
 
 private:
     void StartUpdate();
+    LRESULT OnQueryDragIcon(WPARAM wParam, LPARAM lParam);
 
     CString m_strServerAddress;
     HICON m_hIcon = nullptr;

@@ -5,6 +5,7 @@
 
 #include "src/periodchart/PeriodchartModule.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/formulakit/FormulaDialogs.h"
 #include "src/formulakit/Indicator.h"
@@ -55,12 +56,12 @@ const char* ModeText(int powerType) {
 
 int CHisQuotes::OnCmdMsg(UINT id) {
     CHisChartModule* main = m_arrChart.GetSize() > 0 && Pane(0)->m_bMainChart ? Pane(0) : nullptr;
-    if (id >= 30213 && id <= 30222) {
+    if (id >= appstate::kCmdPeriodFirst && id <= appstate::kCmdPeriodLast) {
         g_MyPeriod = static_cast<LONG>(id);
         ChangeDataType(OutConvertInType(static_cast<LONG>(id)));
         return 1;
     }
-    if (id >= 30210 && id <= 30212) {
+    if (id >= appstate::kCmdExRightsFirst && id <= appstate::kCmdExRightsLast) {
         g_MyFuQuanType = g_MyFuQuanType == static_cast<LONG>(id) ? kCmdUnadjusted : static_cast<LONG>(id);
         const int type = static_cast<int>(g_MyFuQuanType - kCmdUnadjusted);
         if (type != m_cPowerType) {
@@ -70,9 +71,9 @@ int CHisQuotes::OnCmdMsg(UINT id) {
         }
         return 1;
     }
-    if (id >= 30235 && id <= 30240) {
+    if (id >= appstate::kCmdPaneCountFirst && id <= appstate::kCmdPaneCountLast) {
         move_hide_chat_to_show_queue();
-        m_nChartNum = static_cast<int>(id) - 30234;
+        m_nChartNum = static_cast<int>(id - appstate::kCmdPaneCountFirst) + 1;
         CreateChart();
         SizeChart();
         ChangeInd();
@@ -84,65 +85,66 @@ int CHisQuotes::OnCmdMsg(UINT id) {
         }
         return 1;
     }
-    if (id >= 30230 && id <= 30232) {
-        m_nAxisType = static_cast<int>(id) - 30230;
+    if (id >= appstate::kCmdAxisFirst && id <= appstate::kCmdAxisLast) {
+        m_nAxisType = static_cast<int>(id - appstate::kCmdAxisFirst);
         MakeMaxMin();
         Redraw();
         return 1;
     }
-    // The drawing tools (30301 pointer, then one id per tool) are the drawing base's.
-    if (id >= 30301 && id <= 30319) return CToolChart::OnCmdMsg(id);
-    if (id >= 30225 && id <= 30227) {
+    // The drawing tools (the pointer, then one id per tool) are the drawing base's.
+    if (id >= appstate::kCmdDrawToolFirst && id <= appstate::kCmdDrawToolLast)
+        return CToolChart::OnCmdMsg(id);
+    if (id >= appstate::kCmdChartStyleCandles && id <= appstate::kCmdChartStyleClose) {
         static const char* const letters[] = {"K", "B", "P"};
-        Input(letters[id - 30225]);
+        Input(letters[id - appstate::kCmdChartStyleCandles]);
         return 1;
     }
     switch (id) {
-        case 30013:
-            if (m_layout_view_type == 0) CToolChart::OnCmdMsg(30013);
+        case appstate::kCmdDrawingTools:
+            if (m_layout_view_type == 0) CToolChart::OnCmdMsg(appstate::kCmdDrawingTools);
             return 1;
-        case 30100:
-        case 30101:
-        case 30102:
-        case 32781:
+        case appstate::kCmdChooseIndicator:
+        case appstate::kCmdEditIndicatorFormula:
+        case appstate::kCmdIndicatorParameters:
+        case appstate::kCmdIndicatorNotes:
             // Without a context pane the last pane takes the command, as a right click on it would.
-            if (!m_pMenuChart && id == 30100 && m_arrChart.GetSize() > 0)
+            if (!m_pMenuChart && id == appstate::kCmdChooseIndicator && m_arrChart.GetSize() > 0)
                 m_pMenuChart = Pane(static_cast<int>(m_arrChart.GetSize()) - 1);
             if (m_pMenuChart) m_pMenuChart->OnCmdMsg(id);
             return 1;
-        case 30014:
-        case 30015:
-        case 30016:
-        case 33067:
+        case appstate::kCmdOverlayIndex:
+        case appstate::kCmdOverlayStock:
+        case appstate::kCmdOverlayRemove:
+        case appstate::kCmdOverlayIndustry:
             return OverlayCommand(id);
-        case 33061:
-        case 33062: {
+        case appstate::kCmdColouredKLines:
+        case appstate::kCmdTradeSystem: {
             CString name;
-            const int kind = id == 33061 ? 3 : 2;
+            const int kind = id == appstate::kCmdColouredKLines ? 3 : 2;
             const bool chosen = s_pIndicatorChooser ? s_pIndicatorChooser->Choose(kind, name)
                                                     : ChooseExpertIndicator(kind, name);
             if (!chosen) return 0;
             if (main) {
-                if (id == 33061)
+                if (id == appstate::kCmdColouredKLines)
                     main->SetIndicator_Wckx(name);
                 else
                     main->SetIndicator_Jyxt(name);
             }
             return 1;
         }
-        case 33063:
+        case appstate::kCmdDeleteExpertSigns:
             if (main) main->DeleteIndicator_Expert();
             return 1;
-        case 32779:
+        case appstate::kCmdBuySellSignals:
             if (main) main->AddStrengeIndSig(0, -1);
             RequestDayDownload();
             return 1;
-        case 32793:
+        case appstate::kCmdExpertDrawing:
             g_SysDrawLeaderType = g_SysDrawLeaderType ? 0 : 1;
             LoadTool();
             Redraw();
             return 1;
-        case 32798:
+        case appstate::kCmdRangeStatistics:
             if (m_nDrawEnd > m_nDrawFirst) {
                 const CStock* stock = g_MyGetStock(m_lStockID);
                 ShowStatDialog(m_nDrawFirst, static_cast<short>(m_nDrawEnd - 1),
@@ -255,19 +257,20 @@ void CHisQuotes::ShowStat(CRect& rc) {
     m_nMouseState = 1;
     const CStock* viewStock = m_pView ? g_MyGetStock(m_pView->GetStockID()) : g_MyGetStock(m_lStockID);
     if (viewStock && (viewStock->m_dwType & 0x2002) != 0)
-        popup->AppendMenu(MF_STRING, 33018, "区间资金数据统计");
+        popup->AppendMenu(MF_STRING, appstate::kCmdRangeStatsFunds, "区间资金数据统计");
     CPoint at;
     ::GetCursorPos(&at);
     const UINT id = static_cast<UINT>(
         popup->TrackPopupMenu(TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, HostWindow()));
     short first = X2Pos(rc.left);
     short last = X2Pos(rc.right);
-    if (id == 33017) {
+    if (id == appstate::kCmdRangeStatsHistory) {
         const LONG stockId = m_pView ? m_pView->GetStockID() : m_lStockID;
         const CStock* stock = g_MyGetStock(stockId);
         if (!stock || (stock->m_cMarket == 0 && stock->IsIndex())) stock = g_MyGetStock(stockId + 1000000);
         ShowStatDialog(first, last, stock ? stock->GetName() : CString());
-    } else if (id == 33018 && m_layout_view_type == 0 && m_pHostPage && m_nCount > 0) {
+    } else if (id == appstate::kCmdRangeStatsFunds && m_layout_view_type == 0 && m_pHostPage &&
+               m_nCount > 0) {
         m_nMouseState = 2;
         if (first > last) std::swap(first, last);
         if (first < 0 || first >= m_nCount) first = 0;

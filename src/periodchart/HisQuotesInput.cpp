@@ -5,6 +5,7 @@
 
 #include "src/periodchart/PeriodchartModule.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/ChildView.h"
 #include "src/panelbase/PanelView.h"
@@ -47,38 +48,38 @@ int CHisQuotes::KeyDown(UINT key) {
         switch (key) {
             case 'B':
             case 'b':
-                command = 30211;
+                command = appstate::kCmdExRightsBackward;
                 break;
             case 'V':
             case 'v':
-                command = 30212;
+                command = appstate::kCmdExRightsForward;
                 break;
             case 'O':
             case 'o':
-                command = 30015;
+                command = appstate::kCmdOverlayStock;
                 break;
             case 'G':
             case 'g':
-                command = 30016;
+                command = appstate::kCmdOverlayRemove;
                 break;
             case 'K':
             case 'k':
-                command = 33061;
+                command = appstate::kCmdColouredKLines;
                 break;
             case 'E':
             case 'e':
-                command = 33062;
+                command = appstate::kCmdTradeSystem;
                 break;
             case 'H':
             case 'h':
-                command = 33063;
+                command = appstate::kCmdDeleteExpertSigns;
                 break;
             default:
                 break;
         }
         if (command) return OnCmdMsg(command);
     } else if (alt) {
-        if (key >= '1' && key <= '6') return OnCmdMsg(30235 + (key - '1'));
+        if (key >= '1' && key <= '6') return OnCmdMsg(appstate::kCmdPaneCountFirst + (key - '1'));
     } else if ((key == VK_UP || key == VK_DOWN) && m_nTotal != 0) {
         GiveUpUnansweredRequests();
         if (m_bLoading == 1 || m_RefStocks.IsFixedMode()) return 1;
@@ -469,7 +470,7 @@ void CHisQuotes::MouseMove(CPoint pt) {
     if (m_nToolCmd != 0) {
         for (int i = 0; i < static_cast<int>(m_arrChart.GetSize()); ++i) {
             if (Pane(i)->PtInChart(pt) == 1) CToolChart::MouseMove(pt);
-            if (m_nToolCmd >= 30300) break;
+            if (m_nToolCmd >= appstate::kCmdPageItemFirst) break;
         }
     } else if (m_layout_view_type == 0 && DrawingAt(pt)) {
         CToolChart::Cursor(pt);  // a drawing can be taken with the tool bar off too
@@ -512,7 +513,7 @@ void CHisQuotes::LButtonUp(CPoint pt) {
             ::GetCursorPos(&at);
             const UINT id = static_cast<UINT>(periods->TrackPopupMenu(
                 TPM_BOTTOMALIGN | TPM_RIGHTALIGN | TPM_RETURNCMD | TPM_NONOTIFY, at.x, at.y, wnd));
-            if (id >= 30213 && id <= 30222) OnCmdMsg(id);
+            if (id >= appstate::kCmdPeriodFirst && id <= appstate::kCmdPeriodLast) OnCmdMsg(id);
         }
         return;
     }

@@ -2,6 +2,7 @@
 // prompts, and the market swap on a change of stock.
 #include "src/periodchart/HisQuotes.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/blocksets/SelStockDlg.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
@@ -105,7 +106,7 @@ void CHisQuotes::SwapMarketIndex(LONG oldId) {
 
 int CHisQuotes::OverlayCommand(UINT id) {
     switch (id) {
-        case 30014: {
+        case appstate::kCmdOverlayIndex: {
             m_bRefGrial = !m_bRefGrial;
             if (!m_bRefGrial) {
                 m_RefStocks.RemoveAll(HIS_REF_MARKET_INDEX);
@@ -123,7 +124,7 @@ int CHisQuotes::OverlayCommand(UINT id) {
             Redraw();
             return 1;
         }
-        case 30015: {
+        case appstate::kCmdOverlayStock: {
             if (m_RefStocks.GetSize() >= periodchart::kMaxOverlays) {
                 ShowLimitBox("最大只能叠加 3 只股票!");
                 return 1;
@@ -147,14 +148,14 @@ int CHisQuotes::OverlayCommand(UINT id) {
             }
             return 1;
         }
-        case 30016:
+        case appstate::kCmdOverlayRemove:
             if (m_RefStocks.GetSize() > 0) {
                 m_RefStocks.RemoveAll(HIS_REF_USER);
                 turn_normal_coordinate();
                 Redraw();
             }
             return 1;
-        case 33067:
+        case appstate::kCmdOverlayIndustry:
             m_bRefIndust = !m_bRefIndust;
             if (m_bRefIndust) {
                 if (m_RefStocks.GetSize() >= periodchart::kMaxOverlays) {

@@ -18,6 +18,7 @@
 #include "src/widgets/DrawToolBar.h"
 
 #include "platform/afx/Dialog.h"
+#include "platform/afx/WindowDc.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/TabCtrl.h"
 #include "platform/gdi/Dc.h"
@@ -38,10 +39,12 @@ constexpr const char* kViewSection = "HisQuotes";
 constexpr const char* kTabItemKey = "TABITEM";
 constexpr const char* kDayOnlyText = "你窗口只能用在日线上,请修改K线周期为日线!";
 
-// The program's history-intraday window as a day window.
-class SmallHisQuotesWindow : public IHisDayWindow {
+// The program's history-intraday window of stocks or of precious-metals contracts as a day
+// window: its return window gets the stepping keys.
+template <class Dialog>
+class HistoryDayWindow : public IHisDayWindow {
 public:
-    explicit SmallHisQuotesWindow(CSmallHisQuotesDlg* dlg) : m_dlg(dlg) {}
+    explicit HistoryDayWindow(Dialog* dlg) : m_dlg(dlg) {}
     void SetCaption(const CString& caption) override { m_dlg->SetWindowText(caption); }
     void Center() override { m_dlg->CenterWindow(); }
     void Show() override { m_dlg->ShowWindow(SW_SHOW); }
@@ -50,28 +53,13 @@ public:
     void ChangeHisDate(LONG yyyymmdd) override { m_dlg->ChangeHisDate(yyyymmdd); }
 
 private:
-    CSmallHisQuotesDlg* m_dlg;
-};
-
-// The program's precious-metals history-minute window as a day window: its owner gets the
-// stepping keys.
-class GjsHistoryMinuteWindow : public IHisDayWindow {
-public:
-    explicit GjsHistoryMinuteWindow(CGjsHistoryMinuteDlg* dlg) : m_dlg(dlg) {}
-    void SetCaption(const CString& caption) override { m_dlg->SetWindowText(caption); }
-    void Center() override { m_dlg->CenterWindow(); }
-    void Show() override { m_dlg->ShowWindow(SW_SHOW); }
-    void SetOwner(CWnd* owner) override { m_dlg->SetKeyOwner(owner); }
-    void SetStockID(LONG id) override { m_dlg->SetStockID(id); }
-    void ChangeHisDate(LONG yyyymmdd) override { m_dlg->ChangeHisDate(yyyymmdd); }
-
-private:
-    CGjsHistoryMinuteDlg* m_dlg;
+    Dialog* m_dlg;
 };
 
 // One wrapper per window object; a window made again after the old one went gets a new one.
-template <class Window, class Dialog>
+template <class Dialog>
 IHisDayWindow* WrapDayWindow(Dialog* dlg) {
+    using Window = HistoryDayWindow<Dialog>;
     if (!dlg || !dlg->GetSafeHwnd()) return nullptr;
     static std::unique_ptr<Window> window;
     static Dialog* wrapped = nullptr;
@@ -84,8 +72,8 @@ IHisDayWindow* WrapDayWindow(Dialog* dlg) {
 
 // The program's one window of each kind, made (hidden) the first time it is asked for.
 IHisDayWindow* DefaultDayWindow(bool metals) {
-    if (metals) return WrapDayWindow<GjsHistoryMinuteWindow>(g_MyCreateSmallHisQuotesDlgGjs());
-    return WrapDayWindow<SmallHisQuotesWindow>(g_MyCreateSmallHisQuotesDlg());
+    if (metals) return WrapDayWindow(g_MyCreateSmallHisQuotesDlgGjs());
+    return WrapDayWindow(g_MyCreateSmallHisQuotesDlg());
 }
 
 bool IsMetals(const CStock* stock) {
@@ -116,13 +104,6 @@ CHisQuotesView::~CHisQuotesView() {
     }
     m_pMineData.reset();
     if (GetSafeHwnd()) DestroyWindow();
-}
-
-bool CHisQuotesView::is_can_deal_common_id(UINT id) {
-    return (id >= 30013 && id <= 30016) || (id >= 30100 && id <= 30102) || (id >= 30210 && id <= 30222) ||
-           (id >= 30225 && id <= 30228) || (id >= 30230 && id <= 30232) || (id >= 30235 && id <= 30240) ||
-           (id >= 30301 && id <= 30319) || id == 32781 || id == 32793 || id == 33019 ||
-           (id >= 33061 && id <= 33063) || id == 33067;
 }
 
 // ---- creation and layout ----
@@ -191,25 +172,16 @@ void CHisQuotesView::ApplyConfig() {
 // ---- painting and the mouse ----
 
 void CHisQuotesView::OnPaint() {
-    PAINTSTRUCT ps;
-    CDC* dc = BeginPaint(&ps);
-    if (m_pHisQuotes && dc) {
+    AfxPaintClient(this, [this](CDC& dc, const CRect&) {
+        if (!m_pHisQuotes) return;
+        // The chart keeps to the area above the tab strip.
         CRect draw;
         GetClientRect(&draw);
         if (TabStripShown()) draw.bottom -= kTabStripHeight;
-        const CRect& r = m_pHisQuotes->m_rect;
-        CDC mem;
-        mem.CreateCompatibleDC(dc);
-        CBitmap bmp;
-        bmp.CreateCompatibleBitmap(dc, std::max(1, static_cast<int>(r.right)),
-                                   std::max(1, static_cast<int>(r.bottom)));
-        CBitmap* old = mem.SelectObject(&bmp);
-        mem.FillSolidRect(&r, g_MyUiColor[0]);
-        m_pHisQuotes->Draw(&mem, 1);
-        dc->BitBlt(0, 0, draw.Width(), draw.Height(), &mem, r.left, r.top, SRCCOPY);
-        mem.SelectObject(old);
-    }
-    EndPaint(&ps);
+        dc.IntersectClipRect(&draw);
+        dc.FillSolidRect(&m_pHisQuotes->m_rect, g_MyUiColor[0]);
+        m_pHisQuotes->Draw(&dc, 1);
+    });
 }
 
 void CHisQuotesView::OnMouseMove(UINT nFlags, CPoint point) {
@@ -478,17 +450,10 @@ CString CHisQuotesView::GetMineCaption(int list, int kind, int index) {
 
 // ---- messages ----
 
-BOOL CHisQuotesView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == kTabStripId && hdr->code == TCN_SELCHANGE) {
-        const LRESULT result = OnTabSelChange();
-        if (pResult) *pResult = result;
-        return TRUE;
-    }
-    return CPanelView::OnNotify(wParam, lParam, pResult);
+void CHisQuotesView::OnTabStripChange(NMHDR*, LRESULT* pResult) {
+    *pResult = OnTabSelChange();
 }
 
-LRESULT CHisQuotesView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kTechSelMsg) return OnTechSelChange(reinterpret_cast<char*>(wParam));
-    return CPanelView::WindowProc(message, wParam, lParam);
+LRESULT CHisQuotesView::OnTechSelMessage(WPARAM wParam, LPARAM) {
+    return OnTechSelChange(reinterpret_cast<char*>(wParam));
 }

@@ -98,9 +98,11 @@ public:
     void layout_save(const char* file, const char* section) override;
     void layout_load(const char* file, const char* section) override;
 
-    // ---- CWnd ----
+    // ---- CCmdTarget ----
+    // The view's tables first; a command nobody here takes goes on to the skin shell.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The common commands, then the view's own table.
+    BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // ---- IHisQuotesPanel ----
     void SaveModelToIni() override;
@@ -163,9 +165,18 @@ protected:
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    // The common commands the period chart takes: is_can_deal_common_id answers from it.
+    static const platform::ui::MessageTable* CommonCommandTable();
+    void OnTemplateCommand(UINT nID);
+    void OnChartCommand(UINT nID);
+    void OnChartMenu(UINT nID);
+    void OnCursorEnter();
+    void OnRepaintCommand();
+    void OnTabStripChange(NMHDR* pNMHDR, LRESULT* pResult);
+    LRESULT OnTechSelMessage(WPARAM wParam, LPARAM lParam);
     bool TabStripShown() const;
     int OpenDayWindow();
     // The submenu of the view's menu at position, loading the menu first.

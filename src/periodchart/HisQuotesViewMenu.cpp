@@ -8,8 +8,10 @@
 #include "src/periodchart/PeriodchartModule.h"
 
 #include "outside/bcmenu/BCMenu.h"
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/Frame.h"
 #include "platform/controls/Menu.h"
@@ -35,13 +37,6 @@ void CheckRange(CMenu* menu, UINT first, UINT last, UINT checked) {
 
 void Check(CMenu* menu, UINT id, bool on) {
     menu->CheckMenuItem(id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
-}
-
-bool IsControllerCommand(UINT id) {
-    return (id >= 30014 && id <= 30016) || (id >= 30100 && id <= 30102) || (id >= 30210 && id <= 30222) ||
-           (id >= 30225 && id <= 30228) || (id >= 30230 && id <= 30232) || (id >= 30235 && id <= 30240) ||
-           id == 32779 || id == 32781 || id == 32793 || id == 32798 || (id >= 33061 && id <= 33063) ||
-           id == 33067;
 }
 
 }  // namespace
@@ -132,41 +127,98 @@ void CHisQuotesView::OnMyRButtonUp(UINT nFlags, CPoint pt) {
     CPanelView::OnRButtonUp(nFlags, pt);
 }
 
+const platform::ui::MessageTable* CHisQuotesView::CommonCommandTable() {
+    using Map = platform::ui::MessageMap<CHisQuotesView>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CHisQuotesView::OnChartMenu>(appstate::kCmdDrawingTools),
+        Map::CommandRange<&CHisQuotesView::OnChartMenu>(appstate::kCmdDrawToolFirst,
+                                                        appstate::kCmdDrawToolLast),
+        Map::CommandRange<&CHisQuotesView::OnChartCommand>(appstate::kCmdOverlayIndex,
+                                                           appstate::kCmdOverlayRemove),
+        Map::CommandRange<&CHisQuotesView::OnChartCommand>(appstate::kCmdIndicatorFirst,
+                                                           appstate::kCmdIndicatorLast),
+        Map::CommandRange<&CHisQuotesView::OnChartCommand>(appstate::kCmdExRightsFirst,
+                                                           appstate::kCmdExRightsLast),
+        Map::CommandRange<&CHisQuotesView::OnChartCommand>(appstate::kCmdPeriodFirst,
+                                                           appstate::kCmdPeriodLast),
+        Map::CommandRange<&CHisQuotesView::OnChartCommand>(appstate::kCmdChartStyleFirst,
+                                                           appstate::kCmdChartStyleLast),
+        Map::CommandRange<&CHisQuotesView::OnChartCommand>(appstate::kCmdAxisFirst, appstate::kCmdAxisLast),
+        Map::CommandRange<&CHisQuotesView::OnChartCommand>(appstate::kCmdPaneCountFirst,
+                                                           appstate::kCmdPaneCountLast),
+        Map::Command<&CHisQuotesView::OnChartCommand>(appstate::kCmdIndicatorNotes),
+        Map::Command<&CHisQuotesView::OnChartCommand>(appstate::kCmdExpertDrawing),
+        Map::CommandRange<&CHisQuotesView::OnChartCommand>(appstate::kCmdExpertFirst,
+                                                           appstate::kCmdExpertLast),
+        Map::Command<&CHisQuotesView::OnChartCommand>(appstate::kCmdOverlayIndustry),
+        Map::Command<&CHisQuotesView::OnRepaintCommand>(appstate::kCmdPeriodChartRepaint),
+    };
+    // Stands alone: the view's own table carries the chain to the bases.
+    static const platform::ui::MessageTable kTable(kEntries, nullptr);
+    return &kTable;
+}
+
+bool CHisQuotesView::is_can_deal_common_id(UINT id) {
+    return CommonCommandTable()->HandlesCommand(id);
+}
+
+const platform::ui::MessageTable* CHisQuotesView::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CHisQuotesView>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        // The items of the view's own pop-up menu that only it runs.
+        Map::CommandRange<&CHisQuotesView::OnTemplateCommand>(kCmdTemplateManage, kCmdLastTemplate),
+        Map::Command<&CHisQuotesView::OnChartCommand>(appstate::kCmdBuySellSignals),
+        Map::Command<&CHisQuotesView::OnChartCommand>(appstate::kCmdRangeStatistics),
+        Map::Command<&CHisQuotesView::OnCursorEnter>(appstate::kCmdHistoryRecall),
+        Map::Notify<&CHisQuotesView::OnTabStripChange>(kTabStripId, TCN_SELCHANGE),
+        Map::Message<&CHisQuotesView::OnTechSelMessage>(kTechSelMsg),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CPanelView::GetMessageTable());
+    return &kTable;
+}
+
+BOOL CHisQuotesView::OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (platform::ui::DispatchTableCommand(this, CommonCommandTable(), nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return CPanelView::OnCmdMsgMap(nID, nCode, pExtra, pHandlerInfo);
+}
+
 BOOL CHisQuotesView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nCode != 0 || pHandlerInfo) return CPanelView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    if (nID >= kCmdTemplateManage && nID <= kCmdLastTemplate) {
-        // Every template command works on the template strip; switch to it first.
-        if (m_nTabMode == 0) ChangeIndex(kTabTemplates);
-        if (nID == kCmdTemplateManage) {
-            ChangeIndex(kTabAllOrManage);
-        } else if (nID == kCmdTemplateSaveAs) {
-            ChangeIndex(kTabFirstUsed);
-        } else {
-            const int position = static_cast<int>(nID) - 98;
-            ChangeIndex(position);
-            if (m_nTabMode == 1 && position < m_TabWnd.GetItemCount()) m_TabWnd.SetCurSel(position);
-        }
-        return TRUE;
-    }
-    if (IsControllerCommand(nID)) {
-        if (m_pHisQuotes) m_pHisQuotes->OnCmdMsg(nID);
-        return TRUE;
-    }
-    if (nID == 30013 || (nID >= 30301 && nID <= 30319)) {
-        if (m_pHisQuotes) m_pHisQuotes->OnMenu(nID);
-        return TRUE;
-    }
-    if (nID == 32799) {
-        if (m_pHisQuotes && m_pHisQuotes->m_nCursorPos >= 0) KeyDown(VK_RETURN);
-        return TRUE;
-    }
-    if (nID == 33019) {
-        Invalidate(FALSE);
-        return TRUE;
-    }
-    if (g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd))
+    if (CPanelView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    // A command the chart does not take is the main frame's (the skin shell's).
+    if (nCode == CN_COMMAND && !pHandlerInfo && g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd))
         return g_Skinshell->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    return CPanelView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return FALSE;
+}
+
+void CHisQuotesView::OnTemplateCommand(UINT nID) {
+    // Every template command works on the template strip; switch to it first.
+    if (m_nTabMode == 0) ChangeIndex(kTabTemplates);
+    if (nID == kCmdTemplateManage) {
+        ChangeIndex(kTabAllOrManage);
+    } else if (nID == kCmdTemplateSaveAs) {
+        ChangeIndex(kTabFirstUsed);
+    } else {
+        const int position = static_cast<int>(nID) - 98;
+        ChangeIndex(position);
+        if (m_nTabMode == 1 && position < m_TabWnd.GetItemCount()) m_TabWnd.SetCurSel(position);
+    }
+}
+
+void CHisQuotesView::OnChartCommand(UINT nID) {
+    if (m_pHisQuotes) m_pHisQuotes->OnCmdMsg(nID);
+}
+
+void CHisQuotesView::OnChartMenu(UINT nID) {
+    if (m_pHisQuotes) m_pHisQuotes->OnMenu(nID);
+}
+
+void CHisQuotesView::OnCursorEnter() {
+    if (m_pHisQuotes && m_pHisQuotes->m_nCursorPos >= 0) KeyDown(VK_RETURN);
+}
+
+void CHisQuotesView::OnRepaintCommand() {
+    Invalidate(FALSE);
 }
 
 INT_PTR CHisQuotesView::RunDialog(CDialog& dialog) {

@@ -10,6 +10,7 @@
 #include "src/fetchpack/ThreadDownLoadFile.h"
 #include "src/shellhost/ChildView.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/controls/TabCtrl.h"
 
 COptPoolModule::COptPoolModule(int kind) : m_nKind(kind) {}
@@ -168,16 +169,21 @@ BOOL COptPoolModule::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     return CModuleWnd::OnNotify(wParam, lParam, pResult);
 }
 
-BOOL COptPoolModule::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == pickpool::kBlockChosenMessage) {
-        const LRESULT r = OnBlockChosen(reinterpret_cast<CGroup*>(wParam));
-        if (pResult) *pResult = r;
-        return TRUE;
-    }
-    if (message == static_cast<UINT>(kMsgDownLoadFileComplete)) {
-        OnPoolFileDownloaded(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam));
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CModuleWnd::OnWndMsg(message, wParam, lParam, pResult);
+const platform::ui::MessageTable* COptPoolModule::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<COptPoolModule>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&COptPoolModule::OnBlockChosenMessage>(pickpool::kBlockChosenMessage),
+        Map::Message<&COptPoolModule::OnDownloadMessage>(kMsgDownLoadFileComplete),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT COptPoolModule::OnBlockChosenMessage(WPARAM wParam, LPARAM) {
+    return OnBlockChosen(reinterpret_cast<CGroup*>(wParam));
+}
+
+LRESULT COptPoolModule::OnDownloadMessage(WPARAM wParam, LPARAM lParam) {
+    OnPoolFileDownloaded(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam));
+    return 0;
 }

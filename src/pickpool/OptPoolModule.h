@@ -61,7 +61,9 @@ protected:
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnDestroy() override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnBlockChosenMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDownloadMessage(WPARAM wParam, LPARAM lParam);
 
 private:
     std::vector<COptPool_tab_moudleBase*> m_tabs;  // owned

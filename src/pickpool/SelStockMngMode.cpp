@@ -14,6 +14,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
@@ -546,12 +547,22 @@ BOOL CSelStockMngMode::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) 
     return CModuleWnd::OnNotify(wParam, lParam, pResult);
 }
 
-LRESULT CSelStockMngMode::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == CCustomDateTimeCtrl::kMsgDateChanged)
-        return wParam ? ChooseDate(*reinterpret_cast<const int64_t*>(wParam)) : 1;
-    if (message == kMsgDownLoadFileComplete)
-        return OnDownloadComplete(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam));
-    return CModuleWnd::WindowProc(message, wParam, lParam);
+const platform::ui::MessageTable* CSelStockMngMode::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CSelStockMngMode>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CSelStockMngMode::OnDateChangedMessage>(CCustomDateTimeCtrl::kMsgDateChanged),
+        Map::Message<&CSelStockMngMode::OnDownloadMessage>(kMsgDownLoadFileComplete),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CSelStockMngMode::OnDateChangedMessage(WPARAM wParam, LPARAM) {
+    return wParam ? ChooseDate(*reinterpret_cast<const int64_t*>(wParam)) : 1;
+}
+
+LRESULT CSelStockMngMode::OnDownloadMessage(WPARAM wParam, LPARAM lParam) {
+    return OnDownloadComplete(reinterpret_cast<const char*>(wParam), static_cast<int>(lParam));
 }
 
 // ---- Loading ---------------------------------------------------------------------------------------

@@ -93,7 +93,9 @@ protected:
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnDateChangedMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDownloadMessage(WPARAM wParam, LPARAM lParam);
 
 private:
     void InsertColumns(int kind);

@@ -1,5 +1,6 @@
 #include "src/pricegrid/QuoteTableView.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/SysConfig.h"
@@ -18,6 +19,7 @@
 #include "src/pricegrid/UserDefMarkDlg.h"
 
 #include "outside/bcmenu/BCMenu.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/ImageList.h"
@@ -138,9 +140,6 @@ constexpr MenuPicture kMenuPictures[] = {
     {30008, 238}, {30009, 237}, {30012, 239}, {30015, 347},
     {30031, 271}, {30028, 350}, {30029, 272}, {30034, 348},
 };
-
-// Commands the view hands to the child view outside layouts.
-constexpr UINT kChildCommands[] = {30010, 30012, 30020, 30028, 30029, 30030, 30031};
 
 CString ConfigFile() {
     return g_MyGetFilePath(FILE_CONFIG_SYS);
@@ -497,16 +496,14 @@ BOOL CQuoteTableView::PreTranslateMessage(MSG* pMsg) {
     return CPanelView::PreTranslateMessage(pMsg);
 }
 
-LRESULT CQuoteTableView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_UPDATE_GRID) {
-        InvalidateRect(&m_Grid.m_rect, FALSE);
-        return 0;
-    }
-    if (message == kMsgUpdateGridPage) {
-        RequestData();
-        return 0;
-    }
-    return CPanelView::WindowProc(message, wParam, lParam);
+LRESULT CQuoteTableView::OnUpdateGrid(WPARAM, LPARAM) {
+    InvalidateRect(&m_Grid.m_rect, FALSE);
+    return 0;
+}
+
+LRESULT CQuoteTableView::OnUpdateGridPage(WPARAM, LPARAM) {
+    RequestData();
+    return 0;
 }
 
 // ---- board tabs ----
@@ -532,7 +529,7 @@ void CQuoteTableView::FillTabItem() {
         if (cls == kBrandClass)
             AddTab("特色指数", 34004);
         else if (cls == "概念指数")
-            AddTab(cls, 34007);
+            AddTab(cls, appstate::kCmdMarketConceptIndexes);
         else if (cls == CGroup::kFavouritesClass)
             AddTab(cls, kFavouritesTab);
         else
@@ -844,7 +841,9 @@ void CQuoteTableView::FirstIndustryGroup(int tab) {
 void CQuoteTableView::ModuleTypeSwitch(int next) {
     if (m_nBottomTableMode != 0 || !m_pTab) return;
     const int c = m_pTab->GetCurSel();
-    const int id = c >= 0 && c < static_cast<int>(m_arrTab.size()) ? m_arrTab[static_cast<size_t>(c)].id : 0;
+    const UINT id = c >= 0 && c < static_cast<int>(m_arrTab.size())
+                        ? static_cast<UINT>(m_arrTab[static_cast<size_t>(c)].id)
+                        : 0;
     auto show = [this](UINT board, int tab) {
         OnSelSystemGroup(board);
         SelectStripTab(tab);
@@ -854,41 +853,41 @@ void CQuoteTableView::ModuleTypeSwitch(int next) {
         SelectStripTab(7);
     };
     if (c > 10) {
-        show(30056, 1);
+        show(appstate::kCmdMarketA, 1);
     } else if (next) {
         if (id == kFavouritesTab)
-            show(30056, 0);
-        else if (id == 34004)
-            show(34007, 5);
-        else if (id == 34007)
+            show(appstate::kCmdMarketA, 0);
+        else if (id == appstate::kCmdMarketIndustryIndexes)
+            show(appstate::kCmdMarketConceptIndexes, 5);
+        else if (id == appstate::kCmdMarketConceptIndexes)
             FirstIndustryGroup(c + 1);
         else if (c == 0)
-            show(30056, 1);
-        else if (id == 30056)
-            show(30062, 2);
-        else if (id == 30062)
-            show(30065, 3);
-        else if (id == 30065)
-            show(34004, 4);
+            show(appstate::kCmdMarketA, 1);
+        else if (id == appstate::kCmdMarketA)
+            show(appstate::kCmdMarketSme, 2);
+        else if (id == appstate::kCmdMarketSme)
+            show(appstate::kCmdMarketChiNext, 3);
+        else if (id == appstate::kCmdMarketChiNext)
+            show(appstate::kCmdMarketIndustryIndexes, 4);
         else if (c == 6)
             favourites();
     } else {
         if (id == kFavouritesTab)
             FirstIndustryGroup(c - 1);
-        else if (id == 30056)
-            show(30056, 0);
-        else if (id == 34007)
-            show(34004, 4);
+        else if (id == appstate::kCmdMarketA)
+            show(appstate::kCmdMarketA, 0);
+        else if (id == appstate::kCmdMarketConceptIndexes)
+            show(appstate::kCmdMarketIndustryIndexes, 4);
         else if (c == 6)
-            show(34007, 5);
+            show(appstate::kCmdMarketConceptIndexes, 5);
         else if (c == 0)
             favourites();
-        else if (id == 34004)
-            show(30065, 3);
-        else if (id == 30065)
-            show(30062, 2);
-        else if (id == 30062)
-            show(30056, 1);
+        else if (id == appstate::kCmdMarketIndustryIndexes)
+            show(appstate::kCmdMarketChiNext, 3);
+        else if (id == appstate::kCmdMarketChiNext)
+            show(appstate::kCmdMarketSme, 2);
+        else if (id == appstate::kCmdMarketSme)
+            show(appstate::kCmdMarketA, 1);
     }
 }
 
@@ -1625,31 +1624,71 @@ bool CQuoteTableView::ExchangeColumns(int clicked, int chosen) {
     return true;
 }
 
-BOOL CQuoteTableView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nCode == CN_COMMAND && !pHandlerInfo && g_MyChildView && !m_bRoutingCommand) {
-        const bool inLayout = get_layout_view_type() != 0;
-        if (nID == kCmdTabKey) {
-            SendMessage(WM_KEYDOWN, VK_TAB, 0);
-        } else if (nID == kCmdNextBoard) {
-            SendMessage(WM_KEYDOWN, 221, 0);
-        } else if (std::find(std::begin(kChildCommands), std::end(kChildCommands), nID) !=
-                   std::end(kChildCommands)) {
-            if (!inLayout && ::IsWindow(g_MyChildView->m_hWnd)) {
-                m_bRoutingCommand = true;
-                g_MyChildView->SendMessage(WM_COMMAND, nID, 0);
-                m_bRoutingCommand = false;
-            }
-        } else if (nID >= CGridModule::ID_MARK_NONE && nID <= kCmdMarkManager) {
-            OnComdMark(static_cast<long>(nID));
-        } else if (nID == kCmdMultiStock) {
-            m_Grid.Input("11");
-        } else if (nID == kCmdOpen) {
-            m_Grid.Input("05");
-        } else if (nID == kCmdBatch) {
-            if (!inLayout) OnBatOper();
-        }
+// The view runs these commands and still passes each on (its handlers answer FALSE), so that
+// routing goes on past it as well.
+const platform::ui::MessageTable* CQuoteTableView::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CQuoteTableView>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CQuoteTableView::OnTabKeyCommand>(kCmdTabKey),
+        Map::Command<&CQuoteTableView::OnNextBoardCommand>(kCmdNextBoard),
+        Map::Command<&CQuoteTableView::OnChildViewCommand>(appstate::kCmdTicks),
+        Map::Command<&CQuoteTableView::OnChildViewCommand>(appstate::kCmdVolumeByPrice),
+        Map::Command<&CQuoteTableView::OnChildViewCommand>(appstate::kCmdCompanyInfo),
+        Map::CommandRange<&CQuoteTableView::OnChildViewCommand>(appstate::kCmdAddToFavourites,
+                                                                appstate::kCmdGroupsOfStock),
+        Map::CommandRange<&CQuoteTableView::OnMarkCommand>(CGridModule::ID_MARK_NONE, kCmdMarkManager),
+        Map::Command<&CQuoteTableView::OnMultiStockCommand>(kCmdMultiStock),
+        Map::Command<&CQuoteTableView::OnOpenCommand>(kCmdOpen),
+        Map::Command<&CQuoteTableView::OnBatchCommand>(kCmdBatch),
+        Map::Message<&CQuoteTableView::OnUpdateGrid>(WM_UPDATE_GRID),
+        Map::Message<&CQuoteTableView::OnUpdateGridPage>(kMsgUpdateGridPage),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CPanelView::GetMessageTable());
+    return &kTable;
+}
+
+bool CQuoteTableView::TakesCommands() const {
+    // A command the view itself sends to the child view comes back here: it is not run twice.
+    return g_MyChildView && !m_bRoutingCommand;
+}
+
+BOOL CQuoteTableView::OnTabKeyCommand(UINT) {
+    if (TakesCommands()) SendMessage(WM_KEYDOWN, VK_TAB, 0);
+    return FALSE;
+}
+
+BOOL CQuoteTableView::OnNextBoardCommand(UINT) {
+    if (TakesCommands()) SendMessage(WM_KEYDOWN, 221, 0);
+    return FALSE;
+}
+
+BOOL CQuoteTableView::OnChildViewCommand(UINT nID) {
+    if (TakesCommands() && get_layout_view_type() == 0 && ::IsWindow(g_MyChildView->m_hWnd)) {
+        m_bRoutingCommand = true;
+        g_MyChildView->SendMessage(WM_COMMAND, nID, 0);
+        m_bRoutingCommand = false;
     }
-    return CPanelView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return FALSE;
+}
+
+BOOL CQuoteTableView::OnMarkCommand(UINT nID) {
+    if (TakesCommands()) OnComdMark(static_cast<long>(nID));
+    return FALSE;
+}
+
+BOOL CQuoteTableView::OnMultiStockCommand(UINT) {
+    if (TakesCommands()) m_Grid.Input("11");
+    return FALSE;
+}
+
+BOOL CQuoteTableView::OnOpenCommand(UINT) {
+    if (TakesCommands()) m_Grid.Input("05");
+    return FALSE;
+}
+
+BOOL CQuoteTableView::OnBatchCommand(UINT) {
+    if (TakesCommands() && get_layout_view_type() == 0) OnBatOper();
+    return FALSE;
 }
 
 void CQuoteTableView::SortByColumn(int column, int direction) {

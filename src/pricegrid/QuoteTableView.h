@@ -141,7 +141,6 @@ public:
     static constexpr UINT kCmdMultiStock = 32793;
     static constexpr UINT kCmdOpen = 32862;
     static constexpr UINT kCmdBatch = 33016;
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     // The column-exchange menu of a header click on `column` (set 0).
     void SwitchColumn(short column, CPoint pt);
     // Exchanges two columns with their values on the page and the sort column (3 < c < count).
@@ -202,9 +201,20 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    // Whether the view runs the commands of its table (they pass on in any case).
+    bool TakesCommands() const;
+    BOOL OnTabKeyCommand(UINT nID);
+    BOOL OnNextBoardCommand(UINT nID);
+    BOOL OnChildViewCommand(UINT nID);
+    BOOL OnMarkCommand(UINT nID);
+    BOOL OnMultiStockCommand(UINT nID);
+    BOOL OnOpenCommand(UINT nID);
+    BOOL OnBatchCommand(UINT nID);
+    LRESULT OnUpdateGrid(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUpdateGridPage(WPARAM wParam, LPARAM lParam);
     void CreateTabWnd();
     void OnHScroll();
     void AddTab(const char* text, int id);

@@ -13,6 +13,7 @@
 #include "platform/afx/WindowDc.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -41,11 +42,10 @@ BOOL OLQuotesView_force_and_index::PreTranslateMessage(MSG* pMsg) {
 
 IMPLEMENT_DYNAMIC(CL1TabMoudle, CModuleWnd)
 
-CL1TabMoudle::CL1TabMoudle() = default;
+CL1TabMoudle::CL1TabMoudle() : CSideTabMoudle({static_cast<int>(std::size(kIndexCaptions)), 4, 3}) {}
 
 CL1TabMoudle::~CL1TabMoudle() {
-    for (auto& panel : m_pPanels) quoteviews::DestroySidePanel(panel);
-    m_pCurPanel = nullptr;
+    DestroyPanels();
 }
 
 int CL1TabMoudle::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -79,27 +79,7 @@ void CL1TabMoudle::OnSize(UINT nType, int cx, int cy) {
     if (m_wndTab.GetSafeHwnd()) m_wndTab.MoveWindow(0, cy - kStripHeight, cx, kStripHeight, TRUE);
 }
 
-void CL1TabMoudle::OnPaint() {
-    // The panels and the strip paint themselves.
-    CPaintDC dc(this);
-}
-
-BOOL CL1TabMoudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == quoteviews::kSideStripId && hdr->code == TCN_SELCHANGE) {
-        const int sel = m_wndTab.GetCurSel();
-        if (sel != m_nCurTab) {
-            m_nCurTab = static_cast<short>(sel);
-            SwitchPanel();
-            RequestData();
-        }
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CModuleWnd::OnNotify(wParam, lParam, pResult);
-}
-
-CL1TabMoudle::Panel CL1TabMoudle::PanelOfTab(int tab) const {
+int CL1TabMoudle::PanelOfTab(int tab) const {
     switch (tab) {
         case 0:
             return kTrades;
@@ -118,9 +98,9 @@ CL1TabMoudle::Panel CL1TabMoudle::PanelOfTab(int tab) const {
     }
 }
 
-CPanelView* CL1TabMoudle::MakePanel(Panel panel) {
+CPanelView* CL1TabMoudle::MakePanel(int slot) {
     using quoteviews::MakeSidePanel;
-    switch (panel) {
+    switch (slot) {
         case kTrades:
             return MakeSidePanel<CSBarView>("CSBarView");
         case kVolumeByPrice: {
@@ -140,109 +120,55 @@ CPanelView* CL1TabMoudle::MakePanel(Panel panel) {
     }
 }
 
-void CL1TabMoudle::SwitchPanel() {
-    RemoveData(0);
-    if (m_pCurPanel && m_pCurPanel->GetSafeHwnd() && m_pCurPanel->IsWindowVisible())
-        m_pCurPanel->ShowWindow(SW_HIDE);
-    m_pCurPanel = nullptr;
-
-    const Panel which = PanelOfTab(m_nCurTab);
-    if (which == kNone) return;
-    const bool chart = which == kTrend || which == kIndexChart;
-    std::unique_ptr<CPanelView>& slot = m_pPanels[which];
-    if (!slot) {
-        slot.reset(MakePanel(which));
-        if (!slot) return;
-        BOOL created = FALSE;
-        if (chart) {
-            created = slot->Create(CRect(0, 0, 0, 0), this, kPanelIds[which]);
-            if (created) {
-                slot->set_layout_view_type(1);
-                auto* view = dynamic_cast<COLQuotesView*>(slot.get());
-                if (view && !m_bIndexLike && view->GetTabRow()) {
-                    view->GetTabRow()->set_border_top(false);
-                    view->GetTabRow()->set_border_bottom(true);
-                }
-            }
-        } else {
-            const int left = m_pView ? m_pView->m_bBorderLeft : 1;
-            const int top = m_pView ? m_pView->m_bBorderTop : 1;
-            const int right = m_pView ? m_pView->m_bBorderRight : 1;
-            slot->SetBorderLineEnable(left, top, right, 1);
-            created = slot->Create(m_rcPanel, this, kPanelIds[which]);
+bool CL1TabMoudle::CreatePanel(CPanelView& panel, int slot) {
+    if (slot == kTrend || slot == kIndexChart) {
+        if (!panel.Create(CRect(0, 0, 0, 0), this, kPanelIds[slot])) return false;
+        panel.set_layout_view_type(1);
+        auto* view = dynamic_cast<COLQuotesView*>(&panel);
+        if (view && !m_bIndexLike && view->GetTabRow()) {
+            view->GetTabRow()->set_border_top(false);
+            view->GetTabRow()->set_border_bottom(true);
         }
-        // A panel that cannot be made stays null and its tab shows nothing.
-        if (!created) {
-            slot.reset();
-            return;
-        }
+        return true;
     }
+    const int left = m_pView ? m_pView->m_bBorderLeft : 1;
+    const int top = m_pView ? m_pView->m_bBorderTop : 1;
+    const int right = m_pView ? m_pView->m_bBorderRight : 1;
+    panel.SetBorderLineEnable(left, top, right, 1);
+    return panel.Create(m_rcPanel, this, kPanelIds[slot]) != FALSE;
+}
 
-    CPanelView* panel = slot.get();
-    m_pCurPanel = panel;
-    if (!chart) {
-        panel->SetStockID(m_lStockID);
-        const LONG stock = m_lStockID;
-        m_lStockID = -1;
-        SetStockID(stock);
-        RequestData();
-        Invalidate(TRUE);
-    } else {
-        panel->SetStockID(which == kTrend ? m_lStockID : quoteviews::MarketIndexOf(m_lStockID));
-        quoteviews::MakeCompactChart(dynamic_cast<COLQuotesView*>(panel));
+void CL1TabMoudle::ShowPanel(CPanelView& panel, int slot) {
+    if (slot == kTrend || slot == kIndexChart) {
+        ShowChart(panel, slot == kIndexChart);
+        return;
     }
-    // SetStockID above may have switched panels itself; place what is current now.
-    if (m_pCurPanel && m_pCurPanel->GetSafeHwnd()) {
-        m_pCurPanel->MoveWindow(&m_rcPanel, TRUE);
-        if (!m_pCurPanel->IsWindowVisible()) m_pCurPanel->ShowWindow(SW_SHOW);
-    }
+    panel.SetStockID(m_lStockID);
+    const LONG stock = m_lStockID;
+    m_lStockID = -1;
+    SetStockID(stock);
+    RequestData();
+    Invalidate(TRUE);
 }
 
 void CL1TabMoudle::SetStockID(LONG lStockID) {
-    m_lStockID = lStockID;
     m_bRequest = 1;
-    m_bIndexLike = 0;
-    const int count = m_wndTab.GetSafeHwnd() ? m_wndTab.GetItemCount() : 0;
-    if (quoteviews::IsIndexLike(g_MyGetStock(lStockID))) {
-        m_bIndexLike = 1;
-        if (count == 6) FillStrip(true);
-    } else if (count == 5) {
-        FillStrip(false);
-    }
+    CSideTabMoudle::SetStockID(lStockID);
+}
 
-    const int items = m_wndTab.GetSafeHwnd() ? m_wndTab.GetItemCount() : 0;
-    const int d = std::max(0, m_nCurTab < items ? static_cast<int>(m_nCurTab) : items - 1);
-    if (d >= 4 && m_bIndexLike != m_bPrevIndexLike) {
-        m_bPrevIndexLike = m_bIndexLike;
-        m_nCurTab = static_cast<short>(d);
-        m_wndTab.SetCurSel(d);
-        SwitchPanel();
+void CL1TabMoudle::PassStock(LONG lStockID) {
+    if (m_nCurTab != 3) {
+        m_pCurPanel->SetStockID(lStockID);
+        return;
     }
-
-    if (m_pCurPanel) {
-        if (m_nCurTab == 3) {
-            const LONG index = quoteviews::MarketIndexOf(lStockID);
-            // The index chart already shows this index: no new request.
-            if (m_pCurPanel->GetStockID() == index) m_bRequest = 0;
-            m_pCurPanel->SetStockID(index);
-        } else {
-            m_pCurPanel->SetStockID(lStockID);
-        }
-        if (m_pCurPanel->GetSafeHwnd()) Invalidate(TRUE);
-    }
-    m_bPrevIndexLike = m_bIndexLike;
+    const LONG index = quoteviews::MarketIndexOf(lStockID);
+    // The index chart already shows this index: no new request.
+    if (m_pCurPanel->GetStockID() == index) m_bRequest = 0;
+    m_pCurPanel->SetStockID(index);
 }
 
 void CL1TabMoudle::RequestData() {
     if (m_pCurPanel && m_bRequest) m_pCurPanel->RequestData();
-}
-
-void CL1TabMoudle::RemoveData(int nFlag) {
-    if (m_pCurPanel) m_pCurPanel->RemoveData(nFlag);
-}
-
-void CL1TabMoudle::ProcData(int nFlag) {
-    if (m_pCurPanel) m_pCurPanel->ProcData(nFlag);
 }
 
 void CL1TabMoudle::Review(LONG lTime) {

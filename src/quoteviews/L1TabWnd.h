@@ -13,8 +13,9 @@
 // TCN_SELCHANGE from the strip is the user's tab choice. Keys: VK_ADD / VK_SUBTRACT step the tab
 // with wrap-around; VK_UP / VK_DOWN go to the compact trade list on tab 0.
 
+#include "src/quoteviews/SideTabMoudle.h"
+
 #include "src/intradaychart/OLQuotesView.h"
-#include "src/panelbase/ModuleWnd.h"
 #include "src/panelbase/PanelView.h"
 #include "src/widgets/GridTab.h"
 
@@ -36,7 +37,7 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 };
 
-class CL1TabMoudle : public CModuleWnd {
+class CL1TabMoudle : public CSideTabMoudle {
     DECLARE_DYNAMIC(CL1TabMoudle)
 
 public:
@@ -53,46 +54,39 @@ public:
     };
     static constexpr int kStripHeight = 17;
 
+    static_assert(kPanelCount <= kPanelSlots);
+
     CL1TabMoudle();
-    // Each existing panel removes its data (RemoveData(1)) before it is destroyed.
     ~CL1TabMoudle() override;
 
     // CModule overrides
     int KeyDown(UINT nChar) override;
-    void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
+    void RequestData() override;  // the current panel, unless the stock change needs none
     void SetStockID(LONG lStockID) override;
     void Review(LONG lTime) override;
     void StartReview() override;
     void EndReview() override;
     void ApplyConfig() override;
 
-    // Shows the panel of the current tab (hiding and cancelling the one shown).
-    void SwitchPanel();
-    // The panel the current tab shows on this stock's strip.
-    Panel PanelOfTab(int tab) const;
+    // CSideTabMoudle overrides
+    int PanelOfTab(int tab) const override;
 
     CmyGridTab m_wndTab;
-    CPanelView* m_pCurPanel = nullptr;
-    short m_nCurTab = 0;
-    CRect m_rcPanel;
     int m_bRequest = 1;
-    std::unique_ptr<CPanelView> m_pPanels[kPanelCount];
-    int m_bIndexLike = 0;
-    int m_bPrevIndexLike = 0;
     CL1TabWnd* m_pView = nullptr;  // the owning view (border flags)
 
 protected:
+    // CSideTabMoudle overrides
+    CTabWnd& Strip() override { return m_wndTab; }
+    void FillStrip(bool indexLike) override;
+    CPanelView* MakePanel(int slot) override;
+    bool CreatePanel(CPanelView& panel, int slot) override;
+    void ShowPanel(CPanelView& panel, int slot) override;
+    void PassStock(LONG lStockID) override;
+
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-
-private:
-    void FillStrip(bool indexLike);
-    CPanelView* MakePanel(Panel panel);
 };
 
 class CL1TabWnd : public CPanelView {

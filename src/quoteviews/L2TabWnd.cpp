@@ -17,6 +17,7 @@
 #include "platform/gdi/GdiClasses.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -33,11 +34,10 @@ constexpr UINT kPanelIds[CL2TabMoudle::kPanelCount] = {106, 10001, 103, 105, 101
 
 IMPLEMENT_DYNAMIC(CL2TabMoudle, CModuleWnd)
 
-CL2TabMoudle::CL2TabMoudle() = default;
+CL2TabMoudle::CL2TabMoudle() : CSideTabMoudle({static_cast<int>(std::size(kIndexCaptions)), 3, 2}) {}
 
 CL2TabMoudle::~CL2TabMoudle() {
-    for (auto& panel : m_pPanels) quoteviews::DestroySidePanel(panel);
-    m_pCurPanel = nullptr;
+    DestroyPanels();
 }
 
 int CL2TabMoudle::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -68,25 +68,6 @@ void CL2TabMoudle::OnSize(UINT nType, int cx, int cy) {
     if (m_wndTab.GetSafeHwnd()) m_wndTab.MoveWindow(0, cy - kStripTop, cx, kStripHeight, TRUE);
 }
 
-void CL2TabMoudle::OnPaint() {
-    CPaintDC dc(this);
-}
-
-BOOL CL2TabMoudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == quoteviews::kSideStripId && hdr->code == TCN_SELCHANGE) {
-        const int sel = m_wndTab.GetCurSel();
-        if (sel != m_nCurTab) {
-            m_nCurTab = static_cast<short>(sel);
-            SwitchPanel();
-            RequestData();
-        }
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CModuleWnd::OnNotify(wParam, lParam, pResult);
-}
-
 void CL2TabMoudle::OnLButtonDblClk(UINT nFlags, CPoint point) {
     if (m_nCurTab == 0 && m_pChildView) {
         m_pChildView->ActivePanelView(kTickPage, 0);
@@ -95,7 +76,7 @@ void CL2TabMoudle::OnLButtonDblClk(UINT nFlags, CPoint point) {
     CModuleWnd::OnLButtonDblClk(nFlags, point);
 }
 
-CL2TabMoudle::Panel CL2TabMoudle::PanelOfTab(int tab) const {
+int CL2TabMoudle::PanelOfTab(int tab) const {
     switch (tab) {
         case 0:
             return kTicks;
@@ -114,9 +95,9 @@ CL2TabMoudle::Panel CL2TabMoudle::PanelOfTab(int tab) const {
     }
 }
 
-CPanelView* CL2TabMoudle::MakePanel(Panel panel) {
+CPanelView* CL2TabMoudle::MakePanel(int slot) {
     using quoteviews::MakeSidePanel;
-    switch (panel) {
+    switch (slot) {
         case kTicks:
             return MakeSidePanel<CSBarViewL2>("CSBarViewL2");
         case kVolumeByPrice: {
@@ -137,78 +118,20 @@ CPanelView* CL2TabMoudle::MakePanel(Panel panel) {
     }
 }
 
-void CL2TabMoudle::SwitchPanel() {
-    RemoveData(0);
-    if (m_pCurPanel && m_pCurPanel->GetSafeHwnd() && m_pCurPanel->IsWindowVisible())
-        m_pCurPanel->ShowWindow(SW_HIDE);
-    m_pCurPanel = nullptr;
-
-    const Panel which = PanelOfTab(m_nCurTab);
-    if (which == kNone) return;
-    const bool chart = which == kIndexChart;
-    std::unique_ptr<CPanelView>& slot = m_pPanels[which];
-    if (!slot) {
-        slot.reset(MakePanel(which));
-        if (!slot) return;
-        const BOOL created = slot->Create(chart ? CRect(0, 0, 0, 0) : m_rcPanel, this, kPanelIds[which]);
-        // A panel that cannot be made stays null and its tab shows nothing.
-        if (!created) {
-            slot.reset();
-            return;
-        }
-        if (chart) slot->set_layout_view_type(1);
-    }
-    CPanelView* panel = slot.get();
-    m_pCurPanel = panel;
-    if (!chart) {
-        panel->SetStockID(m_lStockID);
-        panel->RequestData();
-    } else {
-        panel->SetStockID(quoteviews::MarketIndexOf(m_lStockID));
-        quoteviews::MakeCompactChart(dynamic_cast<COLQuotesView*>(panel));
-    }
-    if (panel->GetSafeHwnd()) {
-        panel->MoveWindow(&m_rcPanel, TRUE);
-        if (!panel->IsWindowVisible()) panel->ShowWindow(SW_SHOW);
-    }
+bool CL2TabMoudle::CreatePanel(CPanelView& panel, int slot) {
+    const bool chart = slot == kIndexChart;
+    if (!panel.Create(chart ? CRect(0, 0, 0, 0) : m_rcPanel, this, kPanelIds[slot])) return false;
+    if (chart) panel.set_layout_view_type(1);
+    return true;
 }
 
-void CL2TabMoudle::SetStockID(LONG lStockID) {
-    m_lStockID = lStockID;
-    m_bIndexLike = 0;
-    const int count = m_wndTab.GetSafeHwnd() ? m_wndTab.GetItemCount() : 0;
-    if (quoteviews::IsIndexLike(g_MyGetStock(lStockID))) {
-        m_bIndexLike = 1;
-        if (count == 6) FillStrip(true);
-    } else if (count == 4) {
-        FillStrip(false);
+void CL2TabMoudle::ShowPanel(CPanelView& panel, int slot) {
+    if (slot == kIndexChart) {
+        ShowChart(panel, true);
+        return;
     }
-
-    const int items = m_wndTab.GetSafeHwnd() ? m_wndTab.GetItemCount() : 0;
-    const int d = std::max(0, m_nCurTab < items ? static_cast<int>(m_nCurTab) : items - 1);
-    if (d >= 3 && m_bIndexLike != m_bPrevIndexLike) {
-        m_bPrevIndexLike = m_bIndexLike;
-        m_nCurTab = static_cast<short>(d);
-        m_wndTab.SetCurSel(d);
-        SwitchPanel();
-    }
-    if (m_pCurPanel) {
-        m_pCurPanel->SetStockID(m_nCurTab == 2 ? quoteviews::MarketIndexOf(lStockID) : lStockID);
-        if (m_pCurPanel->GetSafeHwnd()) Invalidate(TRUE);
-    }
-    m_bPrevIndexLike = m_bIndexLike;
-}
-
-void CL2TabMoudle::RequestData() {
-    if (m_pCurPanel) m_pCurPanel->RequestData();
-}
-
-void CL2TabMoudle::RemoveData(int nFlag) {
-    if (m_pCurPanel) m_pCurPanel->RemoveData(nFlag);
-}
-
-void CL2TabMoudle::ProcData(int nFlag) {
-    if (m_pCurPanel) m_pCurPanel->ProcData(nFlag);
+    panel.SetStockID(m_lStockID);
+    panel.RequestData();
 }
 
 // Review mode is the modules' own; the panels are not told.

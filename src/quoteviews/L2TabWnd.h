@@ -8,7 +8,8 @@
 // order queue, "个" big orders, "值" finance; an index-like stock shows "笔", "价", "指", "值".
 // The view handles no key; a left double-click on tab 0 opens the full tick page (view type 6).
 
-#include "src/panelbase/ModuleWnd.h"
+#include "src/quoteviews/SideTabMoudle.h"
+
 #include "src/panelbase/PanelView.h"
 #include "src/widgets/TabWnd.h"
 
@@ -16,7 +17,7 @@
 
 class CChildView;
 
-class CL2TabMoudle : public CModuleWnd {
+class CL2TabMoudle : public CSideTabMoudle {
     DECLARE_DYNAMIC(CL2TabMoudle)
 
 public:
@@ -24,42 +25,35 @@ public:
     static constexpr int kStripTop = 17;     // the strip starts this far above the bottom
     static constexpr int kStripHeight = 18;  // and reaches one pixel below it
 
+    static_assert(kPanelCount <= kPanelSlots);
+
     CL2TabMoudle();
     ~CL2TabMoudle() override;
 
     // CModule overrides
-    void RequestData() override;  // the current panel, whenever one is shown
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
-    void SetStockID(LONG lStockID) override;
     void Review(LONG lTime) override;
     void StartReview() override;
     void EndReview() override;
     void ApplyConfig() override {}
 
-    void SwitchPanel();
-    Panel PanelOfTab(int tab) const;
+    // CSideTabMoudle overrides
+    int PanelOfTab(int tab) const override;
 
     CTabWnd m_wndTab;
     CChildView* m_pChildView = nullptr;  // taken when the window is created; not owned
-    CPanelView* m_pCurPanel = nullptr;
-    short m_nCurTab = 0;
-    CRect m_rcPanel;
-    std::unique_ptr<CPanelView> m_pPanels[kPanelCount];
-    int m_bIndexLike = 0;
-    int m_bPrevIndexLike = 0;
 
 protected:
+    // CSideTabMoudle overrides
+    CTabWnd& Strip() override { return m_wndTab; }
+    void FillStrip(bool indexLike) override;
+    CPanelView* MakePanel(int slot) override;
+    bool CreatePanel(CPanelView& panel, int slot) override;
+    void ShowPanel(CPanelView& panel, int slot) override;
+
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-
-private:
-    void FillStrip(bool indexLike);
-    CPanelView* MakePanel(Panel panel);
 };
 
 class CL2TabWnd : public CPanelView {

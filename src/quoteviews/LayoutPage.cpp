@@ -12,6 +12,7 @@
 #include "src/stockdb/StockTable.h"
 #include "src/widgets/TabWnd.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/Frame.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Menu.h"
@@ -235,7 +236,7 @@ CRect CLayoutPage::get_tree_rect() {
 bool CLayoutPage::is_can_deal_common_id(UINT id) {
     // The page takes the charts' commands, so that they stay inside the layout (the child view
     // would otherwise act on them itself, or open the main quote page for them).
-    return id == kLayoutStatCommand || COLQuotesView::is_can_deal_common_id(id) ||
+    return GetMessageTable()->HandlesCommand(id) || COLQuotesView::is_can_deal_common_id(id) ||
            (g_pPeriodChartCanDeal && g_pPeriodChartCanDeal(id));
 }
 
@@ -382,13 +383,24 @@ void CLayoutPage::DoPaneViewMsg(ST_PANEVIEW_MSG* msg) {
     }
 }
 
+const platform::ui::MessageTable* CLayoutPage::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CLayoutPage>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CLayoutPage::OnLayoutStatistics>(kLayoutStatCommand),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CLayoutView::GetMessageTable());
+    return &kTable;
+}
+
 BOOL CLayoutPage::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nCode != 0 || pHandlerInfo) return CLayoutView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    if (nID == kLayoutStatCommand)
-        ::MessageBox(nullptr, "自定义面板的区间统计", "", MB_OK);
-    else
-        CLayoutView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    return TRUE;
+    const BOOL taken = CLayoutView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    // A command routed to the page ends here, taken or not: the charts' commands stay inside the
+    // layout.
+    return nCode == CN_COMMAND && !pHandlerInfo ? TRUE : taken;
+}
+
+void CLayoutPage::OnLayoutStatistics() {
+    ::MessageBox(nullptr, "自定义面板的区间统计", "", MB_OK);
 }
 
 // ---- the editing menu ----

@@ -19,6 +19,7 @@
 // WM_LBUTTONUP, WM_RBUTTONUP, WM_LBUTTONDOWN, WM_KEYDOWN, WM_KEYUP, WM_MOUSELEAVE and
 // TCN_SELCHANGE from the tab strip (id 1). PreTranslateMessage sees the presses of every pane.
 
+#include "src/appstate/CommandIds.h"
 #include "src/panelbase/CommandPage.h"
 #include "src/panelbase/PageInterfaces.h"
 #include "src/quoteviews/LayoutPageTree.h"
@@ -39,7 +40,7 @@ constexpr UINT kLayoutListChangedMsg = 1380;
 constexpr UINT kLayoutMenuMsg = 1381;
 constexpr UINT kOpenLayoutCommandBase = 2000;
 // The page's own command: the interval statistics of a layout.
-constexpr UINT kLayoutStatCommand = 33018;
+constexpr UINT kLayoutStatCommand = appstate::kCmdRangeStatsFunds;
 // Height of the tab strip; the panes begin one pixel below its line.
 constexpr int kLayoutTabHeight = 21;
 constexpr int kLayoutPaneTop = 22;
@@ -116,6 +117,7 @@ public:
     void DoPaneViewMsg(ST_PANEVIEW_MSG* msg) override;
 
     // ---- CWnd ----
+    // The page's own table; every other command routed here ends here too.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
@@ -147,8 +149,11 @@ protected:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    void OnLayoutStatistics();
+
     using Cache = std::list<std::pair<std::unique_ptr<quoteviews::ILayoutTree>, CString>>;
 
     std::unique_ptr<quoteviews::ILayoutTree> NewTree();

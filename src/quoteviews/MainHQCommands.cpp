@@ -4,9 +4,11 @@
 #include "platform/user/Window.h"
 #include "platform/controls/MessageBox.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/ClientSocket.h"
+#include "src/intradaychart/DlgPlayStock.h"
 #include "src/quotepanels/QuoteWire.h"
 #include "src/quotepanels/DayView.h"
 #include "src/quotepanels/L1QuoteView.h"
@@ -21,6 +23,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/user/Input.h"
 
 #include <cstring>
@@ -264,23 +267,50 @@ int CMainHQMoudle::Input(CString text) {
 
 // ---- commands -----------------------------------------------------------------------------------
 
+const platform::ui::MessageTable* CMainHQMoudle::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CMainHQMoudle>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CMainHQMoudle::OnNavigateCommand>(appstate::kCmdPreviousStock),
+        Map::Command<&CMainHQMoudle::OnNavigateCommand>(appstate::kCmdNextStock),
+        Map::Command<&CMainHQMoudle::OnRangeStatistics>(appstate::kCmdRangeStatsFunds),
+        Map::Message<&CMainHQMoudle::OnPaneLeftDragged>(WM_PANEVIEW_LEFT_DRAGGED),
+        Map::Message<&CMainHQMoudle::OnPaneTopDragged>(WM_PANEVIEW_TOP_DRAGGED),
+        Map::Message<&CMainHQMoudle::OnOverlayMessage>(kMsgOverlay),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kStartPlay>>(CDlgPlayStock::kStartPlay),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kReplayBack>>(CDlgPlayStock::kReplayBack),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kQuickBack>>(CDlgPlayStock::kQuickBack),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kQuickForward>>(
+            CDlgPlayStock::kQuickForward),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kStop>>(CDlgPlayStock::kStop),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kHome>>(CDlgPlayStock::kHome),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kEnd>>(CDlgPlayStock::kEnd),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kStepForward>>(
+            CDlgPlayStock::kStepForward),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kReset>>(CDlgPlayStock::kReset),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kGotoTime>>(CDlgPlayStock::kGotoTime),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kSetStep>>(CDlgPlayStock::kSetStep),
+        Map::Message<&CMainHQMoudle::OnReplayMessage<CDlgPlayStock::kKillTimer>>(CDlgPlayStock::kKillTimer),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
 bool CMainHQMoudle::is_can_deal_common_id(UINT id) {
-    if (id == 30500 || id == 30501 || id == 33018) return true;
-    return quoteviews::MainHQChartCanDeal(0, id) || quoteviews::MainHQChartCanDeal(1, id);
+    return GetMessageTable()->HandlesCommand(id) || quoteviews::MainHQChartCanDeal(0, id) ||
+           quoteviews::MainHQChartCanDeal(1, id);
+}
+
+bool CMainHQMoudle::IsPageMenuCommand(UINT id) {
+    return id == appstate::kCmdReserved32807 || id == appstate::kCmdConceptReserved ||
+           (id >= appstate::kCmdDrawToolFirst && id <= appstate::kCmdDrawToolLast);
 }
 
 BOOL CMainHQMoudle::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nCode != 0 || pHandlerInfo) return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    if (nID >= 30213 && nID <= 30222 && m_nChartMode == 0) SwitchChartMode();
-    if (nID == 30500 || nID == 30501) {
-        Navigate(nID == 30500 ? -1 : 1);
-        KeyUp(nID == 30500 ? VK_PRIOR : VK_NEXT);
-        return TRUE;
-    }
-    if (nID == 33018) {
-        MessageBox("主行情的区间统计", nullptr, MB_OK);
-        return TRUE;
-    }
+    if (nCode != CN_COMMAND || pHandlerInfo) return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    // A period command on the intraday chart shows the period chart first.
+    if (nID >= appstate::kCmdPeriodFirst && nID <= appstate::kCmdPeriodLast && m_nChartMode == 0)
+        SwitchChartMode();
+    if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;  // the page's own table
     if (m_nChartMode == 0 && quoteviews::MainHQChartCanDeal(0, nID)) {
         if (HasWindow(m_pMainChart)) m_pMainChart->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
         return TRUE;
@@ -288,9 +318,33 @@ BOOL CMainHQMoudle::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERIN
     if (m_nChartMode == 1 && quoteviews::MainHQChartCanDeal(1, nID)) {
         if (HasWindow(m_pMainChart)) m_pMainChart->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
-    CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     CModuleWnd::OnCmdMsg(nID);
     return TRUE;
+}
+
+void CMainHQMoudle::OnNavigateCommand(UINT nID) {
+    const bool previous = nID == appstate::kCmdPreviousStock;
+    Navigate(previous ? -1 : 1);
+    KeyUp(previous ? VK_PRIOR : VK_NEXT);
+}
+
+void CMainHQMoudle::OnRangeStatistics() {
+    MessageBox("主行情的区间统计", nullptr, MB_OK);
+}
+
+LRESULT CMainHQMoudle::OnPaneLeftDragged(WPARAM wParam, LPARAM lParam) {
+    OnPaneEdge(WM_PANEVIEW_LEFT_DRAGGED, reinterpret_cast<HWND>(wParam), lParam);
+    return 0;
+}
+
+LRESULT CMainHQMoudle::OnPaneTopDragged(WPARAM wParam, LPARAM lParam) {
+    OnPaneEdge(WM_PANEVIEW_TOP_DRAGGED, reinterpret_cast<HWND>(wParam), lParam);
+    return 0;
+}
+
+LRESULT CMainHQMoudle::OnOverlayMessage(WPARAM wParam, LPARAM lParam) {
+    Overlay(static_cast<LONG>(wParam), static_cast<int>(lParam));
+    return 0;
 }
 
 int CMainHQMoudle::OnMenu(UINT nID) {
@@ -313,19 +367,10 @@ LRESULT CMainHQMoudle::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_COMMAND: {
             const UINT id = LOWORD(wParam);
-            if (id == 32807 || id == 32808 || (id >= 30301 && id <= 30319)) return OnMenu(id);
+            if (IsPageMenuCommand(id)) return OnMenu(id);
             break;
         }
-        case WM_PANEVIEW_LEFT_DRAGGED:
-        case WM_PANEVIEW_TOP_DRAGGED:
-            OnPaneEdge(message, reinterpret_cast<HWND>(wParam), lParam);
-            return 0;
-        case kMsgOverlay:
-            Overlay(static_cast<LONG>(wParam), static_cast<int>(lParam));
-            return 0;
         default:
-            if ((message >= 2035 && message <= 2044) || message == 3055 || message == 3058)
-                return OnReplayCommand(message, lParam);
             break;
     }
     return CModuleWnd::WindowProc(message, wParam, lParam);

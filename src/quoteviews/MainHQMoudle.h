@@ -58,8 +58,12 @@ public:
 
     // CWnd overrides
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The page's own table, then the chart of the current mode; the rest goes to the module.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     using CModuleWnd::OnCmdMsg;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // The items of the page's pop-up menu that the chart of the current mode runs (OnMenu).
+    static bool IsPageMenuCommand(UINT id);
 
     // ---- page ----
     void ShowMainChart();
@@ -92,13 +96,18 @@ public:
     void ChaneHisWndNum(int n);
     void OnSizeChange();
     int SetHQTypeSort(int type);
+    // The page's own commands and those of either chart.
     bool is_can_deal_common_id(UINT id);
     void DoPaneViewMsg(ST_PANEVIEW_MSG* msg);
     void DestroyCostWnd();
 
     // ---- replay ----
-    // The replay dialog's commands (2035 to 2044, 3055, 3058); the message's result.
+    // The replay dialog's commands (CDlgPlayStock's messages to its owner); the message's result.
     LRESULT OnReplayCommand(UINT message, LPARAM lParam);
+    template <UINT kMessage>
+    LRESULT OnReplayMessage(WPARAM, LPARAM lParam) {
+        return OnReplayCommand(kMessage, lParam);
+    }
     void OnReplayTimer();
     void set_play_dlg(CWnd* dialog) { m_pPlayDlg = dialog; }
 
@@ -173,6 +182,11 @@ private:
     void OpenPage(int type, bool request);
     void Overlay(LONG id, int add);
     void OnPaneEdge(UINT message, HWND panel, LPARAM value);
+    void OnNavigateCommand(UINT nID);
+    void OnRangeStatistics();
+    LRESULT OnPaneLeftDragged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnPaneTopDragged(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOverlayMessage(WPARAM wParam, LPARAM lParam);
     // Replay helpers.
     int ClampedReplayTime();
     void ReportReplayTime();

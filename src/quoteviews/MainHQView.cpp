@@ -3,9 +3,11 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/SysConfig.h"
+#include "src/intradaychart/DlgPlayStock.h"
 #include "src/intradaychart/OLQuotes.h"
 #include "src/quoteviews/L1TabWnd.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/TabCtrl.h"
 
@@ -150,6 +152,42 @@ void CMainHQView::OnPaint() {
     const CPaintDC dc(this);
 }
 
+const platform::ui::MessageTable* CMainHQView::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CMainHQView>;
+    using Dlg = CDlgPlayStock;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        // The page's own messages go on to the page.
+        Map::Message<&CMainHQView::OnPageMessage<WM_PANEVIEW_LEFT_DRAGGED>>(WM_PANEVIEW_LEFT_DRAGGED),
+        Map::Message<&CMainHQView::OnPageMessage<WM_PANEVIEW_TOP_DRAGGED>>(WM_PANEVIEW_TOP_DRAGGED),
+        Map::Message<&CMainHQView::OnPageMessage<CMainHQMoudle::kMsgOverlay>>(CMainHQMoudle::kMsgOverlay),
+        // The replay dialog's commands run on the page, window or not.
+        Map::Message<&CMainHQView::OnReplayMessage<Dlg::kStartPlay>>(Dlg::kStartPlay),
+        Map::Message<&CMainHQView::OnReplayMessage<Dlg::kReplayBack>>(Dlg::kReplayBack),
+        Map::Message<&CMainHQView::OnReplayMessage<Dlg::kQuickBack>>(Dlg::kQuickBack),
+        Map::Message<&CMainHQView::OnReplayMessage<Dlg::kQuickForward>>(Dlg::kQuickForward),
+        Map::Message<&CMainHQView::OnReplayMessage<Dlg::kStop>>(Dlg::kStop),
+        Map::Message<&CMainHQView::OnReplayMessage<Dlg::kHome>>(Dlg::kHome),
+        Map::Message<&CMainHQView::OnReplayMessage<Dlg::kEnd>>(Dlg::kEnd),
+        Map::Message<&CMainHQView::OnReplayMessage<Dlg::kStepForward>>(Dlg::kStepForward),
+        Map::Message<&CMainHQView::OnReplayMessage<Dlg::kReset>>(Dlg::kReset),
+        Map::Message<&CMainHQView::OnReplayMessage<Dlg::kGotoTime>>(Dlg::kGotoTime),
+        Map::Message<&CMainHQView::OnReplayMessage<Dlg::kSetStep>>(Dlg::kSetStep),
+        Map::Message<&CMainHQView::OnReplayMessage<Dlg::kKillTimer>>(Dlg::kKillTimer),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CPanelView::GetMessageTable());
+    return &kTable;
+}
+
+template <UINT kMessage>
+LRESULT CMainHQView::OnPageMessage(WPARAM wParam, LPARAM lParam) {
+    return ::IsWindow(m_pPage->GetSafeHwnd()) ? m_pPage->SendMessage(kMessage, wParam, lParam) : 0;
+}
+
+template <UINT kMessage>
+LRESULT CMainHQView::OnReplayMessage(WPARAM, LPARAM lParam) {
+    return m_pPage->OnReplayCommand(kMessage, lParam);
+}
+
 LRESULT CMainHQView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_KEYDOWN:
@@ -163,16 +201,10 @@ LRESULT CMainHQView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_COMMAND: {
             const UINT id = LOWORD(wParam);
-            if (id == 32807 || id == 32808 || (id >= 30301 && id <= 30319)) return m_pPage->OnMenu(id);
+            if (CMainHQMoudle::IsPageMenuCommand(id)) return m_pPage->OnMenu(id);
             break;
         }
-        case WM_PANEVIEW_LEFT_DRAGGED:
-        case WM_PANEVIEW_TOP_DRAGGED:
-        case CMainHQMoudle::kMsgOverlay:
-            return ::IsWindow(m_pPage->GetSafeHwnd()) ? m_pPage->SendMessage(message, wParam, lParam) : 0;
         default:
-            if ((message >= 2035 && message <= 2044) || message == 3055 || message == 3058)
-                return m_pPage->OnReplayCommand(message, lParam);
             break;
     }
     return CPanelView::WindowProc(message, wParam, lParam);

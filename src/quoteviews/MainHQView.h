@@ -123,8 +123,14 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnPaint() override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    template <UINT kMessage>
+    LRESULT OnPageMessage(WPARAM wParam, LPARAM lParam);
+    template <UINT kMessage>
+    LRESULT OnReplayMessage(WPARAM wParam, LPARAM lParam);
+
     std::unique_ptr<CMainHQMoudle> m_pPage;
     std::unique_ptr<CMainHQMoudle_Navigation> m_pNavigation;
     std::unique_ptr<IOLQuotesPage> m_pIntradayHost;

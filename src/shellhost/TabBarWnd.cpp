@@ -350,57 +350,52 @@ void CTabBarWnd::UnHotTab() {
 // ---- Painting ---------------------------------------------------------------------------------
 
 void CTabBarWnd::OnPaint() {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    dc.FillSolidRect(client.left, client.top, client.Width(), 1, RGB(0, 0, 0));
-    if (client.Height() <= 1 || client.Width() <= 0) return;
+    AfxPaintClient(this, [this](CDC& mem, const CRect&) {
+        CRect client;
+        GetClientRect(&client);
+        mem.FillSolidRect(client.left, client.top, client.Width(), 1, RGB(0, 0, 0));
+        if (client.Height() <= 1 || client.Width() <= 0) return;
 
-    CDC mem;
-    CBitmap bitmap;
-    if (!mem.CreateCompatibleDC(&dc) ||
-        !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height() - 1))
-        return;
-    CBitmap* oldBitmap = mem.SelectObject(&bitmap);
-    mem.SetBkMode(TRANSPARENT);
-    mem.FillSolidRect(0, 0, client.Width(), client.Height() - 1, RGB(0, 0, 0));
+        // The tabs are laid out from the row under the top line.
+        mem.OffsetViewportOrg(client.left, client.top + 1);
+        mem.IntersectClipRect(0, 0, client.Width(), client.Height() - 1);
+        mem.SetBkMode(TRANSPARENT);
+        mem.FillSolidRect(0, 0, client.Width(), client.Height() - 1, RGB(0, 0, 0));
 
-    CFont font;
-    font.CreateFont(12, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "宋体");
-    CPen pen(PS_SOLID, 1, kCrossColor);
-    CFont* oldFont = mem.SelectObject(&font);
-    CPen* oldPen = mem.SelectObject(&pen);
-    mem.SetTextColor(RGB(255, 255, 255));
+        CFont font;
+        font.CreateFont(12, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "宋体");
+        CPen pen(PS_SOLID, 1, kCrossColor);
+        CFont* oldFont = mem.SelectObject(&font);
+        CPen* oldPen = mem.SelectObject(&pen);
+        mem.SetTextColor(RGB(255, 255, 255));
 
-    CPoint cursor;
-    ::GetCursorPos(&cursor);
-    ScreenToClient(&cursor);
-    auto drawTab = [&](const TabInfo& tab) {
-        CRect rc = tab.rcTab;
-        rc.OffsetRect(tab.nOffset, 0);
-        const CImage& face = tab.bSelected ? m_imgHot : m_imgNormal;
-        if (!face.IsNull()) face.Draw(mem.GetSafeHdc(), rc);
-        CString text = tab.strText;
-        mem.DrawText(text, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-        CRect box = tab.rcClose;
-        box.OffsetRect(tab.nOffset, 0);
-        if (box.PtInRect(cursor)) {
-            CRect hot = box;
-            hot.InflateRect(1, 1);
-            mem.FillSolidRect(&hot, kCloseHot);
-        }
-        mem.MoveTo(box.left, box.top);
-        mem.LineTo(box.right, box.bottom);
-        mem.MoveTo(box.left, box.bottom - 1);
-        mem.LineTo(box.right, box.top - 1);
-    };
-    for (int i = GetTabCount() - 1; i >= 0; --i)
-        if (!m_arrTabs[i]->bSelected) drawTab(*m_arrTabs[i]);
-    for (int i = 0; i < GetTabCount(); ++i)
-        if (m_arrTabs[i]->bSelected) drawTab(*m_arrTabs[i]);
-
-    dc.BitBlt(client.left, client.top + 1, client.Width(), client.Height() - 1, &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(oldPen);
-    mem.SelectObject(oldFont);
-    mem.SelectObject(oldBitmap);
+        CPoint cursor;
+        ::GetCursorPos(&cursor);
+        ScreenToClient(&cursor);
+        auto drawTab = [&](const TabInfo& tab) {
+            CRect rc = tab.rcTab;
+            rc.OffsetRect(tab.nOffset, 0);
+            const CImage& face = tab.bSelected ? m_imgHot : m_imgNormal;
+            if (!face.IsNull()) face.Draw(mem.GetSafeHdc(), rc);
+            CString text = tab.strText;
+            mem.DrawText(text, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            CRect box = tab.rcClose;
+            box.OffsetRect(tab.nOffset, 0);
+            if (box.PtInRect(cursor)) {
+                CRect hot = box;
+                hot.InflateRect(1, 1);
+                mem.FillSolidRect(&hot, kCloseHot);
+            }
+            mem.MoveTo(box.left, box.top);
+            mem.LineTo(box.right, box.bottom);
+            mem.MoveTo(box.left, box.bottom - 1);
+            mem.LineTo(box.right, box.top - 1);
+        };
+        for (int i = GetTabCount() - 1; i >= 0; --i)
+            if (!m_arrTabs[i]->bSelected) drawTab(*m_arrTabs[i]);
+        for (int i = 0; i < GetTabCount(); ++i)
+            if (m_arrTabs[i]->bSelected) drawTab(*m_arrTabs[i]);
+        mem.SelectObject(oldPen);
+        mem.SelectObject(oldFont);
+    });
 }

@@ -193,29 +193,23 @@ void CDlgWaitPromt::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CDlgWaitPromt::OnPaint() {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    CDC mem;
-    CBitmap bitmap;
-    if (!mem.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height()))
-        return;
-    CBitmap* oldBitmap = mem.SelectObject(&bitmap);
-    mem.FillSolidRect(&client, RGB(0, 0, 0));
-    CFont* oldFont = mem.SelectObject(&m_font);
-    mem.SetTextColor(kTextColor);
-    mem.SetBkMode(TRANSPARENT);
-    CRect text(client.left + 90, client.Height() / 2 - 7, client.right - 30, client.bottom);
-    CString shown = m_strText;
-    mem.DrawText(shown, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-    CPen pen(PS_SOLID, 1, kBorderColor);
-    CPen* oldPen = mem.SelectObject(&pen);
-    mem.SelectStockObject(NULL_BRUSH);
-    mem.Rectangle(client.left, client.top, client.right, client.bottom);
-    dc.BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(oldPen);
-    mem.SelectObject(oldFont);
-    mem.SelectObject(oldBitmap);
+    AfxPaintClient(this, [this](CDC& mem, const CRect&) {
+        CRect client;
+        GetClientRect(&client);
+        mem.FillSolidRect(&client, RGB(0, 0, 0));
+        CFont* oldFont = mem.SelectObject(&m_font);
+        mem.SetTextColor(kTextColor);
+        mem.SetBkMode(TRANSPARENT);
+        CRect text(client.left + 90, client.Height() / 2 - 7, client.right - 30, client.bottom);
+        CString shown = m_strText;
+        mem.DrawText(shown, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+        CPen pen(PS_SOLID, 1, kBorderColor);
+        CPen* oldPen = mem.SelectObject(&pen);
+        mem.SelectStockObject(NULL_BRUSH);
+        mem.Rectangle(client.left, client.top, client.right, client.bottom);
+        mem.SelectObject(oldPen);
+        mem.SelectObject(oldFont);
+    });
 }
 
 BOOL CDlgWaitPromt::OnEraseBkgnd(CDC*) {

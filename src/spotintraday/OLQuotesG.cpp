@@ -4,6 +4,7 @@
 
 #include "outside/bcmenu/BCMenu.h"
 
+#include "platform/afx/WindowDc.h"
 #include "platform/afx/Wnd.h"
 #include "platform/controls/Menu.h"
 #include "platform/gdi/Dc.h"
@@ -129,24 +130,9 @@ BOOL COLQuotesG::OnEraseBkgnd(CDC*) {
 }
 
 void COLQuotesG::OnPaint() {
-    PAINTSTRUCT ps;
-    CDC* dc = BeginPaint(&ps);
-    if (dc && m_pChart) {
-        CRect client;
-        GetClientRect(&client);
-        CDC mem;
-        mem.CreateCompatibleDC(dc);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(dc, std::max(1, static_cast<int>(client.Width())),
-                                      std::max(1, static_cast<int>(client.Height())));
-        CBitmap* old = mem.SelectObject(&bitmap);
-        m_pChart->Draw(&mem, 1);
-        dc->BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-        mem.SelectObject(old);
-        mem.DeleteDC();
-        bitmap.DeleteObject();
-    }
-    EndPaint(&ps);
+    AfxPaintClient(this, [this](CDC& dc, const CRect&) {
+        if (m_pChart) m_pChart->Draw(&dc, 1);
+    });
 }
 
 void COLQuotesG::OnSize(UINT nType, int cx, int cy) {

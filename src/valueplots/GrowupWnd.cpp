@@ -130,7 +130,6 @@ int CGrowup_wnd::YearX(int i) const {
 void CGrowup_wnd::DrawContent(CDC* dc) {
     if (!dc) return;
     m_pRect->UpdateRect();
-    dc->SetBkMode(TRANSPARENT);
     const CRect client(m_pRect->m_rect);
     const int W = client.Width(), H = client.Height();
     RECT column, lower;
@@ -138,22 +137,14 @@ void CGrowup_wnd::DrawContent(CDC* dc) {
     m_pRect->GetLowerBand(&lower);
     const CRect plot(column.right + 40, column.top + 3, lower.right - 25, lower.top - 20);
 
-    valueplots::FillChartBands(dc, CRect(0, 0, W, H), m_attr.back_color, m_attr.body_color,
-                               m_attr.panel_color);
     // The plot fill reaches ten pixels past the plot, as far as the year axis line.
-    dc->FillSolidRect(CRect(plot.left, plot.top, plot.right + 10, plot.bottom), m_attr.plot_color);
+    valueplots::DrawChartFrame(dc, CRect(0, 0, W, H),
+                               CRect(plot.left, plot.top, plot.right + 10, plot.bottom), m_attr,
+                               m_attr.title_color, "成长性", m_nStarLevel, m_growthText.Text());
     m_xAxis.SetPixels(plot.left, plot.right - plot.left);
     m_yAxis.SetPixels(plot.bottom, plot.bottom - plot.top);
 
-    valueplots::UseChartText(dc, m_attr.title_font, m_attr.title_color);
-    valueplots::DrawTitleWithStars(dc, "成长性", m_attr.star_on, m_attr.star_off, m_nStarLevel,
-                                   CRect(0, 0, W, 32));
-
     DrawLegend(dc);
-
-    valueplots::UseChartText(dc, m_attr.explain_font, m_attr.explain_color);
-    valueplots::DrawExplanation(dc, m_growthText.Text(), CRect(0, 0, W, H));
-
     DrawPercentAxis(dc);
     DrawYearAxis(dc);
     DrawSeries(dc, m_netProfit, m_attr.net_profit_color);

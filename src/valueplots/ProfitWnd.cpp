@@ -107,20 +107,12 @@ void CProfitWnd::DrawContent(CDC* dc) {
     if (!dc) return;
     m_pRect->UpdateRect();
     const CRect client(m_pRect->m_rect);
-    const int L = client.left, T = client.top, R = client.right, B = client.bottom;
-    dc->SetBkMode(TRANSPARENT);
-    valueplots::FillChartBands(dc, client, m_attr.back_color, m_attr.body_color, m_attr.panel_color);
-    const CRect plot(L + 65, T + 55, R - 20, B - 80);
-    dc->FillSolidRect(&plot, m_attr.plot_color);
+    const CRect plot(client.left + 65, client.top + 55, client.right - 20, client.bottom - 80);
+    // The title is drawn in the explanation's colour.
+    valueplots::DrawChartFrame(dc, client, plot, m_attr, m_attr.explain_color, "盈利能力", m_nStarLevel,
+                               m_explainText.Text());
     m_xAxis.SetPixels(plot.left, plot.Width());
     m_yAxis.SetPixels(plot.bottom, plot.Height());
-
-    valueplots::UseChartText(dc, m_attr.title_font, m_attr.explain_color);
-    valueplots::DrawTitleWithStars(dc, "盈利能力", m_attr.star_on, m_attr.star_off, m_nStarLevel,
-                                   CRect(L, T, R, T + 32));
-
-    valueplots::UseChartText(dc, m_attr.explain_font, m_attr.explain_color);
-    valueplots::DrawExplanation(dc, m_explainText.Text(), client);
 
     valueplots::UseChartText(dc, m_attr.caption_font, m_attr.caption_color);
     RECT column;

@@ -3,6 +3,10 @@
 // is cancelled the manager is back on top, the main window it disabled takes neither clicks (no
 // menu opens) nor keys, and Escape closes the manager, not a tab of the main window. On GTK the
 // X server runs without a window manager, so the program keeps the stacking itself.
+//
+// The smart selection dialog (Ctrl+T) is modeless: it stays above the main window while the main
+// window is used. The dialogs it opens are modal: its question before a run and the group chooser
+// of 选股入板块 come up above it, and while they show neither it nor the main window takes input.
 
 #include "tests/acceptance/Harness.h"
 
@@ -76,6 +80,79 @@ TEST_P(Acceptance, AModalDialogFromADialogStaysAboveTheMainWindow) {
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(MainFrame().enabled);
     EXPECT_TRUE(QuoteTableView());
+    EXPECT_TRUE(ExitProgram());
+}
+
+TEST_P(Acceptance, TheSmartSelectionDialogAndTheDialogsItOpensStayAboveTheMainWindow) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window main = MainFrame();
+    ASSERT_TRUE(main);
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(TablePageShown(view));
+
+    KeyDown(keys::Control);
+    Key('T');
+    KeyUp(keys::Control);
+    Window dialog;
+    ASSERT_TRUE(WaitFor([&] { return bool(dialog = TopLevel(U8(u8"智能选股"))) && dialog.visible; }));
+    EXPECT_TRUE(ShownOnTop(dialog));
+    // A modal dialog the selection dialog opened is on top, and neither window under it takes
+    // input: a click on the main window's menu bar opens no menu and the dialog stays on top.
+    auto HoldsBoth = [&](const Window& modal, const char* picture) {
+        EXPECT_TRUE(ShownOnTop(modal));
+        Png(modal, picture);
+        EXPECT_FALSE(MainFrame().enabled);
+        EXPECT_FALSE(TopLevel(U8(u8"智能选股")).enabled);
+        Click(main, 60, 12);
+        EXPECT_TRUE(Idle());
+        EXPECT_TRUE(MenusClosed());
+        EXPECT_TRUE(ShownOnTop(modal));
+    };
+
+    // The main window still takes the mouse (the dialog is modeless), and the dialog stays above
+    // it: a click on the table's first row, left of the dialog, selects it.
+    ASSERT_LT(main.rect.left + 40, dialog.rect.left);
+    Click(view, 40, 40);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(MainFrame().enabled);
+    EXPECT_TRUE(ShownOnTop(dialog));
+
+    // A condition (系统指标 → 指标选股 → its first formula), then 执行选股: the question about the
+    // local day data comes up above the dialog.
+    ASSERT_TRUE(AddFirstSmartCondition(dialog)) << DrawnJoined(Child(dialog, "SysListView32", 1342));
+    ClickCentre(Child(dialog, "Button", 4284));  // 执行选股
+    Window question;
+    ASSERT_TRUE(WaitFor([&] { return bool(question = MessageBox(U8(u8"是否下载"))); }));
+    HoldsBoth(question, "smart_selection_question");
+    // 否: the run goes on without a download and reports its counts.
+    ClickCentre(Child(question, "Button", 7));
+    ASSERT_TRUE(WaitFor([&] { return !MessageBox(U8(u8"是否下载")); }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return Child(dialog, "Edit", 1355).caption.find(U8(u8"选中数量")) != std::string::npos; },
+        60000))
+        << Child(dialog, "Edit", 1355).caption;
+    EXPECT_TRUE(MainFrame().enabled);
+    EXPECT_TRUE(ShownOnTop(dialog));
+
+    // 选股入板块: the group chooser, opened without a parent, belongs to the dialog the person
+    // used: it shows above it and both windows under it wait.
+    ClickCentre(Child(dialog, "Button", 4285));
+    Window chooser;
+    ASSERT_TRUE(WaitFor([&] { return bool(chooser = TopLevel(U8(u8"选择板块"))) && chooser.visible; }));
+    HoldsBoth(chooser, "smart_selection_group_chooser");
+    // Cancelled: the selection dialog is on top again and both windows take input.
+    ClickCentre(Child(chooser, "Button", 2));
+    ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"选择板块")); }));
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(ShownOnTop(dialog));
+    EXPECT_TRUE(TopLevel(U8(u8"智能选股")).enabled);
+    EXPECT_TRUE(MainFrame().enabled);
+    Png(MainFrame(), "smart_selection_after_chooser");
+
+    ASSERT_TRUE(Command("close " + dialog.handle).ok);
+    ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"智能选股")).visible; }));
     EXPECT_TRUE(ExitProgram());
 }
 

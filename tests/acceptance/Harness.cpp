@@ -1001,6 +1001,21 @@ bool Acceptance::MenusClosed() {
     return WaitFor([&] { return PopupMenus().empty(); });
 }
 
+bool Acceptance::AddFirstSmartCondition(const Window& dialog) {
+    const Window tree = Child(dialog, "SysTreeView32", 1197);
+    if (!tree) return false;
+    Click(tree, 40, 10);
+    if (!Idle()) return false;
+    for (unsigned key : {keys::Home, keys::Down, keys::Right, keys::Down, keys::Right, keys::Down}) {
+        Key(key);
+        if (!Idle()) return false;
+    }
+    ClickCentre(Child(dialog, "Button", 1341));  // 加入条件
+    if (!Idle()) return false;
+    const Window list = Child(dialog, "SysListView32", 1342);
+    return WaitFor([&] { return DrawnJoined(list).find("JXJC(5,10)") != std::string::npos; });
+}
+
 bool Acceptance::OpenFirstRowCharts(const Window& view) {
     // The first row is the first row of the page the server sent, not a line still waiting
     // for it.

@@ -236,6 +236,10 @@ protected:
     // A click on the table's first row once its page came, then Enter: the stock's page with its
     // intraday chart (the intraday fund panel beside it); whether it showed.
     bool OpenFirstRowCharts(const Window& view);
+    // In the smart selection dialog: the first shipped condition formula (系统指标 → 指标选股 →
+    // 均线金叉) picked in its tree with the keyboard and added with 加入条件; whether the list of
+    // conditions shows it.
+    bool AddFirstSmartCondition(const Window& dialog);
     // Waits until the quote table shows a page the server sent: rows, one of them with a current
     // price. The table asks for its page when it is made or switched and the program's loop is
     // idle long before the answer is drawn; what the table shows before is no page to compare

@@ -32,19 +32,7 @@ TEST_P(Acceptance, SmartSelectionRunsAndShowsItsGroup) {
     ASSERT_TRUE(WaitFor([&] { return bool(dialog = TopLevel(U8(u8"智能选股"))) && dialog.visible; }));
 
     // 系统指标 → 指标选股 → the first formula (均线金叉).
-    const Window tree = Child(dialog, "SysTreeView32", 1197);
-    ASSERT_TRUE(tree);
-    Click(tree, 40, 10);
-    ASSERT_TRUE(Idle());
-    for (unsigned key : {keys::Home, keys::Down, keys::Right, keys::Down, keys::Right, keys::Down}) {
-        Key(key);
-        ASSERT_TRUE(Idle());
-    }
-    ClickCentre(Child(dialog, "Button", 1341));  // 加入条件
-    ASSERT_TRUE(Idle());
-    const Window list = Child(dialog, "SysListView32", 1342);
-    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(list).find("JXJC(5,10)") != std::string::npos; }))
-        << DrawnJoined(list);
+    ASSERT_TRUE(AddFirstSmartCondition(dialog)) << DrawnJoined(Child(dialog, "SysListView32", 1342));
     Png(dialog, "smart_selection_condition");
 
     ClickCentre(Child(dialog, "Button", 4284));  // 执行选股

@@ -156,11 +156,11 @@ TEST_F(ClientSocketTest, CancelIsSentOnceAndItsSlotIsGone) {
     EXPECT_EQ(cancel.head.dataId, id);
     EXPECT_EQ(cancel.body, "subscribe");  // the cancel carries the last request body
     EXPECT_EQ(socket->GetCommDataByID(id), nullptr);
-    // Queued again, the id names no slot and nothing goes out.
+    // Queued again, the id names no slot: the queue lets it go and nothing goes out.
     socket->Add2SendQueue(id);
+    EXPECT_TRUE(Pump([&] { return socket->m_arrSendQueue.IsEmpty(); }));
     PumpFor(80);
     EXPECT_EQ(Received(0).size(), 1u);
-    EXPECT_TRUE(socket->m_arrSendQueue.IsEmpty());
 }
 
 TEST_F(ClientSocketTest, SlotsLiveOnlyWithinOneConnection) {

@@ -21,12 +21,15 @@
 #include "tools/quotesim/HttpServer.h"
 
 #include "platform/core/Path.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/user/PaintRecording.h"
 #include "platform/display/Headless.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -375,6 +378,47 @@ TEST_F(TxtViewTest, BothFilesShowTheCategoriesAndTheChosenText) {
     EXPECT_EQ(ShownTitles(), (std::vector<std::string>{"最新提示", "公司概况"}));
     Click(1);
     EXPECT_EQ(Text(), "平安的概况");
+}
+
+// The loopback server's company texts, as the program meets them: every category of a stock is
+// a page of its own, and the text area shows it over several lines, not one.
+TEST_F(TxtViewTest, EverySimulatedCategoryShowsSeveralLines) {
+    const quotesim::Market market;
+    const quotesim::SimStock* stock = market.Find(kSh);
+    ASSERT_NE(stock, nullptr);
+    const auto categories = quotesim::F10Categories(*stock);
+    ASSERT_GE(categories.size(), 8u);
+    const auto [index, text] = quotesim::BuildF10Files(categories);
+    data.SetFile(quotesim::F10ServerPath(*stock, ".f10"), index, 1700000000);
+    data.SetFile(quotesim::F10ServerPath(*stock, ".txt"), text, 1700000000);
+
+    Open(false, kSh);
+    ASSERT_TRUE(WaitText(categories[0].second)) << Text();
+    ASSERT_EQ(view->GetButtonBar()->GetShownCount(), static_cast<int>(categories.size()));
+    HWND edit = view->GetRichEdit()->m_hWnd;
+    for (size_t i = 0; i < categories.size(); ++i) {
+        SCOPED_TRACE(categories[i].first);
+        if (i) Click(static_cast<int>(i));
+        ASSERT_EQ(Text(), categories[i].second);
+        hl::PumpPending();
+        // The lines the text area drew, each at a height of its own.
+        std::set<LONG> lines;
+        for (const platform::DrawCall& call :
+             platform::ui::RecordRepaint(edit)->CallsOf(platform::DrawKind::Text))
+            if (!call.text.empty() && call.text.find_first_not_of(' ') != std::string::npos)
+                lines.insert(call.rect.top);
+        EXPECT_GE(lines.size(), 8u);
+        // The stock is named at the top of its page.
+        EXPECT_EQ(categories[i].second.rfind(stock->name + "(600000)", 0), 0u);
+    }
+    Click(3);
+    hl::PumpPending();
+    EXPECT_TRUE(hl::SaveWindowPng(child.m_hWnd,
+                                  (testsupport::PictureFolder() / "f10_simulated_holders.png").string()));
+    // Every stock has its own figures.
+    const quotesim::SimStock* other = market.Find(kSz);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(quotesim::F10Categories(*other)[2].second, categories[2].second);
 }
 
 TEST_F(TxtViewTest, FailuresAndOtherStocksTellTheReader) {

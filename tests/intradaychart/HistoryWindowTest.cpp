@@ -295,16 +295,16 @@ TEST_F(HistoryWindowTest, TheWindowIsMadeOnceWithTheChartAndTheTickBarSideBySide
     CRect client;
     window->GetClientRect(&client);
     EXPECT_EQ(window->m_rcChart, CRect(0, 0, client.right - 208, client.bottom));
-    EXPECT_EQ(window->m_rcBar, CRect(client.right - 208, 0, client.right, client.bottom));
-    EXPECT_EQ(window->m_pBar->m_rect, window->m_rcBar);
+    EXPECT_EQ(window->m_rcTicks, CRect(client.right - 208, 0, client.right, client.bottom));
+    EXPECT_EQ(window->m_pTicks->m_rect, window->m_rcTicks);
     EXPECT_EQ(window->m_pChart->m_rect, window->m_rcChart);
     EXPECT_EQ(window->m_pChart->m_nHostMode, COLQuotes::kHostHistoryWindow);
     EXPECT_EQ(window->m_dwChartID, window->m_pChart->m_dwLiveID);
-    EXPECT_EQ(window->m_dwTickID, window->m_pBar->m_dwDataID);
+    EXPECT_EQ(window->m_dwTickID, window->m_pTicks->m_dwDataID);
     EXPECT_EQ(COLQuotes::s_pTickWindow, window);
     window->SetWindowPos(nullptr, 0, 0, 800, 400, SWP_NOMOVE | SWP_NOZORDER);
     window->GetClientRect(&client);
-    EXPECT_EQ(window->m_rcBar.left, client.right - 208);
+    EXPECT_EQ(window->m_rcTicks.left, client.right - 208);
 }
 
 TEST_F(HistoryWindowTest, RepliesReachOnlyTheWindowThroughTheSessionHook) {
@@ -317,7 +317,7 @@ TEST_F(HistoryWindowTest, RepliesReachOnlyTheWindowThroughTheSessionHook) {
     window->SetStockID(stock);
     window->ChangeHisDate(kDay);
     ASSERT_TRUE(PumpUntil(
-        [&] { return window->m_pBar->m_nLoadedEnd > 0 && window->m_pChart->m_nReceived > 0; }, 3000));
+        [&] { return window->m_pTicks->m_nLoadedEnd > 0 && window->m_pChart->m_nReceived > 0; }, 3000));
     EXPECT_EQ(view->procData, broadcasts);
     // The trades and the minutes are those of the simulator's day.
     quotesim::SimStock sim;
@@ -326,7 +326,7 @@ TEST_F(HistoryWindowTest, RepliesReachOnlyTheWindowThroughTheSessionHook) {
         sim = *market.Find(static_cast<uint32_t>(stock));
     }
     const std::vector<quotesim::SimDayTick> ticks = quotesim::DayTicks(sim, kDay);
-    CHisBarModule& bar = *window->m_pBar;
+    CHisBarModule& bar = *window->m_pTicks;
     ASSERT_EQ(bar.m_nTotal, static_cast<int>(ticks.size()));
     EXPECT_EQ(bar.m_nFirst, bar.m_nTotal - bar.m_nRows);
     for (int i = bar.m_nFirst; i < bar.m_nEnd; ++i) {

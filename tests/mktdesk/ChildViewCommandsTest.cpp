@@ -382,6 +382,7 @@ TEST_F(ChildViewCommandsTest, PageSwitchesAndTopTitles) {
         {30017, 4, nullptr},    {33039, 26, nullptr},    {33053, 8, nullptr},       {32905, 33, nullptr},
         {32860, 1, "今日资讯"}, {33983, 63, "纽约原油"}, {35103, 15, nullptr},      {32859, 21, nullptr},
         {32952, 62, nullptr},   {30035, 0, "行情报价"},  {32891, 40, "__title 40"}, {32886, 39, "__title 39"},
+        {30026, 20, nullptr},  // 我的信息: the personal centre
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);

@@ -641,7 +641,7 @@ TEST_F(MainHQMetalsDayTest, EnterOpensTheHistoryMinuteWindowAndPageKeysStepTheDa
     }
 
     // Escape gives the keys back to the page.
-    CWnd* owner = dialog->GetKeyOwner();
+    CWnd* owner = dialog->GetReturnWnd();
     ASSERT_NE(owner, nullptr);
     hl::PressKey(VK_ESCAPE);
     hl::PumpPending();

@@ -2,6 +2,7 @@
 // windows and joins), with the real child view against the quote simulator: what a person
 // reaches from the frame's menus, its floating drawing tool bar and its splitter.
 #include "FrameFixture.h"
+#include "BuiltPagesFixture.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/UiColor.h"
@@ -12,7 +13,9 @@
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/intradaychart/SmallHisQuotesDlg.h"
 #include "src/mktdesk/ChartMineData.h"
+#include "src/mktdesk/KeyRouting.h"
 #include "src/mktdesk/MainFrame.h"
+#include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyChildView.h"
 #include "src/mktdesk/PeriodChartJoins.h"
 #include "src/mktdesk/ProgramServices.h"
@@ -46,12 +49,14 @@
 #include "tools/quotesim/Market.h"
 
 #include "platform/afx/Frame.h"
+#include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/display/PageView.h"
 #include "platform/display/Headless.h"
 #include "platform/core/Time.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
+#include "platform/user/Resources.h"
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 #include "support/TestSupport.h"
@@ -343,6 +348,19 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
 // A channel: a drag lays the line, the pointer carries the parallel, a click places it. Then a
 // press on the drawing selects it and Delete removes it, with the drawing tool bar off as well.
 TEST_F(ProgramFrameTest, AChannelIsDrawnAsTwoParallelsAndAPressOnADrawingSelectsItForDelete) {
+    // The program's own colour scheme and system indicators: the price pane carries its moving
+    // averages and scales to the prices (without a main indicator it keeps a range down to 0 and
+    // squeezes the candles), and drawings take the scheme's drawing colour, not black.
+    childviewtest::LoadShippedScheme();
+    const std::filesystem::path indicators = childviewtest::InstallShippedIndicators();
+    ASSERT_FALSE(indicators.empty()) << "the build ships its indicators";
+    struct Cleanup {
+        std::filesystem::path indicators;
+        ~Cleanup() {
+            std::filesystem::remove(indicators);
+            std::filesystem::remove_all(testsupport::ProgramFolder() / "defineuser" / "uic");
+        }
+    } cleanup{indicators};
     CMainHQView* page = OpenMainPage(kProgramShare);
     ASSERT_NE(page, nullptr);
     CHisQuotes* chart = ShowKLine(page);
@@ -350,6 +368,15 @@ TEST_F(ProgramFrameTest, AChannelIsDrawnAsTwoParallelsAndAPressOnADrawingSelects
     // Drawings are kept in dates and prices: the bars must stay while they are drawn.
     ASSERT_TRUE(hl::PumpUntil([&] { return !chart->m_bLoading && chart->m_nCount > 0; }, 10000));
     hl::PumpPending(200);
+    // The chart's size button, twice, as a person widens the chart: it takes the page's width,
+    // so the channel has room.
+    const int narrow = chart->GetChartRect().Width();
+    page->Module()->CycleChartSize();
+    page->Module()->CycleChartSize();
+    hl::PumpPending(200);
+    ASSERT_TRUE(hl::PumpUntil([&] { return !chart->m_bLoading && chart->m_nCount > 0; }, 10000));
+    hl::PumpPending(200);
+    EXPECT_GT(chart->GetChartRect().Width(), narrow);
     CDrawToolBar* bar = g_MypDrawToolBar;
     ASSERT_NE(bar, nullptr);
     Command(30013);
@@ -383,6 +410,13 @@ TEST_F(ProgramFrameTest, AChannelIsDrawnAsTwoParallelsAndAPressOnADrawingSelects
     for (const sketchpad::ToolPoint& p : channel.m_points)
         drawn.emplace_back(chart->Time2X(p.time), chart->Value2Y(p.value));
     EXPECT_LT(drawn[0].x, drawn[1].x);
+    // The channel lies over the candles: its points are within the price range the pane shows.
+    const float top = chart->Y2Value(pane.top), bottom = chart->Y2Value(pane.bottom);
+    for (const sketchpad::ToolPoint& p : channel.m_points) {
+        EXPECT_LT(p.value, top);
+        EXPECT_GT(p.value, bottom);
+    }
+    EXPECT_GT(bottom, 0.5f * top) << "the candles fill the pane";
     SavePicture("program_frame_channel.png");
 
     // The tool bar goes (drawing off); a press on the line selects it, Delete removes it.
@@ -947,3 +981,48 @@ TEST_F(ProgramFrameTest, TheQuoteInformationItemTogglesThePanelsBesideTheChart) 
 }
 
 }  // namespace
+
+// Every item of the main menu and of the tool-bar menu, and every accelerator, reaches a handler
+// through the frame's routing, asked the way the menu update asks (with a handler-info pointer,
+// so that nothing runs). An item without a handler would show grey and do nothing.
+TEST_F(ProgramFrameTest, EveryMenuItemAndAcceleratorReachesAHandler) {
+    struct Item {
+        std::string where;
+        UINT id;
+    };
+    std::vector<Item> items;
+    std::function<void(HMENU, const std::string&)> collect = [&](HMENU menu, const std::string& path) {
+        for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+            char text[128] = {};
+            ::GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            const std::string where = path + "/" + text;
+            if (HMENU sub = ::GetSubMenu(menu, i)) {
+                collect(sub, where);
+                continue;
+            }
+            const UINT id = ::GetMenuItemID(menu, i);
+            if (id != 0 && id != static_cast<UINT>(-1)) items.push_back({where, id});
+        }
+    };
+    for (const auto& [name, resource] :
+         {std::pair{"main menu", mktdesk::kMainMenu}, {"tool-bar menu", mktdesk::kToolBarMenu}}) {
+        HMENU menu = ::LoadMenu(platform::ui::ResourceLibrary(nullptr), MAKEINTRESOURCE(resource));
+        ASSERT_NE(menu, nullptr) << name;
+        const size_t before = items.size();
+        collect(menu, name);
+        EXPECT_GT(items.size(), before) << name << " has items";
+        ::DestroyMenu(menu);
+    }
+    for (const mktdesk::Accelerator& a : mktdesk::Accelerators())
+        items.push_back({"accelerator " + std::to_string(a.key), a.command});
+
+    for (const Item& item : items) {
+        AFX_CMDHANDLERINFO info{};
+        EXPECT_TRUE(frame->OnCmdMsg(item.id, CN_COMMAND, nullptr, &info))
+            << item.where << " (" << item.id << ")";
+        EXPECT_NE(info.pTarget, nullptr) << item.where;
+    }
+    // The question can be answered no: an id nothing handles.
+    AFX_CMDHANDLERINFO none{};
+    EXPECT_FALSE(frame->OnCmdMsg(0xFFF0, CN_COMMAND, nullptr, &none));
+}

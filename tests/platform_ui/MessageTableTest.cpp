@@ -397,4 +397,63 @@ TEST_F(MessageTableTest, HandWrittenMapsComeBeforeTheTablesBeneathThem) {
     wnd.DestroyWindow();
 }
 
+// Whether a table takes a command is answered from its entries and its bases', with nothing run:
+// only menu and accelerator commands count, not state updates or control notifications.
+class AskedBase : public CWnd {
+public:
+    static const MessageTable* Table() {
+        using Map = MessageMap<AskedBase>;
+        static constexpr MessageEntry kEntries[] = {
+            Map::Command<&AskedBase::OnBase>(ID_FRAME),
+        };
+        static const MessageTable kTable(kEntries, nullptr);
+        return &kTable;
+    }
+
+private:
+    void OnBase() { g_calls.push_back("base"); }
+};
+
+class Asked : public AskedBase {
+public:
+    static const MessageTable* Table() {
+        using Map = MessageMap<Asked>;
+        static constexpr MessageEntry kEntries[] = {
+            Map::Command<&Asked::OnView>(ID_VIEW),
+            Map::CommandRange<&Asked::OnPeriod>(ID_PERIOD_FIRST, ID_PERIOD_LAST),
+            Map::UpdateUI<&Asked::OnUpdate>(ID_DOC),
+            Map::Control<&Asked::OnCode>(IDC_CODE, EN_TEST_CHANGE),
+        };
+        static const MessageTable kTable(kEntries, AskedBase::Table());
+        return &kTable;
+    }
+
+private:
+    void OnView() { g_calls.push_back("view"); }
+    void OnPeriod(UINT) { g_calls.push_back("period"); }
+    void OnUpdate(CCmdUI*) { g_calls.push_back("update"); }
+    void OnCode() { g_calls.push_back("code"); }
+};
+
+TEST_F(MessageTableTest, ATableAnswersWhetherItTakesACommandWithoutRunningIt) {
+    const struct {
+        UINT id;
+        bool taken;
+    } cases[] = {
+        {ID_VIEW, true},
+        {ID_FRAME, true},  // the base's entry
+        {ID_PERIOD_FIRST - 1, false},
+        {ID_PERIOD_FIRST, true},
+        {ID_PERIOD_LAST, true},
+        {ID_PERIOD_LAST + 1, false},
+        {ID_DOC, false},    // a state update only
+        {IDC_CODE, false},  // a control notification with its own code
+        {ID_NOBODY, false},
+    };
+    g_calls.clear();
+    for (const auto& c : cases) EXPECT_EQ(Asked::Table()->HandlesCommand(c.id), c.taken) << c.id;
+    EXPECT_FALSE(AskedBase::Table()->HandlesCommand(ID_VIEW));
+    EXPECT_TRUE(g_calls.empty());
+}
+
 }  // namespace

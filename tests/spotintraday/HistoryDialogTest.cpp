@@ -67,7 +67,7 @@ protected:
         dialog->SetWindowText("历史分时");
         dialog->CenterWindow();
         dialog->ShowWindow(SW_SHOW);
-        dialog->SetKeyOwner(&owner);
+        dialog->SetReturnWnd(&owner);
         dialog->SetStockID(kContract);
         dialog->ChangeHisDate(date);
     }
@@ -144,7 +144,7 @@ TEST_F(HistoryDialogTest, PageKeysStepTheKeyOwnerAndEscapeCancelsBothRequests) {
         EXPECT_TRUE(Key(WM_KEYUP, c.key));
         EXPECT_EQ(owner.keys, c.sent) << c.key;
     }
-    dialog->SetKeyOwner(nullptr);
+    dialog->SetReturnWnd(nullptr);
     owner.keys.clear();
     EXPECT_TRUE(Key(WM_KEYUP, VK_PRIOR)) << "consumed without a key owner";
     EXPECT_TRUE(owner.keys.empty());
