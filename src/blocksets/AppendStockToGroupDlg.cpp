@@ -10,6 +10,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/SysMetrics.h"
@@ -208,21 +209,13 @@ void CAppendStockToGroupDlg::OnButtonRename() {
     FillGroupList();
 }
 
-BOOL CAppendStockToGroupDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-            case blocksets::IDC_GROUP_NEW:
-                OnButtonAddGroup();
-                return TRUE;
-            case blocksets::IDC_GROUP_RENAME:
-                OnButtonRename();
-                return TRUE;
-            case blocksets::IDC_GROUP_DELETE:
-                OnButtonDelete();
-                return TRUE;
-            default:
-                break;
-        }
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CAppendStockToGroupDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CAppendStockToGroupDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CAppendStockToGroupDlg::OnButtonAddGroup>(blocksets::IDC_GROUP_NEW, BN_CLICKED),
+        Map::Control<&CAppendStockToGroupDlg::OnButtonRename>(blocksets::IDC_GROUP_RENAME, BN_CLICKED),
+        Map::Control<&CAppendStockToGroupDlg::OnButtonDelete>(blocksets::IDC_GROUP_DELETE, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
 }

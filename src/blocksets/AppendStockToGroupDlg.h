@@ -62,7 +62,7 @@ public:
 
 protected:
     // CWnd overrides: the three group buttons.
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
     void EnableButton(int bOn);

@@ -10,6 +10,7 @@
 #include "src/stockdb/UserDefMark.h"
 
 #include "outside/bcmenu/BCMenu.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/controls/MessageBox.h"
 
 #include <vector>
@@ -210,27 +211,15 @@ void CDlgBatOper::SetUserDefMark(long command, const char* text) {
     if (m_pNotifyWnd) m_pNotifyWnd->SendMessage(WM_USERMARKS_CHANGED, 0, 0);
 }
 
-BOOL CDlgBatOper::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-            case blocksets::IDC_BATOPER_DELETE:
-                OnBatDel();
-                return TRUE;
-            case blocksets::IDC_BATOPER_ALL:
-                OnBatSelAll();
-                return TRUE;
-            case blocksets::IDC_BATOPER_NONE:
-                OnBatNotSelAll();
-                return TRUE;
-            case blocksets::IDC_BATOPER_INVERT:
-                OnBatSelNo();
-                return TRUE;
-            case blocksets::IDC_BATOPER_MARK:
-                OnMarketDef();
-                return TRUE;
-            default:
-                break;
-        }
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CDlgBatOper::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDlgBatOper>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CDlgBatOper::OnBatDel>(blocksets::IDC_BATOPER_DELETE, BN_CLICKED),
+        Map::Control<&CDlgBatOper::OnBatSelAll>(blocksets::IDC_BATOPER_ALL, BN_CLICKED),
+        Map::Control<&CDlgBatOper::OnBatNotSelAll>(blocksets::IDC_BATOPER_NONE, BN_CLICKED),
+        Map::Control<&CDlgBatOper::OnBatSelNo>(blocksets::IDC_BATOPER_INVERT, BN_CLICKED),
+        Map::Control<&CDlgBatOper::OnMarketDef>(blocksets::IDC_BATOPER_MARK, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
 }

@@ -69,7 +69,7 @@ public:
 
 protected:
     // CWnd overrides: the buttons.
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
     int CheckedCount() const;

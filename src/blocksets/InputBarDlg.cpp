@@ -9,6 +9,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
@@ -347,25 +348,30 @@ BOOL CInputBarDlg::PreTranslateMessage(MSG* pMsg) {
     return CDialog::PreTranslateMessage(pMsg);
 }
 
-BOOL CInputBarDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
-    if (id == blocksets::IDC_INPUT_EDIT && code == EN_SETFOCUS && m_wndList.GetSafeHwnd()) {
-        m_wndList.SetFocus();
-        return TRUE;
-    }
-    if (id == blocksets::IDC_INPUT_LIST && code == LBN_SELCHANGE) {
-        const int sel = m_wndList.GetCurSel();
-        m_pCurResult = sel >= 0 && sel < static_cast<int>(m_arrResult.size())
-                           ? m_arrResult[static_cast<size_t>(sel)]
-                           : nullptr;
-        return TRUE;
-    }
-    if (id == blocksets::IDC_INPUT_LIST && code == LBN_DBLCLK) {
-        Close(IDOK);
-        return TRUE;
-    }
-    return CDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CInputBarDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CInputBarDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CInputBarDlg::OnEditFocus>(blocksets::IDC_INPUT_EDIT, EN_SETFOCUS),
+        Map::Control<&CInputBarDlg::OnListSelChange>(blocksets::IDC_INPUT_LIST, LBN_SELCHANGE),
+        Map::Control<&CInputBarDlg::OnListDblClk>(blocksets::IDC_INPUT_LIST, LBN_DBLCLK),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
+    return &kTable;
+}
+
+void CInputBarDlg::OnEditFocus() {
+    if (m_wndList.GetSafeHwnd()) m_wndList.SetFocus();
+}
+
+void CInputBarDlg::OnListSelChange() {
+    const int sel = m_wndList.GetCurSel();
+    m_pCurResult = sel >= 0 && sel < static_cast<int>(m_arrResult.size())
+                       ? m_arrResult[static_cast<size_t>(sel)]
+                       : nullptr;
+}
+
+void CInputBarDlg::OnListDblClk() {
+    Close(IDOK);
 }
 
 void CInputBarDlg::OnOK() {

@@ -87,7 +87,10 @@ public:
 
 protected:
     // CWnd overrides
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnEditFocus();
+    void OnListSelChange();
+    void OnListDblClk();
     void OnPaint() override;
     LRESULT OnNcHitTest(CPoint point) override;
     void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;

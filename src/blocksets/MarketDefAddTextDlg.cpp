@@ -2,6 +2,7 @@
 
 #include "src/blocksets/BlocksetsModule.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/Edit.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Mbcs.h"
@@ -70,12 +71,13 @@ BOOL CMarketDefAddTextDlg::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CMarketDefAddTextDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == kAddButton && HIWORD(wParam) == BN_CLICKED) {
-        OnAddMark();
-        return TRUE;
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CMarketDefAddTextDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CMarketDefAddTextDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CMarketDefAddTextDlg::OnAddMark>(kAddButton, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
 }
 
 void CMarketDefAddTextDlg::OnAddMark() {

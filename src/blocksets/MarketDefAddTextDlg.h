@@ -42,7 +42,7 @@ public:
 
 protected:
     // CCmdTarget overrides: button 3.
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
     // Button 1: no mark.
     void OnOK() override;
 

@@ -7,6 +7,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/controls/ListCtrl.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/user/SysMetrics.h"
@@ -198,10 +199,11 @@ BOOL CSelStockDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     return CMyDialog::OnNotify(wParam, lParam, pResult);
 }
 
-BOOL CSelStockDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == blocksets::IDC_SELSTOCK_ALL && HIWORD(wParam) == BN_CLICKED) {
-        OnSelectAll();
-        return TRUE;
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CSelStockDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CSelStockDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CSelStockDlg::OnSelectAll>(blocksets::IDC_SELSTOCK_ALL, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
 }

@@ -61,7 +61,7 @@ public:
 protected:
     // CWnd overrides: tab change, category change, double click on a stock, "全选".
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
     // Opens the search bar with the typed character; a stock chosen there ends the dialog.

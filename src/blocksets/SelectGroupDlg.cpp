@@ -221,26 +221,19 @@ void CSelectGroupDlg::OnTreeDoubleClick() {
     if (item && (m_nMode == 5 || IsGroupItem(item))) OnOK();
 }
 
-BOOL CSelectGroupDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-            case blocksets::IDC_GROUP_NEW:
-                OnNewGroup();
-                return TRUE;
-            case blocksets::IDC_GROUP_NEWCLASS:
-                OnNewClass();
-                return TRUE;
-            case blocksets::IDC_GROUP_RENAME:
-                OnRename();
-                return TRUE;
-            case blocksets::IDC_GROUP_DELETE:
-                OnDelete();
-                return TRUE;
-            default:
-                break;
-        }
-    }
-    return CDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CSelectGroupDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CSelectGroupDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CSelectGroupDlg::OnNewGroup>(blocksets::IDC_GROUP_NEW, BN_CLICKED),
+        Map::Control<&CSelectGroupDlg::OnNewClass>(blocksets::IDC_GROUP_NEWCLASS, BN_CLICKED),
+        Map::Control<&CSelectGroupDlg::OnRename>(blocksets::IDC_GROUP_RENAME, BN_CLICKED),
+        Map::Control<&CSelectGroupDlg::OnDelete>(blocksets::IDC_GROUP_DELETE, BN_CLICKED),
+        Map::Message<&CSelectGroupDlg::OnPresetMessage>(WM_SELECTGROUP_PRESET),
+        Map::Message<&CSelectGroupDlg::OnCommittedMessage>(WM_GROUPTREE_COMMITTED),
+        Map::Message<&CSelectGroupDlg::OnSelectedMessage>(WM_GROUPTREE_SELECTED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
+    return &kTable;
 }
 
 BOOL CSelectGroupDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -251,17 +244,6 @@ BOOL CSelectGroupDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
         return TRUE;
     }
     return CDialog::OnNotify(wParam, lParam, pResult);
-}
-
-const platform::ui::MessageTable* CSelectGroupDlg::GetMessageTable() const {
-    using Map = platform::ui::MessageMap<CSelectGroupDlg>;
-    static constexpr platform::ui::MessageEntry kEntries[] = {
-        Map::Message<&CSelectGroupDlg::OnPresetMessage>(WM_SELECTGROUP_PRESET),
-        Map::Message<&CSelectGroupDlg::OnCommittedMessage>(WM_GROUPTREE_COMMITTED),
-        Map::Message<&CSelectGroupDlg::OnSelectedMessage>(WM_GROUPTREE_SELECTED),
-    };
-    static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
-    return &kTable;
 }
 
 LRESULT CSelectGroupDlg::OnPresetMessage(WPARAM, LPARAM) {

@@ -76,9 +76,8 @@ public:
 
 protected:
     // CWnd overrides: the buttons; the tree's double click.
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     LRESULT OnPresetMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnCommittedMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnSelectedMessage(WPARAM wParam, LPARAM lParam);

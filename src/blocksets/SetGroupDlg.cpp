@@ -345,43 +345,17 @@ BOOL CSetGroupDlg::PreTranslateMessage(MSG* pMsg) {
     return CPropertyPage::PreTranslateMessage(pMsg);
 }
 
-BOOL CSetGroupDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-            case blocksets::IDC_GROUP_NEW:
-                OnNewGroup();
-                return TRUE;
-            case blocksets::IDC_GROUP_RENAME:
-                OnRename();
-                return TRUE;
-            case blocksets::IDC_GROUP_DELETE:
-                OnDeleteGroup();
-                return TRUE;
-            case blocksets::IDC_SETGROUP_IMPORT:
-                OnImport();
-                return TRUE;
-            case blocksets::IDC_SETGROUP_EXPORT:
-                OnExport();
-                return TRUE;
-            case blocksets::IDC_SETGROUP_ADD:
-                OnAddStock();
-                return TRUE;
-            case blocksets::IDC_SETGROUP_REMOVE:
-                OnRemoveStocks();
-                return TRUE;
-            case blocksets::IDC_SETGROUP_CLEAR:
-                OnClear();
-                return TRUE;
-            default:
-                break;
-        }
-    }
-    return CPropertyPage::OnCommand(wParam, lParam);
-}
-
 const platform::ui::MessageTable* CSetGroupDlg::GetMessageTable() const {
     using Map = platform::ui::MessageMap<CSetGroupDlg>;
     static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CSetGroupDlg::OnNewGroup>(blocksets::IDC_GROUP_NEW, BN_CLICKED),
+        Map::Control<&CSetGroupDlg::OnRename>(blocksets::IDC_GROUP_RENAME, BN_CLICKED),
+        Map::Control<&CSetGroupDlg::OnDeleteGroup>(blocksets::IDC_GROUP_DELETE, BN_CLICKED),
+        Map::Control<&CSetGroupDlg::OnImport>(blocksets::IDC_SETGROUP_IMPORT, BN_CLICKED),
+        Map::Control<&CSetGroupDlg::OnExport>(blocksets::IDC_SETGROUP_EXPORT, BN_CLICKED),
+        Map::Control<&CSetGroupDlg::OnAddStock>(blocksets::IDC_SETGROUP_ADD, BN_CLICKED),
+        Map::Control<&CSetGroupDlg::OnRemoveStocks>(blocksets::IDC_SETGROUP_REMOVE, BN_CLICKED),
+        Map::Control<&CSetGroupDlg::OnClear>(blocksets::IDC_SETGROUP_CLEAR, BN_CLICKED),
         Map::Message<&CSetGroupDlg::OnCommittedMessage>(WM_GROUPTREE_COMMITTED),
         Map::Message<&CSetGroupDlg::OnSelectedMessage>(WM_GROUPTREE_SELECTED),
     };

@@ -75,7 +75,6 @@ public:
 
 protected:
     // CWnd overrides: the buttons and the tree's messages.
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
     LRESULT OnCommittedMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnSelectedMessage(WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,6 @@
 #include "src/chipdist/CostNewConfigDlg.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/Button.h"
 #include "platform/afx/Edit.h"
 #include "platform/afx/MessageBox.h"
@@ -136,27 +137,19 @@ BOOL CCostNewConfigDlg::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CCostNewConfigDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
-    if (code == CColorButtonCost::kColorChanged && id >= IDC_COLOR_DAY && id <= IDC_COLOR_LOST &&
-        id != IDC_EDIT_DAYS && id != IDC_LIST_DAYS) {
-        OnColorChanged(id);
-        return TRUE;
-    }
-    if (id == IDC_LIST_DAYS && code == LBN_SELCHANGE) {
-        OnSelChange();
-        return TRUE;
-    }
-    if (id == IDC_UPDATE && code == BN_CLICKED) {
-        OnUpdateDays();
-        return TRUE;
-    }
-    if (id == IDC_DEFAULTS && code == BN_CLICKED) {
-        OnDefaults();
-        return TRUE;
-    }
-    return CDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CCostNewConfigDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CCostNewConfigDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::ControlRange<&CCostNewConfigDlg::OnColorChanged>(IDC_COLOR_DAY, IDC_COLOR_PRICE,
+                                                              CColorButtonCost::kColorChanged),
+        Map::ControlRange<&CCostNewConfigDlg::OnColorChanged>(IDC_COLOR_20, IDC_COLOR_LOST,
+                                                              CColorButtonCost::kColorChanged),
+        Map::Control<&CCostNewConfigDlg::OnSelChange>(IDC_LIST_DAYS, LBN_SELCHANGE),
+        Map::Control<&CCostNewConfigDlg::OnUpdateDays>(IDC_UPDATE, BN_CLICKED),
+        Map::Control<&CCostNewConfigDlg::OnDefaults>(IDC_DEFAULTS, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
+    return &kTable;
 }
 
 void CCostNewConfigDlg::OnSelChange() {

@@ -50,7 +50,7 @@ public:
 protected:
     // CDialog overrides
     BOOL OnInitDialog() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
     void OnSelChange();

@@ -4,6 +4,7 @@
 
 #include "src/appstate/GlobalState.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Dialog.h"
@@ -100,16 +101,14 @@ BOOL CSelStockFileDialog::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CSelStockFileDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_DELFILE) {
-        OnDelfile();
-        return TRUE;
-    }
-    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDOK) {
-        OnBnClickedOk();
-        return TRUE;
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CSelStockFileDialog::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CSelStockFileDialog>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CSelStockFileDialog::OnDelfile>(IDC_DELFILE, BN_CLICKED),
+        Map::Control<&CSelStockFileDialog::OnBnClickedOk>(IDOK, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
 }
 
 void CSelStockFileDialog::OnDelfile() {

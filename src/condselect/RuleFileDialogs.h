@@ -48,5 +48,5 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     // CWnd overrides
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 };

@@ -1,5 +1,6 @@
 #include "src/industryplots/FirstSection.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/gdi/Dc.h"
 #include "platform/core/Time.h"
 #include "platform/user/Input.h"
@@ -35,18 +36,24 @@ int CmyFirstSection::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return 0;
 }
 
-BOOL CmyFirstSection::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == kComboId && HIWORD(wParam) == CBN_SELCHANGE) {
-        const int index = m_combo.GetCurSel();
-        if (index == -1) return TRUE;
-        m_monitor.SelectNode(index);
-        CWnd* parent = GetParent();
-        if (parent && parent->m_hWnd && m_monitor.SelectedItem())
-            parent->PostMessage(WM_USER + 1, static_cast<WPARAM>(m_monitor.SelectedItem()->key), 0);
-        Invalidate();
-        return TRUE;
-    }
-    return CBaseCtrl::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CmyFirstSection::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CmyFirstSection>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CmyFirstSection::OnComboSelChange>(kComboId, CBN_SELCHANGE),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CBaseCtrl::GetMessageTable());
+    return &kTable;
+}
+
+void CmyFirstSection::OnComboSelChange() {
+    const int index = m_combo.GetCurSel();
+    if (index == -1) return;
+    m_monitor.SelectNode(index);
+    CWnd* parent = GetParent();
+    if (parent && parent->m_hWnd && m_monitor.SelectedItem())
+        parent->PostMessage(industryplots::kMonitorItemChosenMessage,
+                            static_cast<WPARAM>(m_monitor.SelectedItem()->key), 0);
+    Invalidate();
 }
 
 void CmyFirstSection::OnMouseMove(UINT nFlags, CPoint point) {

@@ -39,7 +39,8 @@ public:
 protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnComboSelChange();
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;

@@ -280,7 +280,7 @@ void CIndustryInfo::Notify(const ST_IndustryInfo& info) {
     CWnd* parent = m_pOwner->GetParent();
     if (!parent || !parent->m_hWnd) return;
     const WPARAM index = static_cast<WPARAM>(&info - m_industries.data());
-    parent->PostMessage(WM_USER + 2, index, static_cast<LPARAM>(info.id));
+    parent->PostMessage(industryplots::kIndustryChosenMessage, index, static_cast<LPARAM>(info.id));
 }
 
 void CIndustryInfo::Draw(CDC* dc) {

@@ -16,10 +16,17 @@
 
 #include "platform/core/CString.h"
 #include "platform/gdi/GdiClasses.h"
+#include "platform/user/Msg.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+namespace industryplots {
+// Posted to the parent of the panel's window when an industry is selected (wParam: its index,
+// lParam: its id).
+constexpr UINT kIndustryChosenMessage = WM_USER + 2;
+}  // namespace industryplots
 
 class CDC;
 class CWnd;

@@ -298,7 +298,8 @@ bool CIndustryMonitor::HitTest(int x, int y) {
         CWnd* panel = m_pLayout ? m_pLayout->m_pOwner : nullptr;
         if (panel && panel->m_hWnd) {
             if (CWnd* parent = panel->GetParent(); parent && parent->m_hWnd)
-                parent->PostMessage(WM_USER + 1, static_cast<WPARAM>(hit.item->key), 0);
+                parent->PostMessage(industryplots::kMonitorItemChosenMessage,
+                                    static_cast<WPARAM>(hit.item->key), 0);
         }
         return true;
     }

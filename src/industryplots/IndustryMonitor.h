@@ -12,7 +12,14 @@
 #include "src/industryplots/IndustryRecords.h"
 #include "src/valueplots/base/LayoutRects.h"
 
+#include "platform/user/Msg.h"
+
 #include <vector>
+
+namespace industryplots {
+// Posted to the parent of the panel's window when a bar is clicked (wParam: the item's key).
+constexpr UINT kMonitorItemChosenMessage = WM_USER + 1;
+}  // namespace industryplots
 
 class CComboBox;
 class CDC;

@@ -166,42 +166,41 @@ void CDlgPlayStock::Send(UINT message, LPARAM lParam) {
 
 // ---- buttons --------------------------------------------------------------------------------
 
-BOOL CDlgPlayStock::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
-    if (id == kSpeedEdit && code == EN_CHANGE) {
-        OnChangeTimerTime();
-        return TRUE;
-    }
-    if (code == BN_CLICKED) {
-        switch (id) {
-            case kPlay:
-            case kPause:
-                OnButtonPlay();
-                return TRUE;
-            case kRestart:
-                OnStart();
-                return TRUE;
-            case kBack:
-                RestoreState();
-                Send(kQuickBack);
-                return TRUE;
-            case kForward:
-                RestoreState();
-                Send(kQuickForward);
-                return TRUE;
-            case kToEnd:
-                RestoreState();
-                Send(kEnd);
-                return TRUE;
-            case kExit:
-                SendMessage(WM_CLOSE);
-                return TRUE;
-            default:
-                break;
-        }
-    }
-    return CBeautifulDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CDlgPlayStock::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDlgPlayStock>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CDlgPlayStock::OnChangeTimerTime>(kSpeedEdit, EN_CHANGE),
+        Map::Control<&CDlgPlayStock::OnButtonPlay>(kPlay, BN_CLICKED),
+        Map::Control<&CDlgPlayStock::OnButtonPlay>(kPause, BN_CLICKED),
+        Map::Control<&CDlgPlayStock::OnStart>(kRestart, BN_CLICKED),
+        Map::Control<&CDlgPlayStock::OnBackButton>(kBack, BN_CLICKED),
+        Map::Control<&CDlgPlayStock::OnForwardButton>(kForward, BN_CLICKED),
+        Map::Control<&CDlgPlayStock::OnToEndButton>(kToEnd, BN_CLICKED),
+        Map::Control<&CDlgPlayStock::OnExitButton>(kExit, BN_CLICKED),
+        Map::Message<&CDlgPlayStock::OnSetPlayPos>(kSetPlayPos),
+        Map::Message<&CDlgPlayStock::OnSetPlayTime>(kSetPlayTime),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CBeautifulDialog::GetMessageTable());
+    return &kTable;
+}
+
+void CDlgPlayStock::OnBackButton() {
+    RestoreState();
+    Send(kQuickBack);
+}
+
+void CDlgPlayStock::OnForwardButton() {
+    RestoreState();
+    Send(kQuickForward);
+}
+
+void CDlgPlayStock::OnToEndButton() {
+    RestoreState();
+    Send(kEnd);
+}
+
+void CDlgPlayStock::OnExitButton() {
+    SendMessage(WM_CLOSE);
 }
 
 int CDlgPlayStock::ReadSpeed() {
@@ -289,16 +288,6 @@ void CDlgPlayStock::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
         RestoreState();
     }
     CBeautifulDialog::OnHScroll(nSBCode, nPos, pScrollBar);
-}
-
-const platform::ui::MessageTable* CDlgPlayStock::GetMessageTable() const {
-    using Map = platform::ui::MessageMap<CDlgPlayStock>;
-    static constexpr platform::ui::MessageEntry kEntries[] = {
-        Map::Message<&CDlgPlayStock::OnSetPlayPos>(kSetPlayPos),
-        Map::Message<&CDlgPlayStock::OnSetPlayTime>(kSetPlayTime),
-    };
-    static const platform::ui::MessageTable kTable(kEntries, CBeautifulDialog::GetMessageTable());
-    return &kTable;
 }
 
 LRESULT CDlgPlayStock::OnSetPlayPos(WPARAM, LPARAM lParam) {

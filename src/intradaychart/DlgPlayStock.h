@@ -80,7 +80,10 @@ protected:
     const platform::ui::MessageTable* GetMessageTable() const override;
     LRESULT OnSetPlayPos(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetPlayTime(WPARAM wParam, LPARAM lParam);
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnBackButton();
+    void OnForwardButton();
+    void OnToEndButton();
+    void OnExitButton();
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
     void OnClose() override;

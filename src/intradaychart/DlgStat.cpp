@@ -4,6 +4,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
@@ -219,29 +220,31 @@ void CDlgStat::Refresh() {
     for (size_t i = 0; i < texts.size(); ++i) SetDlgItemText(intraday::kStatValueIds[i], texts[i]);
 }
 
-BOOL CDlgStat::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == BN_CLICKED) {
-        const UINT id = LOWORD(wParam);
-        bool moved = false;
-        if (id == kStartBack && m_nStart > 0) {
-            --m_nStart;
-            moved = true;
-        } else if (id == kStartOn && m_nStart < m_nEnd) {
-            ++m_nStart;
-            moved = true;
-        } else if (id == kEndBack && m_nStart < m_nEnd) {
-            --m_nEnd;
-            moved = true;
-        } else if (id == kEndOn && m_nEnd < m_nCount - 1) {
-            ++m_nEnd;
-            moved = true;
-        }
-        if (id >= kStartBack && id <= kEndOn) {
-            if (moved) Refresh();
-            return TRUE;
-        }
+const platform::ui::MessageTable* CDlgStat::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDlgStat>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::ControlRange<&CDlgStat::OnMoveBound>(kStartBack, kEndOn, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
+}
+
+void CDlgStat::OnMoveBound(UINT nID) {
+    bool moved = false;
+    if (nID == kStartBack && m_nStart > 0) {
+        --m_nStart;
+        moved = true;
+    } else if (nID == kStartOn && m_nStart < m_nEnd) {
+        ++m_nStart;
+        moved = true;
+    } else if (nID == kEndBack && m_nStart < m_nEnd) {
+        --m_nEnd;
+        moved = true;
+    } else if (nID == kEndOn && m_nEnd < m_nCount - 1) {
+        ++m_nEnd;
+        moved = true;
     }
-    return CMyDialog::OnCommand(wParam, lParam);
+    if (moved) Refresh();
 }
 
 HBRUSH CDlgStat::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

@@ -71,6 +71,8 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     // CWnd overrides
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // The four arrow buttons move the range's start or end by one bar.
+    void OnMoveBound(UINT nID);
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
 };

@@ -375,6 +375,14 @@ void COLQuotes::ShowMineTips(CPoint pt) {
             m.shown = index;
             m_pToolTip->UpdateTipText(m_pMineData->GetMineCaption(m.diary, 0, index), m_pOwner, 1);
             m_pToolTip->SetToolRect(m_pOwner, 1, &m_rect);
+            // The view relayed this move before the tool had its area: relay it again, so that the
+            // tip comes up for a pointer that comes to rest on its first move over the marker.
+            MSG msg{};
+            msg.hwnd = m_pOwner->m_hWnd;
+            msg.message = WM_MOUSEMOVE;
+            msg.lParam = MAKELPARAM(pt.x, pt.y);
+            msg.pt = pt;
+            m_pToolTip->RelayEvent(&msg);
         } else if (m.shown != -1) {
             m.shown = -1;
             left = true;

@@ -4,6 +4,7 @@
 #include "src/skinshell/base/SkinDraw.h"
 #include "src/skinshell/base/SkinMemDC.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/user/Input.h"
 
@@ -52,19 +53,24 @@ void CMenuBar::SetTitleText(const CString& text) {
     m_btnTitle.Invalidate(TRUE);
 }
 
-BOOL CMenuBar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nCode == 0 && nID >= kMinimiseId && nID <= kCloseId) {
-        CWnd* parent = GetParent();
-        if (!parent) return TRUE;
-        if (nID == kMinimiseId)
-            parent->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        else if (nID == kMaximiseId)
-            parent->SendMessage(WM_SYSCOMMAND, parent->IsZoomed() ? SC_RESTORE : SC_MAXIMIZE, 0);
-        else
-            parent->PostMessage(WM_CLOSE, 0, 0);
-        return TRUE;
-    }
-    return CControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+const platform::ui::MessageTable* CMenuBar::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CMenuBar>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::CommandRange<&CMenuBar::OnCaptionButton>(kMinimiseId, kCloseId),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CControlBar::GetMessageTable());
+    return &kTable;
+}
+
+void CMenuBar::OnCaptionButton(UINT nID) {
+    CWnd* parent = GetParent();
+    if (!parent) return;
+    if (nID == kMinimiseId)
+        parent->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    else if (nID == kMaximiseId)
+        parent->SendMessage(WM_SYSCOMMAND, parent->IsZoomed() ? SC_RESTORE : SC_MAXIMIZE, 0);
+    else
+        parent->PostMessage(WM_CLOSE, 0, 0);
 }
 
 CSize CMenuBar::CalcFixedLayout(BOOL, BOOL) {

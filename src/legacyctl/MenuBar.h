@@ -42,7 +42,9 @@ public:
     CTitleButton& TitleButton() { return m_btnTitle; }
 
     // CCmdTarget overrides: the frame commands of the bar's buttons.
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // The caption buttons: minimise, maximise or restore, close.
+    void OnCaptionButton(UINT nID);
     // CControlBar overrides
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     // The bar's buttons are not updated through the command-update walk.

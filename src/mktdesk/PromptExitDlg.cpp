@@ -6,6 +6,7 @@
 #include "src/mktdesk/MainFrame.h"
 #include "outside/webhost/MyWebBrowser2.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/controls/Button.h"
 
@@ -99,12 +100,17 @@ BOOL CPromptExitDlg::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CPromptExitDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == kRelogin) {
-        EndDialog(kRelogin);
-        return TRUE;
-    }
-    return CDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CPromptExitDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CPromptExitDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CPromptExitDlg::OnRelogin>(kRelogin),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
+    return &kTable;
+}
+
+void CPromptExitDlg::OnRelogin() {
+    EndDialog(kRelogin);
 }
 
 namespace mktdesk {

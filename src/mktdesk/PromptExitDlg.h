@@ -39,7 +39,9 @@ public:
 
     // CDialog overrides
     BOOL OnInitDialog() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // The re-login button: the dialog ends with kRelogin.
+    void OnRelogin();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

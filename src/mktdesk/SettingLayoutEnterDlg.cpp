@@ -3,6 +3,7 @@
 #include "src/appstate/WordLists.h"
 #include "src/mktdesk/Config.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/controls/Button.h"
@@ -90,21 +91,14 @@ BOOL CSettingLayoutEnterDlg::OnInitDialog() {
 
 void CSettingLayoutEnterDlg::OnOK() {}
 
-BOOL CSettingLayoutEnterDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-        case IDOK:
-            OnOkStep();
-            return TRUE;
-        case kCheckId:
-            if (HIWORD(wParam) == BN_CLICKED) {
-                OnCheckClicked();
-                return TRUE;
-            }
-            break;
-        default:
-            break;
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CSettingLayoutEnterDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CSettingLayoutEnterDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CSettingLayoutEnterDlg::OnOkStep>(IDOK),
+        Map::Control<&CSettingLayoutEnterDlg::OnCheckClicked>(kCheckId, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
 }
 
 void CSettingLayoutEnterDlg::OnCheckClicked() {

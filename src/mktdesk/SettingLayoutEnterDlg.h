@@ -38,7 +38,7 @@ public:
     BOOL OnInitDialog() override;
     // Does nothing: only the OK step closes the dialog with OK.
     void OnOK() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
     // Command 1: the OK step.
     void OnOkStep();

@@ -1,5 +1,6 @@
 #include "src/mktdesk/TradeDownloadDlg.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Progress.h"
@@ -68,19 +69,25 @@ void trade_download_dlg::OnTimer(UINT_PTR nIDEvent) {
     m_downloader.Start(m_strUrl, m_strFile, m_expected, GetSafeHwnd());
 }
 
-BOOL trade_download_dlg::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == mktdesk::TradeTransfer::kMsgProgress) {
-        const int percent = m_downloader.TakeProgress();
-        if (percent >= 0) m_progress.SendMessage(PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-        *pResult = 0;
-        return TRUE;
-    }
-    if (message == mktdesk::TradeTransfer::kMsgFinished) {
-        OnFinished();
-        *pResult = 0;
-        return TRUE;
-    }
-    return CDialog::OnWndMsg(message, wParam, lParam, pResult);
+const platform::ui::MessageTable* trade_download_dlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<trade_download_dlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&trade_download_dlg::OnProgressMessage>(mktdesk::TradeTransfer::kMsgProgress),
+        Map::Message<&trade_download_dlg::OnFinishedMessage>(mktdesk::TradeTransfer::kMsgFinished),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT trade_download_dlg::OnProgressMessage(WPARAM, LPARAM) {
+    const int percent = m_downloader.TakeProgress();
+    if (percent >= 0) m_progress.SendMessage(PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+    return 0;
+}
+
+LRESULT trade_download_dlg::OnFinishedMessage(WPARAM, LPARAM) {
+    OnFinished();
+    return 0;
 }
 
 void trade_download_dlg::OnFinished() {

@@ -34,7 +34,10 @@ public:
     // CDialog overrides
     BOOL OnInitDialog() override;
     void OnCancel() override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // The transfer's progress and end.
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnProgressMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFinishedMessage(WPARAM wParam, LPARAM lParam);
 
 protected:
     // CWnd overrides

@@ -3,6 +3,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/newsmarks/NewsmarksModule.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/FileDialog.h"
 #include "platform/controls/MessageBox.h"
@@ -123,20 +124,15 @@ void CDlgTradelog::OnInsertPicture() {
             newsmarks::MakePictureTag(dialog.m_strPicture, dialog.m_bLink != 0, dialog.m_strLinkAddress));
 }
 
-BOOL CDlgTradelog::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-        case IDOK:
-            OnCheckedOK();
-            return TRUE;
-        case newsmarks::IDC_LOG_INSERTLINK:
-            OnInsertLink();
-            return TRUE;
-        case newsmarks::IDC_LOG_INSERTPIC:
-            OnInsertPicture();
-            return TRUE;
-        default:
-            return CMyDialog::OnCommand(wParam, lParam);
-    }
+const platform::ui::MessageTable* CDlgTradelog::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDlgTradelog>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CDlgTradelog::OnCheckedOK>(IDOK),
+        Map::Command<&CDlgTradelog::OnInsertLink>(newsmarks::IDC_LOG_INSERTLINK),
+        Map::Command<&CDlgTradelog::OnInsertPicture>(newsmarks::IDC_LOG_INSERTPIC),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
 }
 
 HBRUSH CDlgTradelog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
@@ -207,23 +203,27 @@ BOOL CDlgInsertPic::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CDlgInsertPic::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-        case newsmarks::IDC_PIC_LINKCHECK:
-            UpdateData(TRUE);
-            m_editLinkAddress.EnableWindow(m_bLink != 0);
-            return TRUE;
-        case newsmarks::IDC_PIC_BROWSE: {
-            CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                               "图片文件 (*.BMP;*JPG;*JPEG;*GIF;*PNG)|*BMP;*JPG;*JPEG;*GIF;*PNG||", nullptr);
-            if (dialog.DoModal() == IDOK) {
-                m_strPicture = dialog.GetPathName();
-                UpdateData(FALSE);
-            }
-            return TRUE;
-        }
-        default:
-            return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CDlgInsertPic::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDlgInsertPic>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CDlgInsertPic::OnLinkCheck>(newsmarks::IDC_PIC_LINKCHECK),
+        Map::Command<&CDlgInsertPic::OnBrowse>(newsmarks::IDC_PIC_BROWSE),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
+}
+
+void CDlgInsertPic::OnLinkCheck() {
+    UpdateData(TRUE);
+    m_editLinkAddress.EnableWindow(m_bLink != 0);
+}
+
+void CDlgInsertPic::OnBrowse() {
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                       "图片文件 (*.BMP;*JPG;*JPEG;*GIF;*PNG)|*BMP;*JPG;*JPEG;*GIF;*PNG||", nullptr);
+    if (dialog.DoModal() == IDOK) {
+        m_strPicture = dialog.GetPathName();
+        UpdateData(FALSE);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "src/panelbase/Module.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/controls/Header.h"
 #include "platform/controls/MessageBox.h"
@@ -192,26 +193,16 @@ void CIndModelMangeDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-BOOL CIndModelMangeDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-            case IDC_MODEL_RENAME:
-                OnRename();
-                return TRUE;
-            case IDC_MODEL_DELETE:
-                OnDelete();
-                return TRUE;
-            case IDC_MODEL_UP:
-                OnMoveUp();
-                return TRUE;
-            case IDC_MODEL_DOWN:
-                OnMoveDown();
-                return TRUE;
-            default:
-                break;
-        }
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CIndModelMangeDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CIndModelMangeDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CIndModelMangeDlg::OnRename>(IDC_MODEL_RENAME, BN_CLICKED),
+        Map::Control<&CIndModelMangeDlg::OnDelete>(IDC_MODEL_DELETE, BN_CLICKED),
+        Map::Control<&CIndModelMangeDlg::OnMoveUp>(IDC_MODEL_UP, BN_CLICKED),
+        Map::Control<&CIndModelMangeDlg::OnMoveDown>(IDC_MODEL_DOWN, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
 }
 
 BOOL CIndModelMangeDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -300,12 +291,13 @@ void CIndModelSaveDlg::OnSave() {
     EndDialog(IDOK);
 }
 
-BOOL CIndModelSaveDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_MODEL_SAVE) {
-        OnSave();
-        return TRUE;
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CIndModelSaveDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CIndModelSaveDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CIndModelSaveDlg::OnSave>(IDC_MODEL_SAVE, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
 }
 
 BOOL CIndModelSaveDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -6,6 +6,7 @@
 #include "src/stockdb/StockTable.h"
 #include "src/stockdb/UserDefMark.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Dialog.h"
 #include "platform/controls/Edit.h"
@@ -50,9 +51,15 @@ struct ButtonPlace {
     int x, y, cx;
 };
 constexpr ButtonPlace kManagerButtons[] = {
-    {5003, "标记1", 209, 7, 50},      {5004, "标记2", 209, 24, 50},     {5005, "标记3", 209, 41, 50},
-    {5007, "标记4", 209, 58, 50},     {5006, "标记5", 209, 75, 50},     {5008, "标记6", 209, 92, 50},
-    {5009, "标记文字", 209, 109, 50}, {5011, "取消标记", 208, 127, 50}, {5010, "更改标记", 205, 151, 56},
+    {IDC_MARK_1, "标记1", 209, 7, 50},
+    {IDC_MARK_2, "标记2", 209, 24, 50},
+    {IDC_MARK_3, "标记3", 209, 41, 50},
+    {IDC_MARK_4, "标记4", 209, 58, 50},
+    {IDC_MARK_5, "标记5", 209, 75, 50},
+    {IDC_MARK_6, "标记6", 209, 92, 50},
+    {IDC_MARK_TEXT_BUTTON, "标记文字", 209, 109, 50},
+    {IDC_MARK_NONE, "取消标记", 208, 127, 50},
+    {IDC_MARK_CHANGE, "更改标记", 205, 151, 56},
 };
 
 DialogTemplate ManagerTemplate() {
@@ -73,17 +80,17 @@ DialogTemplate ManagerTemplate() {
 // The mark type a manager button sets (1..6), or 0 for another control.
 LONG TypeOfButton(UINT id) {
     switch (id) {
-        case 5003:
+        case IDC_MARK_1:
             return 1;
-        case 5004:
+        case IDC_MARK_2:
             return 2;
-        case 5005:
+        case IDC_MARK_3:
             return 3;
-        case 5007:
+        case IDC_MARK_4:
             return 4;
-        case 5006:
+        case IDC_MARK_5:
             return 5;
-        case 5008:
+        case IDC_MARK_6:
             return 6;
         default:
             return 0;
@@ -152,13 +159,18 @@ void CAddUserDefMarkDlg::OnOK() {
     EndDialog(IDOK);
 }
 
-BOOL CAddUserDefMarkDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == pricegrid::IDC_MARK_DELETE && HIWORD(wParam) == BN_CLICKED) {
-        std::memset(m_szText, 0, sizeof m_szText);
-        EndDialog(IDOK);
-        return TRUE;
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CAddUserDefMarkDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CAddUserDefMarkDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CAddUserDefMarkDlg::OnDeleteMark>(pricegrid::IDC_MARK_DELETE, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
+}
+
+void CAddUserDefMarkDlg::OnDeleteMark() {
+    std::memset(m_szText, 0, sizeof m_szText);
+    EndDialog(IDOK);
 }
 
 BOOL CAddUserDefMarkDlg::OnEraseBkgnd(CDC* pDC) {
@@ -260,35 +272,44 @@ void CUserDefMarkMngDlg::OnChangeMenuChoice(UINT choice) {
         SetMarkOnRows(static_cast<LONG>(choice - 2));
 }
 
-BOOL CUserDefMarkMngDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LOWORD(wParam);
-    if (HIWORD(wParam) == BN_CLICKED) {
-        if (const LONG type = pricegrid::TypeOfButton(id)) {
-            SetMarkOnRows(type);
-            return TRUE;
-        }
-        if (id == pricegrid::IDC_MARK_NONE) {
-            SetMarkOnRows(0);
-            return TRUE;
-        }
-        if (id == pricegrid::IDC_MARK_TEXT_BUTTON) {
-            TextMarkOnRows(true);
-            return TRUE;
-        }
-        if (id == pricegrid::IDC_MARK_CHANGE) {
-            CMenu menu;
-            menu.CreatePopupMenu();
-            const char* texts[] = {"取消标记", "标记文字", "标记1", "标记2",
-                                   "标记3",    "标记4",    "标记5", "标记6"};
-            for (UINT i = 0; i < 8; ++i) menu.AppendMenu(MF_STRING, i + 1, texts[i]);
-            CRect button;
-            GetDlgItem(pricegrid::IDC_MARK_CHANGE)->GetWindowRect(&button);
-            OnChangeMenuChoice(static_cast<UINT>(menu.TrackPopupMenu(
-                TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN, button.left, button.top, this)));
-            return TRUE;
-        }
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CUserDefMarkMngDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CUserDefMarkMngDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CUserDefMarkMngDlg::OnMarkButton>(pricegrid::IDC_MARK_1, BN_CLICKED),
+        Map::Control<&CUserDefMarkMngDlg::OnMarkButton>(pricegrid::IDC_MARK_2, BN_CLICKED),
+        Map::Control<&CUserDefMarkMngDlg::OnMarkButton>(pricegrid::IDC_MARK_3, BN_CLICKED),
+        Map::Control<&CUserDefMarkMngDlg::OnMarkButton>(pricegrid::IDC_MARK_4, BN_CLICKED),
+        Map::Control<&CUserDefMarkMngDlg::OnMarkButton>(pricegrid::IDC_MARK_5, BN_CLICKED),
+        Map::Control<&CUserDefMarkMngDlg::OnMarkButton>(pricegrid::IDC_MARK_6, BN_CLICKED),
+        Map::Control<&CUserDefMarkMngDlg::OnMarkNone>(pricegrid::IDC_MARK_NONE, BN_CLICKED),
+        Map::Control<&CUserDefMarkMngDlg::OnTextMarkButton>(pricegrid::IDC_MARK_TEXT_BUTTON, BN_CLICKED),
+        Map::Control<&CUserDefMarkMngDlg::OnChangeButton>(pricegrid::IDC_MARK_CHANGE, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
+}
+
+void CUserDefMarkMngDlg::OnMarkButton(UINT nID) {
+    SetMarkOnRows(pricegrid::TypeOfButton(nID));
+}
+
+void CUserDefMarkMngDlg::OnMarkNone() {
+    SetMarkOnRows(0);
+}
+
+void CUserDefMarkMngDlg::OnTextMarkButton() {
+    TextMarkOnRows(true);
+}
+
+void CUserDefMarkMngDlg::OnChangeButton() {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    const char* texts[] = {"取消标记", "标记文字", "标记1", "标记2", "标记3", "标记4", "标记5", "标记6"};
+    for (UINT i = 0; i < 8; ++i) menu.AppendMenu(MF_STRING, i + 1, texts[i]);
+    CRect button;
+    GetDlgItem(pricegrid::IDC_MARK_CHANGE)->GetWindowRect(&button);
+    OnChangeMenuChoice(static_cast<UINT>(
+        menu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN, button.left, button.top, this)));
 }
 
 BOOL CUserDefMarkMngDlg::OnEraseBkgnd(CDC* pDC) {

@@ -32,6 +32,13 @@ constexpr UINT IDC_MARK_LIST = 5002;
 constexpr UINT IDC_MARK_TEXT_BUTTON = 5009;
 constexpr UINT IDC_MARK_CHANGE = 5010;
 constexpr UINT IDC_MARK_NONE = 5011;
+// The manager's six mark buttons, in the order of their mark types (1..6).
+constexpr UINT IDC_MARK_1 = 5003;
+constexpr UINT IDC_MARK_2 = 5004;
+constexpr UINT IDC_MARK_3 = 5005;
+constexpr UINT IDC_MARK_4 = 5007;
+constexpr UINT IDC_MARK_5 = 5006;
+constexpr UINT IDC_MARK_6 = 5008;
 constexpr COLORREF kMarkDialogBack = RGB(236, 236, 216);
 // Registers the two templates with the library's resources (once).
 void RegisterMarkDialogs();
@@ -53,7 +60,8 @@ public:
     BOOL OnInitDialog() override;
 
 protected:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnDeleteMark();
     void OnOK() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
 
@@ -84,7 +92,11 @@ public:
     UserDefMarkManger* m_pMarkMng = nullptr;
 
 protected:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnMarkButton(UINT nID);
+    void OnMarkNone();
+    void OnTextMarkButton();
+    void OnChangeButton();
     BOOL OnEraseBkgnd(CDC* pDC) override;
 
 private:

@@ -14,6 +14,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/TabCtrl.h"
 
@@ -167,14 +168,18 @@ void CExternTabMoudle::OnPaint() {
     CModuleWnd::OnPaint();
 }
 
-BOOL CExternTabMoudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == quoteviews::kSideStripId && hdr->code == TCN_SELCHANGE) {
-        ShowSelected();
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CModuleWnd::OnNotify(wParam, lParam, pResult);
+const platform::ui::MessageTable* CExternTabMoudle::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CExternTabMoudle>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CExternTabMoudle::OnStripChange>(quoteviews::kSideStripId, TCN_SELCHANGE),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+void CExternTabMoudle::OnStripChange(NMHDR*, LRESULT* pResult) {
+    ShowSelected();
+    *pResult = 0;
 }
 
 bool CExternTabMoudle::GaugeVisible() const {

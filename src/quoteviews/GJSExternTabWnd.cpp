@@ -8,6 +8,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/TabCtrl.h"
 
@@ -60,13 +61,17 @@ void CGJSExternTabMoudle::OnPaint() {
     CPaintDC dc(this);
 }
 
-BOOL CGJSExternTabMoudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == quoteviews::kSideStripId && hdr->code == TCN_SELCHANGE) {
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CModuleWnd::OnNotify(wParam, lParam, pResult);
+const platform::ui::MessageTable* CGJSExternTabMoudle::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CGJSExternTabMoudle>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CGJSExternTabMoudle::OnStripChange>(quoteviews::kSideStripId, TCN_SELCHANGE),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+void CGJSExternTabMoudle::OnStripChange(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;  // the strip holds one tab: nothing to switch
 }
 
 int CGJSExternTabMoudle::KindOf(LONG stockId) {

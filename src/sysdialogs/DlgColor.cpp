@@ -4,6 +4,7 @@
 
 #include "src/appstate/GlobalState.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/ColorDialog.h"
 #include "platform/core/FileFind.h"
 #include "platform/core/Mbcs.h"
@@ -79,31 +80,23 @@ BOOL CDlgColor::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CDlgColor::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
-    if (id == sysdialogs::IDC_COLOR_SLOTS && code == LBN_SELCHANGE) {
-        OnSlotChanged();
-        return TRUE;
-    }
-    if (id == sysdialogs::IDC_COLOR_SCHEME && code == CBN_SELCHANGE) {
-        OnSchemeChanged();
-        return TRUE;
-    }
-    if (id == sysdialogs::IDC_COLOR_SCHEME && code == CBN_KILLFOCUS) {
-        OnSchemeKillFocus();
-        return TRUE;
-    }
-    if (id == sysdialogs::IDC_COLOR_OTHER && code == BN_CLICKED) {
-        OnOtherColor();
-        return TRUE;
-    }
-    if (id >= sysdialogs::IDC_COLOR_FIRST && id < sysdialogs::IDC_COLOR_FIRST + sysdialogs::kColorButtons &&
-        code == BN_CLICKED) {
-        OnColorButton(static_cast<int>(id - sysdialogs::IDC_COLOR_FIRST));
-        return TRUE;
-    }
-    return CPropertyPage::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CDlgColor::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDlgColor>;
+    using namespace sysdialogs;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CDlgColor::OnSlotChanged>(IDC_COLOR_SLOTS, LBN_SELCHANGE),
+        Map::Control<&CDlgColor::OnSchemeChanged>(IDC_COLOR_SCHEME, CBN_SELCHANGE),
+        Map::Control<&CDlgColor::OnSchemeKillFocus>(IDC_COLOR_SCHEME, CBN_KILLFOCUS),
+        Map::Control<&CDlgColor::OnOtherColor>(IDC_COLOR_OTHER, BN_CLICKED),
+        Map::ControlRange<&CDlgColor::OnColorButtonClicked>(IDC_COLOR_FIRST,
+                                                            IDC_COLOR_FIRST + kColorButtons - 1, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CPropertyPage::GetMessageTable());
+    return &kTable;
+}
+
+void CDlgColor::OnColorButtonClicked(UINT id) {
+    OnColorButton(static_cast<int>(id - sysdialogs::IDC_COLOR_FIRST));
 }
 
 void CDlgColor::Mark(int index) {

@@ -55,7 +55,8 @@ public:
 
 protected:
     // CWnd overrides: the controls' notifications.
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnColorButtonClicked(UINT id);
 
 private:
     void Mark(int index);

@@ -8,6 +8,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/stockdb/Stock.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/ListCtrl.h"
 #include "platform/core/Profile.h"
@@ -136,26 +137,20 @@ BOOL CDownPageBase::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CDownPageBase::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-            case sysdialogs::IDC_DOWN_ITEM:
-                OnCheck1();
-                return TRUE;
-            case sysdialogs::IDC_DOWN_ALL:
-                if (HasAllStocksBox()) OnCheck2();
-                return TRUE;
-            case sysdialogs::IDC_DOWN_ADD:
-                OnAddStock();
-                return TRUE;
-            case sysdialogs::IDC_DOWN_REMOVE:
-                OnRemoveStock();
-                return TRUE;
-            default:
-                break;
-        }
-    }
-    return CDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CDownPageBase::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDownPageBase>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CDownPageBase::OnCheck1>(sysdialogs::IDC_DOWN_ITEM, BN_CLICKED),
+        Map::Control<&CDownPageBase::OnAllStocksClicked>(sysdialogs::IDC_DOWN_ALL, BN_CLICKED),
+        Map::Control<&CDownPageBase::OnAddStock>(sysdialogs::IDC_DOWN_ADD, BN_CLICKED),
+        Map::Control<&CDownPageBase::OnRemoveStock>(sysdialogs::IDC_DOWN_REMOVE, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
+    return &kTable;
+}
+
+void CDownPageBase::OnAllStocksClicked() {
+    if (HasAllStocksBox()) OnCheck2();
 }
 
 BOOL CDownPageBase::CreatePage(CWnd* parent) {

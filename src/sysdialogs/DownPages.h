@@ -101,7 +101,9 @@ public:
 
 protected:
     // CWnd overrides: the buttons and boxes.
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // The all-stocks box, on the pages that have one.
+    void OnAllStocksClicked();
 
 private:
     bool Listed(const CStock* stock) const;

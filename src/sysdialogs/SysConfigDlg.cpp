@@ -1,5 +1,7 @@
 #include "src/sysdialogs/SysConfigDlg.h"
 
+#include "platform/afx/MessageTable.h"
+
 #include <algorithm>
 
 #include "src/sysdialogs/SysDialogsModule.h"
@@ -62,12 +64,13 @@ void CSysConfigDlg::PlaceButtonsBelowSheet() {
     }
 }
 
-BOOL CSysConfigDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == sysdialogs::IDC_SYSCONFIG_CANCEL && HIWORD(wParam) == BN_CLICKED) {
-        OnCancel();
-        return TRUE;
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CSysConfigDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CSysConfigDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CSysConfigDlg::OnCancel>(sysdialogs::IDC_SYSCONFIG_CANCEL, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
 }
 
 void CSysConfigDlg::OnOK() {

@@ -38,7 +38,7 @@ public:
 
 protected:
     // CWnd overrides: button 1017 is the dialog's Cancel.
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
     void PlaceButtonsBelowSheet();

@@ -6,6 +6,7 @@
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Profile.h"
 #include "platform/user/SysMetrics.h"
@@ -62,26 +63,16 @@ BOOL CTechsPage::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CTechsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-            case sysdialogs::IDC_TECHS_ADD:
-                OnAdd();
-                return TRUE;
-            case sysdialogs::IDC_TECHS_DELETE:
-                OnDelete();
-                return TRUE;
-            case sysdialogs::IDC_TECHS_UP:
-                OnUp();
-                return TRUE;
-            case sysdialogs::IDC_TECHS_DOWN:
-                OnDown();
-                return TRUE;
-            default:
-                break;
-        }
-    }
-    return CPropertyPage::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CTechsPage::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CTechsPage>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CTechsPage::OnAdd>(sysdialogs::IDC_TECHS_ADD, BN_CLICKED),
+        Map::Control<&CTechsPage::OnDelete>(sysdialogs::IDC_TECHS_DELETE, BN_CLICKED),
+        Map::Control<&CTechsPage::OnUp>(sysdialogs::IDC_TECHS_UP, BN_CLICKED),
+        Map::Control<&CTechsPage::OnDown>(sysdialogs::IDC_TECHS_DOWN, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CPropertyPage::GetMessageTable());
+    return &kTable;
 }
 
 void CTechsPage::AppendRow(CListCtrl& list, const CString& name, const CString& description) {

@@ -47,7 +47,7 @@ public:
 
 protected:
     // CWnd overrides: the buttons.
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
     // The entries of a section as key and value; an entry without "=" gives an empty key and the

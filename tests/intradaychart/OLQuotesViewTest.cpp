@@ -1,11 +1,13 @@
 // The intraday panel view on the headless display: the tab row per stock kind and the module's
 // height, * and / cycling the tabs, the common commands it takes, command routing to the chart,
-// the right-click menu's marks and greys (none for Hong Kong), the mouse leaving in cursor
+// the handler question answered without running, the tab row's notice, the right-click menu's
+// marks and greys (none for Hong Kong), the mouse leaving in cursor
 // mode, message 1124, and a picture of the view.
 #include "ChartDrawFixture.h"
 
 #include "src/intradaychart/OLQuotesView.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/formulakit/Indicator.h"
 #include "src/stockdb/Stock.h"
@@ -16,6 +18,7 @@
 #include "platform/controls/Menu.h"
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
+#include "platform/user/Window.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -132,6 +135,30 @@ TEST_F(OLQuotesViewTest, CommandsReachTheChart) {
     EXPECT_EQ(chart.m_nToolCmd, 30303u);
     EXPECT_TRUE(view.OnCmdMsg(30203, 0, nullptr, nullptr));
     EXPECT_EQ(chart.m_nDays, 4);
+}
+
+// Asked whether it takes a command (as menu states are worked out), the view answers from its
+// tables and runs nothing.
+TEST_F(OLQuotesViewTest, AskedForAHandlerTheViewAnswersWithoutRunningIt) {
+    COLQuotesView& view = View(kShare);
+    AFX_CMDHANDLERINFO info{};
+    EXPECT_TRUE(view.OnCmdMsg(appstate::kCmdOpenPriceAxis, CN_COMMAND, nullptr, &info));
+    EXPECT_EQ(view.GetChart()->m_nBasePriceType, 0);
+    EXPECT_TRUE(
+        view.OnCmdMsg(appstate::kCmdChooseMainIndicator, CN_COMMAND, nullptr, &info));  // its own menu's
+    EXPECT_FALSE(view.OnCmdMsg(appstate::kCmdCompanyInfo, CN_COMMAND, nullptr, &info));
+}
+
+TEST_F(OLQuotesViewTest, TheTabRowsNoticeSwitchesTheSubChart) {
+    COLQuotesView& view = View(kShare);
+    HWND row = ::GetDlgItem(view.GetSafeHwnd(), intraday::kTabRowId);
+    ASSERT_NE(row, nullptr);
+    view.GetTabRow()->SetCurSel(1);  // no notice yet: the chart stays
+    EXPECT_EQ(view.GetChart()->GetDataType(), 0);
+    NMHDR hdr{row, intraday::kTabRowId, TCN_SELCHANGE};
+    view.SendMessage(WM_NOTIFY, intraday::kTabRowId, reinterpret_cast<LPARAM>(&hdr));
+    EXPECT_EQ(view.GetCurSel(), 1);
+    EXPECT_EQ(view.GetChart()->GetDataType(), 2);
 }
 
 TEST_F(OLQuotesViewTest, RightMenuMarksAndGreys) {
@@ -309,6 +336,34 @@ TEST_F(MineTipsTest, MarkersPutTheirCaptionsInTheViewsTooltip) {
         EXPECT_EQ(TipText(view), "mine 1 0");
         EXPECT_EQ(TipRect(view), none);
     }
+}
+
+// The pointer as a person moves it: coming to rest on a marker brings up its tip; a single click
+// on the marker leaves the bar alone (the tip says to double-click), a double click shows the item
+// there.
+TEST_F(MineTipsTest, APointerThatComesToRestOnAMarkerShowsItsTipAndADoubleClickOpensIt) {
+    COLQuotesView& view = View(kShare);
+    COLQuotes& chart = *view.GetChart();
+    const CRect& pane = chart.m_PChart.m_rect;
+    CPoint at(chart.Pos2X(CStock::Time2Pos(1400, 0)), pane.top + 5);
+    view.ClientToScreen(&at);
+    CToolTipCtrl* tip = view.GetToolTip();
+    ASSERT_TRUE(tip->GetSafeHwnd());
+    ASSERT_FALSE(tip->IsWindowVisible());
+    hl::MouseMove(CPoint(at.x, at.y + 80));  // over the chart, off the markers
+    hl::PumpPending();
+    hl::MouseMove(at);
+    ASSERT_TRUE(hl::PumpUntil([&] { return tip->IsWindowVisible() != FALSE; }, 10000));
+    EXPECT_EQ(TipText(view), "mine 0 1");
+    EXPECT_TRUE(hl::SaveWindowPngWithPopups(
+        m_top.m_hWnd, (testsupport::PictureFolder() / "intraday_mine_tip.png").string()));
+
+    hl::Click(at);
+    hl::PumpPending();
+    EXPECT_TRUE(m_bar.items.empty());
+    hl::DoubleClick(at);
+    hl::PumpPending();
+    EXPECT_EQ(m_bar.items, (std::vector<std::string>{"0 0 1"}));
 }
 
 TEST_F(MineTipsTest, DoubleClickShowsTheMineInTheBarAndTheViewLetsGoOfTheBar) {
