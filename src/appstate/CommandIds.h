@@ -270,6 +270,11 @@ constexpr UINT kCmdPackageTrading4 = 33070;  // package entry 4
 constexpr UINT kCmdPackageReadme = 33071;
 constexpr UINT kCmdPackageQuotes3 = 33072;  // package entry 3
 
+// The frame's commands to the custom login dialog: run the servers' speed test (after the
+// login), and run it again with the network choice (after a restart request).
+constexpr UINT kCmdLoginSpeedTest = 3385;
+constexpr UINT kCmdRestartSpeedTest = 3386;
+
 // The index module's context menu: switches between an index and its partner.
 constexpr UINT kCmdIndexPartner = 34000;
 

@@ -24,6 +24,15 @@ constexpr int kSortKindTab = 6;  // SetHQTypeSort(2): a position no panel belong
 // Control ids of the panels, by CL1TabMoudle::Panel.
 constexpr UINT kPanelIds[CL1TabMoudle::kPanelCount] = {101, 102, 103, 104, 105, 106};
 
+CPanelView* MakeTradesPanel() {
+    return quoteviews::MakeSidePanel<CSBarView>("CSBarView");
+}
+
+// The stock's and the index's intraday charts.
+CPanelView* MakeChartPanel() {
+    return quoteviews::MakeSidePanel<OLQuotesView_force_and_index>("OLQuotesView_force_and_index");
+}
+
 }  // namespace
 
 // ---- OLQuotesView_force_and_index -------------------------------------------------------------
@@ -42,7 +51,14 @@ BOOL OLQuotesView_force_and_index::PreTranslateMessage(MSG* pMsg) {
 
 IMPLEMENT_DYNAMIC(CL1TabMoudle, CModuleWnd)
 
-CL1TabMoudle::CL1TabMoudle() : CSideTabMoudle({static_cast<int>(std::size(kIndexCaptions)), 4, 3}) {}
+CL1TabMoudle::CL1TabMoudle()
+    : CSideTabMoudle({static_cast<int>(std::size(kIndexCaptions)),
+                      4,
+                      3,
+                      {kTrades, kVolumeByPrice, kTrend, kIndexChart, kBigOrders, kFinance},
+                      {kTrades, kVolumeByPrice, kTrend, kIndexChart, kFinance, kNone},
+                      {MakeTradesPanel, quoteviews::MakeVolumeByPricePanel, MakeChartPanel, MakeChartPanel,
+                       quoteviews::MakeBigOrdersPanel, quoteviews::MakeFinancePanel}}) {}
 
 CL1TabMoudle::~CL1TabMoudle() {
     DestroyPanels();
@@ -77,47 +93,6 @@ void CL1TabMoudle::OnSize(UINT nType, int cx, int cy) {
     m_rcPanel = CRect(0, 0, cx, cy - kStripHeight);
     if (m_pCurPanel && m_pCurPanel->GetSafeHwnd()) m_pCurPanel->MoveWindow(&m_rcPanel, TRUE);
     if (m_wndTab.GetSafeHwnd()) m_wndTab.MoveWindow(0, cy - kStripHeight, cx, kStripHeight, TRUE);
-}
-
-int CL1TabMoudle::PanelOfTab(int tab) const {
-    switch (tab) {
-        case 0:
-            return kTrades;
-        case 1:
-            return kVolumeByPrice;
-        case 2:
-            return kTrend;
-        case 3:
-            return kIndexChart;
-        case 4:
-            return m_bIndexLike ? kFinance : kBigOrders;
-        case 5:
-            return m_bIndexLike ? kNone : kFinance;
-        default:
-            return kNone;
-    }
-}
-
-CPanelView* CL1TabMoudle::MakePanel(int slot) {
-    using quoteviews::MakeSidePanel;
-    switch (slot) {
-        case kTrades:
-            return MakeSidePanel<CSBarView>("CSBarView");
-        case kVolumeByPrice: {
-            CPanelView* view = MakeSidePanel<CBarPVView>("CBarPVView");
-            if (auto* table = dynamic_cast<CBarPVView*>(view)) table->set_show_in_flag(1);
-            return view;
-        }
-        case kTrend:
-        case kIndexChart:
-            return MakeSidePanel<OLQuotesView_force_and_index>("OLQuotesView_force_and_index");
-        case kBigOrders:
-            return MakeSidePanel<CStockBigBarView>("CStockBigBarView");
-        case kFinance:
-            return MakeSidePanel<CStockFinanceView>("CStockFinanceView");
-        default:
-            return nullptr;
-    }
 }
 
 bool CL1TabMoudle::CreatePanel(CPanelView& panel, int slot) {

@@ -68,9 +68,6 @@ public:
     void EndReview() override;
     void ApplyConfig() override;
 
-    // CSideTabMoudle overrides
-    int PanelOfTab(int tab) const override;
-
     CmyGridTab m_wndTab;
     int m_bRequest = 1;
     CL1TabWnd* m_pView = nullptr;  // the owning view (border flags)
@@ -79,7 +76,6 @@ protected:
     // CSideTabMoudle overrides
     CTabWnd& Strip() override { return m_wndTab; }
     void FillStrip(bool indexLike) override;
-    CPanelView* MakePanel(int slot) override;
     bool CreatePanel(CPanelView& panel, int slot) override;
     void ShowPanel(CPanelView& panel, int slot) override;
     void PassStock(LONG lStockID) override;
