@@ -364,6 +364,16 @@ constexpr UINT kCmdDeleteExpertSigns = 33063;   // 删除指示 (Ctrl+H)
 constexpr UINT kCmdExpertFirst = kCmdColouredKLines;
 constexpr UINT kCmdExpertLast = kCmdDeleteExpertSigns;
 
+// A period chart pane's own menu.
+constexpr UINT kCmdPaneSetIndicator = 34301;   // 设置 (the pane's indicator)
+constexpr UINT kCmdPaneSetParameters = 34302;  // 设置 ... 参数
+constexpr UINT kCmdPaneAnalysis = 34310;       // 分析指标 (Ctrl+I)
+
+// The period chart's page menu.
+constexpr UINT kCmdTemplateReserved = 32788;  // 模板保留
+constexpr UINT kCmdStockHomePage = 33065;     // 个股首页 (F9)
+constexpr UINT kCmdBatchOperation = 33016;    // 批量操作 (the quote table's too)
+
 // The quote table's boards.
 constexpr UINT kCmdMarketConceptIndexes = 34007;  // 概念指数
 

@@ -6,6 +6,7 @@
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/intradaychart/PaneDraw.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/NumberFormat.h"
 #include "src/shellhost/ChildView.h"
 #include "src/shellhost/LayoutView.h"
@@ -121,8 +122,8 @@ void COLQuotes::MouseLeft() {
 
 int COLQuotes::KeyDown(UINT nChar) {
     const bool ctrl = CtrlHeld();
-    if (ctrl && (nChar == 'O' || nChar == VK_DIVIDE)) return OnCmdMsg(30015);
-    if (ctrl && (nChar == 'G' || nChar == VK_NUMPAD7)) return OnCmdMsg(30016);
+    if (ctrl && (nChar == 'O' || nChar == VK_DIVIDE)) return OnCmdMsg(appstate::kCmdOverlayStock);
+    if (ctrl && (nChar == 'G' || nChar == VK_NUMPAD7)) return OnCmdMsg(appstate::kCmdOverlayRemove);
     switch (nChar) {
         case VK_UP:
         case VK_DOWN:

@@ -462,66 +462,8 @@ void CExternTabMoudle::ApplyConfig() {
 
 IMPLEMENT_DYNAMIC(CExternTabWnd, CPanelView)
 
-CExternTabWnd::CExternTabWnd() : m_pTabModule(std::make_unique<CExternTabMoudle>()) {
-    m_pTabModule->m_pOwner = this;
-    m_pModule = m_pTabModule.get();
-    m_brBack.CreateSolidBrush(g_MyUiColor[0]);
-}
-
-CExternTabWnd::~CExternTabWnd() {
-    m_pModule = nullptr;
-    m_pTabModule.reset();
-}
-
-int CExternTabWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
-    m_pTabModule->Create(CRect(0, 0, 0, 0), this, quoteviews::kSideModuleId);
-    return 0;
-}
-
-void CExternTabWnd::OnSize(UINT nType, int cx, int cy) {
-    CPanelView::OnSize(nType, cx, cy);
-    const CRect inner = quoteviews::SideInnerRect(this);
-    if (m_pTabModule->GetSafeHwnd()) m_pTabModule->MoveWindow(&inner, TRUE);
-}
-
-void CExternTabWnd::OnPaint() {
-    quoteviews::PaintSideMargins(this, &m_brBack);
-}
-
-void CExternTabWnd::RequestData() {
-    m_pTabModule->RequestData();
-}
-void CExternTabWnd::RemoveData(int nFlag) {
-    m_pTabModule->RemoveData(nFlag);
-}
-void CExternTabWnd::ProcData(int nFlag) {
-    m_pTabModule->ProcData(nFlag);
-}
-int CExternTabWnd::KeyDown(UINT nChar) {
-    return m_pTabModule->KeyDown(nChar);
-}
-void CExternTabWnd::EndReview() {
-    m_pTabModule->EndReview();
-}
-void CExternTabWnd::StartReview() {
-    m_pTabModule->StartReview();
-}
-void CExternTabWnd::Review(LONG lTime) {
-    m_pTabModule->Review(lTime);
-}
-
-void CExternTabWnd::SetStockID(LONG lStockID) {
-    if (lStockID == m_lStockID) return;
-    m_lStockID = lStockID;
-    m_pTabModule->SetStockID(lStockID);
-}
-
-void CExternTabWnd::ApplyConfig() {
-    m_brBack.DeleteObject();
-    m_brBack.CreateSolidBrush(g_MyUiColor[0]);
-    m_pTabModule->ApplyConfig();
-}
+CExternTabWnd::CExternTabWnd() : CSideTabView(0, quoteviews::kSideModuleId) {}
+CExternTabWnd::~CExternTabWnd() = default;
 
 int CExternTabWnd::SetCurSel(int index) {
     CmyGridTab& strip = m_pTabModule->m_wndTab;

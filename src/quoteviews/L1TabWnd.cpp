@@ -192,67 +192,11 @@ int CL1TabMoudle::KeyDown(UINT nChar) {
 
 IMPLEMENT_DYNAMIC(CL1TabWnd, CPanelView)
 
-CL1TabWnd::CL1TabWnd() : m_pTabModule(std::make_unique<CL1TabMoudle>()) {
-    m_brMargin.CreateSolidBrush(g_MyUiColor[6]);
+CL1TabWnd::CL1TabWnd() : CSideTabView(6, quoteviews::kSideModuleId) {
     m_pTabModule->m_pView = this;
-    m_pTabModule->m_pOwner = this;
-    m_pModule = m_pTabModule.get();
 }
 
-CL1TabWnd::~CL1TabWnd() {
-    m_pModule = nullptr;
-    m_pTabModule.reset();
-}
-
-int CL1TabWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
-    m_pTabModule->Create(CRect(0, 0, 0, 0), this, quoteviews::kSideModuleId);
-    return 0;
-}
-
-void CL1TabWnd::OnSize(UINT nType, int cx, int cy) {
-    CPanelView::OnSize(nType, cx, cy);
-    const CRect inner = quoteviews::SideInnerRect(this);
-    if (m_pTabModule->GetSafeHwnd()) m_pTabModule->MoveWindow(&inner, TRUE);
-}
-
-void CL1TabWnd::OnPaint() {
-    quoteviews::PaintSideMargins(this, &m_brMargin);
-}
-
-void CL1TabWnd::RequestData() {
-    m_pTabModule->RequestData();
-}
-void CL1TabWnd::RemoveData(int nFlag) {
-    m_pTabModule->RemoveData(nFlag);
-}
-void CL1TabWnd::ProcData(int nFlag) {
-    m_pTabModule->ProcData(nFlag);
-}
-int CL1TabWnd::KeyDown(UINT nChar) {
-    return m_pTabModule->KeyDown(nChar);
-}
-void CL1TabWnd::EndReview() {
-    m_pTabModule->EndReview();
-}
-void CL1TabWnd::StartReview() {
-    m_pTabModule->StartReview();
-}
-void CL1TabWnd::Review(LONG lTime) {
-    m_pTabModule->Review(lTime);
-}
-
-void CL1TabWnd::SetStockID(LONG lStockID) {
-    if (lStockID == m_lStockID) return;
-    m_lStockID = lStockID;
-    m_pTabModule->SetStockID(lStockID);
-}
-
-void CL1TabWnd::ApplyConfig() {
-    m_brMargin.DeleteObject();
-    m_brMargin.CreateSolidBrush(g_MyUiColor[6]);
-    m_pTabModule->ApplyConfig();
-}
+CL1TabWnd::~CL1TabWnd() = default;
 
 void CL1TabWnd::RDNew() {
     m_pTabModule->SwitchPanel();
