@@ -46,6 +46,8 @@ constexpr UINT WM_WEB_USER_QUERY = 1227;
 constexpr COLORREF kSpeedLinkColour = RGB(60, 55, 233);
 constexpr COLORREF kPasswordLinkColour = RGB(192, 2, 25);
 constexpr COLORREF kRegisterKey = RGB(0, 255, 0);
+// Under the background picture, and alone without one: the colour of the service pages.
+constexpr COLORREF kSkinBackground = RGB(0x10, 0x24, 0x3e);
 
 void CopyText(char* dst, size_t maxBytes, const CString& text) {
     datalink::CopyFieldText(dst, maxBytes, text);
@@ -382,7 +384,13 @@ BOOL CCustomLoginDlg::OnEraseBkgnd(CDC*) {
 }
 
 void CCustomLoginDlg::OnPaint() {
-    CPaintDC dc(this);  // validates; the browser covers the dialog
+    // The page covers the dialog once the web engine has drawn it; until then the dialog shows
+    // its own skin, never an empty window.
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, kSkinBackground);
+    if (m_pBkImage && !m_pBkImage->IsNull()) m_pBkImage->DrawImage(&dc, 0, 0);
 }
 
 HBRUSH CCustomLoginDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

@@ -191,7 +191,7 @@ protected:
     std::vector<Window> StatusBars();
     std::string StatusText();
     // The main window (visible), the login dialog (the one with the sign-in page), a message box
-    // showing `text`; empty when not shown.
+    // showing `text` (on GTK, once the X server shows it on top); empty when not shown.
     Window MainFrame();
     Window LoginDialog();
     Window MessageBox(const std::string& text);
