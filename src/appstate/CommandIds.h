@@ -376,5 +376,16 @@ constexpr UINT kCmdBatchOperation = 33016;    // 批量操作 (the quote table's
 
 // The quote table's boards.
 constexpr UINT kCmdMarketConceptIndexes = 34007;  // 概念指数
+constexpr UINT kCmdMarketBoard5 = 30054;          // the board of typed shortcut 5 (type mask 0x30)
+constexpr UINT kCmdMarketBoard6 = 30055;          // the board of typed shortcut 6 (type mask 0x30000)
+constexpr UINT kCmdMarketHShares = 30064;         // H股
+constexpr UINT kCmdLayoutIndustries = 30067;      // 行业 (a layout cell's first industry group)
+constexpr UINT kCmdLayoutRegions = 30068;         // 地区
+constexpr UINT kCmdLayoutConcepts = 30069;        // 概念
+constexpr UINT kCmdLayoutBrandIndustry = 30070;   // the industry indexes' board in a layout cell
+constexpr UINT kCmdLayoutConceptIndexes = 30071;  // 概念指数 in a layout cell
+constexpr UINT kCmdLayoutUserClass = 30072;       // the first group of class 自定义
+constexpr UINT kCmdRegionReserved = 32806;        // 地区保留位置
+constexpr UINT kCmdStyleReserved = 32809;         // 风格保留位置
 
 }  // namespace appstate
