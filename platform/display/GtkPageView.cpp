@@ -117,6 +117,10 @@ public:
                          : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(),
                                                    "user-content-manager", m_manager, nullptr));
         g_object_ref_sink(m_view);
+        // Until its first page has loaded the view draws nothing of its own, not the engine's
+        // white: the window under it (its skin) shows through while the page loads.
+        const GdkRGBA clear{0, 0, 0, 0};
+        webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(m_view), &clear);
         WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_view));
         webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
         webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
@@ -193,6 +197,14 @@ private:
                                                              : "load redirected ";
         Trace(stage + std::string(uri ? uri : "").substr(0, 200) + At());
         if (event != WEBKIT_LOAD_FINISHED) return;
+        auto* self = static_cast<GtkPageView*>(data);
+        if (!self->m_loaded) {
+            // The page is drawn: a page without a background of its own is on white, as in a
+            // browser.
+            self->m_loaded = true;
+            const GdkRGBA white{1, 1, 1, 1};
+            webkit_web_view_set_background_color(view, &white);
+        }
         static_cast<GtkPageView*>(data)->Queue(EventKind::DocumentComplete, uri ? uri : "");
     }
 
@@ -309,6 +321,7 @@ private:
     std::string m_url;
     bool m_silent = false;
     bool m_attached = false;
+    bool m_loaded = false;  // the first page has finished loading
 };
 
 }  // namespace

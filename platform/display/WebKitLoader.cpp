@@ -45,6 +45,7 @@
       (source, frames, level, allow, block))                                                              \
     X(void, webkit_user_style_sheet_unref, (WebKitUserStyleSheet * s), (s))                               \
     X(const gchar*, webkit_web_view_get_title, (WebKitWebView * v), (v))                                  \
+    X(void, webkit_web_view_set_background_color, (WebKitWebView * v, const GdkRGBA* c), (v, c))          \
     X(const gchar*, webkit_web_view_get_uri, (WebKitWebView * v), (v))                                    \
     X(void, webkit_web_view_load_html, (WebKitWebView * v, const gchar* content, const gchar* base),      \
       (v, content, base))                                                                                 \

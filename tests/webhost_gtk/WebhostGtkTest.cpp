@@ -150,6 +150,23 @@ protected:
     CmyCustomOccManager manager;
 };
 
+// While its page has not come yet, the browser shows the window under it (its skin), never the
+// engine's white; the page replaces it when it has loaded.
+TEST_F(WebhostGtkTest, APageStillLoadingShowsTheWindowUnderItNotWhite) {
+    // The service holds the page back far longer than the look below lasts.
+    server.SetFault("/zhongduan/index.php", {.delayMs = 8000});
+    HostDialog dialog;
+    RecordingBrowser browser;
+    OpenDialog(dialog, browser);
+    if (HasFatalFailure()) return;
+    browser.Navigate((server.BaseUrl() + "/zhongduan/index.php?s=/index/user/login/theme/rwpm").c_str());
+    const POINT pageSpot{100 + 600, 100 + 250};
+    EXPECT_FALSE(PumpUntil([&] { return PixelAt(pageSpot) != static_cast<uint32_t>(0x408040); }, 2000))
+        << std::hex << PixelAt(pageSpot) << " shown over the window while the page loads";
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(pageSpot) == kPageColour; }, kLoadTimeoutMs))
+        << std::hex << PixelAt(pageSpot);
+}
+
 TEST_F(WebhostGtkTest, ADialogShowsAServicePageThatPostsTheLoginAndFollowsTheDialog) {
     HostDialog dialog;
     ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "登录", WS_POPUP | WS_VISIBLE, 100, 100, 640, 420,
