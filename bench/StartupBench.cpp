@@ -13,7 +13,8 @@
 // answer the requests of the same span, against the budgets start-up <= 1 s + server and code to
 // chart <= 100 ms + server, on both displays (GTK under an Xvfb of its own, where Xvfb is
 // installed; --gtest_filter=*Headless runs one). MK_BENCH_SMOKE=1 runs one round; MK_BENCH_TRACE=1
-// prints the program's trace from Enter to the chart of the first round. Pin it for
+// prints the program's timed trace of the first round's start-up (the web pages' steps) and its
+// trace from Enter to the chart. Pin it for
 // steady figures: taskset -c 5,6 build/bench/bench_startup
 
 #include "tests/acceptance/Harness.h"
@@ -107,6 +108,17 @@ TEST_P(Acceptance, BenchStartUpAndCodeToChart) {
         std::printf(
             "round %d: channel %.0f, login dialog %.0f, code list %.0f, main frame %.0f, idle %.0f ms\n",
             round, Ms(tChannel - t0), Ms(tDialog - t0), Ms(tCodes - t0), Ms(tFrame - t0), Ms(t1 - t0));
+        if (round == 0 && std::getenv("MK_BENCH_TRACE")) {
+            // The program's timed trace lines of the start-up (the web pages' steps), in ms
+            // from the program's start.
+            std::printf("the program's timed trace of the start-up:\n");
+            for (const std::string& line : Trace(0)) {
+                const size_t at = line.rfind(" at ");
+                if (at == std::string::npos || line.compare(line.size() - 3, 3, " ms") != 0) continue;
+                const double ms = std::strtod(line.c_str() + at + 4, nullptr) - Ms(t0.time_since_epoch());
+                std::printf("  %7.1f  %s\n", ms, line.substr(0, at).c_str());
+            }
+        }
 
         // The quote table, then a code typed into it.
         const Window frame = MainFrame();

@@ -1,5 +1,6 @@
 #include "outside/datebook/CustomDateTimeCtrl.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/core/Time.h"
 
 IMPLEMENT_DYNAMIC(CCustomDateTimeCtrl, CWnd)
@@ -56,24 +57,28 @@ void CCustomDateTimeCtrl::ShowTime() {
     m_Field.SetTime(&shown);
 }
 
-BOOL CCustomDateTimeCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->idFrom == kFieldId && header->code == DTN_DATETIMECHANGE) {
-        const auto* change = reinterpret_cast<const NMDATETIMECHANGE*>(lParam);
-        if (change->dwFlags == GDT_VALID) {
-            // The picked day at the time of day the control held.
-            const CTime held(static_cast<time_t>(m_time));
-            const CTime picked(change->st.wYear, change->st.wMonth, change->st.wDay, held.GetHour(),
-                               held.GetMinute(), held.GetSecond());
-            if (picked.GetTime() != -1) {
-                m_time = Clamped(picked.GetTime());
-                int64_t told = m_time;
-                if (CWnd* parent = GetParent())
-                    parent->SendMessage(kMsgDateChanged, reinterpret_cast<WPARAM>(&told), GetDlgCtrlID());
-            }
+const platform::ui::MessageTable* CCustomDateTimeCtrl::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CCustomDateTimeCtrl>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CCustomDateTimeCtrl::OnDateTimeChange>(kFieldId, DTN_DATETIMECHANGE),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
+    return &kTable;
+}
+
+void CCustomDateTimeCtrl::OnDateTimeChange(NMHDR* pNMHDR, LRESULT* pResult) {
+    const auto* change = reinterpret_cast<const NMDATETIMECHANGE*>(pNMHDR);
+    if (change->dwFlags == GDT_VALID) {
+        // The picked day at the time of day the control held.
+        const CTime held(static_cast<time_t>(m_time));
+        const CTime picked(change->st.wYear, change->st.wMonth, change->st.wDay, held.GetHour(),
+                           held.GetMinute(), held.GetSecond());
+        if (picked.GetTime() != -1) {
+            m_time = Clamped(picked.GetTime());
+            int64_t told = m_time;
+            if (CWnd* parent = GetParent())
+                parent->SendMessage(kMsgDateChanged, reinterpret_cast<WPARAM>(&told), GetDlgCtrlID());
         }
-        if (pResult) *pResult = 0;
-        return TRUE;
     }
-    return CWnd::OnNotify(wParam, lParam, pResult);
+    if (pResult) *pResult = 0;
 }

@@ -33,7 +33,9 @@ protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // The field's change of date.
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnDateTimeChange(NMHDR* pNMHDR, LRESULT* pResult);
 
 private:
     int64_t Clamped(int64_t time) const;

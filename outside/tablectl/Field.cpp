@@ -133,25 +133,42 @@ std::vector<CString> VolumeForms(double units) {
     return out;
 }
 
+namespace {
+
+// FloatForms and PercentForms one form at a time: how many there are, and the one at an index.
+int FloatFormCount(int threeDecimals) {
+    return threeDecimals ? 4 : 3;
+}
+CString FloatForm(float value, int threeDecimals, int sign, int index) {
+    return Decimals(value, (threeDecimals ? 3 : 2) - index, sign);
+}
+constexpr int kPercentFormCount = 3;
+CString PercentForm(float value, int sign, int index) {
+    return Decimals(value, 2 - index, sign, "%");
+}
+
+}  // namespace
+
 std::vector<CString> FloatForms(float value, int threeDecimals, int sign) {
     std::vector<CString> out;
-    for (int decimals = threeDecimals ? 3 : 2; decimals >= 0; --decimals)
-        out.push_back(Decimals(value, decimals, sign));
+    for (int i = 0; i < FloatFormCount(threeDecimals); ++i)
+        out.push_back(FloatForm(value, threeDecimals, sign, i));
     return out;
 }
 
 std::vector<CString> PercentForms(float value, int sign) {
     std::vector<CString> out;
-    for (int decimals = 2; decimals >= 0; --decimals) out.push_back(Decimals(value, decimals, sign, "%"));
+    for (int i = 0; i < kPercentFormCount; ++i) out.push_back(PercentForm(value, sign, i));
     return out;
 }
 
+int FormWidth(CDC* dc, const CString& text) {
+    return dc->GetTextExtent(text).cx;
+}
+
 CString FitText(CDC* dc, const std::vector<CString>& forms, int width) {
-    if (forms.empty()) return CString();
-    if (!dc) return forms.front();
-    for (const CString& form : forms)
-        if (dc->GetTextExtent(form).cx <= width) return form;
-    return forms.back();
+    return FitFirst(
+        dc, static_cast<int>(forms.size()), [&forms](int i) { return forms[i]; }, width);
 }
 
 CString MarkText(int markType) {
@@ -209,11 +226,14 @@ COLORREF ColourOfSign(double value, int decimals) {
     return value > 0 ? tablectl::kRiseColour : tablectl::kFallColour;
 }
 
-// Draws the first of forms that fits rc, with the given alignment, in colour and font.
-void DrawFitted(CDC* dc, const std::vector<CString>& forms, CRect rc, COLORREF colour, CFont* font,
-                UINT align) {
+// Draws the first of count forms that fits rc, with the given alignment, in colour and font. The
+// forms are made one at a time by form(i): a number's usual form nearly always fits, and the
+// shorter ones are then never written.
+template <class Form>
+void DrawFirstFitting(CDC* dc, int count, const Form& form, CRect rc, COLORREF colour, CFont* font,
+                      UINT align) {
     TextState state(dc, font, colour);
-    dc->DrawText(tablectl::FitText(dc, forms, rc.Width()), &rc, align | kOneLine);
+    dc->DrawText(tablectl::FitFirst(dc, count, form, rc.Width()), &rc, align | kOneLine);
 }
 
 }  // namespace
@@ -225,14 +245,19 @@ CString CField::StatusBarFloatText(float value, int threeDecimals, int sign) {
 void CField::DrawStatusBarFloat(CDC* pDC, float value, CRect rc, COLORREF colour, CFont* font,
                                 CFont* /*companion*/, int threeDecimals, int sign) {
     if (!pDC) return;
-    DrawFitted(pDC, tablectl::FloatForms(value, threeDecimals, sign), rc, colour, font, DT_LEFT);
+    DrawFirstFitting(
+        pDC, tablectl::FloatFormCount(threeDecimals),
+        [&](int i) { return tablectl::FloatForm(value, threeDecimals, sign, i); }, rc, colour, font, DT_LEFT);
 }
 
 void CField::DrawFloat(CDC* pDC, float value, CRect rc, COLORREF colour, CFont* font, CFont* /*companion*/,
                        int threeDecimals, int sign) {
     if (!pDC) return;
     if (!std::isfinite(value)) return DrawZero(pDC, rc, colour, font);
-    DrawFitted(pDC, tablectl::FloatForms(value, threeDecimals, sign), rc, colour, font, DT_RIGHT);
+    DrawFirstFitting(
+        pDC, tablectl::FloatFormCount(threeDecimals),
+        [&](int i) { return tablectl::FloatForm(value, threeDecimals, sign, i); }, rc, colour, font,
+        DT_RIGHT);
 }
 
 void CField::DrawZero(CDC* pDC, CRect rc, COLORREF colour, CFont* font) {
@@ -243,7 +268,9 @@ void CField::DrawZero(CDC* pDC, CRect rc, COLORREF colour, CFont* font) {
 void CField::DrawPercent(CDC* pDC, float value, CRect rc, COLORREF colour, CFont* font) {
     if (!pDC) return;
     if (!std::isfinite(value)) return DrawZero(pDC, rc, colour, font);
-    DrawFitted(pDC, tablectl::PercentForms(value, 0), rc, colour, font, DT_RIGHT);
+    DrawFirstFitting(
+        pDC, tablectl::kPercentFormCount, [&](int i) { return tablectl::PercentForm(value, 0, i); }, rc,
+        colour, font, DT_RIGHT);
 }
 
 void CField::DrawBS(CDC* pDC, float volume, char side, CRect rc, COLORREF colour, CFont* font, int handUnit,

@@ -80,6 +80,19 @@ std::vector<CString> PercentForms(float value, int sign);
 // The first form whose width in dc's selected font is at most width; the last form when none
 // fits; empty without forms.
 CString FitText(CDC* dc, const std::vector<CString>& forms, int width);
+// The width of text in dc's selected font.
+int FormWidth(CDC* dc, const CString& text);
+// The same as FitText over count forms made one at a time by form(i) (a CString), each only when
+// the ones before it did not fit.
+template <class Form>
+CString FitFirst(CDC* dc, int count, const Form& form, int width) {
+    if (count <= 0) return CString();
+    for (int i = 0; i < count; ++i) {
+        CString text = form(i);
+        if (!dc || i + 1 == count || FormWidth(dc, text) <= width) return text;
+    }
+    return CString();
+}
 // The glyph of a user mark: 1..6 the circled digits, 7 "T" (a text mark); empty otherwise.
 CString MarkText(int markType);
 

@@ -13,6 +13,7 @@
 #include "platform/user/ThreadQueue.h"
 #include "platform/user/Window.h"
 
+#include <cairo-xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,9 +47,11 @@ constexpr guint kDragWatchMs = 50;
 // check/dispatch after it woke.
 class MainContextSource final : public LoopSource {
 public:
-    explicit MainContextSource(GMainContext* context) : m_context(context) {}
+    MainContextSource(GMainContext* context, std::function<void()> beforeLook)
+        : m_context(context), m_beforeLook(std::move(beforeLook)) {}
 
     int Prepare(std::vector<pollfd>& fds) override {
+        m_beforeLook();
         gboolean ready = g_main_context_prepare(m_context, &m_priority);
         int timeout = -1;
         int n;
@@ -70,6 +74,7 @@ public:
 
 private:
     GMainContext* m_context;
+    std::function<void()> m_beforeLook;  // runs each time the loop looks at the context
     gint m_priority = 0;
     std::vector<GPollFD> m_gfds = std::vector<GPollFD>(8);
     size_t m_count = 0;
@@ -163,6 +168,10 @@ struct TopWindow {
     uint64_t requestedAt = 0;
     bool hasRequest = false;
     bool visible = false;
+    // Shown by the window layer, mapped on the server once its first paint is done (MapPainted).
+    bool mapPending = false;
+    bool presentOnMap = false;       // activated while waiting for its first paint
+    bool surfaceBackground = false;  // the server has a copy of the surface as its background
     bool popup = false;
     bool ownedTool = false;  // WS_EX_TOOLWINDOW with an owner: activated only by the window layer
     bool hostDrag = false;   // the window manager is moving or sizing the window
@@ -299,6 +308,8 @@ gboolean WatchHostDrag(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+void ClearSurfaceBackground(TopWindow* tw);
+
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     auto* tw = static_cast<TopWindow*>(data);
     return Guarded([&] {
@@ -313,6 +324,7 @@ gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
         cairo_paint(cr);
         cairo_restore(cr);
         ++tw->state->presents;
+        if (tw->surfaceBackground) ClearSurfaceBackground(tw);
         // Native children (web views) draw over it; without them GTK has nothing more to draw.
         for (const NativeChild& n : tw->state->natives) {
             if (n.top == tw->hwnd) return FALSE;
@@ -502,6 +514,40 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
     });
 }
 
+// Gives the server a copy of the window's surface as the window's background: what the server
+// paints by itself when the window maps, before the program answers the expose. The first
+// present drops it again (ClearSurfaceBackground), so the server keeps no copy of the window.
+void SetSurfaceBackground(TopWindow* tw) {
+    GdkWindow* gw = gtk_widget_get_window(tw->window);
+    cairo_surface_t* surface = ui::WindowSurfaceOf(tw->hwnd);
+    if (!gw || !surface || !GDK_IS_X11_WINDOW(gw)) return;
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    cairo_surface_t* copy = gdk_window_create_similar_surface(gw, CAIRO_CONTENT_COLOR, width, height);
+    if (!copy) return;
+    if (cairo_surface_get_type(copy) == CAIRO_SURFACE_TYPE_XLIB) {
+        cairo_surface_flush(surface);
+        cairo_t* cr = cairo_create(copy);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(copy);
+        // The server keeps the background when the pixmap is freed with the copy below.
+        XSetWindowBackgroundPixmap(GDK_WINDOW_XDISPLAY(gw), GDK_WINDOW_XID(gw),
+                                   cairo_xlib_surface_get_drawable(copy));
+        tw->surfaceBackground = true;
+    }
+    cairo_surface_destroy(copy);
+}
+
+void ClearSurfaceBackground(TopWindow* tw) {
+    GdkWindow* gw = gtk_widget_get_window(tw->window);
+    tw->surfaceBackground = false;
+    if (gw && GDK_IS_X11_WINDOW(gw))
+        XSetWindowBackgroundPixmap(GDK_WINDOW_XDISPLAY(gw), GDK_WINDOW_XID(gw), None);
+}
+
 // The host's stacking follows the window layer's z-order, which routes the pointer: owned
 // windows above their owners, the active window brought up. X without a window manager stacks
 // windows only as they are mapped and raised (presenting the main window would put it over its
@@ -518,6 +564,45 @@ void RestackAsWindowLayer(State* s) {
         if (above) gdk_window_restack(gw, above, FALSE);
         above = gw;
     }
+}
+
+// Maps the windows the window layer has shown, when the loop next looks at the display and
+// nothing is left to paint on this thread: a window appears on the server with its first paint
+// already in its surface, never blank or half drawn, and a dialog shown in its WM_INITDIALOG
+// appears once that has sized and placed it, even if it painted on the way (UpdateWindow). Its
+// surface is also its server background while it maps, so the frame the server shows at the
+// map, before any expose is answered, is the painted window too.
+void MapPainted(State* s) {
+    const bool waiting =
+        std::any_of(s->windows.begin(), s->windows.end(), [](const auto& w) { return w.second->mapPending; });
+    if (!waiting || (ui::ThreadQueue::Current().QueueStatus() & QS_PAINT)) return;
+    bool mapped = false;
+    for (auto& [hwnd, tw] : s->windows) {
+        if (!tw->mapPending) continue;
+        tw->mapPending = false;
+        mapped = true;
+        SetSurfaceBackground(tw.get());
+        if (tw->popup) {
+            // GDK maps an override-redirect window with its background unset, so the server
+            // would show what lies beneath until the expose is answered: mapped here first, it
+            // shows the painted surface at once (GDK's own map then finds it mapped).
+            // It is placed first: GTK gives an unshown window its geometry only as it shows it.
+            GdkWindow* gw = gtk_widget_get_window(tw->window);
+            if (gw && GDK_IS_X11_WINDOW(gw)) {
+                gdk_window_move_resize(gw, tw->rect.left, tw->rect.top,
+                                       std::max<LONG>(1, tw->rect.right - tw->rect.left),
+                                       std::max<LONG>(1, tw->rect.bottom - tw->rect.top));
+                XMapWindow(GDK_WINDOW_XDISPLAY(gw), GDK_WINDOW_XID(gw));
+            }
+        }
+        gtk_widget_show(tw->window);
+        if (tw->presentOnMap) {
+            // Presented once shown: GTK focuses only a window it already shows.
+            tw->presentOnMap = false;
+            gtk_window_present_with_time(GTK_WINDOW(tw->window), s->lastPressTime);
+        }
+    }
+    if (mapped) RestackAsWindowLayer(s);
 }
 
 gboolean DeactivateLater(gpointer data) {
@@ -684,7 +769,7 @@ std::unique_ptr<GtkDisplay> GtkDisplay::Open(const char* displayName) {
     s->thread = ui::CurrentThreadId();
     s->context = g_main_context_default();
     g_main_context_acquire(s->context);
-    s->source = std::make_unique<MainContextSource>(s->context);
+    s->source = std::make_unique<MainContextSource>(s->context, [s] { MapPainted(s); });
     AddLoopSource(s->source.get());
     g_signal_connect(display, "closed", G_CALLBACK(OnDisplayClosed), s);
     if (GDK_IS_X11_DISPLAY(display)) {
@@ -847,10 +932,13 @@ void GtkDisplay::TopLevelChanged(HWND hwnd, const RECT& r, bool visible) {
                 gtk_window_set_icon(window, pixbuf);
                 g_object_unref(pixbuf);
             }
-            gtk_widget_show(tw->window);
-            RestackAsWindowLayer(m_state.get());
-        } else
+            tw->mapPending = true;
+            MapPainted(m_state.get());
+        } else {
+            tw->mapPending = false;
+            tw->presentOnMap = false;
             gtk_widget_hide(tw->window);
+        }
     }
     if (visible) {
         bool iconic = IsIconic(hwnd) != FALSE;
@@ -928,7 +1016,10 @@ void GtkDisplay::Activated(HWND hwnd) {
     if (tw && !tw->popup && tw->visible) {
         m_state->presented = hwnd;
         m_state->presentedAt = ui::MonotonicMs();
-        gtk_window_present_with_time(GTK_WINDOW(tw->window), m_state->lastPressTime);
+        if (tw->mapPending)
+            tw->presentOnMap = true;  // presented when it maps, painted
+        else
+            gtk_window_present_with_time(GTK_WINDOW(tw->window), m_state->lastPressTime);
     }
     // The window layer brought the window up with the windows it owns above it; presenting it
     // raised it alone.

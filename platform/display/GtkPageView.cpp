@@ -8,7 +8,8 @@
 // handler of the view is registered in the page's world, and no script is injected. Every
 // navigation the page starts itself is checked with PageUrlAllowed, and pages open no windows
 // of their own. The engine is loaded with the first view (WebKitLoader.h); where it cannot be,
-// views know only their address.
+// views know only their address. Views are related to one blank view made at start-up, so a page
+// finds the web process of its site already running (SpareView).
 //
 // Certificates are verified by the engine against the system's authorities. Tests may name one
 // more authority, for loopback hosts only (TrustTestAuthority).
@@ -26,6 +27,8 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace platform::display {
@@ -43,6 +46,17 @@ constexpr size_t kMaxBridgeMessageBytes = 16 * 1024;
 void Trace(const std::string& utf8) {
     std::string text = "page view: " + utf8 + "\n";
     ::OutputDebugString(platform::Utf8ToGbk(text).c_str());
+}
+
+// " at <ms>" on the monotonic clock (steady_clock, as the start-up benchmark reads it): where a
+// page's time goes, read from the trace.
+std::string At() {
+    char text[48];
+    std::snprintf(
+        text, sizeof text, " at %.3f ms",
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+    return text;
 }
 
 // The folder of the bridge module when the program folder holds it ("" otherwise).
@@ -82,13 +96,31 @@ bool IsLoopbackHost(const std::string& host) {
     return host == "127.0.0.1" || host == "localhost" || host == "::1" || host == "[::1]";
 }
 
+// The view that starts the pages' web process ahead of the first page (WarmGtkPageEngine): a
+// blank page in a view of no window, kept for the program's life. Every page view is made
+// related to it, so pages of one site share its web process (the engine still gives a page of
+// another site a process of its own) instead of each waiting for a process to start. Null until
+// warmed.
+GtkWidget*& SpareView() {
+    static GtkWidget* spare = nullptr;
+    return spare;
+}
+
 class GtkPageView final : public PageView {
 public:
     GtkPageView(HWND content, PageHost* host) : PageView(content, host) {
         m_manager = webkit_user_content_manager_new();
-        m_view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(),
-                                         "user-content-manager", m_manager, nullptr));
+        // A view related to the spare one has its web context (the shared one).
+        GtkWidget* related = SpareView();
+        m_view = related ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                   "user-content-manager", m_manager, nullptr))
+                         : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(),
+                                                   "user-content-manager", m_manager, nullptr));
         g_object_ref_sink(m_view);
+        // Until its first page has loaded the view draws nothing of its own, not the engine's
+        // white: the window under it (its skin) shows through while the page loads.
+        const GdkRGBA clear{0, 0, 0, 0};
+        webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(m_view), &clear);
         WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_view));
         webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
         webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
@@ -108,6 +140,7 @@ public:
             m_attached = gtk->AttachNativeChild(content, m_view);
             if (!m_attached) Trace("the content window has no shown top-level window; the page stays hidden");
         }
+        Trace("view made" + At());
     }
 
     ~GtkPageView() override {
@@ -124,6 +157,7 @@ public:
 
     // PageView overrides
     void Navigate(const std::string& url) override {
+        Trace("navigate " + url.substr(0, 200) + At());
         m_url = url;
         webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_view), url.c_str());
     }
@@ -156,8 +190,21 @@ public:
 
 private:
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-        if (event != WEBKIT_LOAD_FINISHED) return;
         const gchar* uri = webkit_web_view_get_uri(view);
+        const char* stage = event == WEBKIT_LOAD_STARTED     ? "load started "
+                            : event == WEBKIT_LOAD_COMMITTED ? "load committed "
+                            : event == WEBKIT_LOAD_FINISHED  ? "load finished "
+                                                             : "load redirected ";
+        Trace(stage + std::string(uri ? uri : "").substr(0, 200) + At());
+        if (event != WEBKIT_LOAD_FINISHED) return;
+        auto* self = static_cast<GtkPageView*>(data);
+        if (!self->m_loaded) {
+            // The page is drawn: a page without a background of its own is on white, as in a
+            // browser.
+            self->m_loaded = true;
+            const GdkRGBA white{1, 1, 1, 1};
+            webkit_web_view_set_background_color(view, &white);
+        }
         static_cast<GtkPageView*>(data)->Queue(EventKind::DocumentComplete, uri ? uri : "");
     }
 
@@ -274,6 +321,7 @@ private:
     std::string m_url;
     bool m_silent = false;
     bool m_attached = false;
+    bool m_loaded = false;  // the first page has finished loading
 };
 
 }  // namespace
@@ -302,18 +350,12 @@ bool TrustTestAuthority(const std::string& pem) {
 }
 
 void WarmGtkPageEngine() {
-    if (!LoadWebKit()) return;
-    // A blank page in a view of no window, kept for the program's life: its load starts the
-    // shared context's network and web processes while the program goes on starting, so the
-    // first real page does not wait for them.
-    static GtkWidget* spare = [] {
-        GtkWidget* view =
-            GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr));
-        g_object_ref_sink(view);
-        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");
-        return view;
-    }();
-    (void)spare;
+    if (!LoadWebKit() || SpareView()) return;
+    Trace("the web process is started" + At());
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr));
+    g_object_ref_sink(view);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");
+    SpareView() = view;
 }
 
 }  // namespace platform::display

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +45,7 @@
       (source, frames, level, allow, block))                                                              \
     X(void, webkit_user_style_sheet_unref, (WebKitUserStyleSheet * s), (s))                               \
     X(const gchar*, webkit_web_view_get_title, (WebKitWebView * v), (v))                                  \
+    X(void, webkit_web_view_set_background_color, (WebKitWebView * v, const GdkRGBA* c), (v, c))          \
     X(const gchar*, webkit_web_view_get_uri, (WebKitWebView * v), (v))                                    \
     X(void, webkit_web_view_load_html, (WebKitWebView * v, const gchar* content, const gchar* base),      \
       (v, content, base))                                                                                 \
@@ -80,6 +82,7 @@ void* EngineFunction(const char* name) {
 
 bool LoadWebKit() {
     static const bool loaded = [] {
+        const auto start = std::chrono::steady_clock::now();
         void* engine = dlopen(kWebKitLibrary, RTLD_NOW | RTLD_LOCAL);
         if (!engine) {
             ::OutputDebugString((std::string("page view: no web engine: ") + dlerror() + "\n").c_str());
@@ -95,6 +98,12 @@ bool LoadWebKit() {
         }
 #undef MK_WEBKIT_NAME
         g_engine = engine;
+        char line[128];
+        const auto end = std::chrono::steady_clock::now();
+        std::snprintf(line, sizeof line, "page view: the web engine loaded in %.1f ms at %.3f ms\n",
+                      std::chrono::duration<double, std::milli>(end - start).count(),
+                      std::chrono::duration<double, std::milli>(end.time_since_epoch()).count());
+        ::OutputDebugString(line);
         return true;
     }();
     return loaded;

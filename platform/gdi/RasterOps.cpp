@@ -3,6 +3,10 @@
 #include <cstring>
 #include <cwchar>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gdi/GdiDefs.h"
 
 namespace platform {
@@ -74,10 +78,40 @@ inline void BlendOne(uint32_t& dst, uint32_t m, uint32_t pixel) {
     dst = MulBytes(pixel, m) + MulBytes(dst, 255 - m);
 }
 
+#if defined(__SSE2__)
+// MulBytes on eight 16-bit lanes (the bytes of two pixels): x * a / 255 with the same rounding.
+// x * a + 128 and the sum after it stay below 65536.
+inline __m128i MulLanes(__m128i x, __m128i a) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Four pixels at once, each as BlendOne gives it: the formula gives the pixel itself at full
+// coverage and leaves the destination at none, so no lane needs a case of its own.
+inline void BlendFour(uint32_t* dst, uint32_t four, __m128i colour) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    // Each coverage byte over the four bytes of its pixel.
+    __m128i m = _mm_cvtsi32_si128(static_cast<int>(four));
+    m = _mm_unpacklo_epi8(m, m);
+    m = _mm_unpacklo_epi16(m, m);
+    const __m128i mLow = _mm_unpacklo_epi8(m, zero), mHigh = _mm_unpackhi_epi8(m, zero);
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
+    const __m128i low = _mm_add_epi16(MulLanes(colour, mLow),
+                                      MulLanes(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, mLow)));
+    const __m128i high = _mm_add_epi16(MulLanes(colour, mHigh),
+                                       MulLanes(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, mHigh)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(low, high));
+}
+#endif
+
 }  // namespace
 
 void BlendCoverage(uint32_t* dst, const uint8_t* coverage, int n, uint32_t pixel) {
     int i = 0;
+#if defined(__SSE2__)
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(pixel)), _mm_setzero_si128());
+#endif
     // Four coverage bytes a step: a glyph run's coverage is mostly empty or solid.
     for (; i + 4 <= n; i += 4) {
         uint32_t four;
@@ -87,10 +121,14 @@ void BlendCoverage(uint32_t* dst, const uint8_t* coverage, int n, uint32_t pixel
             dst[i] = dst[i + 1] = dst[i + 2] = dst[i + 3] = pixel;
             continue;
         }
+#if defined(__SSE2__)
+        BlendFour(dst + i, four, colour);
+#else
         BlendOne(dst[i], coverage[i], pixel);
         BlendOne(dst[i + 1], coverage[i + 1], pixel);
         BlendOne(dst[i + 2], coverage[i + 2], pixel);
         BlendOne(dst[i + 3], coverage[i + 3], pixel);
+#endif
     }
     for (; i < n; ++i) BlendOne(dst[i], coverage[i], pixel);
 }

@@ -270,6 +270,11 @@ constexpr UINT kCmdPackageTrading4 = 33070;  // package entry 4
 constexpr UINT kCmdPackageReadme = 33071;
 constexpr UINT kCmdPackageQuotes3 = 33072;  // package entry 3
 
+// The frame's commands to the custom login dialog: run the servers' speed test (after the
+// login), and run it again with the network choice (after a restart request).
+constexpr UINT kCmdLoginSpeedTest = 3385;
+constexpr UINT kCmdRestartSpeedTest = 3386;
+
 // The index module's context menu: switches between an index and its partner.
 constexpr UINT kCmdIndexPartner = 34000;
 
@@ -359,7 +364,28 @@ constexpr UINT kCmdDeleteExpertSigns = 33063;   // 删除指示 (Ctrl+H)
 constexpr UINT kCmdExpertFirst = kCmdColouredKLines;
 constexpr UINT kCmdExpertLast = kCmdDeleteExpertSigns;
 
+// A period chart pane's own menu.
+constexpr UINT kCmdPaneSetIndicator = 34301;   // 设置 (the pane's indicator)
+constexpr UINT kCmdPaneSetParameters = 34302;  // 设置 ... 参数
+constexpr UINT kCmdPaneAnalysis = 34310;       // 分析指标 (Ctrl+I)
+
+// The period chart's page menu.
+constexpr UINT kCmdTemplateReserved = 32788;  // 模板保留
+constexpr UINT kCmdStockHomePage = 33065;     // 个股首页 (F9)
+constexpr UINT kCmdBatchOperation = 33016;    // 批量操作 (the quote table's too)
+
 // The quote table's boards.
 constexpr UINT kCmdMarketConceptIndexes = 34007;  // 概念指数
+constexpr UINT kCmdMarketBoard5 = 30054;          // the board of typed shortcut 5 (type mask 0x30)
+constexpr UINT kCmdMarketBoard6 = 30055;          // the board of typed shortcut 6 (type mask 0x30000)
+constexpr UINT kCmdMarketHShares = 30064;         // H股
+constexpr UINT kCmdLayoutIndustries = 30067;      // 行业 (a layout cell's first industry group)
+constexpr UINT kCmdLayoutRegions = 30068;         // 地区
+constexpr UINT kCmdLayoutConcepts = 30069;        // 概念
+constexpr UINT kCmdLayoutBrandIndustry = 30070;   // the industry indexes' board in a layout cell
+constexpr UINT kCmdLayoutConceptIndexes = 30071;  // 概念指数 in a layout cell
+constexpr UINT kCmdLayoutUserClass = 30072;       // the first group of class 自定义
+constexpr UINT kCmdRegionReserved = 32806;        // 地区保留位置
+constexpr UINT kCmdStyleReserved = 32809;         // 风格保留位置
 
 }  // namespace appstate

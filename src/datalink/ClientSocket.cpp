@@ -9,6 +9,7 @@
 #include "platform/core/Thread.h"
 #include "platform/user/MessageLoop.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -417,22 +418,34 @@ void CClientSocket::fire_send() {
 
 void CClientSocket::MakeSendPack() {
     if (m_nSendLen != 0) return;
-    const INT_PTR count = m_arrSendQueue.GetSize();
-    for (INT_PTR i = 0; i < count && !m_arrSendQueue.IsEmpty(); ++i) {
+    // The queued requests go out together, as many whole frames as kMaxSendFrame holds, so that
+    // a page that asks for ten things at once is not answered one round trip to the sender
+    // thread after another. A frame that does not fit waits for the next send; a first frame
+    // larger than kMaxSendFrame goes alone (and is refused by the sender, as it always was).
+    int length = 0;
+    int frames = 0;
+    while (!m_arrSendQueue.IsEmpty() && length <= kMaxSendFrame) {
         const DWORD id = m_arrSendQueue[0];
-        m_arrSendQueue.RemoveAt(0);
         CCommData* slot = GetCommDataByID(id);
-        if (!slot) continue;  // the slot has gone: its id is dropped
-        SetPendingFrame(slot->ProcSend(m_pSendBuf));
+        if (!slot) {
+            m_arrSendQueue.RemoveAt(0);  // the slot has gone: its id is dropped
+            continue;
+        }
+        const int frame = kHeadSize + std::max<int>(slot->m_nSendLen, 0);
+        if (frames > 0 && length + frame > kMaxSendFrame) break;
+        m_arrSendQueue.RemoveAt(0);
+        length += slot->ProcSend(m_pSendBuf + length);
+        ++frames;
         if (slot->m_Head.wType == 0) DeletePackData(id);  // a cancel is sent once
-        return;
     }
+    if (frames > 0) SetPendingFrame(length, frames);
 }
 
-void CClientSocket::SetPendingFrame(int length) {
+void CClientSocket::SetPendingFrame(int length, int frames) {
     std::lock_guard<std::mutex> lock(m_sendLock);
     m_nSendLen = length;
     m_nSentLen = 0;
+    m_nPendingFrames = frames;
 }
 
 void CClientSocket::after_send(int n) {
@@ -442,7 +455,8 @@ void CClientSocket::after_send(int n) {
     if (m_nSentLen >= m_nSendLen) {
         m_nSentLen = 0;
         m_nSendLen = 0;
-        ++m_nSendPacks;
+        m_nSendPacks += m_nPendingFrames;
+        m_nPendingFrames = 0;
     }
 }
 

@@ -7,10 +7,11 @@
 // send() calls of handshake messages and data frames; everything else it needs is done on the
 // user-interface thread through blocking messages to the notify window m_hNotifyWnd, wParam =
 // the socket: 2589 AsyncSelect(lParam), 2590 MakeSendPack(), 2591 after_send(lParam), 2593
-// DisConnectImpl(). The window behind m_hNotifyWnd (the main frame) handles them with
-// HandleNotifyMessage. A short lock keeps the sender's send() apart from closing the handle
-// and from the resets of the send counters on connect and disconnect, so bytes never go to a
-// descriptor number that was closed and reused.
+// DisConnectImpl(). MakeSendPack puts every queued request that fits into one send (up to
+// kMaxSendFrame bytes of whole frames), so requests made together leave together. The window behind
+// m_hNotifyWnd (the main frame) handles them with HandleNotifyMessage. A short lock keeps the sender's send()
+// apart from closing the handle and from the resets of the send counters on connect and disconnect, so bytes
+// never go to a descriptor number that was closed and reused.
 //
 // Receiving. OnReceive reads at most 8192 bytes at a time into the receive buffer and cuts
 // frames there: each complete frame is handed to AfterReceive in place (FrameData), and the
@@ -134,6 +135,7 @@ public:
     char* m_pSendBuf;  // room for the largest frame a slot can build
     int m_nSendLen = 0;
     int m_nSentLen = 0;
+    int m_nPendingFrames = 0;  // frames in m_nSendLen, counted into m_nSendPacks once sent
     CPtrArray m_arrCommData;
     CDWordArray m_arrSendQueue;
     std::atomic<short> m_nProxyState{0};
@@ -167,7 +169,8 @@ protected:
     // after a connect).
     void AppendSlotAndQueue(CCommData* slot);
     // Makes the frame just built into the send buffer the pending one (MakeSendPack).
-    void SetPendingFrame(int length);
+    // The bytes waiting for the sender: `frames` whole frames, `length` bytes in all.
+    void SetPendingFrame(int length, int frames = 1);
 
     // A counter that changes at every connect and disconnect: a receive loop that sees it
     // change stops, because the buffer it was cutting was reset.

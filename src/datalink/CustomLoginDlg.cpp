@@ -3,6 +3,7 @@
 #include "src/datalink/ButtonHperlink.h"
 #include "src/datalink/ButtonMyPicture.h"
 #include "src/datalink/DataSocket.h"
+#include "src/appstate/CommandIds.h"
 #include "src/datalink/LoginResources.h"
 #include "src/datalink/LoginSettings.h"
 #include "src/datalink/NetDialogs.h"
@@ -19,6 +20,7 @@
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "outside/webhost/OccManager.h"
 #include "outside/webhost/PageBridge.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Button.h"
@@ -44,6 +46,8 @@ constexpr UINT WM_WEB_USER_QUERY = 1227;
 constexpr COLORREF kSpeedLinkColour = RGB(60, 55, 233);
 constexpr COLORREF kPasswordLinkColour = RGB(192, 2, 25);
 constexpr COLORREF kRegisterKey = RGB(0, 255, 0);
+// Under the background picture, and alone without one: the colour of the service pages.
+constexpr COLORREF kSkinBackground = RGB(0x10, 0x24, 0x3e);
 
 void CopyText(char* dst, size_t maxBytes, const CString& text) {
     datalink::CopyFieldText(dst, maxBytes, text);
@@ -294,42 +298,45 @@ void CCustomLoginDlg::RunSpeedTest(bool networkChoice) {
 
 // ---- Messages ------------------------------------------------------------------------------------
 
-BOOL CCustomLoginDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LOWORD(wParam);
-    switch (id) {
-        case 101:
-        case 102:
-            DoLogin();
-            return TRUE;
-        case 108:
-            RunSpeedTest(false);
-            return TRUE;
-        case 8005: {
-            datalink::TakeRememberedUserCode();
-            OpenWebPopup(7, "修改密码", 670, 430);
-            return TRUE;
-        }
-        case 109: {
-            int width = 684, height = 500;
-            if (g_UseGJSHQ) {
-                width = g_MySysVerType == 702 ? 636 : 568;
-                height = g_MySysVerType == 702 ? 500 : 353;
-            } else if (g_MySysVerType == 301 || g_MySysVerType == 805) {
-                width = 636;
-            }
-            OpenWebPopup(73, " ", width, height);
-            return TRUE;
-        }
-        case 3385:
-            RunSpeedTest(false);
-            break;
-        case 3386:
-            RunSpeedTest(true);
-            break;
-        default:
-            break;
+const platform::ui::MessageTable* CCustomLoginDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CCustomLoginDlg>;
+    using namespace datalink;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CCustomLoginDlg::DoLogin>(IDC_LOGIN),
+        Map::Command<&CCustomLoginDlg::DoLogin>(IDC_LOGIN2),
+        Map::Command<&CCustomLoginDlg::OnSpeedTestLink>(IDC_SPEED_TEST),
+        Map::Command<&CCustomLoginDlg::OnChangePasswordLink>(IDC_CHANGE_PASSWORD),
+        Map::Command<&CCustomLoginDlg::OnRegisterLink>(IDC_REGISTER),
+        // The frame's speed-test commands: from the login, and again after a restart.
+        Map::Command<&CCustomLoginDlg::OnSpeedTestLink>(appstate::kCmdLoginSpeedTest),
+        Map::Command<&CCustomLoginDlg::OnRestartSpeedTest>(appstate::kCmdRestartSpeedTest),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CServerLoginDlg::GetMessageTable());
+    return &kTable;
+}
+
+void CCustomLoginDlg::OnSpeedTestLink() {
+    RunSpeedTest(false);
+}
+
+void CCustomLoginDlg::OnRestartSpeedTest() {
+    RunSpeedTest(true);
+}
+
+void CCustomLoginDlg::OnChangePasswordLink() {
+    datalink::TakeRememberedUserCode();
+    OpenWebPopup(7, "修改密码", 670, 430);
+}
+
+void CCustomLoginDlg::OnRegisterLink() {
+    int width = 684, height = 500;
+    if (g_UseGJSHQ) {
+        width = g_MySysVerType == 702 ? 636 : 568;
+        height = g_MySysVerType == 702 ? 500 : 353;
+    } else if (g_MySysVerType == 301 || g_MySysVerType == 805) {
+        width = 636;
     }
-    return CServerLoginDlg::OnCommand(wParam, lParam);
+    OpenWebPopup(73, " ", width, height);
 }
 
 LRESULT CCustomLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -377,7 +384,13 @@ BOOL CCustomLoginDlg::OnEraseBkgnd(CDC*) {
 }
 
 void CCustomLoginDlg::OnPaint() {
-    CPaintDC dc(this);  // validates; the browser covers the dialog
+    // The page covers the dialog once the web engine has drawn it; until then the dialog shows
+    // its own skin, never an empty window.
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    dc.FillSolidRect(&client, kSkinBackground);
+    if (m_pBkImage && !m_pBkImage->IsNull()) m_pBkImage->DrawImage(&dc, 0, 0);
 }
 
 HBRUSH CCustomLoginDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

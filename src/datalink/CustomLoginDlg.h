@@ -71,7 +71,11 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnSpeedTestLink();
+    void OnRestartSpeedTest();
+    void OnChangePasswordLink();
+    void OnRegisterLink();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // CWnd overrides
     void OnTimer(UINT_PTR nIDEvent) override;

@@ -6,6 +6,7 @@
 
 #include "src/appstate/INIOperater.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/gdi/GdiClasses.h"
@@ -262,20 +263,15 @@ BOOL CDlgTestSvrSpeed::PreTranslateMessage(MSG* pMsg) {
     return CMyDialog::PreTranslateMessage(pMsg);
 }
 
-BOOL CDlgTestSvrSpeed::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-        case 3014:
-            OnButtonRetest();
-            return TRUE;
-        case 8005:
-            OnAddNewNode();
-            return TRUE;
-        case 8006:
-            OnUserBest();
-            return TRUE;
-        default:
-            return CMyDialog::OnCommand(wParam, lParam);
-    }
+const platform::ui::MessageTable* CDlgTestSvrSpeed::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDlgTestSvrSpeed>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CDlgTestSvrSpeed::OnButtonRetest>(datalink::IDC_SPEED_RETEST),
+        Map::Command<&CDlgTestSvrSpeed::OnAddNewNode>(datalink::IDC_SPEED_ADD_NODE),
+        Map::Command<&CDlgTestSvrSpeed::OnUserBest>(datalink::IDC_SPEED_USE_BEST),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
 }
 
 BOOL CDlgTestSvrSpeed::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

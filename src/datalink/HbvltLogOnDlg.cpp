@@ -14,6 +14,7 @@
 #include "src/appstate/INIOperater.h"
 #include "src/basekit/SkinImage.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
@@ -269,24 +270,30 @@ void CHbvltLogOnDlg::LoginCommand() {
     LogIn();
 }
 
-BOOL CHbvltLogOnDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+const platform::ui::MessageTable* CHbvltLogOnDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CHbvltLogOnDlg>;
+    using namespace datalink;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CHbvltLogOnDlg::LoginCommand>(IDC_METALS_LOGIN),
+        Map::Command<&CHbvltLogOnDlg::OnChangePasswordLink>(IDC_METALS_CHANGE_PASSWORD),
+        Map::Command<&CHbvltLogOnDlg::OnRegisterButton>(IDC_METALS_REGISTER),
+        Map::Command<&CHbvltLogOnDlg::OnForgotPasswordLink>(IDC_METALS_FORGOT_PASSWORD),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CLoginDlgBase::GetMessageTable());
+    return &kTable;
+}
+
+void CHbvltLogOnDlg::OnChangePasswordLink() {
+    datalink::TakeRememberedUserCode();
+    datalink::RunWebPopup(this, m_pPopup, 7, "修改密码", 655, 400);
+}
+
+void CHbvltLogOnDlg::OnRegisterButton() {
     const bool metals = g_UseGJSHQ != 0;
-    switch (LOWORD(wParam)) {
-        case 8032:
-            LoginCommand();
-            return TRUE;
-        case 8031: {
-            datalink::TakeRememberedUserCode();
-            datalink::RunWebPopup(this, m_pPopup, 7, "修改密码", 655, 400);
-            return TRUE;
-        }
-        case 3:
-            datalink::RunWebPopup(this, m_pPopup, 73, "三秒注册", metals ? 568 : 476, metals ? 353 : 325);
-            return TRUE;
-        case 8033:
-            datalink::RunWebPopup(this, m_pPopup, 27, "忘记密码", metals ? 568 : 476, metals ? 348 : 325);
-            return TRUE;
-        default:
-            return CLoginDlgBase::OnCommand(wParam, lParam);
-    }
+    datalink::RunWebPopup(this, m_pPopup, 73, "三秒注册", metals ? 568 : 476, metals ? 353 : 325);
+}
+
+void CHbvltLogOnDlg::OnForgotPasswordLink() {
+    const bool metals = g_UseGJSHQ != 0;
+    datalink::RunWebPopup(this, m_pPopup, 27, "忘记密码", metals ? 568 : 476, metals ? 348 : 325);
 }

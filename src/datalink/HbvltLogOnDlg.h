@@ -81,7 +81,10 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     // 8032 login, 8031 change password, 3 registration, 8033 forgotten password.
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnChangePasswordLink();
+    void OnRegisterButton();
+    void OnForgotPasswordLink();
     // CWnd overrides
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;

@@ -11,6 +11,7 @@
 #include "src/appstate/INIOperater.h"
 #include "src/panelbase/PopDlgForPaneView.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
@@ -178,28 +179,33 @@ HBRUSH CLoginDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
 
 // ---- Commands and messages -----------------------------------------------------------------------
 
-BOOL CLoginDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-        case 101:
-            DoLogin();
-            return TRUE;
-        case 108:
-            if (!m_search.Running()) RunSpeedTestDialog(false);
-            return TRUE;
-        case 8005: {
-            datalink::TakeRememberedUserCode();
-            OpenWebPopup(7, "修改密码", 568, 353);
-            return TRUE;
-        }
-        case 109:
-            if (g_UseGJSHQ)
-                OpenWebPopup(73, "三秒注册", 568, 353);
-            else
-                OpenWebPopup(73, "三秒注册", 476, 325);
-            return TRUE;
-        default:
-            return CServerLoginDlg::OnCommand(wParam, lParam);
-    }
+const platform::ui::MessageTable* CLoginDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CLoginDlg>;
+    using namespace datalink;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CLoginDlg::DoLogin>(IDC_LOGIN),
+        Map::Command<&CLoginDlg::OnSpeedTestLink>(IDC_SPEED_TEST),
+        Map::Command<&CLoginDlg::OnChangePasswordLink>(IDC_CHANGE_PASSWORD),
+        Map::Command<&CLoginDlg::OnRegisterLink>(IDC_REGISTER),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CServerLoginDlg::GetMessageTable());
+    return &kTable;
+}
+
+void CLoginDlg::OnSpeedTestLink() {
+    if (!m_search.Running()) RunSpeedTestDialog(false);
+}
+
+void CLoginDlg::OnChangePasswordLink() {
+    datalink::TakeRememberedUserCode();
+    OpenWebPopup(7, "修改密码", 568, 353);
+}
+
+void CLoginDlg::OnRegisterLink() {
+    if (g_UseGJSHQ)
+        OpenWebPopup(73, "三秒注册", 568, 353);
+    else
+        OpenWebPopup(73, "三秒注册", 476, 325);
 }
 
 LRESULT CLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -52,7 +52,10 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnSpeedTestLink();
+    void OnChangePasswordLink();
+    void OnRegisterLink();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // CWnd overrides
     BOOL OnEraseBkgnd(CDC* pDC) override;

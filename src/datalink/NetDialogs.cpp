@@ -6,6 +6,7 @@
 
 #include "src/appstate/GlobalState.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
@@ -221,24 +222,18 @@ void CDlgNetSetting::EnableFields(int kind) {
     UpdateData(FALSE);
 }
 
-BOOL CDlgNetSetting::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-            case 8014:
-                EnableFields(0);
-                break;
-            case 8015:
-            case 8016:
-                EnableFields(1);
-                break;
-            case 8017:
-                EnableFields(2);
-                break;
-            default:
-                break;
-        }
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CDlgNetSetting::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDlgNetSetting>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::ControlRange<&CDlgNetSetting::OnProxyKind>(datalink::IDC_PROXY_NONE, datalink::IDC_PROXY_SOCKS5,
+                                                        BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
+}
+
+void CDlgNetSetting::OnProxyKind(UINT id) {
+    EnableFields(id == datalink::IDC_PROXY_NONE ? 0 : id == datalink::IDC_PROXY_SOCKS5 ? 2 : 1);
 }
 
 bool CDlgNetSetting::CheckFields(int kind) {

@@ -91,7 +91,9 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // A proxy kind chosen: the fields it uses are enabled.
+    void OnProxyKind(UINT id);
     // CWnd overrides
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;

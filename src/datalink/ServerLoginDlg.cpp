@@ -1,5 +1,7 @@
 #include "src/datalink/ServerLoginDlg.h"
 
+#include "src/datalink/LoginResources.h"
+
 #include "src/datalink/LoginSettings.h"
 #include "src/datalink/NetDialogs.h"
 #include "src/datalink/PasswordFile.h"
@@ -12,6 +14,7 @@
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "outside/webhost/OccManager.h"
 #include "outside/webhost/PageBridge.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/user/Msg.h"
@@ -327,26 +330,29 @@ void CServerLoginDlg::FillAccount(WPARAM record, bool remember) {
 
 // ---- Messages ------------------------------------------------------------------------------------
 
-BOOL CServerLoginDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-        case 107:
-            NetworkSettings();
-            return TRUE;
-        case 1248:
-            if (m_chkAutoSelect.GetCheck()) {
-                m_cmbServer.EnableWindow(FALSE);
-                SetProgressText("正在优选站点...");
-                SetTimer(kSearchTimer, datalink::kNextTestPauseMs, nullptr);
-            } else {
-                m_cmbServer.EnableWindow(TRUE);
-            }
-            return TRUE;
-        case 8001:
-            EndDialog(IDCANCEL);
-            return TRUE;
-        default:
-            return CLoginDlgBase::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CServerLoginDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CServerLoginDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CServerLoginDlg::NetworkSettings>(datalink::IDC_NETWORK_SETTINGS),
+        Map::Command<&CServerLoginDlg::OnAutoSelectClicked>(datalink::IDC_AUTO_SELECT),
+        Map::Command<&CServerLoginDlg::OnCloseButton>(datalink::IDC_LOGIN_CLOSE),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CLoginDlgBase::GetMessageTable());
+    return &kTable;
+}
+
+void CServerLoginDlg::OnAutoSelectClicked() {
+    if (m_chkAutoSelect.GetCheck()) {
+        m_cmbServer.EnableWindow(FALSE);
+        SetProgressText("正在优选站点...");
+        SetTimer(kSearchTimer, datalink::kNextTestPauseMs, nullptr);
+    } else {
+        m_cmbServer.EnableWindow(TRUE);
     }
+}
+
+void CServerLoginDlg::OnCloseButton() {
+    EndDialog(IDCANCEL);
 }
 
 LRESULT CServerLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

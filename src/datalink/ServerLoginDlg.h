@@ -81,7 +81,10 @@ protected:
     // Binds the shared controls.
     void DoDataExchange(CDataExchange* pDX) override;
     void SetInputsEnabled(BOOL enable);
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // 自动选择主站: the server box goes while the search runs.
+    void OnAutoSelectClicked();
+    void OnCloseButton();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // CWnd overrides
     void OnTimer(UINT_PTR nIDEvent) override;

@@ -5,6 +5,7 @@
 #include "src/formulakit/FormulaDialogs.h"
 #include "src/formulakit/FunctionTip.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/ListCtrl.h"
 #include "platform/controls/Menu.h"
 #include "platform/user/Clipboard.h"
@@ -289,30 +290,51 @@ void ColorEditWnd::RefreshDialog() {
     m_pDialog->SetExplanationText(GetTranslate());
 }
 
-BOOL ColorEditWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+const platform::ui::MessageTable* ColorEditWnd::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<ColorEditWnd>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&ColorEditWnd::OnCopyFormula>(ID_EDIT_COPY_FORMULA),
+        Map::Command<&ColorEditWnd::OnCutFormula>(ID_EDIT_CUT_FORMULA),
+        Map::Command<&ColorEditWnd::OnPasteFormula>(ID_EDIT_PASTE_FORMULA),
+        Map::Command<&ColorEditWnd::OnSelectAllFormula>(ID_EDIT_SELECTALL_FORMULA),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
+    return &kTable;
+}
+
+namespace {
+
+// A clipboard operation cut short by an exception ends there: none crosses the message dispatch.
+template <class Operation>
+void Guarded(Operation operation) {
     try {
-        switch (LOWORD(wParam)) {
-            case ID_EDIT_COPY_FORMULA:
-                DoCopy();
-                return TRUE;
-            case ID_EDIT_CUT_FORMULA:
-                DoCut();
-                RefreshDialog();
-                return TRUE;
-            case ID_EDIT_PASTE_FORMULA:
-                DoPaste();
-                RefreshDialog();
-                return TRUE;
-            case ID_EDIT_SELECTALL_FORMULA:
-                SelectAll();
-                return TRUE;
-            default:
-                break;
-        }
+        operation();
     } catch (const std::exception&) {
-        return TRUE;  // the clipboard operation is cut short
     }
-    return CWnd::OnCommand(wParam, lParam);
+}
+
+}  // namespace
+
+void ColorEditWnd::OnCopyFormula() {
+    Guarded([this] { DoCopy(); });
+}
+
+void ColorEditWnd::OnCutFormula() {
+    Guarded([this] {
+        DoCut();
+        RefreshDialog();
+    });
+}
+
+void ColorEditWnd::OnPasteFormula() {
+    Guarded([this] {
+        DoPaste();
+        RefreshDialog();
+    });
+}
+
+void ColorEditWnd::OnSelectAllFormula() {
+    Guarded([this] { SelectAll(); });
 }
 
 void ColorEditWnd::OnContextMenu(CWnd* /*pWnd*/, CPoint pos) {

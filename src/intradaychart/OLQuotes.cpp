@@ -5,6 +5,7 @@
 #include "src/intradaychart/MinuteWire.h"
 #include "src/intradaychart/RequestSlots.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
@@ -189,7 +190,7 @@ void COLQuotes::ReadSettings() {
     const int days = std::clamp(ini.GetInt(intraday::kSection, "HISDAYS", 1), 1, intraday::kMaxDays);
     m_nDays = static_cast<short>(days);
     g_MyMultiOLType = static_cast<Multi_OL_Type>(days - 1);
-    g_MyMultiDaysType = days + 30199;
+    g_MyMultiDaysType = static_cast<LONG>(appstate::kCmdMultiDayFirst) - 1 + days;
     if (days > 1) {
         m_nDrawPos = static_cast<short>(days * m_nDayPos);
         m_nNextHisDay = 1;
@@ -727,7 +728,7 @@ void COLQuotes::HisData_Alt0_9(int days) {
         Redraw();
     }
     g_MyMultiOLType = static_cast<Multi_OL_Type>(m_nDays - 1);
-    g_MyMultiDaysType = m_nDays + 30199;
+    g_MyMultiDaysType = static_cast<LONG>(appstate::kCmdMultiDayFirst) - 1 + m_nDays;
 }
 
 // ---- one-minute series ------------------------------------------------------------------------------

@@ -323,7 +323,7 @@ void COLQuotes::HiLight_MineInfoBar(int mainType, int dataType, int index) {
     if (!bar) return;
     if (m_nHostMode == kHostPanel && m_pMineData) bar->SetMineData(m_pMineData);
     if (!bar->IsShown() && g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd))
-        g_Skinshell->SendMessage(WM_COMMAND, 30044, 0);
+        g_Skinshell->SendMessage(WM_COMMAND, appstate::kCmdInfoMine, 0);
     bar->HiLightItem(mainType, dataType, index);
 }
 

@@ -6,6 +6,7 @@
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/intradaychart/PaneDraw.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/NumberFormat.h"
 #include "src/shellhost/ChildView.h"
 #include "src/shellhost/LayoutView.h"
@@ -121,8 +122,8 @@ void COLQuotes::MouseLeft() {
 
 int COLQuotes::KeyDown(UINT nChar) {
     const bool ctrl = CtrlHeld();
-    if (ctrl && (nChar == 'O' || nChar == VK_DIVIDE)) return OnCmdMsg(30015);
-    if (ctrl && (nChar == 'G' || nChar == VK_NUMPAD7)) return OnCmdMsg(30016);
+    if (ctrl && (nChar == 'O' || nChar == VK_DIVIDE)) return OnCmdMsg(appstate::kCmdOverlayStock);
+    if (ctrl && (nChar == 'G' || nChar == VK_NUMPAD7)) return OnCmdMsg(appstate::kCmdOverlayRemove);
     switch (nChar) {
         case VK_UP:
         case VK_DOWN:
@@ -375,6 +376,14 @@ void COLQuotes::ShowMineTips(CPoint pt) {
             m.shown = index;
             m_pToolTip->UpdateTipText(m_pMineData->GetMineCaption(m.diary, 0, index), m_pOwner, 1);
             m_pToolTip->SetToolRect(m_pOwner, 1, &m_rect);
+            // The view relayed this move before the tool had its area: relay it again, so that the
+            // tip comes up for a pointer that comes to rest on its first move over the marker.
+            MSG msg{};
+            msg.hwnd = m_pOwner->m_hWnd;
+            msg.message = WM_MOUSEMOVE;
+            msg.lParam = MAKELPARAM(pt.x, pt.y);
+            msg.pt = pt;
+            m_pToolTip->RelayEvent(&msg);
         } else if (m.shown != -1) {
             m.shown = -1;
             left = true;

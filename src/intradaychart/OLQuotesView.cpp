@@ -48,49 +48,56 @@ const char* kLibrary = "intradaychart.dll";
 platform::ui::MenuTemplate RightMenu() {
     using Item = platform::ui::MenuTemplateItem;
     const Item sep = Item::Separator();
-    Item overlays("叠加股票(&O)",
-                  {Item("自动叠加对应大盘", 30014), Item("自动叠加对应行业", 33067), sep,
-                   Item("叠加指定股票...\t    Ctrl+O", 30015), Item("删除叠加股票\t       Ctrl+G", 30016)});
+    Item overlays("叠加股票(&O)", {Item("自动叠加对应大盘", appstate::kCmdOverlayIndex),
+                                   Item("自动叠加对应行业", appstate::kCmdOverlayIndustry), sep,
+                                   Item("叠加指定股票...\t    Ctrl+O", appstate::kCmdOverlayStock),
+                                   Item("删除叠加股票\t       Ctrl+G", appstate::kCmdOverlayRemove)});
     std::vector<Item> dayItems;
     const char* digits = "1234567890";
     for (int d = 1; d <= 10; ++d) {
         char text[48];
         std::snprintf(text, sizeof text, "%d日分时\t    Alt+%c", d, digits[d - 1]);
-        dayItems.emplace_back(text, static_cast<UINT>(30199 + d));
+        dayItems.emplace_back(text, appstate::kCmdMultiDayFirst - 1 + static_cast<UINT>(d));
     }
     Item days("多日分时图", dayItems);
-    Item chart("CRClick", {Item("上一股票", 30500),
-                           Item("下一股票", 30501),
+    Item chart("CRClick", {Item("上一股票", appstate::kCmdPreviousStock),
+                           Item("下一股票", appstate::kCmdNextStock),
                            sep,
-                           Item("进入分析图\t     F5", 30009),
-                           Item("分时明细\t       F1", 30010),
-                           Item("分价表\t         F2", 30012),
-                           Item("个股资料\t       F10", 30020),
+                           Item("进入分析图\t     F5", appstate::kCmdPeriodChart),
+                           Item("分时明细\t       F1", appstate::kCmdTicks),
+                           Item("分价表\t         F2", appstate::kCmdVolumeByPrice),
+                           Item("个股资料\t       F10", appstate::kCmdCompanyInfo),
                            sep,
-                           Item("分时主图指标", {Item("选择主图指标", 40011), Item("删除主图指标", 40012)}),
+                           Item("分时主图指标", {Item("选择主图指标", appstate::kCmdChooseMainIndicator),
+                                                 Item("删除主图指标", appstate::kCmdDeleteMainIndicator)}),
                            sep,
-                           Item("所属板块...\t    Ctrl+R", 30031),
-                           Item("加入到自选股\t   Alt+Z", 30028),
-                           Item("加入到板块...\t  Ctrl+Z", 30029),
-                           Item("画线工具(&D)...\t    Alt+F12", 30013),
-                           Item("显示短期压力/支撑价", 30073),
+                           Item("所属板块...\t    Ctrl+R", appstate::kCmdGroupsOfStock),
+                           Item("加入到自选股\t   Alt+Z", appstate::kCmdAddToFavourites),
+                           Item("加入到板块...\t  Ctrl+Z", appstate::kCmdAddToGroup),
+                           Item("画线工具(&D)...\t    Alt+F12", appstate::kCmdDrawingTools),
+                           Item("显示短期压力/支撑价", appstate::kCmdPressureSupport),
                            sep,
                            overlays,
-                           Item("设置条件预警", 33038),
-                           Item("信息地雷(&M)\t    16", 30044),
-                           Item("投资日志\t17", 32774),
+                           Item("设置条件预警", appstate::kCmdConditionAlert),
+                           Item("信息地雷(&M)\t    16", appstate::kCmdInfoMine),
+                           Item("投资日志\t17", appstate::kCmdTradeLog),
                            days,
                            sep,
-                           Item("以开盘价做为起点坐标", 30502),
-                           Item("涨跌停坐标", 33055),
+                           Item("以开盘价做为起点坐标", appstate::kCmdOpenPriceAxis),
+                           Item("涨跌停坐标", appstate::kCmdPriceLimitAxis),
                            sep,
-                           Item("集合竞价走势", 33056)});
-    Item layout("分时图-----自定义版面的,右键菜单",
-                {Item("所属板块...\t    Ctrl+R", 30031), Item("加入到自选股\t   Alt+Z", 30028),
-                 Item("加入到板块...\t  Ctrl+Z", 30029), Item("短线压力或支撑价位", 30073), sep, overlays,
-                 Item("设置条件预警", 33038), Item("信息地雷(&M)\t    16", 30044),
-                 Item("投资日志\t17", 32774), days, sep, Item("以开盘价做为起点坐标", 30502),
-                 Item("涨跌停坐标", 33055), sep, Item("集合竞价走势", 33056)});
+                           Item("集合竞价走势", appstate::kCmdAuctionChart)});
+    Item layout(
+        "分时图-----自定义版面的,右键菜单",
+        {Item("所属板块...\t    Ctrl+R", appstate::kCmdGroupsOfStock),
+         Item("加入到自选股\t   Alt+Z", appstate::kCmdAddToFavourites),
+         Item("加入到板块...\t  Ctrl+Z", appstate::kCmdAddToGroup),
+         Item("短线压力或支撑价位", appstate::kCmdPressureSupport), sep, overlays,
+         Item("设置条件预警", appstate::kCmdConditionAlert),
+         Item("信息地雷(&M)\t    16", appstate::kCmdInfoMine), Item("投资日志\t17", appstate::kCmdTradeLog),
+         days, sep, Item("以开盘价做为起点坐标", appstate::kCmdOpenPriceAxis),
+         Item("涨跌停坐标", appstate::kCmdPriceLimitAxis), sep,
+         Item("集合竞价走势", appstate::kCmdAuctionChart)});
     platform::ui::MenuTemplate menu;
     menu.items = {chart, Item("HRClick", {Item("", 0)}), Item("BRClick", {Item("", 0)}), layout};
     return menu;
@@ -218,7 +225,7 @@ int COLQuotesView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_TimeTip.m_pFont = intraday::Metrics().axis;
     m_pChart->m_bSettingsOwner = 1;
     if (g_MypDrawToolBar && g_MypDrawToolBar->GetSafeHwnd() && g_MypDrawToolBar->IsWindowVisible())
-        m_pChart->m_nToolCmd = 30301;
+        m_pChart->m_nToolCmd = appstate::kCmdDrawPointer;
     m_pChart->Init();
     m_pTabWnd = std::make_unique<CTabWnd_Moving>(true);
     m_pTabWnd->Create(CRect(0, 0, 0, 0), this, intraday::kTabRowId, nullptr);
@@ -439,20 +446,20 @@ void COLQuotesView::OnMyRButtonUp(UINT nFlags, CPoint point) {
         auto check = [menu](UINT id, bool on) {
             menu->CheckMenuItem(id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
         };
-        check(30502, c.m_nBasePriceType == 1);
-        check(33055, c.m_nAxisType == 1);
-        check(33056, c.m_nBidChart == 1);
+        check(appstate::kCmdOpenPriceAxis, c.m_nBasePriceType == 1);
+        check(appstate::kCmdPriceLimitAxis, c.m_nAxisType == 1);
+        check(appstate::kCmdAuctionChart, c.m_nBidChart == 1);
         for (UINT id = appstate::kCmdMultiDayFirst; id <= appstate::kCmdMultiDayLast; ++id)
             check(id, static_cast<LONG>(id) == g_MyMultiDaysType);
         const bool noAxisModes =
             m_lStockID < 100 || (stock && stock->m_cMarket == 1 && stock->m_lCode / 10000 == 39);
-        for (UINT id : {33055u, 33056u})
+        for (UINT id : {appstate::kCmdPriceLimitAxis, appstate::kCmdAuctionChart})
             menu->EnableMenuItem(id, MF_BYCOMMAND | (noAxisModes ? MF_GRAYED : MF_ENABLED));
-        check(30014, c.m_bMarketIndexRef != 0);
-        check(33067, c.m_bIndustryRef != 0);
-        check(30073, std::any_of(c.m_Fields.begin(), c.m_Fields.end(),
-                                 [](const auto& f) { return f->m_nFieldID == 52; }));
-        if (auto* bc = dynamic_cast<BCMenu*>(menu)) bc->HighlightMenuItem(30028);
+        check(appstate::kCmdOverlayIndex, c.m_bMarketIndexRef != 0);
+        check(appstate::kCmdOverlayIndustry, c.m_bIndustryRef != 0);
+        check(appstate::kCmdPressureSupport, std::any_of(c.m_Fields.begin(), c.m_Fields.end(),
+                                                         [](const auto& f) { return f->m_nFieldID == 52; }));
+        if (auto* bc = dynamic_cast<BCMenu*>(menu)) bc->HighlightMenuItem(appstate::kCmdAddToFavourites);
         CPoint screen = point;
         ClientToScreen(&screen);
         menu->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
@@ -467,10 +474,13 @@ CMenu* COLQuotesView::get_OLQuotes_right_menu() {
         auto menu = std::make_unique<BCMenu>();
         if (!menu->LoadMenu(intraday::kRightMenu)) return nullptr;
         menu->SetBitmapBackground(RGB(255, 255, 255));
-        const std::pair<UINT, int> pictures[] = {{30008, 238}, {30009, 237}, {30012, 239}, {30015, 347},
-                                                 {30031, 271}, {30028, 350}, {30029, 272}};
+        const std::pair<UINT, int> pictures[] = {
+            {appstate::kCmdIntraday, 238},      {appstate::kCmdPeriodChart, 237},
+            {appstate::kCmdVolumeByPrice, 239}, {appstate::kCmdOverlayStock, 347},
+            {appstate::kCmdGroupsOfStock, 271}, {appstate::kCmdAddToFavourites, 350},
+            {appstate::kCmdAddToGroup, 272}};
         for (const auto& [id, bitmap] : pictures) menu->ModifyODMenu(nullptr, id, bitmap);
-        menu->HighlightMenuItem(30028);
+        menu->HighlightMenuItem(appstate::kCmdAddToFavourites);
         m_pMenu = std::move(menu);
     }
     return m_pMenu->GetSubMenu(get_layout_view_type() == 1 ? 3 : 0);

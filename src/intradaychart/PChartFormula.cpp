@@ -3,6 +3,7 @@
 // table that keeps some indicators off some stocks.
 #include "src/intradaychart/OLQuotes.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/shellhost/ChildView.h"
@@ -17,8 +18,8 @@
 
 namespace {
 
-constexpr UINT kChooseIndicator = 40011;
-constexpr UINT kRemoveIndicator = 40012;
+constexpr UINT kChooseIndicator = appstate::kCmdChooseMainIndicator;
+constexpr UINT kRemoveIndicator = appstate::kCmdDeleteMainIndicator;
 constexpr short kOneMinutePeriod = 6;
 
 // Shipped indicators and where they may be drawn: 2 on single stocks only (drawn for no market

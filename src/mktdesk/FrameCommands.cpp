@@ -91,6 +91,40 @@ FrameCommands::~FrameCommands() {
         if (*dialog && (*dialog)->GetSafeHwnd()) (*dialog)->DestroyWindow();
 }
 
+// The frame's own commands: one row each, the one list both Run and Handles read.
+struct FrameCommands::Entry {
+    UINT id;
+    void (FrameCommands::*run)(UINT id);
+};
+
+const FrameCommands::Entry FrameCommands::kEntries[] = {
+    {kContact, &FrameCommands::OnContact},
+    {kOnlineHelp, &FrameCommands::OnNothing},
+    {kChooseTrade, &FrameCommands::OnChooseTrade},
+    {kStartTrade, &FrameCommands::OnStartTrade},
+    {kChooseSpot, &FrameCommands::OnChooseSpot},
+    {kStartSpot, &FrameCommands::OnStartSpot},
+    {kFormulaManager, &FrameCommands::OnFormulaManager},
+    {kInfoMine, &FrameCommands::OnInfoMine},
+    {kTradeLog, &FrameCommands::OnTradeLog},
+    {kFullScreen, &FrameCommands::OnFullScreen},
+    {kChangePassword, &FrameCommands::OnChangePassword},
+    {kOfficialSite, &FrameCommands::OnOfficialSite},
+    {kConditionSelection, &FrameCommands::OnSelection},
+    {kSmartSelection, &FrameCommands::OnSelection},
+    {kCombinedSelection, &FrameCommands::OnSelection},
+    {kPackageReadme, &FrameCommands::OnPackageReadme},
+    {kModuleCommand, &FrameCommands::OnModuleCommand},
+    {kDisclaimer, &FrameCommands::OnDisclaimer},
+};
+
+const FrameCommands::Entry* FrameCommands::FindEntry(UINT id) {
+    for (const Entry& entry : kEntries) {
+        if (entry.id == id) return &entry;
+    }
+    return nullptr;
+}
+
 bool FrameCommands::Run(UINT id) {
     if (id >= kFirstLayout && id <= kLastLayout) {
         OpenCustomLayout(static_cast<int>(id - kFirstLayout));
@@ -102,69 +136,10 @@ bool FrameCommands::Run(UINT id) {
             return true;
         }
     }
-    switch (id) {
-        case kContact:
-            m_target.RunContactPage();
-            return true;
-        case kOnlineHelp:
-            return true;
-        case kChooseTrade:
-            ChooseExternal(g_MyExternalTradeExe, sizeof g_MyExternalTradeExe, "现货委托");
-            return true;
-        case kStartTrade:
-            StartExternal(g_MyExternalTradeExe, "无法启动交易委托(%s)");
-            return true;
-        case kChooseSpot:
-            ChooseExternal(g_MyExternalSpotPriceExe, sizeof g_MyExternalSpotPriceExe, "现货行情");
-            return true;
-        case kStartSpot:
-            StartExternal(g_MyExternalSpotPriceExe, "无法启动现货行情(%s)");
-            return true;
-        case kFormulaManager:
-            m_target.RunFormulaManager();
-            return true;
-        case kInfoMine:
-            InfoBarSwitch(false, std::nullopt);
-            return true;
-        case kTradeLog:
-            SwitchTradeLog();
-            return true;
-        case kFullScreen:
-            ToggleFullScreen();
-            return true;
-        case kChangePassword:
-            m_target.RunChangePasswordPage(CMainFrame::m_strChangePasswordUrl);
-            return true;
-        case kOfficialSite: {
-            const CString site = CINIOperater(util::GetModulePathEx("config_main.ini").c_str())
-                                     .GetString("网页配置", "官方主页", kDefaultOfficialSite);
-            if (IsWebAddress(site, kMaxWebAddress)) m_target.OpenWebAddress(site);
-            return true;
-        }
-        case kConditionSelection:
-        case kSmartSelection:
-        case kCombinedSelection: {
-            std::unique_ptr<CWnd>& slot = id == kCombinedSelection ? m_pCombined : m_pCondition;
-            // The dialog open before goes first: at most one of each.
-            if (slot && slot->GetSafeHwnd()) slot->DestroyWindow();
-            slot.reset(m_target.MakeSelectionDialog(id == kCombinedSelection ? kCombinedTemplate
-                                                                             : kConditionTemplate));
-            return true;
-        }
-        case kPackageReadme: {
-            const CString readme = m_target.PackageReadme();
-            if (IsWebAddress(readme, kMaxWebAddress)) m_target.OpenWebAddress(readme);
-            return true;
-        }
-        case kModuleCommand:
-            m_target.ForwardToModuleChildView(id);
-            return true;
-        case kDisclaimer:
-            OpenDisclaimer();
-            return true;
-        default:
-            return false;
-    }
+    const Entry* entry = FindEntry(id);
+    if (!entry) return false;
+    (this->*entry->run)(id);
+    return true;
 }
 
 bool FrameCommands::Handles(UINT id) {
@@ -172,13 +147,74 @@ bool FrameCommands::Handles(UINT id) {
     for (const PackageCommand& package : kPackages) {
         if (package.id == id) return true;
     }
-    static constexpr UINT kCommands[] = {
-        kContact,       kOnlineHelp,    kChooseTrade,        kStartTrade,        kFormulaManager,
-        kInfoMine,      kFullScreen,    kChangePassword,     kTradeLog,          kOfficialSite,
-        kStartSpot,     kChooseSpot,    kConditionSelection, kCombinedSelection, kSmartSelection,
-        kPackageReadme, kModuleCommand, kDisclaimer,
-    };
-    return std::find(std::begin(kCommands), std::end(kCommands), id) != std::end(kCommands);
+    return FindEntry(id) != nullptr;
+}
+
+void FrameCommands::OnContact(UINT) {
+    m_target.RunContactPage();
+}
+
+void FrameCommands::OnChooseTrade(UINT) {
+    ChooseExternal(g_MyExternalTradeExe, sizeof g_MyExternalTradeExe, "现货委托");
+}
+
+void FrameCommands::OnStartTrade(UINT) {
+    StartExternal(g_MyExternalTradeExe, "无法启动交易委托(%s)");
+}
+
+void FrameCommands::OnChooseSpot(UINT) {
+    ChooseExternal(g_MyExternalSpotPriceExe, sizeof g_MyExternalSpotPriceExe, "现货行情");
+}
+
+void FrameCommands::OnStartSpot(UINT) {
+    StartExternal(g_MyExternalSpotPriceExe, "无法启动现货行情(%s)");
+}
+
+void FrameCommands::OnFormulaManager(UINT) {
+    m_target.RunFormulaManager();
+}
+
+void FrameCommands::OnInfoMine(UINT) {
+    InfoBarSwitch(false, std::nullopt);
+}
+
+void FrameCommands::OnTradeLog(UINT) {
+    SwitchTradeLog();
+}
+
+void FrameCommands::OnFullScreen(UINT) {
+    ToggleFullScreen();
+}
+
+void FrameCommands::OnChangePassword(UINT) {
+    m_target.RunChangePasswordPage(CMainFrame::m_strChangePasswordUrl);
+}
+
+void FrameCommands::OnOfficialSite(UINT) {
+    const CString site = CINIOperater(util::GetModulePathEx("config_main.ini").c_str())
+                             .GetString("网页配置", "官方主页", kDefaultOfficialSite);
+    if (IsWebAddress(site, kMaxWebAddress)) m_target.OpenWebAddress(site);
+}
+
+void FrameCommands::OnSelection(UINT id) {
+    std::unique_ptr<CWnd>& slot = id == kCombinedSelection ? m_pCombined : m_pCondition;
+    // The dialog open before goes first: at most one of each.
+    if (slot && slot->GetSafeHwnd()) slot->DestroyWindow();
+    slot.reset(
+        m_target.MakeSelectionDialog(id == kCombinedSelection ? kCombinedTemplate : kConditionTemplate));
+}
+
+void FrameCommands::OnPackageReadme(UINT) {
+    const CString readme = m_target.PackageReadme();
+    if (IsWebAddress(readme, kMaxWebAddress)) m_target.OpenWebAddress(readme);
+}
+
+void FrameCommands::OnModuleCommand(UINT id) {
+    m_target.ForwardToModuleChildView(id);
+}
+
+void FrameCommands::OnDisclaimer(UINT) {
+    OpenDisclaimer();
 }
 
 bool FrameCommands::UpdateEnabled(UINT id, bool& enabled) {

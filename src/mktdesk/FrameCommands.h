@@ -113,6 +113,28 @@ public:
     const WINDOWPLACEMENT& FullScreenPlacement() const { return m_fullPlacement; }
 
 private:
+    struct Entry;
+    static const Entry kEntries[];
+    static const Entry* FindEntry(UINT id);
+
+    // The commands of the table (FrameCommands.cpp).
+    void OnNothing(UINT) {}
+    void OnContact(UINT id);
+    void OnChooseTrade(UINT id);
+    void OnStartTrade(UINT id);
+    void OnChooseSpot(UINT id);
+    void OnStartSpot(UINT id);
+    void OnFormulaManager(UINT id);
+    void OnInfoMine(UINT id);
+    void OnTradeLog(UINT id);
+    void OnFullScreen(UINT id);
+    void OnChangePassword(UINT id);
+    void OnOfficialSite(UINT id);
+    void OnSelection(UINT id);
+    void OnPackageReadme(UINT id);
+    void OnModuleCommand(UINT id);
+    void OnDisclaimer(UINT id);
+
     void StartExternal(const char* path, const char* failure);
     void ChooseExternal(char* path, size_t size, const char* key);
     void RunPackage(int entry, bool quotes);

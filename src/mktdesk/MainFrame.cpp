@@ -140,9 +140,9 @@ constexpr int kWebView = 30;
 constexpr int kLiveQuotesView = 31;
 constexpr UINT kLiveQuotesCommand = kCmdLiveQuotes;
 constexpr UINT kCustomLayoutPage = 9;
-constexpr UINT kLoginSpeedTestCommand = 3385;
+constexpr UINT kLoginSpeedTestCommand = kCmdLoginSpeedTest;
 constexpr COLORREF kUncoveredColour = RGB(0x1E, 0x1E, 0x1E);
-constexpr UINT kRestartSpeedTestCommand = 3386;
+constexpr UINT kRestartSpeedTestCommand = kCmdRestartSpeedTest;
 
 // A part counts as shown by its own visibility, whether or not the frame is shown yet.
 bool IsShown(HWND hwnd) {

@@ -6,11 +6,14 @@
 #include "platform/user/MessageLoop.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
+#include <vector>
 
 namespace mktdesk {
 
@@ -19,23 +22,26 @@ constexpr DWORD kConnectTimeoutMs = 30000;
 constexpr DWORD kReceiveTimeoutMs = 30000;
 
 // Hashes the body on a thread of its own while the transfer goes on receiving and writing: the
-// pieces are copied into one of two fixed blocks, and a full block is hashed while the other
-// fills. The blocks are allocated once and never grow, and are small enough to stay in the
-// processor's cache between the copy and the hash.
+// pieces are copied into fixed blocks, and full blocks wait in order for the hashing thread while
+// the next ones fill. The blocks are allocated once and never grow. There are several, so that a
+// hashing thread the system runs late (a busy machine) holds up the transfer only when every
+// block waits for it, not at each block.
 class BackgroundHash {
 public:
-    BackgroundHash()
-        : m_filling(std::make_unique<char[]>(kBlock)),
-          m_hashing(std::make_unique<char[]>(kBlock)),
-          m_thread([this] { Loop(); }) {}
+    BackgroundHash() {
+        for (auto& block : m_blocks) block = std::make_unique<char[]>(kBlock);
+        m_free.reserve(kBlocks);
+        m_thread = std::thread([this] { Loop(); });
+    }
     ~BackgroundHash() { Finish(); }
     BackgroundHash(const BackgroundHash&) = delete;
     BackgroundHash& operator=(const BackgroundHash&) = delete;
 
     void Update(const char* data, size_t size) {
         while (size > 0) {
+            if (!m_filling) m_filling = TakeFree();
             const size_t take = std::min(size, kBlock - m_filled);
-            std::memcpy(m_filling.get() + m_filled, data, take);
+            std::memcpy(m_filling + m_filled, data, take);
             m_filled += take;
             data += take;
             size -= take;
@@ -50,8 +56,7 @@ public:
         if (!m_thread.joinable()) return m_result;
         HandOver();
         {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_cv.wait(lock, [this] { return m_hashingSize == 0; });
+            std::lock_guard<std::mutex> lock(m_mutex);
             m_done = true;
         }
         m_cv.notify_all();
@@ -61,42 +66,63 @@ public:
     }
 
 private:
-    static constexpr size_t kBlock = 1024 * 1024;
+    static constexpr size_t kBlock = 512 * 1024;
+    static constexpr size_t kBlocks = 8;
 
+    struct Full {
+        char* block;
+        size_t size;
+    };
+
+    // A block to fill: one the hashing thread has finished with, waiting for one when all wait
+    // to be hashed.
+    char* TakeFree() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_unused < kBlocks) return m_blocks[m_unused++].get();
+        m_cv.wait(lock, [this] { return !m_free.empty(); });
+        char* block = m_free.back();
+        m_free.pop_back();
+        return block;
+    }
     void HandOver() {
         if (m_filled == 0) return;
         {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_cv.wait(lock, [this] { return m_hashingSize == 0; });
-            m_hashing.swap(m_filling);
-            m_hashingSize = m_filled;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_full.push_back(Full{m_filling, m_filled});
         }
         m_cv.notify_all();
+        m_filling = nullptr;
         m_filled = 0;
     }
+    // The hashing thread: the full blocks in the order they were handed over, until Finish and
+    // none is left.
     void Loop() {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_cv.wait(lock, [this] { return m_hashingSize != 0 || m_done; });
-            if (m_hashingSize == 0) return;
+            m_cv.wait(lock, [this] { return !m_full.empty() || m_done; });
+            if (m_full.empty()) return;
+            const Full next = m_full.front();
+            m_full.pop_front();
             lock.unlock();
-            m_hash.Update(m_hashing.get(), m_hashingSize);
+            m_hash.Update(next.block, next.size);
             lock.lock();
-            m_hashingSize = 0;
+            m_free.push_back(next.block);
             m_cv.notify_all();
         }
     }
 
-    util::Sha256Stream m_hash;
-    std::unique_ptr<char[]> m_filling;
+    util::Sha256Stream m_hash;  // the hashing thread's
+    std::array<std::unique_ptr<char[]>, kBlocks> m_blocks;
+    size_t m_unused = 0;        // blocks not yet taken, from the front of m_blocks
+    char* m_filling = nullptr;  // the block being filled (the receiving thread's)
     size_t m_filled = 0;
-    std::unique_ptr<char[]> m_hashing;  // the thread's block while m_hashingSize is not 0
-    size_t m_hashingSize = 0;
-    std::mutex m_mutex;
+    std::mutex m_mutex;  // guards m_unused, m_full, m_free and m_done
     std::condition_variable m_cv;
+    std::deque<Full> m_full;    // handed over, not hashed yet
+    std::vector<char*> m_free;  // hashed, to fill again
     bool m_done = false;
     util::FileHash m_result;
-    std::thread m_thread;  // last: started once everything it uses exists
+    std::thread m_thread;  // started once everything it uses exists
 };
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
+#include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 IMineBarLink* g_pMineBarLink = nullptr;
 
@@ -50,6 +52,12 @@ void FillRecord(MINE_INDEX_RECORD& r, const CRecordstoreQuery& q) {
     CopyMineField(r.local_path, sizeof r.local_path - 1, local.GetString());
 }
 
+// A hot-news database the download thread read, posted to the window.
+struct HotNewsRead {
+    CString path;
+    MINE_HOT_NEWS_ROWS news;
+};
+
 }  // namespace
 
 // ---- MINE_STOCK_ENTRY ----
@@ -80,41 +88,52 @@ CString MINE_STOCK_ENTRY::GetServerPath() const {
     return s;
 }
 
-void MINE_STOCK_ENTRY::LoadHotNews() {
-    his_records.clear();
-    real_records.clear();
-    const CString path = GetLocalPath();
-    if (path.IsEmpty() || _access(path, 0) != 0) return;
+MINE_HOT_NEWS_ROWS ReadHotNews(const CString& path) {
+    MINE_HOT_NEWS_ROWS news;
+    if (path.IsEmpty() || _access(path, 0) != 0) return news;
     LONG size = 0, time = 0;
     g_GetFileSizeAndTime(path, size, time);
-    if (size <= 0) return;  // an empty file is not opened at all
+    if (size <= 0) return news;  // an empty file is not opened at all
     std::string key;
-    if (!util::GetConfigKey("newsmarks", "HotNewsKey", key)) return;
+    if (!util::GetConfigKey("newsmarks", "HotNewsKey", key)) return news;
     CRecordstoreDB db;
     CRecordstoreQuery q;
     try {
         if (!db.open(path, key.c_str())) {
             TRACE("information mine: cannot open %s\n", path.GetString());
-            return;
+            return news;
         }
         q = db.execQuery("select *from _hot_news order by Pub_date_time");
         while (!q.eof()) {
             MINE_INDEX_RECORD r;
             FillRecord(r, q);
-            his_records.push_back(r);
-            if (r.pub_date == g_MyCurTradeDate) real_records.push_back(r);
+            news.rows.push_back(r);
             q.nextRow();
         }
         q.finalize();
         db.close();
-        std::sort(his_records.begin(), his_records.end(), CompareMineRecords);
-        std::sort(real_records.begin(), real_records.end(), CompareMineRecords);
+        news.complete = true;
     } catch (const CRecordstoreException& e) {
         // The rows read before the failure stay, as they came.
         TRACE("information mine: reading %s failed: %s\n", path.GetString(), e.errorMessage());
         q.finalize();
         db.close();
     }
+    return news;
+}
+
+void MINE_STOCK_ENTRY::LoadHotNews() {
+    TakeHotNews(ReadHotNews(GetLocalPath()));
+}
+
+void MINE_STOCK_ENTRY::TakeHotNews(const MINE_HOT_NEWS_ROWS& news) {
+    his_records = news.rows;
+    real_records.clear();
+    for (const MINE_INDEX_RECORD& r : news.rows)
+        if (r.pub_date == g_MyCurTradeDate) real_records.push_back(r);
+    if (!news.complete) return;
+    std::sort(his_records.begin(), his_records.end(), CompareMineRecords);
+    std::sort(real_records.begin(), real_records.end(), CompareMineRecords);
 }
 
 void MINE_STOCK_ENTRY::RefreshTradeLog() {
@@ -188,6 +207,7 @@ const platform::ui::MessageTable* CMineInfoDownload::GetMessageTable() const {
     using Map = platform::ui::MessageMap<CMineInfoDownload>;
     static constexpr platform::ui::MessageEntry kEntries[] = {
         Map::Message<&CMineInfoDownload::OnDownloadDone>(kMsgDownloadDone),
+        Map::Message<&CMineInfoDownload::OnHotNewsRead>(kMsgHotNewsRead),
     };
     static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
     return &kTable;
@@ -207,8 +227,21 @@ void CMineInfoDownload::QueueDownload(const MINE_STOCK_ENTRY& entry) {
     if (server.IsEmpty() || local.IsEmpty()) return;
     LONG size = 0, time = 0;
     g_GetFileSizeAndTime(local, size, time);
-    g_MyThreadDownFileNews->AddDownLoadFileToList_GetFileByPath(GetSafeHwnd(), server, local, size, time, 1,
-                                                                true, false, 0);
+    g_MyThreadDownFileNews->AddDownLoadFileToList_GetFileByPath_Moudle(
+        this, &CMineInfoDownload::DownloadFinished, server, local, size, time, 1, true, false, 0);
+}
+
+int PASCAL CMineInfoDownload::DownloadFinished(void* owner, int msg, WPARAM wParam, LPARAM lParam) {
+    // On the download thread. Only a new file is read; the window takes the rows on its thread.
+    const char* path = reinterpret_cast<const char*>(wParam);
+    if (msg != static_cast<int>(kMsgDownloadDone) || !path || lParam != 1 || !owner) return 0;
+    auto read = std::make_unique<HotNewsRead>();
+    read->path = path;
+    read->news = ReadHotNews(read->path);
+    const HWND window = static_cast<CMineInfoDownload*>(owner)->GetSafeHwnd();
+    if (window && ::PostMessage(window, kMsgHotNewsRead, 0, reinterpret_cast<LPARAM>(read.get())))
+        read.release();  // the window's handler owns it now
+    return 0;
 }
 
 void CMineInfoDownload::Subscribe(LONG oldId, LONG newId, CMineInfoDataObj* object) {
@@ -288,6 +321,20 @@ LRESULT CMineInfoDownload::OnDownloadDone(WPARAM wParam, LPARAM lParam) {
     for (MINE_STOCK_ENTRY& e : m_entries) {
         if (e.GetLocalPath() == path) {
             e.LoadHotNews();
+            e.NotifySubscribers();
+            break;
+        }
+    }
+    return 0;
+}
+
+LRESULT CMineInfoDownload::OnHotNewsRead(WPARAM, LPARAM lParam) {
+    const std::unique_ptr<HotNewsRead> read(reinterpret_cast<HotNewsRead*>(lParam));
+    if (!read) return 0;
+    // The entry may have gone (its last chart switched away) while the file was read.
+    for (MINE_STOCK_ENTRY& e : m_entries) {
+        if (e.GetLocalPath() == read->path) {
+            e.TakeHotNews(read->news);
             e.NotifySubscribers();
             break;
         }

@@ -6,8 +6,12 @@
 // shows (MINE_STOCK_ENTRY): it reads the stock's hot-news database (downloaded from the data
 // server into "data\mine\his\…") into history and today's records, lists the stock's trade-log
 // entries, and copies all three lists into every chart data object (CMineInfoDataObj) of that
-// stock. Downloads are queued when an entry is made and every ten minutes (timer 1); the
-// download thread reports with message 7024, after which the entry reloads and pushes its lists.
+// stock. Downloads are queued when an entry is made and every ten minutes (timer 1). The download
+// thread reads a new database itself (opening an encrypted database derives its key, tens of
+// milliseconds the interface thread must not spend while a stock's page opens) and posts the rows
+// to the window (kMsgHotNewsRead), which gives them to the entry of that file, if it still has one,
+// and pushes its lists. A report sent as message 7024 (local path, result 1 for a new file) makes
+// the entry read the file on the spot.
 //
 // The hot-news databases are opened with the "[newsmarks] HotNewsKey" setting of
 // config_keys.ini; without it no database is read (the charts show no mines). Codes that cannot
@@ -38,6 +42,17 @@ public:
 };
 extern IMineBarLink* g_pMineBarLink;
 
+// The rows of a hot-news database in the order it gave them; `complete` once every row was read
+// (a failure part way keeps the rows before it).
+struct MINE_HOT_NEWS_ROWS {
+    std::vector<MINE_INDEX_RECORD> rows;
+    bool complete = false;
+};
+
+// Reads a hot-news database (no rows when it is missing, empty or unreadable, or the key is not
+// configured). Touches no state of the interface thread: the download thread calls it too.
+MINE_HOT_NEWS_ROWS ReadHotNews(const CString& path);
+
 struct MINE_STOCK_ENTRY {
     LONG stock_id = -1;
     std::vector<CMineInfoDataObj*> subscribers;  // not owned, in the order they came
@@ -49,6 +64,8 @@ struct MINE_STOCK_ENTRY {
     CString GetLocalPath() const;
     CString GetServerPath() const;
     void LoadHotNews();
+    // History and today's records from the rows a read gave, sorted when the read was complete.
+    void TakeHotNews(const MINE_HOT_NEWS_ROWS& news);
     void RefreshTradeLog();
     void AddSubscriber(CMineInfoDataObj* object);
     void RemoveSubscriber(CMineInfoDataObj* object);
@@ -61,6 +78,8 @@ public:
     static constexpr UINT kWindowId = 121;
     static constexpr UINT_PTR kRenewTimer = 1;
     static constexpr UINT kRenewPeriodMs = 600000;
+    // Posted by the download thread: lParam owns a HotNewsRead (the file and its rows).
+    static constexpr UINT kMsgHotNewsRead = WM_APP + 0x24;
 
     CMineInfoDownload() = default;
     ~CMineInfoDownload() override = default;
@@ -82,6 +101,7 @@ public:
     CString MakeTradeLogPage(LONG id, const MINE_INDEX_RECORD& record);
 
     LRESULT OnDownloadDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHotNewsRead(WPARAM wParam, LPARAM lParam);
     void RequeueAllDownloads();
 
     std::vector<MINE_STOCK_ENTRY> m_entries;
@@ -95,6 +115,8 @@ protected:
 
 private:
     void QueueDownload(const MINE_STOCK_ENTRY& entry);
+    // The download thread's report of a finished request (owner: this object).
+    static int PASCAL DownloadFinished(void* owner, int msg, WPARAM wParam, LPARAM lParam);
 };
 
 // The one download object of the process (made on first use, lives as long as the process).

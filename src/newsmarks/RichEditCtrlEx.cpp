@@ -1,5 +1,6 @@
 #include "src/newsmarks/RichEditCtrlEx.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/controls/Menu.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/Msg.h"
@@ -37,34 +38,58 @@ void CRichEditCtrlEx::OnRButtonUp(UINT nFlags, CPoint point) {
     CRichEditCtrl::OnRButtonUp(nFlags, point);
 }
 
-BOOL CRichEditCtrlEx::OnCommand(WPARAM wParam, LPARAM lParam) {
+const platform::ui::MessageTable* CRichEditCtrlEx::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CRichEditCtrlEx>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CRichEditCtrlEx::OnUndoCommand>(kUndo),
+        Map::Command<&CRichEditCtrlEx::OnCutCommand>(kCut),
+        Map::Command<&CRichEditCtrlEx::OnCopyCommand>(kCopy),
+        Map::Command<&CRichEditCtrlEx::OnPasteCommand>(kPaste),
+        Map::Command<&CRichEditCtrlEx::OnDeleteCommand>(kDelete),
+        Map::Command<&CRichEditCtrlEx::OnSelectAllCommand>(kSelectAll),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CRichEditCtrl::GetMessageTable());
+    return &kTable;
+}
+
+// The context menu's commands leave the caret at the end of what was selected.
+void CRichEditCtrlEx::CaretToSelectionEnd() {
     long start = 0, end = 0;
     GetSel(start, end);
-    switch (LOWORD(wParam)) {
-        case kUndo:
-            SetSel(end, end);
-            return TRUE;
-        case kCut:
-            SendMessage(WM_CUT, 0, 0);
-            SetSel(end, end);
-            return TRUE;
-        case kCopy:
-            SendMessage(WM_COPY, 0, 0);
-            return TRUE;
-        case kPaste:
-            PasteSpecial(CF_TEXT);
-            SetSel(end, end);
-            return TRUE;
-        case kDelete:
-            SendMessage(WM_CLEAR, 0, 0);
-            SetSel(end, end);
-            return TRUE;
-        case kSelectAll:
-            SetSel(0, -1);
-            return TRUE;
-        default:
-            return CRichEditCtrl::OnCommand(wParam, lParam);
-    }
+    SetSel(end, end);
+}
+
+void CRichEditCtrlEx::OnUndoCommand() {
+    CaretToSelectionEnd();
+}
+
+void CRichEditCtrlEx::OnCutCommand() {
+    long start = 0, end = 0;
+    GetSel(start, end);
+    SendMessage(WM_CUT, 0, 0);
+    SetSel(end, end);
+}
+
+void CRichEditCtrlEx::OnCopyCommand() {
+    SendMessage(WM_COPY, 0, 0);
+}
+
+void CRichEditCtrlEx::OnPasteCommand() {
+    long start = 0, end = 0;
+    GetSel(start, end);
+    PasteSpecial(CF_TEXT);
+    SetSel(end, end);
+}
+
+void CRichEditCtrlEx::OnDeleteCommand() {
+    long start = 0, end = 0;
+    GetSel(start, end);
+    SendMessage(WM_CLEAR, 0, 0);
+    SetSel(end, end);
+}
+
+void CRichEditCtrlEx::OnSelectAllCommand() {
+    SetSel(0, -1);
 }
 
 BOOL CRichEditCtrlEx::OnEraseBkgnd(CDC*) {

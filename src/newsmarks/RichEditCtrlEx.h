@@ -26,7 +26,14 @@ public:
 protected:
     // CWnd overrides
     void OnRButtonUp(UINT nFlags, CPoint point) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void CaretToSelectionEnd();
+    void OnUndoCommand();
+    void OnCutCommand();
+    void OnCopyCommand();
+    void OnPasteCommand();
+    void OnDeleteCommand();
+    void OnSelectAllCommand();
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnTimer(UINT_PTR nIDEvent) override;
 };

@@ -3,6 +3,7 @@
 #include "src/notices/NoticesResources.h"
 #include "src/notices/PopMsgDlg.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
@@ -220,18 +221,21 @@ HBRUSH CMiniPopWnd::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
-BOOL CMiniPopWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LOWORD(wParam);
-    if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == STN_CLICKED) {
-        if (id == kCloseId) {
-            ShowWindow(SW_HIDE);
-            return TRUE;
-        }
-        if (id == kViewId || id == kTitleId) {
-            open_message();
-            return TRUE;
-        }
-    }
-    if (id == IDOK || id == IDCANCEL) return TRUE;
-    return CDialog::OnCommand(wParam, lParam);
+// Buttons and clickable statics both report with code 0 (BN_CLICKED, STN_CLICKED). Enter and
+// Escape do nothing: the window stays until it is closed or opened.
+const platform::ui::MessageTable* CMiniPopWnd::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CMiniPopWnd>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CMiniPopWnd::OnCloseClicked>(kCloseId),
+        Map::Command<&CMiniPopWnd::open_message>(kViewId),
+        Map::Command<&CMiniPopWnd::open_message>(kTitleId),
+        Map::Command<&CMiniPopWnd::OnNothing>(IDOK),
+        Map::Command<&CMiniPopWnd::OnNothing>(IDCANCEL),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
+    return &kTable;
+}
+
+void CMiniPopWnd::OnCloseClicked() {
+    ShowWindow(SW_HIDE);
 }

@@ -72,7 +72,9 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     LRESULT OnNcHitTest(CPoint point) override;
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnCloseClicked();
+    void OnNothing() {}
     void OnOK() override {}
     void OnCancel() override {}
 

@@ -14,6 +14,7 @@
 
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/JsonText.h"
 #include "platform/core/Process.h"
@@ -426,26 +427,44 @@ void CPopMsgDlg::OnDestroy() {
     CDialog::OnDestroy();
 }
 
-LRESULT CPopMsgDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == notices::kNewReplyMessage) {
-        TakeReply();
-        return 0;
+const platform::ui::MessageTable* CPopMsgDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CPopMsgDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CPopMsgDlg::OnNewReplyMessage>(notices::kNewReplyMessage),
+        Map::Message<&CPopMsgDlg::OnDownloadDoneMessage>(notices::kDownloadDoneMessage),
+        Map::Control<&CPopMsgDlg::OnCloseClicked>(notices::kCloseId, BN_CLICKED),
+        Map::Notify<&CPopMsgDlg::OnListClick>(notices::kListId, NM_CLICK),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CPopMsgDlg::OnNewReplyMessage(WPARAM, LPARAM) {
+    TakeReply();
+    return 0;
+}
+
+// wParam: the downloaded file's path; lParam: 1 when it arrived, 0 unchanged, below 0 failed
+// (the list stays as it is).
+LRESULT CPopMsgDlg::OnDownloadDoneMessage(WPARAM wParam, LPARAM lParam) {
+    if (!wParam) return 0;
+    ++m_nDownloadReports;
+    m_nLastDownloadResult = static_cast<int>(lParam);
+    if (lParam == 1) {
+        if (IsWindowVisible()) update_list_from_db();
+    } else if (lParam < 0) {
+        TRACE1("pop-up messages: the announcements did not arrive (result %d)\n", static_cast<int>(lParam));
     }
-    if (message == notices::kDownloadDoneMessage) {
-        // wParam: the downloaded file's path; lParam: 1 when it arrived, 0 unchanged, below 0
-        // failed (the list stays as it is).
-        if (!wParam) return 0;
-        ++m_nDownloadReports;
-        m_nLastDownloadResult = static_cast<int>(lParam);
-        if (lParam == 1) {
-            if (IsWindowVisible()) update_list_from_db();
-        } else if (lParam < 0) {
-            TRACE1("pop-up messages: the announcements did not arrive (result %d)\n",
-                   static_cast<int>(lParam));
-        }
-        return 0;
-    }
-    return CDialog::WindowProc(message, wParam, lParam);
+    return 0;
+}
+
+void CPopMsgDlg::OnCloseClicked() {
+    ShowWindow(SW_HIDE);
+}
+
+void CPopMsgDlg::OnListClick(NMHDR*, LRESULT* pResult) {
+    OnNMClickTitle();
+    if (pResult) *pResult = 0;
 }
 
 std::string CPopMsgDlg::RequestData() {
@@ -536,24 +555,6 @@ void CPopMsgDlg::OnSize(UINT nType, int cx, int cy) {
 void CPopMsgDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
     lpMMI->ptMinTrackSize = POINT{400, 500};
     CDialog::OnGetMinMaxInfo(lpMMI);
-}
-
-BOOL CPopMsgDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == notices::kCloseId && HIWORD(wParam) == BN_CLICKED) {
-        ShowWindow(SW_HIDE);
-        return TRUE;
-    }
-    return CDialog::OnCommand(wParam, lParam);
-}
-
-BOOL CPopMsgDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->idFrom == notices::kListId && header->code == NM_CLICK) {
-        OnNMClickTitle();
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CDialog::OnNotify(wParam, lParam, pResult);
 }
 
 void CPopMsgDlg::clear_list_line_data() {

@@ -201,9 +201,12 @@ protected:
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The reply and download messages, the close button and a click in the list.
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnNewReplyMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDownloadDoneMessage(WPARAM wParam, LPARAM lParam);
+    void OnCloseClicked();
+    void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
 
 private:
     void StartWorker();

@@ -403,33 +403,39 @@ BOOL CErrorInfoTipDlg::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CErrorInfoTipDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->code == EN_LINK && header->idFrom == patcher::IDC_NOTES) {
-        const auto* link = reinterpret_cast<const ENLINK*>(lParam);
-        if (link->msg != WM_LBUTTONDOWN) return CPatcherDialog::OnNotify(wParam, lParam, pResult);
-        const int notes = static_cast<int>(patcher::IDC_NOTES);
-        CHARRANGE previous{};
-        SendDlgItemMessage(notes, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&previous));
-        CHARRANGE range = link->chrg;
-        SendDlgItemMessage(notes, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-        std::string text(
-            static_cast<size_t>(range.cpMax > range.cpMin ? (range.cpMax - range.cpMin) * 2 + 1 : 1), '\0');
-        const LRESULT length =
-            SendDlgItemMessage(notes, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text.data()));
-        text.resize(length > 0 ? static_cast<size_t>(length) : 0);
-        SendDlgItemMessage(notes, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&previous));
-        if (patcher::IsWebAddress(patcher::Trim(text))) {
-            BeginWaitCursor();
-            patcher::Shell().openLink(text.c_str());
-            EndWaitCursor();
-        } else {
-            g_PatcherLog.WriteLineFormat("link not opened: %s", text.c_str());
-        }
-        if (pResult) *pResult = 1;
-        return TRUE;
+const platform::ui::MessageTable* CErrorInfoTipDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CErrorInfoTipDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CErrorInfoTipDlg::OnNotesLink>(patcher::IDC_NOTES, EN_LINK),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CPatcherDialog::GetMessageTable());
+    return &kTable;
+}
+
+// A press on a link of the notes opens it when it is a web address; other mouse messages over a
+// link pass on.
+BOOL CErrorInfoTipDlg::OnNotesLink(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
+    const auto* link = reinterpret_cast<const ENLINK*>(pNMHDR);
+    if (link->msg != WM_LBUTTONDOWN) return FALSE;
+    const int notes = static_cast<int>(patcher::IDC_NOTES);
+    CHARRANGE previous{};
+    SendDlgItemMessage(notes, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&previous));
+    CHARRANGE range = link->chrg;
+    SendDlgItemMessage(notes, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    std::string text(static_cast<size_t>(range.cpMax > range.cpMin ? (range.cpMax - range.cpMin) * 2 + 1 : 1),
+                     '\0');
+    const LRESULT length = SendDlgItemMessage(notes, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    SendDlgItemMessage(notes, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&previous));
+    if (patcher::IsWebAddress(patcher::Trim(text))) {
+        BeginWaitCursor();
+        patcher::Shell().openLink(text.c_str());
+        EndWaitCursor();
+    } else {
+        g_PatcherLog.WriteLineFormat("link not opened: %s", text.c_str());
     }
-    return CPatcherDialog::OnNotify(wParam, lParam, pResult);
+    if (pResult) *pResult = 1;
+    return TRUE;
 }
 
 // ---- CAboutDlg -------------------------------------------------------------------------------

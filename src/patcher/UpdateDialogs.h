@@ -100,7 +100,9 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // The notes' links.
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    BOOL OnNotesLink(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
     LRESULT OnEngineNotice(int, const CString&) override { return 0; }
 
 private:

@@ -5,6 +5,7 @@
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotes.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/formulakit/FormulaDialogs.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
@@ -21,13 +22,13 @@
 
 namespace {
 
-constexpr UINT kCmdSelectIndicator = 30100;
-constexpr UINT kCmdEditFormula = 30101;
-constexpr UINT kCmdAdjustParams = 30102;
-constexpr UINT kCmdUsageNotes = 32781;
-constexpr UINT kMenuSetIndicator = 34301;
-constexpr UINT kMenuSetParams = 34302;
-constexpr UINT kMenuAnalysis = 34310;
+constexpr UINT kCmdSelectIndicator = appstate::kCmdChooseIndicator;
+constexpr UINT kCmdEditFormula = appstate::kCmdEditIndicatorFormula;
+constexpr UINT kCmdAdjustParams = appstate::kCmdIndicatorParameters;
+constexpr UINT kCmdUsageNotes = appstate::kCmdIndicatorNotes;
+constexpr UINT kMenuSetIndicator = appstate::kCmdPaneSetIndicator;
+constexpr UINT kMenuSetParams = appstate::kCmdPaneSetParameters;
+constexpr UINT kMenuAnalysis = appstate::kCmdPaneAnalysis;
 
 // The formula library's resources for the lifetime of one dialog.
 class FormulaResources : public platform::ui::ScopedResourceLibrary {

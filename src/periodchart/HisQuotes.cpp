@@ -6,6 +6,7 @@
 #include "src/intradaychart/MinuteWire.h"
 #include "src/intradaychart/RequestSlots.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
@@ -212,12 +213,14 @@ CString CHisQuotes::GetPeriodName(short period) {
 }
 
 short CHisQuotes::OutConvertInType(LONG commandId) {
-    const LONG d = commandId - 30212;
+    const LONG d = commandId - (static_cast<LONG>(appstate::kCmdPeriodFirst) - 1);
     return static_cast<short>(d <= 5 ? d + 5 : d - 5);
 }
 
 LONG CHisQuotes::InConvertOutType(short period) {
-    return period <= 5 ? period + 30217 : period + 30207;
+    // Periods 1 to 5 are day to year bars, 6 to 10 the minute bars.
+    return period <= 5 ? period + static_cast<LONG>(appstate::kCmdPeriodDay) - 1
+                       : period + static_cast<LONG>(appstate::kCmdPeriodFirst) - 6;
 }
 
 bool CHisQuotes::IsSamePeriod(int64_t t1, int64_t t2) const {

@@ -382,6 +382,9 @@ public:
     short m_nSaveEnd = 0;
     short m_nPrevCount = 0;
     short m_nCount = 0;
+    // The stock whose bars were last drawn (-1: none yet): the first frame of a stock's bars is
+    // traced with the time it was drawn.
+    LONG m_lDrawnStockID = -1;
 
     // ---- period and display ----
     short m_nPeriod = periodchart::kPeriodDay;

@@ -7,13 +7,18 @@
 #include "src/appstate/INIOperater.h"
 #include "src/formulakit/Indicator.h"
 #include "src/shellhost/ChildView.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
 
 #include "platform/afx/Wnd.h"
+#include "platform/core/Process.h"
 #include "platform/gdi/MemDC.h"
 #include "platform/user/Input.h"
 #include "platform/user/Window.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <new>
 
 using namespace periodchart;
@@ -387,6 +392,19 @@ void CHisQuotes::Draw(CDC* pDC, int erase) {
     DrawAxe(pDC, erase);
     DrawMouseMoveInfo(pDC, erase);
     if (m_layout_view_type == 0) CToolChart::Draw(pDC, erase);
+    if (m_nDrawEnd > m_nDrawFirst && m_lDrawnStockID != m_lStockID) {
+        // When a stock's chart first shows its bars (monotonic clock, milliseconds): how long a
+        // chart takes from the request to the picture is read from here.
+        m_lDrawnStockID = m_lStockID;
+        const CStock* stock = g_MyGetStock(m_lStockID);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        char line[128];
+        std::snprintf(line, sizeof line, "period chart: %06ld drawn with %d bars at %.3f ms",
+                      static_cast<long>(stock ? stock->m_lCode : m_lStockID), m_nDrawEnd - m_nDrawFirst, ms);
+        ::OutputDebugStringA(line);
+    }
 }
 
 void CHisQuotes::Redraw() {

@@ -195,7 +195,8 @@ int CHisQuotes::Input(CString text) {
         return 1;
     }
     if (text == "910" || (text.GetLength() == 2 && text[0] == '9' && text[1] >= '1' && text[1] <= '9')) {
-        const LONG command = text == "910" ? InConvertOutType(kPeriodYear) : 30164 + text[1];
+        const LONG command = text == "910" ? InConvertOutType(kPeriodYear)
+                                           : static_cast<LONG>(appstate::kCmdPeriodFirst) + (text[1] - '1');
         g_MyPeriod = command;
         ChangeDataType(OutConvertInType(command));
         return 1;

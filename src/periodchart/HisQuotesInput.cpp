@@ -608,7 +608,7 @@ void CHisQuotes::LButtonDblClk(CPoint pt) {
                 if (IHisMineBar* bar = s_pMineBar) {
                     bar->TakeMineData(m_pPanel);
                     if (!bar->IsOpen() && g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd))
-                        g_Skinshell->SendMessage(WM_COMMAND, 30044, 0);
+                        g_Skinshell->SendMessage(WM_COMMAND, appstate::kCmdInfoMine, 0);
                     bar->HiLightItem(mine ? 0 : 1, 1, index);
                 }
                 return;

@@ -5,6 +5,7 @@
 #include "src/periodchart/PeriodchartModule.h"
 
 #include "outside/bcmenu/BCMenu.h"
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/appstate/SysConfig.h"
@@ -124,7 +125,7 @@ int CHisQuotesView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     q.m_pPanel = this;
     q.m_layout_view_type = get_layout_view_type();
     if (g_MypDrawToolBar && g_MypDrawToolBar->GetSafeHwnd() && g_MypDrawToolBar->IsWindowVisible())
-        q.m_nToolCmd = 30301;
+        q.m_nToolCmd = appstate::kCmdDrawPointer;
     q.init();
     CreateTabWnd();
     set_right_menu_ptr();

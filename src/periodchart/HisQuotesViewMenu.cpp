@@ -58,11 +58,14 @@ void CHisQuotesView::set_right_menu_ptr() {
     if (!first || !m_pMenu) return;
     // The item pictures are the terminal program's menu bitmaps (the resource module now).
     m_pMenu->SetBitmapBackground(RGB(255, 255, 255));
-    static const std::pair<UINT, int> kPictures[] = {{30008, 238}, {30009, 237}, {30012, 239},
-                                                     {30015, 347}, {30031, 271}, {30028, 350},
-                                                     {30029, 272}, {30034, 348}, {30042, 230}};
+    static const std::pair<UINT, int> kPictures[] = {
+        {appstate::kCmdIntraday, 238},      {appstate::kCmdPeriodChart, 237},
+        {appstate::kCmdVolumeByPrice, 239}, {appstate::kCmdOverlayStock, 347},
+        {appstate::kCmdGroupsOfStock, 271}, {appstate::kCmdAddToFavourites, 350},
+        {appstate::kCmdAddToGroup, 272},    {appstate::kCmdReplay, 348},
+        {appstate::kCmdFormulaManager, 230}};
     for (const auto& [id, bitmap] : kPictures) m_pMenu->ModifyODMenu(nullptr, id, bitmap);
-    m_pMenu->HighlightMenuItem(30028);
+    m_pMenu->HighlightMenuItem(appstate::kCmdAddToFavourites);
     m_pMenu->UnSetBitmapBackground();
 }
 
@@ -79,17 +82,22 @@ void CHisQuotesView::OnMenuGjs(UINT, CPoint pt) {
 }
 
 void CHisQuotesView::SetMenuMarks(CMenu* menu) {
-    CheckRange(menu, 30210, 30212, static_cast<UINT>(g_MyFuQuanType));
-    CheckRange(menu, 30213, 30222, static_cast<UINT>(g_MyPeriod));
+    CheckRange(menu, appstate::kCmdExRightsFirst, appstate::kCmdExRightsLast,
+               static_cast<UINT>(g_MyFuQuanType));
+    CheckRange(menu, appstate::kCmdPeriodFirst, appstate::kCmdPeriodLast, static_cast<UINT>(g_MyPeriod));
     if (!m_pHisQuotes) return;
     const CHisQuotes& q = *m_pHisQuotes;
-    CheckRange(menu, 30225, 30228, static_cast<UINT>(30224 + q.m_nKLineType));
-    CheckRange(menu, 30230, 30232, static_cast<UINT>(30230 + q.m_nAxisType));
-    CheckRange(menu, 30235, 30240, static_cast<UINT>(30234 + q.m_arrChart.GetSize()));
-    Check(menu, 30014, q.m_bRefGrial != 0);
-    Check(menu, 33067, q.m_bRefIndust != 0);
-    if (q.m_arrChart.GetSize() > 0 && q.Pane(0)->m_bMainChart) Check(menu, 32779, q.Pane(0)->m_bBSL == 1);
-    Check(menu, 32793, g_SysDrawLeaderType == 1);
+    CheckRange(menu, appstate::kCmdChartStyleFirst, appstate::kCmdChartStyleLast,
+               appstate::kCmdChartStyleBase + static_cast<UINT>(q.m_nKLineType));
+    CheckRange(menu, appstate::kCmdAxisFirst, appstate::kCmdAxisLast,
+               appstate::kCmdAxisFirst + static_cast<UINT>(q.m_nAxisType));
+    CheckRange(menu, appstate::kCmdPaneCountFirst, appstate::kCmdPaneCountLast,
+               appstate::kCmdPaneCountFirst - 1 + static_cast<UINT>(q.m_arrChart.GetSize()));
+    Check(menu, appstate::kCmdOverlayIndex, q.m_bRefGrial != 0);
+    Check(menu, appstate::kCmdOverlayIndustry, q.m_bRefIndust != 0);
+    if (q.m_arrChart.GetSize() > 0 && q.Pane(0)->m_bMainChart)
+        Check(menu, appstate::kCmdBuySellSignals, q.Pane(0)->m_bBSL == 1);
+    Check(menu, appstate::kCmdExpertDrawing, g_SysDrawLeaderType == 1);
 }
 
 void CHisQuotesView::FillTemplatePopup(CMenu* popup) {

@@ -8,6 +8,7 @@
 #include "src/periodchart/IndModel.h"
 #include "src/periodchart/IndModelDlgs.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/formulakit/Indicator.h"
@@ -156,7 +157,7 @@ void CHisQuotesView::ChangeIndex(int position) {
         return;
     }
     if (position == kTabAllOrManage) {
-        q.OnCmdMsg(30100);
+        q.OnCmdMsg(appstate::kCmdChooseIndicator);
         if (m_nLastTab > kTabAllOrManage)
             m_TabWnd.SetCurSel(m_nLastTab);
         else if (m_TabWnd.GetItemCount() > kTabFirstUsed)

@@ -54,20 +54,20 @@ struct SystemBoard {
 };
 // The boards the board tabs and their menu select, by command id.
 constexpr SystemBoard kSystemBoards[] = {
-    {30050, 1, "", "上证Ａ股"},
-    {30051, 2, "", "上证Ｂ股"},
-    {30052, 3, "", "深证Ａ股"},
-    {30053, 4, "", "深证Ｂ股"},
-    {30056, 8, "", "沪深Ａ股"},
-    {30057, 9, "", "沪深Ｂ股"},
-    {30059, 11, "", "沪深基金"},
-    {30060, 0, "", "全部股票"},
-    {30061, 7, "", "所有指数"},
-    {30062, 12, "", "中小企业"},
-    {30064, 14, "", "H股"},
-    {30065, 15, "", "创 业 板"},
-    {34004, 16, kBrandClass, "Talmere行业指数"},
-    {34007, 17, kBrandClass, "概念指数"},
+    {appstate::kCmdMarketShanghaiA, 1, "", "上证Ａ股"},
+    {appstate::kCmdMarketShanghaiB, 2, "", "上证Ｂ股"},
+    {appstate::kCmdMarketShenzhenA, 3, "", "深证Ａ股"},
+    {appstate::kCmdMarketShenzhenB, 4, "", "深证Ｂ股"},
+    {appstate::kCmdMarketA, 8, "", "沪深Ａ股"},
+    {appstate::kCmdMarketB, 9, "", "沪深Ｂ股"},
+    {appstate::kCmdMarketFunds, 11, "", "沪深基金"},
+    {appstate::kCmdMarketAllStocks, 0, "", "全部股票"},
+    {appstate::kCmdMarketAllIndexes, 7, "", "所有指数"},
+    {appstate::kCmdMarketSme, 12, "", "中小企业"},
+    {appstate::kCmdMarketHShares, 14, "", "H股"},
+    {appstate::kCmdMarketChiNext, 15, "", "创 业 板"},
+    {appstate::kCmdMarketIndustryIndexes, 16, kBrandClass, "Talmere行业指数"},
+    {appstate::kCmdMarketConceptIndexes, 17, kBrandClass, "概念指数"},
 };
 
 // The block menu's class popups in filling order: position in "Blockgroup", class, column.
@@ -115,21 +115,21 @@ struct LayoutItem {
     const char* cls;  // the class of a class item
 };
 constexpr LayoutItem kLayoutItems[] = {
-    {30056, "A股", 30056, nullptr},
-    {30050, "上证A股", 30050, nullptr},
-    {30051, "上证B股", 30051, nullptr},
-    {30052, "深证A股", 30052, nullptr},
-    {30053, "深证B股", 30053, nullptr},
-    {30062, "中小板", 30062, nullptr},
-    {30065, "创业板", 30065, nullptr},
-    {30067, "行业", 0, "行业"},
-    {30068, "地区", 0, "地区"},
-    {30069, "概念", 0, "概念"},
-    {30070, "Talmere行业", 34004, nullptr},
-    {30071, "概念指数", 34007, nullptr},
+    {appstate::kCmdMarketA, "A股", appstate::kCmdMarketA, nullptr},
+    {appstate::kCmdMarketShanghaiA, "上证A股", appstate::kCmdMarketShanghaiA, nullptr},
+    {appstate::kCmdMarketShanghaiB, "上证B股", appstate::kCmdMarketShanghaiB, nullptr},
+    {appstate::kCmdMarketShenzhenA, "深证A股", appstate::kCmdMarketShenzhenA, nullptr},
+    {appstate::kCmdMarketShenzhenB, "深证B股", appstate::kCmdMarketShenzhenB, nullptr},
+    {appstate::kCmdMarketSme, "中小板", appstate::kCmdMarketSme, nullptr},
+    {appstate::kCmdMarketChiNext, "创业板", appstate::kCmdMarketChiNext, nullptr},
+    {appstate::kCmdLayoutIndustries, "行业", 0, "行业"},
+    {appstate::kCmdLayoutRegions, "地区", 0, "地区"},
+    {appstate::kCmdLayoutConcepts, "概念", 0, "概念"},
+    {appstate::kCmdLayoutBrandIndustry, "Talmere行业", appstate::kCmdMarketIndustryIndexes, nullptr},
+    {appstate::kCmdLayoutConceptIndexes, "概念指数", appstate::kCmdMarketConceptIndexes, nullptr},
 };
-constexpr UINT kLayoutFavourites = 30066;
-constexpr UINT kLayoutUserClass = 30072;
+constexpr UINT kLayoutFavourites = appstate::kCmdFavourites;
+constexpr UINT kLayoutUserClass = appstate::kCmdLayoutUserClass;
 
 // Row-menu pictures (bitmaps of the terminal program) by command.
 struct MenuPicture {
@@ -137,8 +137,10 @@ struct MenuPicture {
     int bitmap;
 };
 constexpr MenuPicture kMenuPictures[] = {
-    {30008, 238}, {30009, 237}, {30012, 239}, {30015, 347},
-    {30031, 271}, {30028, 350}, {30029, 272}, {30034, 348},
+    {appstate::kCmdIntraday, 238},      {appstate::kCmdPeriodChart, 237},
+    {appstate::kCmdVolumeByPrice, 239}, {appstate::kCmdOverlayStock, 347},
+    {appstate::kCmdGroupsOfStock, 271}, {appstate::kCmdAddToFavourites, 350},
+    {appstate::kCmdAddToGroup, 272},    {appstate::kCmdReplay, 348},
 };
 
 CString ConfigFile() {
@@ -164,38 +166,50 @@ void RegisterMenus() {
     using Item = platform::ui::MenuTemplateItem;
     const Item sep = Item::Separator();
     MenuTemplate boards;
-    boards.items.push_back(
-        Item("SysGroup", {Item("上证Ａ股", 30050), Item("上证Ｂ股", 30051), sep, Item("深证Ａ股", 30052),
-                          Item("深证Ｂ股", 30053), sep, Item("沪深Ａ股", 30056), Item("沪深Ｂ股", 30057), sep,
-                          Item("所有股票", 30060), Item("所有指数", 30061), sep, Item("中小企业", 30062),
-                          Item("创 业 板", 30065)}));
-    boards.items.push_back(
-        Item("SysGroup2", {Item("上证Ａ股", 30050), Item("上证Ｂ股", 30051), sep, Item("深证Ａ股", 30052),
-                           Item("深证Ｂ股", 30053), sep, Item("沪深Ａ股", 30056), Item("沪深Ｂ股", 30057),
-                           sep, Item("沪深基金", 30059), sep, Item("中小企业", 30062)}));
     boards.items.push_back(Item(
-        "Blockgroup",
-        {Item("指数板块", {Item("指数保留位置", 32805)}), Item("风格板块", {Item("风格保留位置", 32809)}),
-         Item("概念板块", {Item("概念保留位置", 32808)}), Item("地区板块", {Item("地区保留位置", 32806)}),
-         Item("行业板块", {Item("行业保留位置", 32805)})}));
+        "SysGroup",
+        {Item("上证Ａ股", appstate::kCmdMarketShanghaiA), Item("上证Ｂ股", appstate::kCmdMarketShanghaiB),
+         sep, Item("深证Ａ股", appstate::kCmdMarketShenzhenA),
+         Item("深证Ｂ股", appstate::kCmdMarketShenzhenB), sep, Item("沪深Ａ股", appstate::kCmdMarketA),
+         Item("沪深Ｂ股", appstate::kCmdMarketB), sep, Item("所有股票", appstate::kCmdMarketAllStocks),
+         Item("所有指数", appstate::kCmdMarketAllIndexes), sep, Item("中小企业", appstate::kCmdMarketSme),
+         Item("创 业 板", appstate::kCmdMarketChiNext)}));
+    boards.items.push_back(Item(
+        "SysGroup2",
+        {Item("上证Ａ股", appstate::kCmdMarketShanghaiA), Item("上证Ｂ股", appstate::kCmdMarketShanghaiB),
+         sep, Item("深证Ａ股", appstate::kCmdMarketShenzhenA),
+         Item("深证Ｂ股", appstate::kCmdMarketShenzhenB), sep, Item("沪深Ａ股", appstate::kCmdMarketA),
+         Item("沪深Ｂ股", appstate::kCmdMarketB), sep, Item("沪深基金", appstate::kCmdMarketFunds), sep,
+         Item("中小企业", appstate::kCmdMarketSme)}));
+    boards.items.push_back(
+        Item("Blockgroup", {Item("指数板块", {Item("指数保留位置", appstate::kCmdReservedIndexBoard)}),
+                            Item("风格板块", {Item("风格保留位置", appstate::kCmdStyleReserved)}),
+                            Item("概念板块", {Item("概念保留位置", appstate::kCmdConceptReserved)}),
+                            Item("地区板块", {Item("地区保留位置", appstate::kCmdRegionReserved)}),
+                            Item("行业板块", {Item("行业保留位置", appstate::kCmdReservedIndexBoard)})}));
     HINSTANCE module = pricegrid::ResourceModule();
     platform::ui::SetMenuResource(module, MAKEINTRESOURCE(213), boards);
 
-    const Item marks("标记当前证券",
-                     {Item("取消标记", 32782), sep, Item("标记1", 32783), Item("标记2", 32784),
-                      Item("标记3", 32785), Item("标记4", 32786), Item("标记5", 32787), Item("标记6", 32788),
-                      sep, Item("标记文字", 32789), Item("标记管理", 32790)});
-    const Item addFav("加入到自选股(&Z)\t    Alt+Z", 30028);
-    const Item addTo("加入到板块...\t    Ctrl+Z", 30029);
-    const Item del("从当前板块删除...\t    Del", 30030);
-    const Item bat("批量操作...\t", 33016);
+    const Item marks(
+        "标记当前证券",
+        {Item("取消标记", CGridModule::ID_MARK_NONE), sep, Item("标记1", CGridModule::ID_MARK_FIRST),
+         Item("标记2", CGridModule::ID_MARK_FIRST + 1), Item("标记3", CGridModule::ID_MARK_FIRST + 2),
+         Item("标记4", CGridModule::ID_MARK_FIRST + 3), Item("标记5", CGridModule::ID_MARK_FIRST + 4),
+         Item("标记6", CGridModule::ID_MARK_FIRST + 5), sep, Item("标记文字", CGridModule::ID_MARK_TEXT),
+         Item("标记管理", CQuoteTableView::kCmdMarkManager)});
+    const Item addFav("加入到自选股(&Z)\t    Alt+Z", appstate::kCmdAddToFavourites);
+    const Item addTo("加入到板块...\t    Ctrl+Z", appstate::kCmdAddToGroup);
+    const Item del("从当前板块删除...\t    Del", appstate::kCmdDeleteFromGroup);
+    const Item bat("批量操作...\t", appstate::kCmdBatchOperation);
     MenuTemplate rclick;
-    rclick.items.push_back(
-        Item("BRClick",
-             {Item("打开\t    F5", 32862), Item("多股同列", 32793), Item("报价内容切换\t    Tab", 30006),
-              Item("股票类型切换\t    []", 30007), sep, Item("分时明细\t    F1", 30010),
-              Item("分价表\t    F2", 30012), Item("个股资料\t    F10", 30020), sep,
-              Item("所属板块...\t    Ctrl+R", 30031), marks, addFav, addTo, del, sep, bat}));
+    rclick.items.push_back(Item(
+        "BRClick",
+        {Item("打开\t    F5", CQuoteTableView::kCmdOpen), Item("多股同列", CQuoteTableView::kCmdMultiStock),
+         Item("报价内容切换\t    Tab", appstate::kCmdSwitchColumns),
+         Item("股票类型切换\t    []", appstate::kCmdNextBoard), sep,
+         Item("分时明细\t    F1", appstate::kCmdTicks), Item("分价表\t    F2", appstate::kCmdVolumeByPrice),
+         Item("个股资料\t    F10", appstate::kCmdCompanyInfo), sep,
+         Item("所属板块...\t    Ctrl+R", appstate::kCmdGroupsOfStock), marks, addFav, addTo, del, sep, bat}));
     rclick.items.push_back(Item("BRClickLayout", {marks, addFav, addTo, del, bat}));
     platform::ui::SetMenuResource(module, MAKEINTRESOURCE(5012), rclick);
 }
@@ -244,7 +258,7 @@ void CQuoteTableView::DoPaneViewMsg(ST_PANEVIEW_MSG* msg) {
     // Names that reach the group folder must be plain names; anything else shows the A shares.
     if (blocksets::CheckGroupName(cls) != blocksets::kNameOk ||
         blocksets::CheckGroupName(grp) != blocksets::kNameOk) {
-        OnSelSystemGroup(30056);
+        OnSelSystemGroup(appstate::kCmdMarketA);
         return;
     }
     OnSelNonSystemGroup(cls, grp, row->positionId);
@@ -519,15 +533,15 @@ void CQuoteTableView::FillTabItem() {
     m_arrTab.clear();
     if (m_pTab) m_pTab->DeleteAllItems();
     AddTab("品种分类", 0);
-    AddTab("Ａ股", 30056);
-    AddTab("中小板", 30062);
-    AddTab("创业板", 30065);
+    AddTab("Ａ股", appstate::kCmdMarketA);
+    AddTab("中小板", appstate::kCmdMarketSme);
+    AddTab("创业板", appstate::kCmdMarketChiNext);
     CStringArray classes;
     CGroup::GetClassQuoteTable(classes);
     for (int i = 0; i < classes.GetSize(); ++i) {
         const CString& cls = classes[i];
         if (cls == kBrandClass)
-            AddTab("特色指数", 34004);
+            AddTab("特色指数", appstate::kCmdMarketIndustryIndexes);
         else if (cls == "概念指数")
             AddTab(cls, appstate::kCmdMarketConceptIndexes);
         else if (cls == CGroup::kFavouritesClass)
@@ -768,8 +782,11 @@ void CQuoteTableView::SetGroup(short code) {
         int tab;
     };
     static constexpr Shortcut kShortcuts[] = {
-        {1, 30050, 0}, {2, 30051, 0}, {3, 30052, 0}, {4, 30053, 0}, {5, 30054, 0},
-        {6, 30055, 0}, {7, 30056, 1}, {8, 30062, 2}, {9, 30059, 7}, {13, 1, 0},
+        {1, appstate::kCmdMarketShanghaiA, 0}, {2, appstate::kCmdMarketShanghaiB, 0},
+        {3, appstate::kCmdMarketShenzhenA, 0}, {4, appstate::kCmdMarketShenzhenB, 0},
+        {5, appstate::kCmdMarketBoard5, 0},    {6, appstate::kCmdMarketBoard6, 0},
+        {7, appstate::kCmdMarketA, 1},         {8, appstate::kCmdMarketSme, 2},
+        {9, appstate::kCmdMarketFunds, 7},     {13, 1, 0},
     };
     for (const Shortcut& s : kShortcuts) {
         if (s.code != code) continue;
@@ -1109,7 +1126,7 @@ void CQuoteTableView::SetGroupGjs(CString cls, CString grp) {
     } else if (cls == "沪深行情" && grp == "沪深行情") {
         leavePrecious();
         SelectStripTab(1);
-        OnSelSystemGroup(30052);
+        OnSelSystemGroup(appstate::kCmdMarketShenzhenA);
     } else if (cls == "津贵所行情" && grp == "津贵所行情") {
         if (activeType != 0) return;
         ActivateLeftTab(1);
@@ -1543,7 +1560,7 @@ void CQuoteTableView::SetMenuImages() {
     // The pictures are the terminal program's bitmaps; an item the menu lacks is skipped.
     for (const MenuPicture& picture : kMenuPictures)
         m_pRMenu->ModifyODMenu(nullptr, picture.command, picture.bitmap);
-    m_pRMenu->HighlightMenuItem(30028);
+    m_pRMenu->HighlightMenuItem(appstate::kCmdAddToFavourites);
     m_pRMenu->UnSetBitmapBackground();
 }
 
@@ -1577,10 +1594,11 @@ void CQuoteTableView::OnMyRButtonUp(UINT nFlags, CPoint pt) {
     if (m_pRSubMenu) {
         const CString& cls = m_Grid.m_Group.m_strClassName;
         const bool userGroup = cls == CGroup::kFavouritesClass || cls == CGroup::kUserClass;
-        m_pRSubMenu->EnableMenuItem(30030, MF_BYCOMMAND | (userGroup ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
+        m_pRSubMenu->EnableMenuItem(appstate::kCmdDeleteFromGroup,
+                                    MF_BYCOMMAND | (userGroup ? MF_ENABLED : MF_DISABLED | MF_GRAYED));
         const LONG type = row < m_Grid.m_arrLine.GetSize() ? m_Grid.Line(row)->m_lMarkType : 0;
         SetMarkMenuCheck(type);
-        m_pRMenu->HighlightMenuItem(30028);
+        m_pRMenu->HighlightMenuItem(appstate::kCmdAddToFavourites);
         CPoint screen = pt;
         ClientToScreen(&screen);
         m_pRSubMenu->TrackPopupMenu(TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, this);

@@ -6,29 +6,23 @@
 // layout files under "BARPVVIEW_TYPE".
 
 #include "src/panelbase/PageInterfaces.h"
-#include "src/panelbase/PanelView.h"
+#include "src/quotepanels/BarPVModule.h"
 
-class CBarPVModule;
+#include "src/panelbase/ModuleView.h"
 
-class CBarPVView : public CPanelView, public CVolumeByPricePage {
+class CBarPVView : public CModuleView<CBarPVModule>, public CVolumeByPricePage {
     DECLARE_DYNAMIC(CBarPVView)
 
 public:
     CBarPVView();
     ~CBarPVView() override;
 
-    BOOL Create(CRect rc, CWnd* pParent, UINT nID);
-    using CPanelView::Create;
-    CBarPVModule* Module() const { return m_pBarPV; }
     // The module's show-in flag (1 inside another page, 0 stand-alone); 0 without a module.
     int get_show_in_flag();
     void set_show_in_flag(int flag) override;
 
     // CPanelView overrides
     void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
-    void SetStockID(LONG lStockID) override;
     void MouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     int Input(CString text) override;
     void layout_save(const char* file, const char* section) override;
@@ -37,12 +31,5 @@ public:
 protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
-    void OnPaint() override;
-    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-
-private:
-    CBarPVModule* m_pBarPV;  // owned
 };

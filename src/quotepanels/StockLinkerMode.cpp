@@ -2,6 +2,7 @@
 
 #include "src/quotepanels/QuoteWire.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/blocksets/BlockFile.h"
@@ -61,9 +62,12 @@ struct SystemGroupCommand {
     const char* name;
 };
 constexpr SystemGroupCommand kSystemGroupCommands[] = {
-    {30050, 1, "上证A股"},  {30051, 2, "上证B股"},   {30052, 3, "深证A股"},   {30053, 4, "深证B股"},
-    {30056, 8, "沪深A股"},  {30057, 9, "沪深B股"},   {30059, 11, "沪深基金"}, {30060, 0, "全部股票"},
-    {30061, 7, "所有指数"}, {30062, 12, "中小企业"}, {30064, 14, "Ｈ股板块"}, {30065, 15, "创业板"},
+    {appstate::kCmdMarketShanghaiA, 1, "上证A股"},   {appstate::kCmdMarketShanghaiB, 2, "上证B股"},
+    {appstate::kCmdMarketShenzhenA, 3, "深证A股"},   {appstate::kCmdMarketShenzhenB, 4, "深证B股"},
+    {appstate::kCmdMarketA, 8, "沪深A股"},           {appstate::kCmdMarketB, 9, "沪深B股"},
+    {appstate::kCmdMarketFunds, 11, "沪深基金"},     {appstate::kCmdMarketAllStocks, 0, "全部股票"},
+    {appstate::kCmdMarketAllIndexes, 7, "所有指数"}, {appstate::kCmdMarketSme, 12, "中小企业"},
+    {appstate::kCmdMarketHShares, 14, "Ｈ股板块"},   {appstate::kCmdMarketChiNext, 15, "创业板"},
 };
 
 // Sort fields whose grid row count is the group's own member count.

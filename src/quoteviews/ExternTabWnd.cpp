@@ -14,6 +14,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/TabCtrl.h"
 
@@ -167,14 +168,18 @@ void CExternTabMoudle::OnPaint() {
     CModuleWnd::OnPaint();
 }
 
-BOOL CExternTabMoudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == quoteviews::kSideStripId && hdr->code == TCN_SELCHANGE) {
-        ShowSelected();
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CModuleWnd::OnNotify(wParam, lParam, pResult);
+const platform::ui::MessageTable* CExternTabMoudle::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CExternTabMoudle>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CExternTabMoudle::OnStripChange>(quoteviews::kSideStripId, TCN_SELCHANGE),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+void CExternTabMoudle::OnStripChange(NMHDR*, LRESULT* pResult) {
+    ShowSelected();
+    *pResult = 0;
 }
 
 bool CExternTabMoudle::GaugeVisible() const {
@@ -457,66 +462,8 @@ void CExternTabMoudle::ApplyConfig() {
 
 IMPLEMENT_DYNAMIC(CExternTabWnd, CPanelView)
 
-CExternTabWnd::CExternTabWnd() : m_pTabModule(std::make_unique<CExternTabMoudle>()) {
-    m_pTabModule->m_pOwner = this;
-    m_pModule = m_pTabModule.get();
-    m_brBack.CreateSolidBrush(g_MyUiColor[0]);
-}
-
-CExternTabWnd::~CExternTabWnd() {
-    m_pModule = nullptr;
-    m_pTabModule.reset();
-}
-
-int CExternTabWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
-    m_pTabModule->Create(CRect(0, 0, 0, 0), this, quoteviews::kSideModuleId);
-    return 0;
-}
-
-void CExternTabWnd::OnSize(UINT nType, int cx, int cy) {
-    CPanelView::OnSize(nType, cx, cy);
-    const CRect inner = quoteviews::SideInnerRect(this);
-    if (m_pTabModule->GetSafeHwnd()) m_pTabModule->MoveWindow(&inner, TRUE);
-}
-
-void CExternTabWnd::OnPaint() {
-    quoteviews::PaintSideMargins(this, &m_brBack);
-}
-
-void CExternTabWnd::RequestData() {
-    m_pTabModule->RequestData();
-}
-void CExternTabWnd::RemoveData(int nFlag) {
-    m_pTabModule->RemoveData(nFlag);
-}
-void CExternTabWnd::ProcData(int nFlag) {
-    m_pTabModule->ProcData(nFlag);
-}
-int CExternTabWnd::KeyDown(UINT nChar) {
-    return m_pTabModule->KeyDown(nChar);
-}
-void CExternTabWnd::EndReview() {
-    m_pTabModule->EndReview();
-}
-void CExternTabWnd::StartReview() {
-    m_pTabModule->StartReview();
-}
-void CExternTabWnd::Review(LONG lTime) {
-    m_pTabModule->Review(lTime);
-}
-
-void CExternTabWnd::SetStockID(LONG lStockID) {
-    if (lStockID == m_lStockID) return;
-    m_lStockID = lStockID;
-    m_pTabModule->SetStockID(lStockID);
-}
-
-void CExternTabWnd::ApplyConfig() {
-    m_brBack.DeleteObject();
-    m_brBack.CreateSolidBrush(g_MyUiColor[0]);
-    m_pTabModule->ApplyConfig();
-}
+CExternTabWnd::CExternTabWnd() : CSideTabView(0, quoteviews::kSideModuleId) {}
+CExternTabWnd::~CExternTabWnd() = default;
 
 int CExternTabWnd::SetCurSel(int index) {
     CmyGridTab& strip = m_pTabModule->m_wndTab;

@@ -19,6 +19,7 @@
 
 #include "src/panelbase/ModuleWnd.h"
 #include "src/panelbase/PanelView.h"
+#include "src/quoteviews/SideTabView.h"
 #include "src/widgets/GridTab.h"
 
 #include "platform/gdi/GdiClasses.h"
@@ -109,7 +110,8 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnStripChange(NMHDR* pNMHDR, LRESULT* pResult);
 
 private:
     // Every created pane (the gauge is a module window, apart), in creation order.
@@ -125,23 +127,12 @@ private:
     bool GaugeVisible() const;
 };
 
-class CExternTabWnd : public CPanelView {
+class CExternTabWnd : public CSideTabView<CExternTabMoudle> {
     DECLARE_DYNAMIC(CExternTabWnd)
 
 public:
     CExternTabWnd();
     ~CExternTabWnd() override;
-
-    // CPanelView overrides
-    void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
-    void SetStockID(LONG lStockID) override;  // passed on only when it changes
-    int KeyDown(UINT nChar) override;
-    void EndReview() override;
-    void StartReview() override;
-    void Review(LONG lTime) override;
-    void ApplyConfig() override;
 
     // Selects a tab, clamped to 0 .. count - 1; the control's result, -1 without module.
     int SetCurSel(int index);
@@ -155,16 +146,4 @@ public:
     void SetDateBeginEnd(LONG a, LONG b, LONG c);
     void RDNew() {}
     void LocateBargins(LONG) {}
-
-    CExternTabMoudle* Module() const { return m_pTabModule.get(); }
-
-protected:
-    // CWnd overrides
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-
-private:
-    CBrush m_brBack;
-    std::unique_ptr<CExternTabMoudle> m_pTabModule;
 };

@@ -8,6 +8,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/TabCtrl.h"
 
@@ -60,13 +61,17 @@ void CGJSExternTabMoudle::OnPaint() {
     CPaintDC dc(this);
 }
 
-BOOL CGJSExternTabMoudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == quoteviews::kSideStripId && hdr->code == TCN_SELCHANGE) {
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CModuleWnd::OnNotify(wParam, lParam, pResult);
+const platform::ui::MessageTable* CGJSExternTabMoudle::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CGJSExternTabMoudle>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CGJSExternTabMoudle::OnStripChange>(quoteviews::kSideStripId, TCN_SELCHANGE),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+void CGJSExternTabMoudle::OnStripChange(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;  // the strip holds one tab: nothing to switch
 }
 
 int CGJSExternTabMoudle::KindOf(LONG stockId) {
@@ -131,64 +136,5 @@ void CGJSExternTabMoudle::ApplyConfig() {
 
 IMPLEMENT_DYNAMIC(CGJSExternTabWnd, CPanelView)
 
-CGJSExternTabWnd::CGJSExternTabWnd() : m_pTabModule(std::make_unique<CGJSExternTabMoudle>()) {
-    m_brMargin.CreateSolidBrush(g_MyUiColor[0]);
-    m_pTabModule->m_pOwner = this;
-    m_pModule = m_pTabModule.get();
-}
-
-CGJSExternTabWnd::~CGJSExternTabWnd() {
-    m_pModule = nullptr;
-    m_pTabModule.reset();
-}
-
-int CGJSExternTabWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
-    m_pTabModule->m_pOwner = this;
-    m_pTabModule->Create(CRect(0, 0, 0, 0), this, kModuleId);
-    return 0;
-}
-
-void CGJSExternTabWnd::OnSize(UINT nType, int cx, int cy) {
-    CPanelView::OnSize(nType, cx, cy);
-    const CRect inner = quoteviews::SideInnerRect(this);
-    if (m_pTabModule->GetSafeHwnd()) m_pTabModule->MoveWindow(&inner, TRUE);
-}
-
-void CGJSExternTabWnd::OnPaint() {
-    quoteviews::PaintSideMargins(this, &m_brMargin);
-}
-
-void CGJSExternTabWnd::RequestData() {
-    m_pTabModule->RequestData();
-}
-void CGJSExternTabWnd::RemoveData(int nFlag) {
-    m_pTabModule->RemoveData(nFlag);
-}
-void CGJSExternTabWnd::ProcData(int nFlag) {
-    m_pTabModule->ProcData(nFlag);
-}
-int CGJSExternTabWnd::KeyDown(UINT nChar) {
-    return m_pTabModule->KeyDown(nChar);
-}
-void CGJSExternTabWnd::EndReview() {
-    m_pTabModule->EndReview();
-}
-void CGJSExternTabWnd::StartReview() {
-    m_pTabModule->StartReview();
-}
-void CGJSExternTabWnd::Review(LONG lTime) {
-    m_pTabModule->Review(lTime);
-}
-
-void CGJSExternTabWnd::SetStockID(LONG lStockID) {
-    if (lStockID == m_lStockID) return;
-    m_lStockID = lStockID;
-    m_pTabModule->SetStockID(lStockID);
-}
-
-void CGJSExternTabWnd::ApplyConfig() {
-    m_brMargin.DeleteObject();
-    m_brMargin.CreateSolidBrush(g_MyUiColor[0]);
-    m_pTabModule->ApplyConfig();
-}
+CGJSExternTabWnd::CGJSExternTabWnd() : CSideTabView(0, kModuleId) {}
+CGJSExternTabWnd::~CGJSExternTabWnd() = default;

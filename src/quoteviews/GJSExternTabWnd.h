@@ -7,6 +7,7 @@
 
 #include "src/panelbase/ModuleWnd.h"
 #include "src/panelbase/PanelView.h"
+#include "src/quoteviews/SideTabView.h"
 
 #include "platform/gdi/GdiClasses.h"
 
@@ -49,40 +50,18 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnStripChange(NMHDR* pNMHDR, LRESULT* pResult);
 };
 
-class CGJSExternTabWnd : public CPanelView {
+class CGJSExternTabWnd : public CSideTabView<CGJSExternTabMoudle> {
     DECLARE_DYNAMIC(CGJSExternTabWnd)
 
 public:
     CGJSExternTabWnd();
     ~CGJSExternTabWnd() override;
 
-    // CPanelView overrides
-    void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
-    void SetStockID(LONG lStockID) override;  // passed on only when it changes
-    int KeyDown(UINT nChar) override;
-    void EndReview() override;
-    void StartReview() override;
-    void Review(LONG lTime) override;
-    void ApplyConfig() override;  // remakes the margin brush, then the module's
-
     void RDNew() {}
     void LocateBargins(LONG) {}
     void OnSizeChange() {}
-
-    CGJSExternTabMoudle* Module() const { return m_pTabModule.get(); }
-
-protected:
-    // CWnd overrides
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-
-private:
-    CBrush m_brMargin;
-    std::unique_ptr<CGJSExternTabMoudle> m_pTabModule;
 };

@@ -130,16 +130,27 @@ GROUPSTAT GroupStatRow(const CString& className, const CString& groupName, const
     const int n = static_cast<int>(members.GetSize());
     row.nStockCount = Saturated(n);
 
-    double shares = 0;
-    for (int i = 0; i < n; ++i) {
-        if (const auto* stock = static_cast<const CStock*>(members[i]))
-            shares += stock->m_fValue[kSharesField];
-    }
+    // One walk over the members. Their values lie in three cache lines of each stock, and the
+    // stocks all over the heap: the lines of a member a few places ahead are asked for while this
+    // one is summed, so that the walk seldom waits for memory. The weighted rise is the sum of the
+    // rises weighted by shares, over the shares of every member.
+    double shares = 0, weightedSum = 0;
     int valid = 0, up = 0;
-    double riseSum = 0, weighted = 0, volume = 0, amount = 0, pe = 0, turnover = 0, best = 0;
+    double riseSum = 0, volume = 0, amount = 0, pe = 0, turnover = 0, best = 0;
+    const CStock* leader = nullptr;  // its name is copied once, at the end
+    constexpr int kAhead = 6;
     for (int i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            if (const auto* next = static_cast<const CStock*>(members[i + kAhead])) {
+                __builtin_prefetch(&next->m_fValue[kPrevCloseField]);
+                __builtin_prefetch(&next->m_fValue[kPEField]);
+                __builtin_prefetch(&next->m_fValue[kSharesField]);
+            }
+        }
         const auto* stock = static_cast<const CStock*>(members[i]);
         if (!stock) continue;
+        const float memberShares = stock->m_fValue[kSharesField];
+        shares += memberShares;
         const float prev = stock->m_fValue[kPrevCloseField];
         const float price = stock->m_fValue[kPriceField];
         if (prev == 0 || price == 0) continue;
@@ -149,14 +160,18 @@ GROUPSTAT GroupStatRow(const CString& className, const CString& groupName, const
         if (rise > 0) ++up;
         if (rise > best) {
             best = rise;
-            row.nLeaderID = stock->GetID();
-            CopyName(row.szLeaderName, sizeof row.szLeaderName, stock->GetName().GetString());
+            leader = stock;
         }
-        if (shares > 0) weighted += rise * stock->m_fValue[kSharesField] / shares;
+        weightedSum += rise * memberShares;
         volume += stock->m_fValue[kVolumeField];
         amount += stock->m_fValue[kAmountField];
         pe += stock->m_fValue[kPEField];
         turnover += stock->m_fValue[kTurnoverField];
+    }
+    const double weighted = shares > 0 ? weightedSum / shares : 0;
+    if (leader) {
+        row.nLeaderID = leader->GetID();
+        CopyName(row.szLeaderName, sizeof row.szLeaderName, leader->GetName().GetString());
     }
     row.nUpCount = Saturated(up);
     row.fWeightedRise = static_cast<float>(weighted);

@@ -24,6 +24,15 @@ constexpr int kSortKindTab = 6;  // SetHQTypeSort(2): a position no panel belong
 // Control ids of the panels, by CL1TabMoudle::Panel.
 constexpr UINT kPanelIds[CL1TabMoudle::kPanelCount] = {101, 102, 103, 104, 105, 106};
 
+CPanelView* MakeTradesPanel() {
+    return quoteviews::MakeSidePanel<CSBarView>("CSBarView");
+}
+
+// The stock's and the index's intraday charts.
+CPanelView* MakeChartPanel() {
+    return quoteviews::MakeSidePanel<OLQuotesView_force_and_index>("OLQuotesView_force_and_index");
+}
+
 }  // namespace
 
 // ---- OLQuotesView_force_and_index -------------------------------------------------------------
@@ -42,7 +51,14 @@ BOOL OLQuotesView_force_and_index::PreTranslateMessage(MSG* pMsg) {
 
 IMPLEMENT_DYNAMIC(CL1TabMoudle, CModuleWnd)
 
-CL1TabMoudle::CL1TabMoudle() : CSideTabMoudle({static_cast<int>(std::size(kIndexCaptions)), 4, 3}) {}
+CL1TabMoudle::CL1TabMoudle()
+    : CSideTabMoudle({static_cast<int>(std::size(kIndexCaptions)),
+                      4,
+                      3,
+                      {kTrades, kVolumeByPrice, kTrend, kIndexChart, kBigOrders, kFinance},
+                      {kTrades, kVolumeByPrice, kTrend, kIndexChart, kFinance, kNone},
+                      {MakeTradesPanel, quoteviews::MakeVolumeByPricePanel, MakeChartPanel, MakeChartPanel,
+                       quoteviews::MakeBigOrdersPanel, quoteviews::MakeFinancePanel}}) {}
 
 CL1TabMoudle::~CL1TabMoudle() {
     DestroyPanels();
@@ -77,47 +93,6 @@ void CL1TabMoudle::OnSize(UINT nType, int cx, int cy) {
     m_rcPanel = CRect(0, 0, cx, cy - kStripHeight);
     if (m_pCurPanel && m_pCurPanel->GetSafeHwnd()) m_pCurPanel->MoveWindow(&m_rcPanel, TRUE);
     if (m_wndTab.GetSafeHwnd()) m_wndTab.MoveWindow(0, cy - kStripHeight, cx, kStripHeight, TRUE);
-}
-
-int CL1TabMoudle::PanelOfTab(int tab) const {
-    switch (tab) {
-        case 0:
-            return kTrades;
-        case 1:
-            return kVolumeByPrice;
-        case 2:
-            return kTrend;
-        case 3:
-            return kIndexChart;
-        case 4:
-            return m_bIndexLike ? kFinance : kBigOrders;
-        case 5:
-            return m_bIndexLike ? kNone : kFinance;
-        default:
-            return kNone;
-    }
-}
-
-CPanelView* CL1TabMoudle::MakePanel(int slot) {
-    using quoteviews::MakeSidePanel;
-    switch (slot) {
-        case kTrades:
-            return MakeSidePanel<CSBarView>("CSBarView");
-        case kVolumeByPrice: {
-            CPanelView* view = MakeSidePanel<CBarPVView>("CBarPVView");
-            if (auto* table = dynamic_cast<CBarPVView*>(view)) table->set_show_in_flag(1);
-            return view;
-        }
-        case kTrend:
-        case kIndexChart:
-            return MakeSidePanel<OLQuotesView_force_and_index>("OLQuotesView_force_and_index");
-        case kBigOrders:
-            return MakeSidePanel<CStockBigBarView>("CStockBigBarView");
-        case kFinance:
-            return MakeSidePanel<CStockFinanceView>("CStockFinanceView");
-        default:
-            return nullptr;
-    }
 }
 
 bool CL1TabMoudle::CreatePanel(CPanelView& panel, int slot) {
@@ -217,67 +192,11 @@ int CL1TabMoudle::KeyDown(UINT nChar) {
 
 IMPLEMENT_DYNAMIC(CL1TabWnd, CPanelView)
 
-CL1TabWnd::CL1TabWnd() : m_pTabModule(std::make_unique<CL1TabMoudle>()) {
-    m_brMargin.CreateSolidBrush(g_MyUiColor[6]);
+CL1TabWnd::CL1TabWnd() : CSideTabView(6, quoteviews::kSideModuleId) {
     m_pTabModule->m_pView = this;
-    m_pTabModule->m_pOwner = this;
-    m_pModule = m_pTabModule.get();
 }
 
-CL1TabWnd::~CL1TabWnd() {
-    m_pModule = nullptr;
-    m_pTabModule.reset();
-}
-
-int CL1TabWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
-    m_pTabModule->Create(CRect(0, 0, 0, 0), this, quoteviews::kSideModuleId);
-    return 0;
-}
-
-void CL1TabWnd::OnSize(UINT nType, int cx, int cy) {
-    CPanelView::OnSize(nType, cx, cy);
-    const CRect inner = quoteviews::SideInnerRect(this);
-    if (m_pTabModule->GetSafeHwnd()) m_pTabModule->MoveWindow(&inner, TRUE);
-}
-
-void CL1TabWnd::OnPaint() {
-    quoteviews::PaintSideMargins(this, &m_brMargin);
-}
-
-void CL1TabWnd::RequestData() {
-    m_pTabModule->RequestData();
-}
-void CL1TabWnd::RemoveData(int nFlag) {
-    m_pTabModule->RemoveData(nFlag);
-}
-void CL1TabWnd::ProcData(int nFlag) {
-    m_pTabModule->ProcData(nFlag);
-}
-int CL1TabWnd::KeyDown(UINT nChar) {
-    return m_pTabModule->KeyDown(nChar);
-}
-void CL1TabWnd::EndReview() {
-    m_pTabModule->EndReview();
-}
-void CL1TabWnd::StartReview() {
-    m_pTabModule->StartReview();
-}
-void CL1TabWnd::Review(LONG lTime) {
-    m_pTabModule->Review(lTime);
-}
-
-void CL1TabWnd::SetStockID(LONG lStockID) {
-    if (lStockID == m_lStockID) return;
-    m_lStockID = lStockID;
-    m_pTabModule->SetStockID(lStockID);
-}
-
-void CL1TabWnd::ApplyConfig() {
-    m_brMargin.DeleteObject();
-    m_brMargin.CreateSolidBrush(g_MyUiColor[6]);
-    m_pTabModule->ApplyConfig();
-}
+CL1TabWnd::~CL1TabWnd() = default;
 
 void CL1TabWnd::RDNew() {
     m_pTabModule->SwitchPanel();

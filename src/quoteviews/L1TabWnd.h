@@ -17,6 +17,7 @@
 
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/panelbase/PanelView.h"
+#include "src/quoteviews/SideTabView.h"
 #include "src/widgets/GridTab.h"
 
 #include "platform/gdi/GdiClasses.h"
@@ -68,9 +69,6 @@ public:
     void EndReview() override;
     void ApplyConfig() override;
 
-    // CSideTabMoudle overrides
-    int PanelOfTab(int tab) const override;
-
     CmyGridTab m_wndTab;
     int m_bRequest = 1;
     CL1TabWnd* m_pView = nullptr;  // the owning view (border flags)
@@ -79,7 +77,6 @@ protected:
     // CSideTabMoudle overrides
     CTabWnd& Strip() override { return m_wndTab; }
     void FillStrip(bool indexLike) override;
-    CPanelView* MakePanel(int slot) override;
     bool CreatePanel(CPanelView& panel, int slot) override;
     void ShowPanel(CPanelView& panel, int slot) override;
     void PassStock(LONG lStockID) override;
@@ -89,23 +86,12 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
 };
 
-class CL1TabWnd : public CPanelView {
+class CL1TabWnd : public CSideTabView<CL1TabMoudle> {
     DECLARE_DYNAMIC(CL1TabWnd)
 
 public:
     CL1TabWnd();
     ~CL1TabWnd() override;
-
-    // CPanelView overrides
-    void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
-    void SetStockID(LONG lStockID) override;  // passed on only when it changes
-    int KeyDown(UINT nChar) override;
-    void EndReview() override;
-    void StartReview() override;
-    void Review(LONG lTime) override;
-    void ApplyConfig() override;  // remakes the margin brush, then the module's
 
     // Shows the panel of the current tab again.
     void RDNew();
@@ -119,16 +105,4 @@ public:
     void SetDateBeginEnd(LONG, LONG, LONG) {}
     // Kind 2 on a share's six-tab strip moves to the empty position 6; 1, or 0 without module.
     int SetHQTypeSort(int kind);
-
-    CL1TabMoudle* Module() const { return m_pTabModule.get(); }
-
-protected:
-    // CWnd overrides
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-
-private:
-    CBrush m_brMargin;
-    std::unique_ptr<CL1TabMoudle> m_pTabModule;
 };

@@ -12,6 +12,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/TabCtrl.h"
 #include "platform/gdi/GdiClasses.h"
@@ -116,14 +117,18 @@ void CL2QueueMoudle::OnPaint() {
     CPaintDC dc(this);
 }
 
-BOOL CL2QueueMoudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == quoteviews::kSideStripId && hdr->code == TCN_SELCHANGE) {
-        ChooseTab();
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CModuleWnd::OnNotify(wParam, lParam, pResult);
+const platform::ui::MessageTable* CL2QueueMoudle::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CL2QueueMoudle>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CL2QueueMoudle::OnStripChange>(quoteviews::kSideStripId, TCN_SELCHANGE),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+void CL2QueueMoudle::OnStripChange(NMHDR*, LRESULT* pResult) {
+    ChooseTab();
+    *pResult = 0;
 }
 
 void CL2QueueMoudle::ChooseTab() {

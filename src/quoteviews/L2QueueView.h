@@ -71,7 +71,8 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnStripChange(NMHDR* pNMHDR, LRESULT* pResult);
 
 private:
     CPanelView* MakePanel(int index);

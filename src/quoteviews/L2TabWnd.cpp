@@ -28,13 +28,32 @@ constexpr int kTickPage = 6;
 // Control ids by CL2TabMoudle::Panel. The index chart and the finance panel share 103.
 constexpr UINT kPanelIds[CL2TabMoudle::kPanelCount] = {106, 10001, 103, 105, 101, 103};
 
+CPanelView* MakeTicksPanel() {
+    return quoteviews::MakeSidePanel<CSBarViewL2>("CSBarViewL2");
+}
+
+CPanelView* MakeIndexChartPanel() {
+    return quoteviews::MakeSidePanel<COLQuotesView>("COLQuotesView");
+}
+
+CPanelView* MakeQueuePanel() {
+    return quoteviews::MakeSidePanel<CL2QueueOrderView>("CL2QueueOrderView");
+}
+
 }  // namespace
 
 // ---- CL2TabMoudle -----------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CL2TabMoudle, CModuleWnd)
 
-CL2TabMoudle::CL2TabMoudle() : CSideTabMoudle({static_cast<int>(std::size(kIndexCaptions)), 3, 2}) {}
+CL2TabMoudle::CL2TabMoudle()
+    : CSideTabMoudle({static_cast<int>(std::size(kIndexCaptions)),
+                      3,
+                      2,
+                      {kTicks, kVolumeByPrice, kIndexChart, kQueue, kBigOrders, kFinance},
+                      {kTicks, kVolumeByPrice, kIndexChart, kFinance, kNone, kNone},
+                      {MakeTicksPanel, quoteviews::MakeVolumeByPricePanel, MakeIndexChartPanel,
+                       MakeQueuePanel, quoteviews::MakeBigOrdersPanel, quoteviews::MakeFinancePanel}}) {}
 
 CL2TabMoudle::~CL2TabMoudle() {
     DestroyPanels();
@@ -74,48 +93,6 @@ void CL2TabMoudle::OnLButtonDblClk(UINT nFlags, CPoint point) {
         if (m_pChildView->m_pCurView) m_pChildView->m_pCurView->SetStockID(m_lStockID);
     }
     CModuleWnd::OnLButtonDblClk(nFlags, point);
-}
-
-int CL2TabMoudle::PanelOfTab(int tab) const {
-    switch (tab) {
-        case 0:
-            return kTicks;
-        case 1:
-            return kVolumeByPrice;
-        case 2:
-            return kIndexChart;
-        case 3:
-            return m_bIndexLike ? kFinance : kQueue;
-        case 4:
-            return m_bIndexLike ? kNone : kBigOrders;
-        case 5:
-            return m_bIndexLike ? kNone : kFinance;
-        default:
-            return kNone;
-    }
-}
-
-CPanelView* CL2TabMoudle::MakePanel(int slot) {
-    using quoteviews::MakeSidePanel;
-    switch (slot) {
-        case kTicks:
-            return MakeSidePanel<CSBarViewL2>("CSBarViewL2");
-        case kVolumeByPrice: {
-            CPanelView* view = MakeSidePanel<CBarPVView>("CBarPVView");
-            if (auto* table = dynamic_cast<CBarPVView*>(view)) table->set_show_in_flag(1);
-            return view;
-        }
-        case kIndexChart:
-            return MakeSidePanel<COLQuotesView>("COLQuotesView");
-        case kQueue:
-            return MakeSidePanel<CL2QueueOrderView>("CL2QueueOrderView");
-        case kBigOrders:
-            return MakeSidePanel<CStockBigBarView>("CStockBigBarView");
-        case kFinance:
-            return MakeSidePanel<CStockFinanceView>("CStockFinanceView");
-        default:
-            return nullptr;
-    }
 }
 
 bool CL2TabMoudle::CreatePanel(CPanelView& panel, int slot) {

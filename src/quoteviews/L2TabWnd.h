@@ -36,9 +36,6 @@ public:
     void EndReview() override;
     void ApplyConfig() override {}
 
-    // CSideTabMoudle overrides
-    int PanelOfTab(int tab) const override;
-
     CTabWnd m_wndTab;
     CChildView* m_pChildView = nullptr;  // taken when the window is created; not owned
 
@@ -46,7 +43,6 @@ protected:
     // CSideTabMoudle overrides
     CTabWnd& Strip() override { return m_wndTab; }
     void FillStrip(bool indexLike) override;
-    CPanelView* MakePanel(int slot) override;
     bool CreatePanel(CPanelView& panel, int slot) override;
     void ShowPanel(CPanelView& panel, int slot) override;
 

@@ -1,5 +1,6 @@
 #include "src/quoteviews/LayoutFactory.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/chipdist/CostMngView.h"
@@ -67,13 +68,20 @@ PaneMaker MakeMetalsHistoryPlaceholder() {
 
 std::vector<PaneEntry> DefaultEntries() {
     std::vector<PaneEntry> entries = {
-        {1, "所用市场报价", Make<CQuoteTableView>()}, {30056, "A股", Make<CQuoteTableView>()},
-        {30050, "上证A股", Make<CQuoteTableView>()},  {30051, "上证B股", Make<CQuoteTableView>()},
-        {30052, "深证A股", Make<CQuoteTableView>()},  {30053, "深证B股", Make<CQuoteTableView>()},
-        {30062, "中小板", Make<CQuoteTableView>()},   {30065, "创业板", Make<CQuoteTableView>()},
-        {30067, "行业", Make<CQuoteTableView>()},     {30068, "地区", Make<CQuoteTableView>()},
-        {30069, "概念", Make<CQuoteTableView>()},     {30070, "Talmere行业", Make<CQuoteTableView>()},
-        {30071, "概念指数", Make<CQuoteTableView>()}, {10, "综合排名", Make<CSortGridView>()},
+        {1, "所用市场报价", Make<CQuoteTableView>()},
+        {appstate::kCmdMarketA, "A股", Make<CQuoteTableView>()},
+        {appstate::kCmdMarketShanghaiA, "上证A股", Make<CQuoteTableView>()},
+        {appstate::kCmdMarketShanghaiB, "上证B股", Make<CQuoteTableView>()},
+        {appstate::kCmdMarketShenzhenA, "深证A股", Make<CQuoteTableView>()},
+        {appstate::kCmdMarketShenzhenB, "深证B股", Make<CQuoteTableView>()},
+        {appstate::kCmdMarketSme, "中小板", Make<CQuoteTableView>()},
+        {appstate::kCmdMarketChiNext, "创业板", Make<CQuoteTableView>()},
+        {appstate::kCmdLayoutIndustries, "行业", Make<CQuoteTableView>()},
+        {appstate::kCmdLayoutRegions, "地区", Make<CQuoteTableView>()},
+        {appstate::kCmdLayoutConcepts, "概念", Make<CQuoteTableView>()},
+        {appstate::kCmdLayoutBrandIndustry, "Talmere行业", Make<CQuoteTableView>()},
+        {appstate::kCmdLayoutConceptIndexes, "概念指数", Make<CQuoteTableView>()},
+        {10, "综合排名", Make<CSortGridView>()},
     };
     int count = 0;
     const WrapIndexItem* items = WrapIndexItems(&count);

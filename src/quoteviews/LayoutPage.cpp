@@ -1,5 +1,6 @@
 #include "src/quoteviews/LayoutPage.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
@@ -39,7 +40,7 @@ using namespace quoteviews;
 
 constexpr UINT kTabStripId = 1;
 constexpr DWORD kTabStripExtraStyle = 0x20;
-constexpr int kDoubleClickSwitch = 40007;
+constexpr int kDoubleClickSwitch = static_cast<int>(appstate::kCmdLayoutDoubleClick);
 constexpr LONG kMetalsStock = 4395001;
 constexpr LONG kRedChartStock = 600475;
 constexpr DWORD kMetalsKind = 0x800;

@@ -1,6 +1,7 @@
 #include "src/quoteviews/MainHQMoudle.h"
 #include "platform/user/Window.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
@@ -204,7 +205,7 @@ void CMainHQMoudle::ShowMainChart() {
     chart->View()->ShowWindow(SW_SHOW);
     chart->SetSizeFlags(m_flags.large, m_flags.largeVer, m_flags.mid);
     m_pMainChart = chart->View();
-    if (m_nChartMode == 1) chart->OnMenu(32808);
+    if (m_nChartMode == 1) chart->OnMenu(appstate::kCmdConceptReserved);
     if (auto* ext = dynamic_cast<CExternTabWnd*>(m_pExtern.get())) {
         ext->SetCharType(m_nChartMode);
         if (chart->Module()) {

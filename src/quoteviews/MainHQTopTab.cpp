@@ -1,5 +1,6 @@
 #include "src/quoteviews/MainHQTopTab.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/quoteviews/MainHQMoudle.h"
 #include "src/quoteviews/MainHQParts.h"
@@ -26,13 +27,13 @@ constexpr int kPeriodMenuPeriods = 11;  // the pop-up of the periods inside pop-
 constexpr int kPowerPopup = 1;          // of menu 5004
 constexpr int kOverlayPopup = 2;
 
-constexpr UINT ID_INTRADAY = 30008;
-constexpr UINT ID_DRAW_TOOLS = 30013;
-constexpr UINT ID_OVERLAY_MARKET = 30014;
-constexpr UINT ID_ADD_FAVOURITE = 30028;
-constexpr UINT ID_OVERLAY_INDUSTRY = 33067;
-constexpr UINT ID_FIRST_PERIOD = 30213;  // 1-minute bars
-constexpr UINT ID_LAST_PERIOD = 30222;   // year bars
+constexpr UINT ID_INTRADAY = appstate::kCmdIntraday;
+constexpr UINT ID_DRAW_TOOLS = appstate::kCmdDrawingTools;
+constexpr UINT ID_OVERLAY_MARKET = appstate::kCmdOverlayIndex;
+constexpr UINT ID_ADD_FAVOURITE = appstate::kCmdAddToFavourites;
+constexpr UINT ID_OVERLAY_INDUSTRY = appstate::kCmdOverlayIndustry;
+constexpr UINT ID_FIRST_PERIOD = appstate::kCmdPeriodFirst;  // 1-minute bars
+constexpr UINT ID_LAST_PERIOD = appstate::kCmdPeriodLast;    // year bars
 
 // The intraday chart and the compact bar's three periods stay in a compact bar.
 constexpr bool KeptWhenCompact(int index) {
@@ -57,8 +58,14 @@ CMenu* LoadPopup(CMenu& menu, const char* library, UINT id, int popup) {
 }  // namespace
 
 const CMainHQTopTab::PeriodOption CMainHQTopTab::kPeriods[kPeriodCount] = {
-    {"fenshi", ID_INTRADAY}, {"Kline1min", 30213},  {"Kline5min", 30214}, {"Kline15min", 30215},
-    {"Kline30min", 30216},   {"Kline60min", 30217}, {"KlineDay", 30218},  {"KlineMon", 30220},
+    {"fenshi", ID_INTRADAY},
+    {"Kline1min", appstate::kCmdPeriodMinute1},
+    {"Kline5min", appstate::kCmdPeriodMinute5},
+    {"Kline15min", appstate::kCmdPeriodMinute15},
+    {"Kline30min", appstate::kCmdPeriodMinute30},
+    {"Kline60min", appstate::kCmdPeriodMinute60},
+    {"KlineDay", appstate::kCmdPeriodDay},
+    {"KlineMon", appstate::kCmdPeriodMonth},
 };
 
 CMainHQTopTab::CMainHQTopTab(IMainHQTopTabHost* host) : m_pHost(host) {

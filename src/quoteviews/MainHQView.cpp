@@ -32,14 +32,18 @@ void CMainHQMoudle_Navigation::OnSize(UINT nType, int cx, int cy) {
     if (::IsWindow(m_TabWnd.GetSafeHwnd())) m_TabWnd.MoveWindow(0, 0, cx, cy);
 }
 
-BOOL CMainHQMoudle_Navigation::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == kTabId && hdr->code == TCN_SELCHANGE) {
-        const int active = m_TabWnd.GetActive();
-        if ((active == 0 || active == 1) && active < m_TabWnd.GetCount() && m_pPage) m_pPage->Input("05");
-        return TRUE;
-    }
-    return CModuleWnd::OnNotify(wParam, lParam, pResult);
+const platform::ui::MessageTable* CMainHQMoudle_Navigation::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CMainHQMoudle_Navigation>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CMainHQMoudle_Navigation::OnTabChange>(kTabId, TCN_SELCHANGE),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+void CMainHQMoudle_Navigation::OnTabChange(NMHDR*, LRESULT*) {
+    const int active = m_TabWnd.GetActive();
+    if ((active == 0 || active == 1) && active < m_TabWnd.GetCount() && m_pPage) m_pPage->Input("05");
 }
 
 void CMainHQMoudle_Navigation::SetActiveChart(short mode) {

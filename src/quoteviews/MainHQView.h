@@ -42,7 +42,8 @@ protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnTabChange(NMHDR* pNMHDR, LRESULT* pResult);
 };
 
 class CMainHQView : public CPanelView, public CMainQuotePage, public CCommandPage {

@@ -1,5 +1,6 @@
 #include "src/quoteviews/QuoteviewsResources.h"
 
+#include "src/appstate/CommandIds.h"
 #include "platform/controls/Menu.h"
 #include "platform/user/Resources.h"
 
@@ -14,11 +15,13 @@ platform::ui::MenuTemplate ContextMenu() {
     platform::ui::MenuTemplate menu;
     menu.items = {
         Item("热门板块的右键菜单", {Item("关联面板股票", ID_LINK_PANEL_STOCK)}),
-        Item("复权处理",
-             {Item("不复权", 30210), Item("前复权\t    Ctrl+V", 30212), Item("后复权\t    Ctrl+B", 30211)}),
-        Item("叠加股票",
-             {Item("自动叠加对应大盘", 30014), Item("自动叠加对应行业", 33067), Item::Separator(),
-              Item("叠加指定股票...\t    Ctrl+O", 30015), Item("删除叠加股票\t       Ctrl+G", 30016)}),
+        Item("复权处理", {Item("不复权", appstate::kCmdExRightsNone),
+                          Item("前复权\t    Ctrl+V", appstate::kCmdExRightsForward),
+                          Item("后复权\t    Ctrl+B", appstate::kCmdExRightsBackward)}),
+        Item("叠加股票", {Item("自动叠加对应大盘", appstate::kCmdOverlayIndex),
+                          Item("自动叠加对应行业", appstate::kCmdOverlayIndustry), Item::Separator(),
+                          Item("叠加指定股票...\t    Ctrl+O", appstate::kCmdOverlayStock),
+                          Item("删除叠加股票\t       Ctrl+G", appstate::kCmdOverlayRemove)}),
     };
     return menu;
 }

@@ -21,6 +21,11 @@ void CSideTabMoudle::DestroyPanels() {
     m_pCurPanel = nullptr;
 }
 
+int CSideTabMoudle::PanelOfTab(int tab) const {
+    if (tab < 0 || tab >= kFullTabCount) return -1;
+    return (m_bIndexLike ? m_tabs.indexPanels : m_tabs.fullPanels)[static_cast<size_t>(tab)];
+}
+
 int CSideTabMoudle::StripCount() {
     CTabWnd& strip = Strip();
     return strip.GetSafeHwnd() ? strip.GetItemCount() : 0;
@@ -55,7 +60,8 @@ void CSideTabMoudle::SwitchPanel() {
     if (which < 0 || which >= kPanelSlots) return;
     std::unique_ptr<CPanelView>& slot = m_pPanels[which];
     if (!slot) {
-        slot.reset(MakePanel(which));
+        const PanelMaker make = m_tabs.makers[static_cast<size_t>(which)];
+        if (make) slot.reset(make());
         if (!slot) return;
         // A panel that cannot be made stays null and its tab shows nothing.
         if (!CreatePanel(*slot, which)) {

@@ -9,13 +9,14 @@
 // one whose panel differs between the sets, the panel is switched. The index-chart tab shows
 // the market index of the stock instead of the stock itself.
 //
-// What a side tab adds: its strip and tab sets, which panel a tab shows, how a panel is made,
-// created and first shown.
+// What a side tab adds: its strip, its tab sets as tables (the panel of each tab in either set,
+// the maker of each panel), how a panel is created and first shown.
 
 #include "src/panelbase/ModuleWnd.h"
 
 #include "platform/core/Geometry.h"
 
+#include <array>
 #include <memory>
 
 class CPanelView;
@@ -37,7 +38,7 @@ public:
     // Shows the panel of the current tab (hiding and cancelling the one shown).
     void SwitchPanel();
     // The panel slot the tab shows on this stock's strip, or -1 for none.
-    virtual int PanelOfTab(int tab) const = 0;
+    int PanelOfTab(int tab) const;
 
     CPanelView* m_pCurPanel = nullptr;
     short m_nCurTab = 0;
@@ -47,11 +48,16 @@ public:
     int m_bPrevIndexLike = 0;
 
 protected:
+    // A new panel (no window yet), or null.
+    using PanelMaker = CPanelView* (*)();
     // The tab sets of a side tab.
     struct TabSet {
-        int indexTabCount;  // tabs of the index set
-        int firstKindTab;   // from this tab on, a tab's panel depends on the set
-        int indexChartTab;  // the tab that shows the stock's market index
+        int indexTabCount;                           // tabs of the index set
+        int firstKindTab;                            // from this tab on, a tab's panel depends on the set
+        int indexChartTab;                           // the tab that shows the stock's market index
+        std::array<int, kFullTabCount> fullPanels;   // the panel slot of each tab (-1: none)
+        std::array<int, kFullTabCount> indexPanels;  // the same for an index-like stock
+        std::array<PanelMaker, kPanelSlots> makers;  // what makes the panel of each slot
     };
     explicit CSideTabMoudle(const TabSet& tabs) : m_tabs(tabs) {}
 
@@ -61,8 +67,6 @@ protected:
 
     virtual CTabWnd& Strip() = 0;
     virtual void FillStrip(bool indexLike) = 0;
-    // A new panel for the slot (no window yet), or null.
-    virtual CPanelView* MakePanel(int slot) = 0;
     // Creates the window of a panel just made; false when it cannot be made.
     virtual bool CreatePanel(CPanelView& panel, int slot) = 0;
     // Hands the panel now current its stock (and asks for its data) as it is shown.

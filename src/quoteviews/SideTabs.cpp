@@ -2,6 +2,9 @@
 
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/panelbase/PanelView.h"
+#include "src/quotepanels/BarPVView.h"
+#include "src/quotepanels/SBarView.h"
+#include "src/quotepanels/StockFinanceView.h"
 #include "src/stockdb/Stock.h"
 #include "src/widgets/TabWnd.h"
 
@@ -59,6 +62,20 @@ bool CreateSideStrip(CTabWnd& strip, CWnd* parent) {
     if (!strip.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 20), parent, kSideStripId)) return false;
     strip.ModifyStyle(0, 0x20);
     return true;
+}
+
+CPanelView* MakeVolumeByPricePanel() {
+    CPanelView* view = MakeSidePanel<CBarPVView>("CBarPVView");
+    if (auto* table = dynamic_cast<CBarPVView*>(view)) table->set_show_in_flag(1);
+    return view;
+}
+
+CPanelView* MakeBigOrdersPanel() {
+    return MakeSidePanel<CStockBigBarView>("CStockBigBarView");
+}
+
+CPanelView* MakeFinancePanel() {
+    return MakeSidePanel<CStockFinanceView>("CStockFinanceView");
 }
 
 void DestroySidePanel(std::unique_ptr<CPanelView>& panel) {

@@ -42,6 +42,12 @@ bool CreateSideStrip(CTabWnd& strip, CWnd* parent);
 // no right price axis, no bottom time axis, the plain intraday chart.
 void MakeCompactChart(COLQuotesView* chart);
 
+// The panels both side tabs show, made through the hook below: the volume-by-price table (shown
+// inside a page), big orders and the finance panel.
+CPanelView* MakeVolumeByPricePanel();
+CPanelView* MakeBigOrdersPanel();
+CPanelView* MakeFinancePanel();
+
 // Cancels a panel's data (RemoveData(1)), destroys its window and deletes it; nothing for null.
 void DestroySidePanel(std::unique_ptr<CPanelView>& panel);
 

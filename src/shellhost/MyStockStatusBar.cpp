@@ -110,8 +110,13 @@ void CMyStockStatusBar::OnPaint() {
     mem.FillSolidRect(&client, g_MyUiColor[16]);
     for (CIndexModule* ticker : {&m_IndexSH, &m_IndexSZ, &m_IndexCYB, &m_IndexZXB}) {
         if (ticker == &m_IndexZXB && !m_bShowFourth) continue;
-        CMemDC part(&mem, ticker->m_rect);
-        ticker->Draw(&part, 1);
+        // Each ticker draws clipped to its rectangle, which it fills first: the same picture as
+        // an off-screen context of its own copied into place, without a second buffer to make,
+        // clear and copy for every ticker.
+        const int saved = mem.SaveDC();
+        mem.IntersectClipRect(&ticker->m_rect);
+        ticker->Draw(&mem, 1);
+        mem.RestoreDC(saved);
     }
     CPen pen(PS_SOLID, 1, kTopLine);
     CPen* old = mem.SelectObject(&pen);

@@ -3,6 +3,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/ShellhostResources.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/core/Path.h"
@@ -152,12 +153,17 @@ BOOL CDlgWaitPromt::OnInitDialog() {
 
 void CDlgWaitPromt::OnOK() {}
 
-BOOL CDlgWaitPromt::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == kCloseID) {
-        CDialog::OnOK();
-        return TRUE;
-    }
-    return CDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CDlgWaitPromt::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDlgWaitPromt>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CDlgWaitPromt::OnCloseButton>(kCloseID),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
+    return &kTable;
+}
+
+void CDlgWaitPromt::OnCloseButton() {
+    CDialog::OnOK();
 }
 
 void CDlgWaitPromt::SetText(const CString& text) {

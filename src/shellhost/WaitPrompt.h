@@ -81,7 +81,9 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // The close button ends the dialog as OK.
+    void OnCloseButton();
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     LRESULT OnNcHitTest(CPoint point) override;

@@ -7,6 +7,7 @@
 
 #include "src/basekit/SkinImage.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/Frame.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/user/Input.h"
@@ -363,21 +364,25 @@ BOOL CMenuBar::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CControlBar::OnCommand(wParam, lParam);
 }
 
-BOOL CMenuBar::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-    if (nCode == 0 && nID >= kMinimiseId && nID <= kCloseId) {
-        if (pHandlerInfo) return TRUE;
-        CWnd* frame = GetParent();
-        if (nID == kMinimiseId) {
-            if (frame) frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        } else if (nID == kMaximiseId) {
-            ToggleMaximise();
-        } else {
-            // The application ends through its exit command: the bar passes it on to its frame.
-            PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
-        }
-        return TRUE;
+const platform::ui::MessageTable* CMenuBar::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CMenuBar>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::CommandRange<&CMenuBar::OnCaptionButton>(kMinimiseId, kCloseId),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CControlBar::GetMessageTable());
+    return &kTable;
+}
+
+void CMenuBar::OnCaptionButton(UINT nID) {
+    CWnd* frame = GetParent();
+    if (nID == kMinimiseId) {
+        if (frame) frame->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    } else if (nID == kMaximiseId) {
+        ToggleMaximise();
+    } else {
+        // The application ends through its exit command: the bar passes it on to its frame.
+        PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
     }
-    return CControlBar::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void CMenuBar::ToggleMaximise() {

@@ -144,7 +144,9 @@ public:
 protected:
     // CWnd overrides
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // The caption buttons: minimise, maximise or restore, close.
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnCaptionButton(UINT nID);
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;

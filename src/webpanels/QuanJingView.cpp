@@ -8,6 +8,7 @@
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/shellhost/ChildView.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/core/Process.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
@@ -293,12 +294,18 @@ void CQuanJIngView::ShowFavourites() {
         m_pTables[0]->OnSelNonSystemGroup(webpanels::kFavouritesClass, webpanels::kFavouritesClass);
 }
 
-LRESULT CQuanJIngView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == webpanels::kLayoutMessage) {
-        LayoutViews();
-        return 0;
-    }
-    return CPanelView::WindowProc(message, wParam, lParam);
+const platform::ui::MessageTable* CQuanJIngView::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CQuanJIngView>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CQuanJIngView::OnLayoutMessage>(webpanels::kLayoutMessage),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CPanelView::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CQuanJIngView::OnLayoutMessage(WPARAM, LPARAM) {
+    LayoutViews();
+    return 0;
 }
 
 void CQuanJIngView::LayoutViews() {

@@ -100,7 +100,9 @@ public:
     void ProcData(int nFlag) override;
     void SetStockID(LONG lStockID) override;
     void MouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The skin's root was laid out: the views follow it.
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnLayoutMessage(WPARAM wParam, LPARAM lParam);
 
     // Minute graph n (1-3) shows the stock and requests it.
     void SetMinuteGraphStock(int n, LONG stockId);

@@ -10,6 +10,7 @@
 #include "src/stockdb/StockTable.h"
 #include "src/webpanels/QuanJingView.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/core/Process.h"
 #include "platform/user/Window.h"
 
@@ -119,12 +120,18 @@ BOOL CYiJianXuanGu::OnEraseBkgnd(CDC*) {
 
 void CYiJianXuanGu::OnShowWindow(BOOL, UINT) {}
 
-LRESULT CYiJianXuanGu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == webpanels::kLayoutMessage) {
-        LayoutViews();
-        return 0;
-    }
-    return CPanelView::WindowProc(message, wParam, lParam);
+const platform::ui::MessageTable* CYiJianXuanGu::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CYiJianXuanGu>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CYiJianXuanGu::OnLayoutMessage>(webpanels::kLayoutMessage),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CPanelView::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CYiJianXuanGu::OnLayoutMessage(WPARAM, LPARAM) {
+    LayoutViews();
+    return 0;
 }
 
 void CYiJianXuanGu::LayoutViews() {

@@ -61,7 +61,9 @@ public:
     void ProcData(int nFlag) override;
     void MouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     void DoPaneViewMsg(ST_PANEVIEW_MSG* msg) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The skin's root was laid out: the views follow it.
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    LRESULT OnLayoutMessage(WPARAM wParam, LPARAM lParam);
 
     // IYJXGHost overrides
     void ShowStockList(const std::vector<int32_t>& codes,

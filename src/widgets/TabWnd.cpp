@@ -3,6 +3,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/basekit/GtkMemDC.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/InvalidArgException.h"
 #include "platform/afx/ToolTip.h"
 #include "platform/afx/WindowDc.h"
@@ -436,18 +437,14 @@ void CTabWnd::OnDestroy() {
 
 // ---- Scroll buttons ------------------------------------------------------------------------
 
-BOOL CTabWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (HIWORD(wParam) == BN_CLICKED) {
-        if (LOWORD(wParam) == widgets::kTabScrollLeftId) {
-            OnBtnLeft();
-            return TRUE;
-        }
-        if (LOWORD(wParam) == widgets::kTabScrollRightId) {
-            OnBtnRight();
-            return TRUE;
-        }
-    }
-    return CWnd::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CTabWnd::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CTabWnd>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CTabWnd::OnBtnLeft>(widgets::kTabScrollLeftId, BN_CLICKED),
+        Map::Control<&CTabWnd::OnBtnRight>(widgets::kTabScrollRightId, BN_CLICKED),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
+    return &kTable;
 }
 
 void CTabWnd::EnableChild(UINT nID, BOOL bEnable) {

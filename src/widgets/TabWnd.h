@@ -127,7 +127,7 @@ public:
     void DeselectAll(BOOL bExcludeFocus);
 
     // CWnd overrides
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 protected:
     // Paints the whole strip into pDC (the off-screen context, tab font selected).

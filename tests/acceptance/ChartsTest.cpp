@@ -4,9 +4,11 @@
 
 #include "tests/acceptance/Harness.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace acceptance {
 
@@ -112,6 +114,89 @@ TEST_P(Acceptance, TableToCharts) {
     ASSERT_TRUE(WaitFor([&] { return !valueBar(); }));
 
     // The stock's page keeps its loop busy: this scenario ends the program itself.
+    KillProgram();
+}
+
+}  // namespace acceptance
+
+namespace acceptance {
+
+namespace {
+
+// Whether the K-line chart drew `code` with its bars after the trace mark (the chart traces the
+// first frame of each stock's bars).
+bool KLineDrawn(const std::vector<std::string>& trace, const std::string& code) {
+    const std::string prefix = "period chart: " + code + " drawn with ";
+    for (const std::string& line : trace)
+        if (line.find(prefix) != std::string::npos) return true;
+    return false;
+}
+
+// The codes of the K-line frames traced after the mark, in order.
+std::vector<std::string> KLineDrawnCodes(const std::vector<std::string>& trace) {
+    const std::string prefix = "period chart: ";
+    std::vector<std::string> codes;
+    for (const std::string& line : trace) {
+        const size_t at = line.find(prefix);
+        if (at != std::string::npos && line.find(" drawn with ", at) != std::string::npos)
+            codes.push_back(line.substr(at + prefix.size(), 6));
+    }
+    return codes;
+}
+
+}  // namespace
+
+// A code typed over the K-line chart: the chart draws that stock's bars once its reply is in
+// (nothing else to wait for), and two codes typed one right after the other end with the
+// second's bars, the first's late reply never drawn over them.
+TEST_P(Acceptance, KLineFollowsATypedCode) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window frame = MainFrame();
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(TablePageShown(view));
+    Click(view, 400, 300);
+    ASSERT_TRUE(Idle());
+    Type("600000");
+    ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
+    Key(keys::Enter);
+    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find("600000|") != std::string::npos; }));
+    size_t mark = TraceMark();
+    Key(keys::F5);
+    ASSERT_TRUE(WaitFor([&] { return KLineDrawn(Trace(mark), "600000"); }, 20000))
+        << "the K-line chart did not draw 600000's bars";
+    ASSERT_TRUE(Idle());
+
+    const Rect chart{60, 20, 700, 400};
+    const std::string before = Digest(view, chart);
+    Type("000001");
+    ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
+    mark = TraceMark();
+    Key(keys::Enter);
+    ASSERT_TRUE(WaitFor([&] { return KLineDrawn(Trace(mark), "000001"); }, 20000))
+        << "the K-line chart did not draw 000001's bars";
+    ASSERT_TRUE(WaitFor([&] { return Digest(view, chart) != before; }));
+    Png(frame, "kline_000001");
+
+    // Two codes at once: only the second one's bars are drawn after it was typed.
+    ASSERT_TRUE(Idle());
+    mark = TraceMark();
+    Type("000002");
+    ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
+    Key(keys::Enter);
+    Type("600004");
+    ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
+    const size_t second = TraceMark();
+    Key(keys::Enter);
+    ASSERT_TRUE(WaitFor([&] { return KLineDrawn(Trace(second), "600004"); }, 20000))
+        << "the K-line chart did not draw 600004's bars";
+    ASSERT_TRUE(Idle());
+    const std::vector<std::string> drawn = KLineDrawnCodes(Trace(mark));
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_EQ(drawn.back(), "600004");
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "600004"), 1);
+    Png(frame, "kline_600004");
     KillProgram();
 }
 

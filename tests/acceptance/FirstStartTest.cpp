@@ -4,6 +4,12 @@
 // connection button turns on line with the quote session.
 
 #include "tests/acceptance/Harness.h"
+#include "tests/platform_gtk/GtkTestSupport.h"
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <optional>
 
 namespace acceptance {
 
@@ -12,7 +18,82 @@ namespace {
 // its on-line icon.
 constexpr int kConnectionStateButton = 4;
 constexpr uint32_t kOnlineLampColour = 0x3CC864;
+
+// The login dialog's skin picture in the program folder.
+constexpr const char* kLoginSkin = "definesys/images/custom2/dlglogin_bk.png";
+
+bool Near(uint32_t a, uint32_t b) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2)
+            return false;
+    return true;
+}
 }  // namespace
+
+// The login window is never shown blank: the person's first sight of it (on GTK, the very frame
+// the X server shows as it maps the window, before the program could answer the expose) is the
+// dialog painted with its skin, the page's place included while the web engine starts.
+TEST_P(Acceptance, FirstStartLoginWindowShowsItsSkinFromTheFirstFrame) {
+    if (!IsGtk()) GTEST_SKIP() << "the headless display draws a recording page's address, not the page";
+    std::optional<gtktest::FirstFrames> frames;
+    frames.emplace();
+    ASSERT_EQ(frames->Problem(), "");
+    // A refused login keeps the dialog up (with the server's text over it) on either display.
+    servers->quote.AddFault("refuse type=1800 times=1");
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(StartProgram());
+    Window dialog;
+    ASSERT_TRUE(WaitFor([&] { return bool(dialog = LoginDialog()); }, 60000));
+    const Window content = Child(dialog, "Internet Explorer_Server");
+    ASSERT_TRUE(content);
+
+    cairo_surface_t* skin = cairo_image_surface_create_from_png((Folder() / kLoginSkin).c_str());
+    ASSERT_EQ(cairo_surface_status(skin), CAIRO_STATUS_SUCCESS);
+    const int skinW = cairo_image_surface_get_width(skin), skinH = cairo_image_surface_get_height(skin);
+    const int stride = cairo_image_surface_get_stride(skin);
+    const unsigned char* data = cairo_image_surface_get_data(skin);
+    auto skinPixel = [&](int x, int y) {
+        return *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF;
+    };
+    // Client points: the red band at the top, the middle, near the bottom right corner.
+    const struct { int x, y; } points[] = {{200, 1}, {skinW / 2, skinH / 2}, {skinW - 20, skinH - 20}};
+    const int clientX = content.rect.left - dialog.rect.left, clientY = content.rect.top - dialog.rect.top;
+
+    for (const auto& p : points) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        const uint32_t expected = skinPixel(p.x, p.y);
+        const std::optional<uint32_t> drawn = Pixel(dialog, p.x, p.y);
+        ASSERT_TRUE(drawn);
+        EXPECT_TRUE(Near(*drawn, expected)) << std::hex << *drawn << " drawn, " << expected << " in the skin";
+    }
+    if (frames) {
+        const RECT at{dialog.rect.left, dialog.rect.top, dialog.rect.right, dialog.rect.bottom};
+        std::optional<gtktest::FirstFrames::Frame> first;
+        WaitFor([&] { return bool(first = frames->Of(at)); }, 20000);
+        std::string maps;
+        for (const auto& f : frames->All())
+            maps += " " + std::to_string(f.rect.left) + "," + std::to_string(f.rect.top) + "-" +
+                    std::to_string(f.rect.right) + "," + std::to_string(f.rect.bottom);
+        ASSERT_TRUE(first) << "the login window was not first mapped at its own place and size (" << at.left
+                           << "," << at.top << "-" << at.right << "," << at.bottom << "); maps:" << maps;
+        const int width = at.right - at.left;
+        EXPECT_TRUE(gtktest::SavePixelsPng(
+            first->pixels, width, at.bottom - at.top,
+            (testsupport::PictureFolder() / "acceptance_gtk_login_first_frame.png").string()));
+        size_t white = 0;
+        for (uint32_t pixel : first->pixels) white += (pixel & 0xF0F0F0) == 0xF0F0F0;
+        EXPECT_LT(white, first->pixels.size() / 100) << "the first frame is white";
+        for (const auto& p : points) {
+            SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+            const uint32_t shown =
+                first->pixels[static_cast<size_t>((clientY + p.y) * width + clientX + p.x)];
+            EXPECT_TRUE(Near(shown, skinPixel(p.x, p.y)))
+                << std::hex << shown << " in the first frame, " << skinPixel(p.x, p.y) << " in the skin";
+        }
+    }
+    cairo_surface_destroy(skin);
+    KillProgram();
+}
 
 TEST_P(Acceptance, FirstStartRefusedLoginShowsTheServersText) {
     servers->quote.AddFault("refuse type=1800 times=1");

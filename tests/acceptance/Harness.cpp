@@ -657,8 +657,20 @@ Window Acceptance::LoginDialog() {
 Window Acceptance::MessageBox(const std::string& text) {
     for (const Window& w : Windows()) {
         if (!w.visible || w.cls != "#32770") continue;
-        for (const Window& c : Children(w))
-            if (c.cls == "Static" && c.visible && c.caption.find(text) != std::string::npos) return w;
+        for (const Window& c : Children(w)) {
+            if (c.cls != "Static" || !c.visible || c.caption.find(text) == std::string::npos) continue;
+            // On GTK a person sees the box, and answers it, once the X server shows it on top: the
+            // program lists it as visible a moment before the server maps it painted.
+            if (IsGtk()) {
+                RECT server{};
+                const POINT centre{(w.rect.left + w.rect.right) / 2, (w.rect.top + w.rect.bottom) / 2};
+                if (!gtktest::ServerTopWindowAt(centre, &server) || server.left != w.rect.left ||
+                    server.top != w.rect.top || server.right != w.rect.right ||
+                    server.bottom != w.rect.bottom)
+                    return {};
+            }
+            return w;
+        }
     }
     return {};
 }

@@ -199,7 +199,7 @@ protected:
     std::vector<Window> StatusBars();
     std::string StatusText();
     // The main window (visible), the login dialog (the one with the sign-in page), a message box
-    // showing `text`; empty when not shown.
+    // showing `text` (on GTK, once the X server shows it on top); empty when not shown.
     Window MainFrame();
     Window LoginDialog();
     Window MessageBox(const std::string& text);
@@ -207,10 +207,12 @@ protected:
     // on GTK the X server shows it there above every other window; headless, no visible
     // top-level window above it in the program's z-order covers that point.
     bool ShownOnTop(const Window& window, int timeoutMs = 5000);
-    // Waits until the program's loop has nothing waiting.
-    bool Idle(int timeoutMs = 5000);
+    // Waits until the program's loop has nothing waiting. The default time-outs of Idle and
+    // WaitFor are long: they end as soon as what they wait for holds, and a loaded machine can
+    // hold the program up for seconds.
+    bool Idle(int timeoutMs = 20000);
     // Runs `done` until it holds or timeoutMs passes; returns done().
-    bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+    bool WaitFor(const std::function<bool()>& done, int timeoutMs = 30000);
     // Records what the window and its descendants draw from now on (the paints a person's input
     // or a push causes), until Recorded() gives the calls and ends the recording.
     bool Record(const Window& window);

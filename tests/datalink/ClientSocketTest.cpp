@@ -163,6 +163,44 @@ TEST_F(ClientSocketTest, CancelIsSentOnceAndItsSlotIsGone) {
     EXPECT_EQ(Received(0).size(), 1u);
 }
 
+// Requests queued together leave together, as many whole frames as one send holds; the rest
+// follow. Every frame arrives whole and in queue order, a cancel among them still goes once, and
+// each frame is counted as one packet.
+TEST_F(ClientSocketTest, RequestsQueuedTogetherArriveWholeAndInOrder) {
+    Start();
+    ASSERT_TRUE(LogIn());
+    const DWORD subscribed = g_MyGetControlID();
+    CCommData* cancelled = Request(subscribed, 5001, "subscribe");
+    ASSERT_TRUE(WaitForType(5001));
+    ASSERT_TRUE(Pump([&] { return socket->m_nSendLen == 0; }));
+    const int packsBefore = socket->m_nSendPacks;
+
+    // Small bodies, the cancel, then two bodies that do not fit one send together.
+    const std::vector<std::string> bodies = {
+        "a", "bb", std::string(300, 'c'), "", std::string(5000, 'd'), std::string(5000, 'e'), "f"};
+    std::vector<DWORD> ids;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (i == 3) {
+            cancelled->m_Head.wType = 0;
+            socket->Add2SendQueue(subscribed);
+        }
+        ids.push_back(g_MyGetControlID());
+        Request(ids.back(), kViewType, bodies[i]);
+    }
+    ASSERT_TRUE(WaitForType(kViewType, bodies.size()));
+    const std::vector<quotesim::Frame> got = Received(kViewType);
+    ASSERT_EQ(got.size(), bodies.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].head.dataId, ids[i]) << i;
+        EXPECT_EQ(got[i].body, bodies[i]) << i;
+    }
+    ASSERT_EQ(Received(0).size(), 1u);
+    EXPECT_EQ(Received(0)[0].head.dataId, subscribed);
+    EXPECT_EQ(socket->GetCommDataByID(subscribed), nullptr);
+    ASSERT_TRUE(Pump([&] { return socket->m_nSendLen == 0 && socket->m_nSendPacks == packsBefore + 8; }));
+    EXPECT_EQ(socket->m_bConnected, 1);
+}
+
 TEST_F(ClientSocketTest, SlotsLiveOnlyWithinOneConnection) {
     Start();
     // Without a handle a slot is deleted at once and nothing is queued.

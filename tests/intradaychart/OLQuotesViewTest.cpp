@@ -338,6 +338,34 @@ TEST_F(MineTipsTest, MarkersPutTheirCaptionsInTheViewsTooltip) {
     }
 }
 
+// The pointer as a person moves it: coming to rest on a marker brings up its tip; a single click
+// on the marker leaves the bar alone (the tip says to double-click), a double click shows the item
+// there.
+TEST_F(MineTipsTest, APointerThatComesToRestOnAMarkerShowsItsTipAndADoubleClickOpensIt) {
+    COLQuotesView& view = View(kShare);
+    COLQuotes& chart = *view.GetChart();
+    const CRect& pane = chart.m_PChart.m_rect;
+    CPoint at(chart.Pos2X(CStock::Time2Pos(1400, 0)), pane.top + 5);
+    view.ClientToScreen(&at);
+    CToolTipCtrl* tip = view.GetToolTip();
+    ASSERT_TRUE(tip->GetSafeHwnd());
+    ASSERT_FALSE(tip->IsWindowVisible());
+    hl::MouseMove(CPoint(at.x, at.y + 80));  // over the chart, off the markers
+    hl::PumpPending();
+    hl::MouseMove(at);
+    ASSERT_TRUE(hl::PumpUntil([&] { return tip->IsWindowVisible() != FALSE; }, 10000));
+    EXPECT_EQ(TipText(view), "mine 0 1");
+    EXPECT_TRUE(hl::SaveWindowPngWithPopups(
+        m_top.m_hWnd, (testsupport::PictureFolder() / "intraday_mine_tip.png").string()));
+
+    hl::Click(at);
+    hl::PumpPending();
+    EXPECT_TRUE(m_bar.items.empty());
+    hl::DoubleClick(at);
+    hl::PumpPending();
+    EXPECT_EQ(m_bar.items, (std::vector<std::string>{"0 0 1"}));
+}
+
 TEST_F(MineTipsTest, DoubleClickShowsTheMineInTheBarAndTheViewLetsGoOfTheBar) {
     COLQuotesView& view = View(kShare);
     COLQuotes& chart = *view.GetChart();

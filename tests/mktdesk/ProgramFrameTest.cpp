@@ -819,6 +819,9 @@ TEST_F(ProgramFrameTest, FrameCommandsAreEnabledInTheMenus) {
         {"特色", false, {{30042, true}, {33054, true}, {32847, true}}, "program_frame_feature_menu.png"},
         // 报价信息 acts on the main quote page only, so it is greyed on the quote table.
         {"显示", false, {{32781, false}, {32778, true}, {32780, true}}, nullptr},
+        // The information mine and the trade log switch the information bar of the main quote
+        // page and of the custom layouts: greyed on the quote table.
+        {"资讯", false, {{32905, true}, {30044, false}, {32774, false}}, "program_frame_news_menu.png"},
     };
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);

@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -323,17 +325,28 @@ TEST_F(MineInfoTest, DownloadReportsReloadOnlyForANewFileOfAnEntry) {
     EXPECT_EQ(Titles(obj.m_realRecords), (std::vector<std::string>{"旧的", "新的"}));
 }
 
-TEST_F(MineInfoTest, NewsDatabaseIsDownloadedFromTheDataServer) {
-    // The simulator's databases, made on request under the shipped key.
+// The simulator's data server with its news databases (made on request under the shipped key,
+// as its clock gives them out), and the news download thread on it.
+struct NewsServer {
+    bool Start(std::function<uint32_t()> clock = {}) {
+        quotesim::InstallHotNews(data, g_MyCurTradeDate, "", std::move(clock));
+        data.Install(http);
+        if (!http.Start()) return false;
+        loader.InitServerInfo("127.0.0.1", http.Port());
+        loader.ResumeDownLoad();
+        g_MyThreadDownFileNews = &loader;
+        return true;
+    }
     quotesim::DataServer data;
     quotesim::HttpServer http;
-    quotesim::InstallHotNews(data, g_MyCurTradeDate);
-    data.Install(http);
-    ASSERT_TRUE(http.Start());
     CProxy_CThreadDownLoadFile loader;
-    loader.InitServerInfo("127.0.0.1", http.Port());
-    loader.ResumeDownLoad();
-    g_MyThreadDownFileNews = &loader;
+};
+
+TEST_F(MineInfoTest, NewsDatabaseIsDownloadedFromTheDataServer) {
+    NewsServer server;
+    ASSERT_TRUE(server.Start());
+    quotesim::DataServer& data = server.data;
+    CProxy_CThreadDownLoadFile& loader = server.loader;
 
     // Not connected: nothing is asked for; connected: the first chart of the stock asks.
     ::DeleteFile(LocalDb(kSz));
@@ -386,6 +399,35 @@ TEST_F(MineInfoTest, NewsDatabaseIsDownloadedFromTheDataServer) {
 
     obj.SetStockID(kSh);
     loader.RemoveDownLoadFileToList_GetFileByPath(g_MineInfoDownload().GetSafeHwnd());
+    g_MyThreadDownFileNews = nullptr;
+}
+
+TEST_F(MineInfoTest, TodaysNewsComesOutAsTheServersClockPassesIt) {
+    // The simulator's clock at 10:40: the afternoon's item is not published yet.
+    std::atomic<uint32_t> clock{104000};
+    NewsServer server;
+    ASSERT_TRUE(server.Start([&clock] { return clock.load(); }));
+    g_MyIsConnectedInfoSvr = 1;
+    ::DeleteFile(LocalDb(kSz));
+
+    CMineInfoDataObj obj;
+    obj.SetStockID(kSz);
+    ASSERT_TRUE(hl::PumpUntil([&] { return obj.m_hisRecords.size() == 4; }, 15000));
+    EXPECT_EQ(Titles(obj.m_realRecords), (std::vector<std::string>{"000001 盘中异动"}));
+
+    // Once the clock passed 13:05, the ten-minute renewal brings the new item: the server's file
+    // is newer than the copy fetched in the morning, whatever their sizes.
+    clock = 131000;
+    CMineInfoDownload& mine = g_MineInfoDownload();
+    mine.SendMessage(WM_TIMER, CMineInfoDownload::kRenewTimer, 0);
+    ASSERT_TRUE(hl::PumpUntil([&] { return obj.m_realRecords.size() == 2; }, 15000));
+    EXPECT_EQ(Titles(obj.m_realRecords),
+              (std::vector<std::string>{"000001 盘中异动", "000001 公告：重大合同"}));
+    EXPECT_EQ(obj.m_realRecords[1].pub_time, 130500);
+    EXPECT_EQ(obj.m_hisRecords.size(), 5u);
+
+    obj.SetStockID(kSh);
+    server.loader.RemoveDownLoadFileToList_GetFileByPath(mine.GetSafeHwnd());
     g_MyThreadDownFileNews = nullptr;
 }
 

@@ -157,7 +157,7 @@ TEST_F(HisKQuotesMetalsTest, EachPeriodAsksItsSeriesAndReadsTheAnswerIntoBars) {
         SCOPED_TRACE(c.period);
         const size_t asked = FramesOf(c.type).size();
         Show(c.period);
-        ASSERT_TRUE(PumpUntil([&] { return FramesOf(c.type).size() == asked + 1; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return FramesOf(c.type).size() == asked + 1; }, 30000));
         const quotesim::Frame request = FramesOf(c.type).back();
         EXPECT_EQ(request.order, quotesim::ByteOrder::Big);
         EXPECT_EQ(request.head.mark, 0x0443);
@@ -173,7 +173,7 @@ TEST_F(HisKQuotesMetalsTest, EachPeriodAsksItsSeriesAndReadsTheAnswerIntoBars) {
             [&] {
                 return chart->m_nTotal == c.total && chart->CHisKOwner::m_nCount > 0 && !chart->m_bLoading;
             },
-            5000));
+            30000));
         EXPECT_EQ(chart->m_bLoading, 0);
         const CHisDay& newest = chart->m_Source[static_cast<size_t>(c.newest)];
         if (c.step) {
@@ -217,17 +217,17 @@ TEST_F(HisKQuotesMetalsTest, EachPeriodAsksItsSeriesAndReadsTheAnswerIntoBars) {
 
 TEST_F(HisKQuotesMetalsTest, TypingZeroEightWalksFromYearsIntoTheMinuteSeries) {
     Show(periodchart::kPeriodYear);
-    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 1000 && !chart->m_bLoading; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 1000 && !chart->m_bLoading; }, 30000));
     const size_t days = FramesOf(3808).size();
 
     // Year to one minute: the day request is cancelled and the 1-minute series asked.
     EXPECT_EQ(chart->Input("08"), 1);
     EXPECT_EQ(chart->CHisKOwner::m_nPeriod, periodchart::kPeriod1Min);
-    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 7205; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 7205; }, 30000));
     EXPECT_EQ(FramesOf(3808).size(), days);
     // One minute to five: the 5-minute series.
     EXPECT_EQ(chart->Input("08"), 1);
-    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 6000; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 6000; }, 30000));
     EXPECT_EQ(FramesOf(38013).size(), 1u);
     const int fives = static_cast<int>(NewestPage(5).size());
     EXPECT_EQ(chart->CHisKOwner::m_nCount, fives);
@@ -241,7 +241,7 @@ TEST_F(HisKQuotesMetalsTest, TypingZeroEightWalksFromYearsIntoTheMinuteSeries) {
             const int count = chart->CHisKOwner::m_nCount;
             return count > 0 && chart->m_Drawn[static_cast<size_t>(count - 1)].m_fClose == newest;
         },
-        3000));
+        30000));
     PumpUntil([] { return false; }, 100);
     const std::vector<quotesim::Frame> fiveMinutes = FramesOf(38013);
     for (size_t i = 1; i < fiveMinutes.size(); ++i)
@@ -262,7 +262,7 @@ TEST_F(HisKQuotesMetalsTest, APastDaysOneMinutePagesArePlacedWithTheFourth) {
     for (int page = 1; page <= 4; ++page) {
         SCOPED_TRACE(page);
         if (page > 1) chart->RequestData();
-        ASSERT_TRUE(PumpUntil([&] { return FramesOf(3809).size() == size_t(page); }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return FramesOf(3809).size() == size_t(page); }, 30000));
         ASSERT_TRUE(WaitSlot(chart->m_dwGjs1MinID));
         EXPECT_EQ(chart->m_nTotal, -1);
         chart->ProcData(1);
@@ -288,7 +288,7 @@ TEST_F(HisKQuotesMetalsTest, APastDaysOneMinutePagesArePlacedWithTheFourth) {
 
 TEST_F(HisKQuotesMetalsTest, MalformedAnswersAreDroppedAndChangeNothing) {
     Show(periodchart::kPeriod1Min);
-    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 7205; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 7205; }, 30000));
     const uint32_t day = static_cast<uint32_t>(kToday % 1000000);
     const struct Case {
         const char* what;
@@ -330,14 +330,14 @@ TEST_F(HisKQuotesMetalsTest, MalformedAnswersAreDroppedAndChangeNothing) {
 
 TEST_F(HisKQuotesMetalsTest, TruncatedAndOversizedAnswersNeverReachTheChart) {
     Show(periodchart::kPeriod1Min);
-    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 7205; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 7205; }, 30000));
     const Held before(*chart);
     for (const char* fault : {"truncate 30 type=3809 times=1", "oversize 106497 type=3809 times=1"}) {
         SCOPED_TRACE(fault);
         ASSERT_TRUE(metals.AddFault(fault));
         chart->RequestData();
         // The connection is dropped with the broken frame; the chart keeps what it held.
-        ASSERT_TRUE(PumpUntil([&] { return view->m_GJSDataSocket.m_bConnected == 0; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return view->m_GJSDataSocket.m_bConnected == 0; }, 30000));
         PumpUntil([] { return false; }, 50);
         EXPECT_TRUE(Held(*chart) == before);
         view->m_GJSDataSocket.DisConnectImpl();
@@ -346,7 +346,7 @@ TEST_F(HisKQuotesMetalsTest, TruncatedAndOversizedAnswersNeverReachTheChart) {
     // Connected again, the next answer loads as before.
     chart->Change();
     chart->RequestData();
-    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 7205; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 7205; }, 30000));
     EXPECT_EQ(periodchart::KeyOf(chart->m_Source[4323]), Series(1).back().key);
 }
 

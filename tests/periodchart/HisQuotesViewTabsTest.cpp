@@ -3,6 +3,7 @@
 // marks and template items of the menu, template commands, and the command routing.
 #include "ViewFixture.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 
 #include "platform/afx/Frame.h"
@@ -301,6 +302,33 @@ TEST_F(ViewTest, CommandRouting) {
     EXPECT_TRUE(frame->ids.empty());
     EXPECT_TRUE(view.OnCmdMsg(30020, 0, nullptr, nullptr));  // on to the main frame
     EXPECT_EQ(frame->ids, std::vector<UINT>{30020});
+    g_Skinshell = nullptr;
+    frame->DestroyWindow();
+}
+
+// Asked whether it takes a command (as menu states are worked out), the view answers from its
+// tables, runs nothing and does not pass the question on to the main frame.
+TEST_F(ViewTest, AskedForAHandlerTheViewAnswersWithoutRunningIt) {
+    auto* frame = new RecordingFrame;  // a frame window deletes itself when destroyed
+    ASSERT_TRUE(frame->Create(nullptr, "frame"));
+    g_Skinshell = frame;
+    CHisQuotesView::s_pMakeChart = []() -> CHisQuotes* { return new RecordingChart; };
+    CHisQuotesView& view = View();
+    auto& q = static_cast<RecordingChart&>(*view.GetChart());
+    q.log.clear();
+    AFX_CMDHANDLERINFO info{};
+    const struct {
+        UINT id;
+        bool taken;
+    } cases[] = {
+        {appstate::kCmdChartStyleBars, true},   // a common command
+        {appstate::kCmdRangeStatistics, true},  // an item of the view's own menu
+        {appstate::kCmdCompanyInfo, false},     // the main frame's
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(view.OnCmdMsg(c.id, CN_COMMAND, nullptr, &info) != FALSE, c.taken) << c.id;
+    EXPECT_TRUE(q.log.empty());
+    EXPECT_TRUE(frame->ids.empty());
     g_Skinshell = nullptr;
     frame->DestroyWindow();
 }

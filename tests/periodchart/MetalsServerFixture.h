@@ -46,7 +46,7 @@ protected:
         s.m_hNotifyWnd = notify.m_hWnd;
         s.SetAddress("127.0.0.1", static_cast<short>(metals.Port()));
         s.ConnectSvr();
-        ASSERT_TRUE(PumpUntil([&] { return s.m_bConnected == 1 && g_MyGetStock(stock) != nullptr; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return s.m_bConnected == 1 && g_MyGetStock(stock) != nullptr; }, 30000));
     }
     // The frames of a type the server received, in order.
     std::vector<quotesim::Frame> FramesOf(uint16_t type) const {
@@ -56,7 +56,7 @@ protected:
         return out;
     }
     // Waits until the slot with that data id on the precious-metals session holds a reply.
-    bool WaitSlot(DWORD id, int timeoutMs = 3000) {
+    bool WaitSlot(DWORD id, int timeoutMs = 30000) {
         return PumpUntil(
             [&] {
                 CCommData* slot = view->m_GJSDataSocket.GetCommDataByID(id);

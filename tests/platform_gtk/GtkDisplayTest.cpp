@@ -25,6 +25,7 @@
 #include <gtk/gtk.h>
 #include <sys/resource.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -513,6 +514,88 @@ TEST_F(GtkDisplayTest, WindowIconAndImageCursorsComeFromOurImages) {
     uitest::Log::Get().SetHandler(top, nullptr);
     DestroyWindow(top);
     DestroyIcon(icon);
+}
+
+// A skinned window that shows itself while it is being made and only then takes its size and
+// place, as a dialog does in WM_INITDIALOG: a dark fill with a red band along its top edge.
+class SkinnedWindow : public CWnd {
+public:
+    RECT finalRect{};
+    bool showFirst = true;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        switch (message) {
+            case WM_CREATE:
+                if (showFirst) ShowWindow(SW_SHOW);
+                SetWindowPos(nullptr, finalRect.left, finalRect.top, finalRect.right - finalRect.left,
+                             finalRect.bottom - finalRect.top, SWP_NOZORDER);
+                return 0;
+            case WM_ERASEBKGND:
+                return 1;
+            case WM_PAINT: {
+                PAINTSTRUCT ps;
+                HDC dc = ::BeginPaint(m_hWnd, &ps);
+                RECT client{};
+                GetClientRect(&client);
+                HBRUSH skin = CreateSolidBrush(RGB(0x10, 0x24, 0x3e));
+                HBRUSH band = CreateSolidBrush(RGB(0xc8, 0x10, 0x2e));
+                FillRect(dc, &client, skin);
+                RECT top{0, 0, client.right, 4};
+                FillRect(dc, &top, band);
+                DeleteObject(skin);
+                DeleteObject(band);
+                ::EndPaint(m_hWnd, &ps);
+                return 0;
+            }
+            default:
+                return CWnd::WindowProc(message, wParam, lParam);
+        }
+    }
+};
+
+TEST_F(GtkDisplayTest, TheFirstFrameTheServerShowsOfAWindowIsItsPaintedSurface) {
+    FirstFrames frames;
+    ASSERT_EQ(frames.Problem(), "");
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool showFirst;  // shown while being made (then sized), else made visible
+        bool owned;      // an owned caption-less pop-up maps without asking a window manager
+    } cases[] = {
+        {"shown in its creation, then sized and placed", WS_POPUP, true, false},
+        {"made visible", WS_POPUP | WS_VISIBLE, false, false},
+        {"with a frame and caption", WS_OVERLAPPEDWINDOW | WS_VISIBLE, false, false},
+        {"an owned pop-up shown in its creation", WS_POPUP, true, true},
+    };
+    HWND owner = uitest::CreateTop(RECT{20, 20, 120, 120});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(owner); }, 20000));
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinnedWindow window;
+        window.finalRect = RECT{200 + 40 * n, 150, 980 + 40 * n, 567};
+        window.showFirst = c.showFirst;
+        ++n;
+        ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "skinned", c.style, 100, 100, 300, 200,
+                                    c.owned ? owner : nullptr, nullptr));
+        ASSERT_TRUE(PumpUntil([&] { return Viewable(window.m_hWnd); }, 20000));
+        RECT placed{};
+        window.GetWindowRect(&placed);
+        ASSERT_TRUE(PumpUntil([&] { return bool(frames.Of(placed)); }, 20000));
+        RECT r{};
+        window.GetWindowRect(&r);
+        EXPECT_EQ(r.right - r.left, 780);
+        std::optional<FirstFrames::Frame> first = frames.Of(r);
+        ASSERT_TRUE(first) << "the window was not first mapped at its own place and size ("
+                           << frames.All().size() << " maps)";
+        const std::vector<uint32_t> drawn = SurfacePixels(window.m_hWnd);
+        EXPECT_EQ(CountDifferent(first->pixels, drawn), 0)
+            << "the server's first frame is not the painted window";
+        EXPECT_TRUE(SavePixelsPng(
+            first->pixels, r.right - r.left, r.bottom - r.top,
+            (testsupport::PictureFolder() / ("gtk_first_frame_" + std::to_string(n) + ".png")).string()));
+        window.DestroyWindow();
+    }
+    DestroyWindow(owner);
 }
 
 TEST_F(GtkDisplayTest, IdleWindowWithOneSecondTimerUsesAlmostNoCpu) {

@@ -17,8 +17,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace gtktest {
 
@@ -175,6 +178,140 @@ bool ScreenPixels(const RECT& r, std::vector<uint32_t>* out) {
     return true;
 }
 
+// ---- FirstFrames ----------------------------------------------------------------------------------
+
+namespace {
+bool g_redirectRefused = false;
+int NoteRedirectRefused(::Display*, XErrorEvent* e) {
+    if (e->error_code == BadAccess) g_redirectRefused = true;
+    return 0;
+}
+}  // namespace
+
+struct FirstFrames::Impl {
+    ::Display* x = nullptr;
+    int wake[2] = {-1, -1};
+    std::thread thread;
+    mutable std::mutex mutex;
+    std::vector<Frame> frames;
+};
+
+FirstFrames::FirstFrames() : m_impl(std::make_unique<Impl>()) {
+    if (!Unavailable().empty()) {
+        m_problem = Unavailable();
+        return;
+    }
+    const char* name = std::getenv("DISPLAY");
+    m_impl->x = name ? XOpenDisplay(name) : nullptr;
+    if (!m_impl->x || ::pipe(m_impl->wake) != 0) {
+        m_problem = "no connection of its own to the X server";
+        return;
+    }
+    ::Display* x = m_impl->x;
+    XSync(x, False);
+    g_redirectRefused = false;
+    auto* old = XSetErrorHandler(NoteRedirectRefused);
+    XSelectInput(x, DefaultRootWindow(x), SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(x, False);
+    XSetErrorHandler(old);
+    if (g_redirectRefused) {
+        m_problem = "another window manager runs";
+        return;
+    }
+    m_impl->thread = std::thread([this] { Serve(); });
+}
+
+FirstFrames::~FirstFrames() {
+    if (m_impl->thread.joinable()) {
+        char c = 0;
+        (void)!::write(m_impl->wake[1], &c, 1);
+        m_impl->thread.join();
+    }
+    for (int fd : m_impl->wake)
+        if (fd >= 0) ::close(fd);
+    if (m_impl->x) XCloseDisplay(m_impl->x);  // the redirection ends with the connection
+}
+
+void FirstFrames::Keep(unsigned long window) {
+    ::Display* x = m_impl->x;
+    const int screenW = DisplayWidth(x, DefaultScreen(x)), screenH = DisplayHeight(x, DefaultScreen(x));
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x, window, &a)) return;
+    Frame frame;
+    frame.rect = RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+    const int left = std::max(0, a.x), top = std::max(0, a.y);
+    const int right = std::min(screenW, a.x + a.width), bottom = std::min(screenH, a.y + a.height);
+    if (right > left && bottom > top) {
+        XImage* image = XGetImage(x, DefaultRootWindow(x), left, top, static_cast<unsigned>(right - left),
+                                  static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+        if (image) {
+            frame.pixels.assign(static_cast<size_t>(a.width) * static_cast<size_t>(a.height), 0);
+            for (int yy = top; yy < bottom; ++yy)
+                for (int xx = left; xx < right; ++xx)
+                    frame.pixels[static_cast<size_t>((yy - a.y) * a.width + (xx - a.x))] =
+                        static_cast<uint32_t>(XGetPixel(image, xx - left, yy - top)) & 0xFFFFFF;
+            XDestroyImage(image);
+        }
+    }
+    std::lock_guard guard(m_impl->mutex);
+    m_impl->frames.push_back(std::move(frame));
+}
+
+void FirstFrames::Serve() {
+    ::Display* x = m_impl->x;
+    for (;;) {
+        while (XPending(x)) {
+            XEvent e;
+            XNextEvent(x, &e);
+            if (e.type == ConfigureRequest) {
+                const XConfigureRequestEvent& r = e.xconfigurerequest;
+                XWindowChanges changes{};
+                changes.x = r.x;
+                changes.y = r.y;
+                changes.width = r.width;
+                changes.height = r.height;
+                changes.border_width = r.border_width;
+                changes.sibling = r.above;
+                changes.stack_mode = r.detail;
+                XConfigureWindow(x, r.window, static_cast<unsigned>(r.value_mask), &changes);
+                XFlush(x);
+            } else if (e.type == MapRequest) {
+                // Under the grab the program cannot draw: the picture is what the server itself
+                // shows of the window as it maps.
+                XGrabServer(x);
+                XMapWindow(x, e.xmaprequest.window);
+                Keep(e.xmaprequest.window);
+                XUngrabServer(x);
+                XFlush(x);
+            } else if (e.type == MapNotify && e.xmap.override_redirect) {
+                // A pop-up maps without asking: its picture is taken as soon as the map is
+                // known, which is before its program has answered the expose but for a very
+                // slow turn of this thread.
+                XGrabServer(x);
+                Keep(e.xmap.window);
+                XUngrabServer(x);
+                XFlush(x);
+            }
+        }
+        pollfd fds[2] = {{ConnectionNumber(x), POLLIN, 0}, {m_impl->wake[0], POLLIN, 0}};
+        if (::poll(fds, 2, 1000) > 0 && (fds[1].revents & POLLIN)) return;
+    }
+}
+
+std::optional<FirstFrames::Frame> FirstFrames::Of(const RECT& rect) const {
+    std::lock_guard guard(m_impl->mutex);
+    for (const Frame& f : m_impl->frames)
+        if (f.rect.left == rect.left && f.rect.top == rect.top && f.rect.right == rect.right &&
+            f.rect.bottom == rect.bottom)
+            return f;
+    return std::nullopt;
+}
+
+std::vector<FirstFrames::Frame> FirstFrames::All() const {
+    std::lock_guard guard(m_impl->mutex);
+    return m_impl->frames;
+}
+
 bool ServerCursor(CursorImage* out) {
     ::Display* x = TheServer().x;
     XSync(x, False);
@@ -274,7 +411,11 @@ int PixelsUnlikeSurface(HWND top) {
 bool SaveScreenPng(const RECT& r, const std::string& path) {
     std::vector<uint32_t> px;
     if (!ScreenPixels(r, &px)) return false;
-    int w = r.right - r.left, h = r.bottom - r.top;
+    return SavePixelsPng(px, r.right - r.left, r.bottom - r.top, path);
+}
+
+bool SavePixelsPng(const std::vector<uint32_t>& px, int w, int h, const std::string& path) {
+    if (w <= 0 || h <= 0 || px.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return false;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     unsigned char* data = cairo_image_surface_get_data(s);
     int stride = cairo_image_surface_get_stride(s);

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,41 @@ std::vector<uint32_t> SurfacePixels(HWND topLevel);
 int PixelsUnlikeSurface(HWND topLevel);
 // Writes the screen's pixels in `rect` as a PNG.
 bool SaveScreenPng(const RECT& rect, const std::string& path);
+// Writes pixels (0x00RRGGBB, row by row, width x height) as a PNG.
+bool SavePixelsPng(const std::vector<uint32_t>& pixels, int width, int height, const std::string& path);
+
+// Stands in for a window manager that maps each normal top-level window the moment its program
+// asks, with the server grabbed, and keeps the picture the server shows of the window right
+// then: the first frame a person sees of it, before its program can draw anything in answer to
+// the map. Pop-ups (override-redirect windows) map without asking; theirs is taken, grabbed, as
+// soon as their map is known. Configure requests are granted as asked. Its own connection and
+// thread serve the server, so it works for this process's windows and for another program's
+// alike. Only while no other window manager runs (none does on the tests' Xvfb).
+class FirstFrames {
+public:
+    FirstFrames();
+    ~FirstFrames();
+    FirstFrames(const FirstFrames&) = delete;
+    FirstFrames& operator=(const FirstFrames&) = delete;
+
+    struct Frame {
+        RECT rect{};                   // screen rectangle when mapped
+        std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
+    };
+    // Why it does not run ("" when it does).
+    const std::string& Problem() const { return m_problem; }
+    // The first frame of the first window mapped with this rectangle, if one was.
+    std::optional<Frame> Of(const RECT& rect) const;
+    // Every window mapped so far, in order.
+    std::vector<Frame> All() const;
+
+private:
+    void Serve();
+    void Keep(unsigned long window);
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::string m_problem;
+};
 
 // Answers the next modal window (a message box) that becomes active as a user would, from a
 // thread timer, so it acts inside whatever loop the thread runs then (the box's own). It

@@ -234,4 +234,59 @@ TEST_F(PaintTest, ClientAndWindowDcsPlaceTheirOriginAndPresent) {
     parent.DestroyWindow();
 }
 
+// Paints through AfxPaintClient: the whole client area in `fill`, a cell in red, and what it
+// was given.
+class ClientPaintWnd : public CWnd {
+public:
+    COLORREF fill = kBlue;
+    std::vector<CRect> areas;
+    std::vector<CDC*> contexts;
+    void OnPaint() override {
+        AfxPaintClient(this, [this](CDC& dc, const CRect& area) {
+            areas.push_back(area);
+            contexts.push_back(&dc);
+            CRect client;
+            GetClientRect(&client);
+            dc.FillSolidRect(&client, fill);
+            dc.FillSolidRect(CRect(100, 60, 120, 80), kRed);
+        });
+    }
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+};
+
+TEST_F(PaintTest, AfxPaintClientLendsAContextInClientCoordinatesOverTheUpdateArea) {
+    ClientPaintWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "w", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    PumpFor([&] { return !wnd.areas.empty(); });
+    Drain();
+    CRect client;
+    wnd.GetClientRect(&client);
+    ASSERT_FALSE(wnd.areas.empty());
+    EXPECT_EQ(wnd.areas.back(), client);
+    EXPECT_EQ(wnd.contexts.back()->GetWindow(), nullptr);  // a memory context, not the window's
+    EXPECT_EQ(hl::ClientPixel(wnd.GetSafeHwnd(), POINT{110, 70}), kRed);
+
+    // An update of part of the window: the painter still draws in client coordinates, and only
+    // the update area changes on the window. The lent context goes back each time, so the next
+    // paint works as the first did.
+    wnd.fill = kGreen;
+    const CRect part(90, 50, 115, 75);
+    wnd.InvalidateRect(&part, FALSE);
+    wnd.UpdateWindow();
+    EXPECT_EQ(wnd.areas.back(), part);
+    struct Case {
+        POINT at;
+        COLORREF color;
+    };
+    const Case cases[] = {
+        {{95, 55}, kGreen},                      // repainted background
+        {{110, 70}, kRed},  {{114, 74}, kRed},   // the cell, at the same client place
+        {{118, 78}, kRed},                       // the cell outside the update area: as before
+        {{80, 40}, kBlue},  {{200, 150}, kBlue}  // outside: as before
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hl::ClientPixel(wnd.GetSafeHwnd(), c.at), c.color) << c.at.x << "," << c.at.y;
+    wnd.DestroyWindow();
+}
+
 }  // namespace

@@ -117,6 +117,9 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         if (!platform::display::PageEngineAvailable()) GTEST_SKIP() << "built without WebKitGTK";
         testsupport::InstallWebBridge();
+        // As the program starts: the pages' web process is started ahead of the first page, and
+        // every page shares it (or gets its own for another site).
+        platform::display::WarmPageEngine();
         quotesim::InstallWebPages(server);
         ASSERT_TRUE(server.Start());
         std::string ini = platform::ProgramFolder() + "\\vexourl.ini";
@@ -146,6 +149,23 @@ protected:
     quotesim::HttpServer server;
     CmyCustomOccManager manager;
 };
+
+// While its page has not come yet, the browser shows the window under it (its skin), never the
+// engine's white; the page replaces it when it has loaded.
+TEST_F(WebhostGtkTest, APageStillLoadingShowsTheWindowUnderItNotWhite) {
+    // The service holds the page back far longer than the look below lasts.
+    server.SetFault("/zhongduan/index.php", {.delayMs = 8000});
+    HostDialog dialog;
+    RecordingBrowser browser;
+    OpenDialog(dialog, browser);
+    if (HasFatalFailure()) return;
+    browser.Navigate((server.BaseUrl() + "/zhongduan/index.php?s=/index/user/login/theme/rwpm").c_str());
+    const POINT pageSpot{100 + 600, 100 + 250};
+    EXPECT_FALSE(PumpUntil([&] { return PixelAt(pageSpot) != static_cast<uint32_t>(0x408040); }, 2000))
+        << std::hex << PixelAt(pageSpot) << " shown over the window while the page loads";
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(pageSpot) == kPageColour; }, kLoadTimeoutMs))
+        << std::hex << PixelAt(pageSpot);
+}
 
 TEST_F(WebhostGtkTest, ADialogShowsAServicePageThatPostsTheLoginAndFollowsTheDialog) {
     HostDialog dialog;

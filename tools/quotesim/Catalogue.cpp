@@ -38,6 +38,8 @@
 #include "tools/quotesim/WebPages.h"
 #include "tools/quotesim/ZongHeRank.h"
 
+#include <mutex>
+
 namespace quotesim {
 
 // Each feature adds the message types it sends.
@@ -103,8 +105,12 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallPoolDatabases(dataServer, market, static_cast<int>(market.TradeDate()));
     // The stock pool's file, dated on the sessions' trading date.
     InstallPoolStocks(dataServer, market, market.TradeDate());
-    // The information mine's hot-news databases and news texts, dated from the same trading date.
-    InstallHotNews(dataServer, static_cast<int32_t>(market.TradeDate()));
+    // The information mine's hot-news databases and news texts, dated from the same trading date;
+    // the day's news comes out as the market clock passes it.
+    InstallHotNews(dataServer, static_cast<int32_t>(market.TradeDate()), "", [&market] {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        return market.ClockTime();
+    });
     // The pop-up messages' announcement database.
     InstallPopAnnouncements(dataServer);
     dataServer.Install(server);

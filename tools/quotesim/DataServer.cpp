@@ -75,12 +75,13 @@ void DataServer::Install(HttpServer& server) {
     });
 }
 
-void DataServer::SetFileSource(const std::string& name, FileSource source) {
+void DataServer::SetFileSource(const std::string& name, FileSource source, FileKeeping keeping) {
     std::lock_guard<std::mutex> guard(m_lock);
     MadeFiles& entry = m_fileSources[name];
     for (const std::string& path : entry.made) m_files.erase(path);
     entry.made.clear();
     entry.source = std::move(source);
+    entry.keeping = keeping;
 }
 
 void DataServer::SetFile(const std::string& serverPath, std::string bytes, int32_t fileTime) {
@@ -170,10 +171,11 @@ std::pair<int, std::string> DataServer::Answer(const std::string& query) {
         auto file = m_files.find(key);
         if (file == m_files.end()) {
             for (auto& [name, source] : m_fileSources) {
-                std::string bytes;
-                int32_t fileTime = 0;
-                if (!source.source(key, bytes, fileTime)) continue;
-                file = m_files.emplace(key, std::make_pair(std::move(bytes), fileTime)).first;
+                std::pair<std::string, int32_t> made;
+                if (!source.source(key, made.first, made.second)) continue;
+                if (source.keeping == FileKeeping::AskEachTime)
+                    return AnswerStoredFile(made, parts[2], parts[3]);
+                file = m_files.emplace(key, std::move(made)).first;
                 source.made.push_back(key);
                 break;
             }

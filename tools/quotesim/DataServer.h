@@ -54,12 +54,15 @@ public:
     }
 
     // Makes files on request: a GetFileByPath for a path not stored asks each source in turn
-    // (under the server's lock); the first that gives the file's bytes and time has them stored.
-    // For files that are costly to make and seldom asked for. Setting a source under a name
-    // again replaces it and forgets the files the old one made.
+    // (under the server's lock); the first that gives the file's bytes and time has them stored,
+    // or, for a source whose files change as the market clock moves (AskEachTime), answers with
+    // them and is asked again by the next request. For files that are costly to make and seldom
+    // asked for. Setting a source under a name again replaces it and forgets the files the old
+    // one made.
     using FileSource =
         std::function<bool(const std::string& serverPath, std::string& bytes, int32_t& fileTime)>;
-    void SetFileSource(const std::string& name, FileSource source);
+    enum class FileKeeping { Keep, AskEachTime };
+    void SetFileSource(const std::string& name, FileSource source, FileKeeping keeping = FileKeeping::Keep);
 
     // The queries received, raw (undecoded), oldest first.
     std::vector<std::string> Queries() const;
@@ -90,6 +93,7 @@ private:
     std::function<std::string(int, int)> m_historySource;
     struct MadeFiles {
         FileSource source;
+        FileKeeping keeping = FileKeeping::Keep;
         std::vector<std::string> made;
     };
     std::map<std::string, MadeFiles> m_fileSources;

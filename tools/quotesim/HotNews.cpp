@@ -3,10 +3,12 @@
 
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/InstallationKeys.h"
+#include "tools/quotesim/MarketPath.h"
 #include "tools/quotesim/ServerPaths.h"
 
 #include "outside/recordstore/Recordstore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string_view>
@@ -15,6 +17,7 @@ namespace quotesim {
 
 namespace {
 
+// The file time of the news texts, which never change.
 constexpr int32_t kNewsFileTime = 1700000000;
 
 // yyyymmdd moved by `days` calendar days.
@@ -44,23 +47,52 @@ bool ContentPath(std::string_view path, std::string_view& date, std::string_view
            TakeDigits(path, id) && path == ".txt";
 }
 
-std::string When(int32_t date, const char* hhmm) {
+// One row of every stock's database: its day (counted back from the trading date), its time
+// (hhmmss; whether the text shows the seconds), its sources and the end of its title.
+struct RowPlan {
+    int daysBack;
+    uint32_t time;
+    bool seconds;
+    const char* author;
+    const char* firstPub;
+    const char* title;
+};
+constexpr RowPlan kRows[] = {
+    {30, 153000, false, "本报记者", "证券时报", " 发布年度报告"},
+    {7, 84500, false, "", "上海证券报", " 召开股东大会"},
+    {1, 190000, false, "", "中国证券报", " 获机构调研"},
+    {0, 93512, true, "快讯", "", " 盘中异动"},
+    {0, 130500, false, "", "", " 公告：重大合同"},
+};
+
+std::string When(int32_t date, uint32_t time, bool seconds) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %s", date / 10000, date / 100 % 100, date % 100, hhmm);
-    return buf;
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02u:%02u", date / 10000, date / 100 % 100, date % 100,
+                  time / 10000, time / 100 % 100);
+    std::string text = buf;
+    if (seconds) {
+        std::snprintf(buf, sizeof buf, ":%02u", time % 100);
+        text += buf;
+    }
+    return text;
 }
 
 }  // namespace
 
-std::vector<HotNewsRow> HotNewsRows(const std::string& code, int32_t today) {
+std::vector<HotNewsRow> HotNewsRows(const std::string& code, int32_t today, uint32_t clock) {
     const int base = std::atoi(code.c_str()) % 100000 * 10;
-    return {
-        {When(AddDays(today, -30), "15:30"), "本报记者", "证券时报", code + " 发布年度报告", base + 1},
-        {When(AddDays(today, -7), "08:45"), "", "上海证券报", code + " 召开股东大会", base + 2},
-        {When(AddDays(today, -1), "19:00"), "", "中国证券报", code + " 获机构调研", base + 3},
-        {When(today, "09:35:12"), "快讯", "", code + " 盘中异动", base + 4},
-        {When(today, "13:05"), "", "", code + " 公告：重大合同", base + 5},
-    };
+    std::vector<HotNewsRow> rows;
+    int number = 0;
+    for (const RowPlan& plan : kRows) {
+        ++number;
+        if (plan.daysBack == 0 && plan.time > clock) continue;  // not published yet
+        const int32_t date = AddDays(today, -plan.daysBack);
+        const int64_t published = DayNumber(static_cast<uint32_t>(date)) * 86400 + plan.time / 10000 * 3600 +
+                                  plan.time / 100 % 100 * 60 + plan.time % 100 - 8 * 3600;
+        rows.push_back({When(date, plan.time, plan.seconds), plan.author, plan.firstPub, code + plan.title,
+                        base + number, published});
+    }
+    return rows;
 }
 
 std::string HotNewsContent(int obId, const std::string& date) {
@@ -90,24 +122,31 @@ bool BuildHotNewsDb(const std::vector<HotNewsRow>& rows, const std::string& key,
         bytes);
 }
 
-void InstallHotNews(DataServer& data, int32_t today, std::string key) {
+void InstallHotNews(DataServer& data, int32_t today, std::string key, std::function<uint32_t()> clock) {
     if (key.empty()) key = InstallationKey("newsmarks", "HotNewsKey");
     if (key.empty()) return;
-    data.SetFileSource("hot news",
-                       [today, key](const std::string& path, std::string& bytes, int32_t& fileTime) {
-                           std::string_view date, id;
-                           if (ContentPath(path, date, id)) {
-                               bytes = HotNewsContent(std::atoi(std::string(id).c_str()), std::string(date));
-                               fileTime = kNewsFileTime;
-                               return true;
-                           }
-                           std::string_view code;
-                           if (!NewsPath(path, code)) return false;
-                           if (!BuildHotNewsDb(HotNewsRows(std::string(code), today), key, bytes))
-                               return false;
-                           fileTime = kNewsFileTime;
-                           return true;
-                       });
+    data.SetFileSource(
+        "hot news",
+        [today, key, clock](const std::string& path, std::string& bytes, int32_t& fileTime) {
+            std::string_view date, id;
+            if (ContentPath(path, date, id)) {
+                bytes = HotNewsContent(std::atoi(std::string(id).c_str()), std::string(date));
+                fileTime = kNewsFileTime;
+                return true;
+            }
+            std::string_view code;
+            if (!NewsPath(path, code)) return false;
+            const std::vector<HotNewsRow> rows =
+                HotNewsRows(std::string(code), today, clock ? clock() : kWholeDay);
+            if (!BuildHotNewsDb(rows, key, bytes)) return false;
+            // The newest row's moment: a copy fetched before a later row came out
+            // is older than the database that holds it.
+            int64_t newest = 0;
+            for (const HotNewsRow& r : rows) newest = std::max(newest, r.published);
+            fileTime = static_cast<int32_t>(newest);
+            return true;
+        },
+        DataServer::FileKeeping::AskEachTime);
 }
 
 }  // namespace quotesim

@@ -1,0 +1,60 @@
+#pragma once
+// CModuleView<TModule>: a panel view that hosts one window-less module over its whole client
+// area. It owns the module (which is also its m_pModule and names the view as its own), hands it
+// the data protocol (a new stock is stored, handed on and asked for at once), gives it the
+// client rectangle on every size change, paints it off-screen without erasing first and passes
+// key presses to it before the view's own handling. The view that derives adds its mouse, typed
+// text and layout keys.
+
+#include "src/panelbase/PanelView.h"
+
+#include "platform/afx/WindowDc.h"
+#include "platform/gdi/MemDC.h"
+
+#include <memory>
+
+template <class TModule>
+class CModuleView : public CPanelView {
+public:
+    ~CModuleView() override { m_pModule = nullptr; }
+
+    BOOL Create(CRect rc, CWnd* pParent, UINT nID) { return CPanelView::Create(rc, pParent, nID, nullptr); }
+    using CPanelView::Create;
+    TModule* Module() const { return m_pHosted.get(); }
+
+    // CPanelView overrides
+    void RemoveData(int nFlag) override { m_pHosted->RemoveData(nFlag); }
+    void ProcData(int nFlag) override { m_pHosted->ProcData(nFlag); }
+    void SetStockID(LONG lStockID) override {
+        m_lStockID = lStockID;
+        m_pHosted->SetStockID(lStockID);
+        m_pHosted->RequestData();
+    }
+
+protected:
+    CModuleView() : m_pHosted(std::make_unique<TModule>()) {
+        m_pModule = m_pHosted.get();
+        m_pHosted->m_pView = this;
+    }
+
+    // CWnd overrides
+    void OnSize(UINT nType, int cx, int cy) override {
+        CPanelView::OnSize(nType, cx, cy);
+        m_pHosted->Size(CRect(0, 0, cx, cy));
+    }
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnPaint() override {
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        if (client.IsRectEmpty()) return;
+        CMemDC mem(&dc, client);
+        m_pHosted->Draw(&mem, 1);
+    }
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override {
+        m_pHosted->KeyDown(nChar);
+        CPanelView::OnKeyDown(nChar, nRepCnt, nFlags);
+    }
+
+    std::unique_ptr<TModule> m_pHosted;
+};
