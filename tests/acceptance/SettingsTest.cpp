@@ -1,7 +1,7 @@
 // The settings dialog as a person opens it: 系统 → 系统设置 shows 系统参数, modal over the main
 // window, and Cancel closes it. A click on its 板块管理 tab shows the group page, whose tree lists
-// 自选 and 自定义 where a person looks (the pixels on the screen, not what the tree says it drew),
-// also when the click comes before the dialog has finished drawing.
+// 自选 and 自定义 with their images where a person looks (the pixels on the screen, not what the
+// tree says it drew), also when the click comes before the dialog has finished drawing.
 
 #include "tests/acceptance/Harness.h"
 
@@ -92,6 +92,16 @@ TEST_P(Acceptance, TheGroupPageOfTheSettingsShowsItsTreeOnScreen) {
     for (const DrawnText& item : items)
         EXPECT_TRUE(WaitFor([&] { return onScreen(item); }))
             << item.text << " at " << item.x << "," << item.y << " colour " << std::hex << item.colour;
+    // Each item's image, left of its caption, stands on the tree's background: the image list
+    // leaves its key colour out, so no dark square is left around the folder.
+    for (const DrawnText& item : items) {
+        const std::vector<uint32_t> pixels =
+            ShownPixels(tree, Rect{item.x - 22, item.y - 1, item.x - 2, item.y + 15});
+        ASSERT_FALSE(pixels.empty());
+        EXPECT_EQ(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return Near(p, 0x000000); }),
+                  0)
+            << item.text;
+    }
     ShownPng(dialog, "group_page");
 
     ASSERT_TRUE(cancel(dialog));
