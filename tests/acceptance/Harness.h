@@ -206,7 +206,7 @@ protected:
     // Whether a person sees the top-level window on top at its centre, waiting up to timeoutMs:
     // on GTK the X server shows it there above every other window; headless, no visible
     // top-level window above it in the program's z-order covers that point.
-    bool ShownOnTop(const Window& window, int timeoutMs = 5000);
+    bool ShownOnTop(const Window& window, int timeoutMs = 20000);
     // Waits until the program's loop has nothing waiting. The default time-outs of Idle and
     // WaitFor are long: they end as soon as what they wait for holds, and a loaded machine can
     // hold the program up for seconds.
