@@ -1,17 +1,11 @@
 #include "src/newsmarks/DrawnModuleWnd.h"
 
-#include "platform/afx/WindowDc.h"
-#include "platform/gdi/MemDC.h"
+#include "platform/afx/BufferedPaint.h"
 
 IMPLEMENT_DYNAMIC(CDrawnModuleWnd, CModuleWnd)
 
 void CDrawnModuleWnd::OnPaint() {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    if (client.IsRectEmpty()) return;
-    CMemDC mem(&dc, client);
-    DrawPanel(&mem, client);
+    platform::ui::PaintBuffered(this, [this](CDC* dc, const CRect& client) { DrawPanel(dc, client); });
 }
 
 BOOL CDrawnModuleWnd::OnEraseBkgnd(CDC*) {
