@@ -8,7 +8,7 @@
 
 #include "outside/recordstore/Recordstore.h"
 
-#include "platform/afx/BufferedPaint.h"
+#include "platform/afx/OffScreenPaint.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/core/Mbcs.h"
 #include "platform/core/NumberCast.h"
@@ -233,8 +233,8 @@ int CBigStockOwnerRatioChart::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CBigStockOwnerRatioChart::OnPaint() {
-    platform::ui::PaintBuffered(this,
-                                [this](CDC* dc, const CRect& rc) { Paint(dc, rc.Width(), rc.Height()); });
+    platform::ui::PaintOffScreen(this,
+                                 [this](CDC* dc, const CRect& rc) { Paint(dc, rc.Width(), rc.Height()); });
 }
 
 int CBigStockOwnerRatioChart::RowOf(double ratio, int plotTop, int plotBottom) const {

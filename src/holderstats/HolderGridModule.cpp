@@ -4,7 +4,7 @@
 
 #include "src/appstate/GlobalState.h"
 
-#include "platform/afx/BufferedPaint.h"
+#include "platform/afx/OffScreenPaint.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/gdi/Dc.h"
 
@@ -72,7 +72,7 @@ void CHolderGridModule::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CHolderGridModule::OnPaint() {
-    platform::ui::PaintBuffered(this, [this](CDC* dc, const CRect& rc) {
+    platform::ui::PaintOffScreen(this, [this](CDC* dc, const CRect& rc) {
         dc->FillSolidRect(&rc, g_MyUiColor[6]);
         CRect inner = rc;
         inner.DeflateRect(1, 1);

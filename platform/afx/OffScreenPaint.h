@@ -1,8 +1,10 @@
 #pragma once
-// PaintBuffered: the WM_PAINT handler of a window that draws its whole client area itself. The
+// PaintOffScreen: the WM_PAINT handler of a window that draws its whole client area itself. The
 // drawing goes to an off-screen context that is copied to the window in one block when it is
 // done, so the window never shows a half-drawn picture; with an empty client area nothing is
-// drawn. `draw` is called as draw(CDC* dc, const CRect& client).
+// drawn. `draw` is called as draw(CDC* dc, const CRect& client). This is the CWnd-level form
+// on CPaintDC and CMemDC; a window procedure of its own paints through PaintClient
+// (platform/user/BufferedPaint.h).
 
 #include "platform/afx/WindowDc.h"
 #include "platform/afx/Wnd.h"
@@ -11,7 +13,7 @@
 namespace platform::ui {
 
 template <class Draw>
-void PaintBuffered(CWnd* wnd, Draw&& draw) {
+void PaintOffScreen(CWnd* wnd, Draw&& draw) {
     CPaintDC dc(wnd);
     CRect client;
     wnd->GetClientRect(&client);
