@@ -53,7 +53,8 @@ void RegisterResources() {
     std::call_once(once, [] {
         using platform::ui::DialogItemTemplate;
         const HINSTANCE library = platform::ui::ResourceLibrary(kLibrary);
-        platform::ui::DialogTemplate t = platform::ui::DialogFrame("分时回放", 143, 45, "宋体", 10);
+        platform::ui::DialogTemplate t =
+            platform::ui::DialogFrame("分时回放", 143, 45, platform::ui::kModalDialogStyle, "宋体", 10);
         const DialogItemTemplate items[] = {
             {"msctls_trackbar32", CDlgPlayStock::kSlider, "", RECT{0, 17, 140, 28},
              WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_AUTOTICKS | TBS_BOTH, 0},

@@ -32,7 +32,8 @@ void RegisterTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         using platform::ui::DialogItemTemplate;
-        platform::ui::DialogTemplate t = platform::ui::DialogFrame("分时统计", 319, 123, "宋体", 10);
+        platform::ui::DialogTemplate t =
+            platform::ui::DialogFrame("分时统计", 319, 123, platform::ui::kModalDialogStyle, "宋体", 10);
         const DWORD text = WS_CHILD | WS_VISIBLE | SS_LEFT;
         auto label = [&](const char* caption, int x, int y) {
             t.items.push_back(

@@ -21,7 +21,7 @@ void RegisterSmallHisQuotesTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         platform::ui::DialogTemplate t = platform::ui::DialogFrame(
-            "历史分时", 358, 228, "System", 10, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX);
+            "历史分时", 358, 228, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX, "System", 10);
         platform::ui::SetDialogTemplate(platform::ui::ResourceLibrary(kLibrary),
                                         MAKEINTRESOURCE(CSmallHisQuotesDlg::IDD), std::move(t));
     });

@@ -153,7 +153,7 @@ namespace {
 // dates, the counts down the right, the close button at the bottom.
 void RegisterTemplate() {
     static const bool done = [] {
-        platform::ui::DialogTemplate dialog = platform::ui::DialogFrame("区间统计", 197, 192, "宋体", 9);
+        platform::ui::DialogTemplate dialog = platform::ui::DialogFrame("区间统计", 197, 192);
         for (int k = 0; k < 12; ++k) {
             const int y = 7 + k * 14;
             dialog.items.push_back({"Static", static_cast<UINT>(-1), kFieldLabels[k],

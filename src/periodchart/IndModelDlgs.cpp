@@ -35,7 +35,8 @@ constexpr const char* kNoRow = "请在列表中,选择需要替换的模板项!"
 void RegisterTemplates() {
     static const bool done = [] {
         constexpr UINT kNoId = static_cast<UINT>(-1);
-        DialogTemplate manage = DialogFrame("指标模板管理", 373, 210, "MS Shell Dlg", 8);
+        DialogTemplate manage =
+            DialogFrame("指标模板管理", 373, 210, platform::ui::kModalDialogStyle, "MS Shell Dlg", 8);
         AddDialogItem(manage, "Button", IDOK, "确定", DlgRect(244, 189, 50, 14), kPush | BS_DEFPUSHBUTTON);
         AddDialogItem(manage, "Button", IDCANCEL, "取消", DlgRect(316, 189, 50, 14), kPush);
         AddDialogItem(manage, "Button", kNoId, "指标模板信息", DlgRect(14, 27, 342, 157),
@@ -48,7 +49,8 @@ void RegisterTemplates() {
         AddDialogItem(manage, "Button", IDC_MODEL_DELETE, "删除", DlgRect(181, 189, 50, 14), kPush);
         platform::ui::SetDialogTemplate(ModuleHandle(), MAKEINTRESOURCE(IDD_IND_MODEL_MANAGE), manage);
 
-        DialogTemplate save = DialogFrame("另存为指标模板", 326, 198, "MS Shell Dlg", 8);
+        DialogTemplate save =
+            DialogFrame("另存为指标模板", 326, 198, platform::ui::kModalDialogStyle, "MS Shell Dlg", 8);
         AddDialogItem(save, "Button", IDOK, "替换", DlgRect(204, 174, 50, 14), kPush | BS_DEFPUSHBUTTON);
         AddDialogItem(save, "Button", IDCANCEL, "取消", DlgRect(266, 174, 50, 14), kPush);
         AddDialogItem(save, "Button", kNoId, "指标模板信息", DlgRect(14, 14, 297, 156),

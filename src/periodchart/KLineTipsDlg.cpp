@@ -10,8 +10,8 @@ namespace {
 // 256 x 149 dialog units, "MS Shell Dlg" 8: the text box above the close button.
 void RegisterTemplate() {
     static const bool done = [] {
-        platform::ui::DialogTemplate dialog =
-            platform::ui::DialogFrame("指数用法", 256, 149, "MS Shell Dlg", 8);
+        platform::ui::DialogTemplate dialog = platform::ui::DialogFrame(
+            "指数用法", 256, 149, platform::ui::kModalDialogStyle, "MS Shell Dlg", 8);
         dialog.items = {
             {"Button", IDCANCEL, "关闭", RECT{199, 133, 249, 147}, WS_CHILD | WS_VISIBLE | WS_TABSTOP},
             {"RichEdit20A", periodchart::IDC_TIPS_TEXT, "", RECT{7, 2, 249, 132},

@@ -16,9 +16,9 @@ constexpr const char* kLibrary = "spotintraday.dll";
 void RegisterTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
-        platform::ui::DialogTemplate t =
-            platform::ui::DialogFrame("历史分时", 407, 208, "System", 10,
-                                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX | DS_SETFONT);
+        platform::ui::DialogTemplate t = platform::ui::DialogFrame(
+            "历史分时", 407, 208, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX | DS_SETFONT, "System",
+            10);
         platform::ui::SetDialogTemplate(platform::ui::ResourceLibrary(kLibrary),
                                         MAKEINTRESOURCE(CGjsHistoryMinuteDlg::IDD), std::move(t));
     });
