@@ -335,6 +335,10 @@ private:
         pango_cairo_show_layout_line(cr, line);
         cairo_destroy(cr);
         cairo_surface_flush(mask.surface);
+        mask.coverage = cairo_image_surface_get_data(mask.surface);
+        mask.width = cairo_image_surface_get_width(mask.surface);
+        mask.height = cairo_image_surface_get_height(mask.surface);
+        mask.stride = cairo_image_surface_get_stride(mask.surface);
         return mask;
     }
 
