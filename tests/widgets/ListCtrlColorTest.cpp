@@ -200,7 +200,9 @@ TEST_F(ListCtrlColorTest, HeaderGradientStepsDownAndStopsAtZero) {
 // Clear forgets them all.
 TEST(ColorRecordsTest, ManyKeysKeepTheirFirstColour) {
     widgets::ColorRecords records;
-    const auto colourOf = [](int col, int row) { return RGB(col & 0xFF, row & 0xFF, (col * 7 + row) & 0xFF); };
+    const auto colourOf = [](int col, int row) {
+        return RGB(col & 0xFF, row & 0xFF, (col * 7 + row) & 0xFF);
+    };
     for (int pass = 0; pass < 2; ++pass)
         for (int row = -3; row < 300; ++row)
             for (int col = 0; col < 12; ++col)
@@ -212,9 +214,7 @@ TEST(ColorRecordsTest, ManyKeysKeepTheirFirstColour) {
             ASSERT_TRUE(records.Find(col, row, found)) << col << "," << row;
             EXPECT_EQ(found, colourOf(col, row)) << col << "," << row;
         }
-    const struct {
-        int col, row;
-    } absent[] = {{12, 0}, {-1, 0}, {0, 300}, {0, -4}, {299, 11}, {-1, -1}};
+    const struct { int col, row; } absent[] = {{12, 0}, {-1, 0}, {0, 300}, {0, -4}, {299, 11}, {-1, -1}};
     for (const auto& a : absent) {
         COLORREF found = RGB(9, 9, 9);
         EXPECT_FALSE(records.Find(a.col, a.row, found)) << a.col << "," << a.row;
