@@ -59,7 +59,8 @@ protected:
 bool AnyFileRewritten(const std::vector<CStock*>& stocks) {
     for (CStock* stock : stocks) {
         struct stat status {};
-        if (::stat(platform::ToNativePath(stock->GetOptInfoFilePathLocal().GetString()).c_str(), &status) != 0 ||
+        if (::stat(platform::ToNativePath(stock->GetOptInfoFilePathLocal().GetString()).c_str(), &status) !=
+                0 ||
             status.st_mtime == kFileTime)
             return true;
     }

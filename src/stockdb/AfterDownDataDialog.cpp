@@ -91,7 +91,8 @@ public:
 
     void Add(const char* text, int pos) {
         m_texts.emplace_back(CopyText(text), pos);
-        if (m_texts.size() >= kMaxTexts || GetTickCount() - m_lastPost >= CAfterDownDataDialog::kStatusBurstMs)
+        if (m_texts.size() >= kMaxTexts ||
+            GetTickCount() - m_lastPost >= CAfterDownDataDialog::kStatusBurstMs)
             Post();
     }
     // Posts what is held, before a text that must follow it.
