@@ -240,6 +240,24 @@ void TakeFirst(float* v, BYTE s, BYTE& t, int first, int last, int cells, Op op)
 // values, a number): v is written whole.
 void TakeFirstFrom(float* v, const float* operand, BYTE s, BYTE& t, int first, int last, int cells, Op op);
 
+// Walks the characters of a line's text that a statement holds: comments ({...}, or to the end
+// when unclosed) and line breaks are passed over. take(c, k) gets each character and its place
+// in the text and returns false to stop the walk.
+template <typename Take>
+void ForEachStatementChar(const CString& source, Take take) {
+    const char* s = source.GetString();
+    const int n = source.GetLength();
+    for (int k = 0; k < n; ++k) {
+        const char c = s[k];
+        if (c == '{') {
+            while (k < n && s[k] != '}') ++k;
+            continue;
+        }
+        if (c == '\r' || c == '\n') continue;
+        if (!take(c, k)) return;
+    }
+}
+
 // The statement text as the readers walk it: the line's text without comments ({...}, or to
 // the end when unclosed) and line breaks, at most kMaxStatement characters (`tooLong` when there
 // were more); sourceAt gives each character's place in the line's own text. Returns the length.
@@ -494,6 +512,10 @@ inline void SelectByTruth(const BYTE* __restrict truth, const float* __restrict 
 inline float LeadValue(const float* a, BYTE shape, short first) {
     return shape ? a[first > 0 ? first : 0] : a[0];
 }
+
+// Evaluates the argument at the cursor over [first, last] in `mode` (kModeSeries, or 0 where bar
+// data is refused) and gives the number it stands for (LeadValue).
+BYTE EvalLeadValue(CIndicator& ind, short first, short last, BYTE mode, bool closing, float& value);
 
 // Ranges merge by taking the largest first and the smallest last.
 inline void MergeRange(short& first, short& last, short f, short l) {

@@ -266,24 +266,17 @@ void KeepRange(float* values, int cells, int first, int last, BYTE shape) {
 }
 
 int PrepareStatement(const CString& source, char* out, short* sourceAt, bool& tooLong) {
-    const char* s = source.GetString();
-    const int n = source.GetLength();
     int length = 0;
     tooLong = false;
-    for (int k = 0; k < n; ++k) {
-        const char c = s[k];
-        if (c == '{') {
-            while (k < n && s[k] != '}') ++k;
-            continue;
-        }
-        if (c == '\r' || c == '\n') continue;
+    ForEachStatementChar(source, [&](char c, int k) {
         if (length >= kMaxStatement) {
             tooLong = true;
-            break;
+            return false;
         }
         sourceAt[length] = static_cast<short>(k);
         out[length++] = c;
-    }
+        return true;
+    });
     std::memset(out + length, 0, kStatementBuffer - length);
     return length;
 }
@@ -364,6 +357,14 @@ BYTE EvalArg(CIndicator& ind, float* out, short& first, short& last, BYTE& mode,
     const BYTE code = ind.ReadExp(out, first, last, m, nullptr);
     mode = m;
     return code;
+}
+
+BYTE EvalLeadValue(CIndicator& ind, short first, short last, BYTE mode, bool closing, float& value) {
+    FloatArray a(ind);
+    const BYTE code = EvalArg(ind, a, first, last, mode, closing);
+    if (code) return code;
+    value = LeadValue(a, mode, first);
+    return kOk;
 }
 
 bool ReadQuoted(CIndicator& ind, CString& text) {
