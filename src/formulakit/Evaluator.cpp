@@ -987,40 +987,32 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
 // How many day records ahead of the one being read a column fill asks for.
 constexpr int kPrefetchBars = 64;
 
+namespace {
+
+struct NamedBarField {
+    int func;
+    BarColumns::Field column;
+    float CHisDay::*member;
+};
+constexpr NamedBarField kNamedBarFields[] = {
+    {F_OPEN, BarColumns::kOpen, &CHisDay::m_fOpen},       {F_O, BarColumns::kOpen, &CHisDay::m_fOpen},
+    {F_HIGH, BarColumns::kHigh, &CHisDay::m_fHigh},       {F_H, BarColumns::kHigh, &CHisDay::m_fHigh},
+    {F_LOW, BarColumns::kLow, &CHisDay::m_fLow},          {F_L, BarColumns::kLow, &CHisDay::m_fLow},
+    {F_CLOSE, BarColumns::kClose, &CHisDay::m_fClose},    {F_C, BarColumns::kClose, &CHisDay::m_fClose},
+    {F_AMOUNT, BarColumns::kAmount, &CHisDay::m_fAmount}, {F_VOL, BarColumns::kVolume, &CHisDay::m_fVolume},
+    {F_V, BarColumns::kVolume, &CHisDay::m_fVolume},
+};
+
+}  // namespace
+
 bool formulakit::BarFieldOf(int func, BarColumns::Field& column, float CHisDay::*& member) {
-    switch (func) {
-        case F_OPEN:
-        case F_O:
-            column = BarColumns::kOpen;
-            member = &CHisDay::m_fOpen;
-            return true;
-        case F_HIGH:
-        case F_H:
-            column = BarColumns::kHigh;
-            member = &CHisDay::m_fHigh;
-            return true;
-        case F_LOW:
-        case F_L:
-            column = BarColumns::kLow;
-            member = &CHisDay::m_fLow;
-            return true;
-        case F_CLOSE:
-        case F_C:
-            column = BarColumns::kClose;
-            member = &CHisDay::m_fClose;
-            return true;
-        case F_AMOUNT:
-            column = BarColumns::kAmount;
-            member = &CHisDay::m_fAmount;
-            return true;
-        case F_VOL:
-        case F_V:
-            column = BarColumns::kVolume;
-            member = &CHisDay::m_fVolume;
-            return true;
-        default:
-            return false;
+    for (const NamedBarField& named : kNamedBarFields) {
+        if (named.func != func) continue;
+        column = named.column;
+        member = named.member;
+        return true;
     }
+    return false;
 }
 
 const float* CIndicator::BarColumn(int func) {
