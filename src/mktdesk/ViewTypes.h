@@ -29,6 +29,7 @@ constexpr int kLayout = 9;
 constexpr int kIntradayTrend = 11;
 constexpr int kWebPage = 15;
 constexpr int kAfterClearing = 20;
+constexpr int kWebView = 30;
 }  // namespace viewtype
 
 // What the factory gives a page after its window exists.

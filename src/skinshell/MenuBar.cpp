@@ -32,6 +32,8 @@ constexpr UINT kWatchElapse = 50;
 constexpr UINT kSwitchElapse = 10;
 constexpr UINT kFirstDoubleClickId = 103;
 constexpr UINT kLastDoubleClickId = 104;
+// Menu buttons take the ids from CMenuBar::kFirstMenuButtonId on, one per top-level item.
+constexpr UINT kLastMenuButtonId = 0xFFFF;
 constexpr UINT kNarrowRightButton = 30025;
 constexpr int kNarrowRightWidth = 58;
 constexpr int kRightButtonWidth = 158;
@@ -332,22 +334,20 @@ BOOL CMenuBar::OnEraseBkgnd(CDC*) {
     return TRUE;
 }
 
-BOOL CMenuBar::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
-    if (id >= kFirstMenuButtonId && id < kFirstMenuButtonId + m_menuButtons.size()) {
-        TrackMenu(static_cast<int>(id - kFirstMenuButtonId));
-    } else if (code == BN_DOUBLECLICKED && id >= kFirstDoubleClickId && id <= kLastDoubleClickId) {
-        ToggleMaximise();
-        return TRUE;
-    }
-    return CCaptionBar::OnCommand(wParam, lParam);
+BOOL CMenuBar::OnMenuButton(UINT nID) {
+    if (nID - kFirstMenuButtonId < m_menuButtons.size())
+        TrackMenu(static_cast<int>(nID - kFirstMenuButtonId));
+    return FALSE;
 }
 
 const platform::ui::MessageTable* CMenuBar::GetMessageTable() const {
     using Map = platform::ui::MessageMap<CMenuBar>;
     static constexpr platform::ui::MessageEntry kEntries[] = {
         Map::CommandRange<&CMenuBar::OnCaptionButton>(kMinimiseId, kCloseId),
+        Map::CommandRange<&CMenuBar::OnMenuButton>(kFirstMenuButtonId, kLastMenuButtonId),
+        Map::ControlRange<&CMenuBar::OnMenuButton>(kFirstMenuButtonId, kLastMenuButtonId, BN_DOUBLECLICKED),
+        Map::ControlRange<&CMenuBar::ToggleMaximise>(kFirstDoubleClickId, kLastDoubleClickId,
+                                                     BN_DOUBLECLICKED),
     };
     static const platform::ui::MessageTable kTable(kEntries, CCaptionBar::GetMessageTable());
     return &kTable;

@@ -128,9 +128,12 @@ public:
 
 protected:
     // CWnd overrides
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    // The caption buttons: minimise, maximise or restore, close.
+    // The menu buttons, the double-clicked title, the caption buttons.
     const platform::ui::MessageTable* GetMessageTable() const override;
+    // A menu button's command (any notification) opens its popup, then goes on along the
+    // routing (FALSE); an id past the menu buttons is passed on at once.
+    BOOL OnMenuButton(UINT nID);
+    // The caption buttons: minimise, maximise or restore, close.
     void OnCaptionButton(UINT nID);
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;

@@ -7,6 +7,7 @@
 #include "src/appstate/GlobalState.h"
 
 #include "platform/afx/ListCtrl.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/TabCtrl.h"
 #include "platform/controls/Dialog.h"
 #include "platform/core/FileSystem.h"
@@ -153,32 +154,29 @@ BOOL CAfterDownDataDialog::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CAfterDownDataDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == IDC_START && HIWORD(wParam) == BN_CLICKED) {
-        OnDowndata();
-        return TRUE;
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CAfterDownDataDialog::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CAfterDownDataDialog>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CAfterDownDataDialog::OnDowndata>(IDC_START, BN_CLICKED),
+        Map::Notify<&CAfterDownDataDialog::OnTabSelChange>(IDC_TAB, TCN_SELCHANGE),
+        Map::Message<&CAfterDownDataDialog::OnNotifyDownOver>(kDownOverMessage),
+        Map::Message<&CAfterDownDataDialog::OnDownLoadFunFileMessage>(kHisProgressMessage),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
 }
 
-BOOL CAfterDownDataDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->idFrom == IDC_TAB && header->code == TCN_SELCHANGE) {
-        OnSelchangeDowndataTab();
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CMyDialog::OnNotify(wParam, lParam, pResult);
+void CAfterDownDataDialog::OnTabSelChange(NMHDR*, LRESULT* pResult) {
+    OnSelchangeDowndataTab();
+    if (pResult) *pResult = 0;
 }
 
-LRESULT CAfterDownDataDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kDownOverMessage) return OnNotifyDownOver(wParam, lParam);
-    if (message == kHisProgressMessage) return OnDownLoadFunFileMessage(wParam, lParam);
-    if (message == WM_TIMER && wParam == kStatusTimer) {
+void CAfterDownDataDialog::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kStatusTimer) {
         ShowHeldStatus();
-        return 0;
+        return;
     }
-    return CMyDialog::WindowProc(message, wParam, lParam);
+    CMyDialog::OnTimer(nIDEvent);
 }
 
 HBRUSH CAfterDownDataDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
