@@ -1449,12 +1449,14 @@ private:
         RECT c = Client();
         HFONT font = ControlFont(m_hwnd);
         HGDIOBJ oldFont = ::SelectObject(dc, font);
+        // The background is filled first, as an erase before the paint: the parent's custom
+        // drawing sees it, and the buffered paint needs no copy of the window's pixels.
+        if (m_bk != CLR_NONE) FillSolid(dc, ps.rcPaint, Enabled() ? m_bk : skin::kFieldBackDisabled);
         NMLVCUSTOMDRAW cd{};
         cd.nmcd.hdc = dc;
         cd.nmcd.rc = c;
         LRESULT pre = CustomDraw(cd, CDDS_PREPAINT);
         if (!(pre & CDRF_SKIPDEFAULT)) {
-            if (m_bk != CLR_NONE) FillSolid(dc, ps.rcPaint, Enabled() ? m_bk : skin::kFieldBackDisabled);
             m_cdItems = (pre & CDRF_NOTIFYITEMDRAW) != 0;
             if (Report()) {
                 int last = std::min(Count(), m_top + VisibleRows() + 2);
@@ -1597,7 +1599,9 @@ std::optional<LRESULT> ListViewState::WindowMessage(UINT msg, WPARAM wParam, LPA
             return Default(msg, wParam, lParam);
         case WM_PAINT:
         case WM_PRINTCLIENT:
-            return PaintClient(m_hwnd, msg, wParam, [this](HDC dc, const RECT& area) { PaintTo(dc, area); });
+            return PaintClient(
+                m_hwnd, msg, wParam, [this](HDC dc, const RECT& area) { PaintTo(dc, area); },
+                m_bk != CLR_NONE ? PaintCover::Whole : PaintCover::Partial);
         case WM_ERASEBKGND:
             return 1;
         case WM_NCPAINT:

@@ -10,8 +10,9 @@ namespace platform::ui {
 namespace {
 
 // The calling thread's paint buffer, kept from one paint to the next of the same size: a paint
-// starts by copying the window's pixels over the whole buffer, so a buffer painted before serves
-// exactly as a fresh one, without allocating and clearing a window's worth of pixels each time.
+// starts by copying the window's pixels over the whole buffer (or its painter fills all of it),
+// so a buffer painted before serves exactly as a fresh one, without allocating and clearing a
+// window's worth of pixels each time.
 struct PaintBuffer {
     HBITMAP bitmap = nullptr;
     int width = 0;
@@ -50,7 +51,8 @@ void GiveBackBuffer(HBITMAP bitmap, bool kept) {
 
 // Draws `area` of the window through a memory context laid over it; false when no memory
 // context could be made (the caller then paints directly).
-bool PaintThroughMemory(HDC target, const RECT& area, ClientPainter painter, void* context) {
+bool PaintThroughMemory(HDC target, const RECT& area, ClientPainter painter, void* context,
+                        PaintCover cover) {
     const int width = area.right - area.left, height = area.bottom - area.top;
     HDC mem = ::CreateCompatibleDC(target);
     if (!mem) return false;
@@ -71,13 +73,15 @@ bool PaintThroughMemory(HDC target, const RECT& area, ClientPainter painter, voi
         }
     } giveBack{mem, bitmap, kept};
     HGDIOBJ oldBitmap = ::SelectObject(mem, bitmap);
-    // A recorded window records the painter's own calls, where they land, not just the copy
-    // (the memory context made compatible with it records them); the window's own pixels
-    // brought in underneath are no drawing of the painter's.
-    DcDevice* from = DcDevice::FromHandle(mem);
-    auto recorder = from ? from->SwapRecorder(nullptr) : nullptr;
-    ::BitBlt(mem, 0, 0, width, height, target, area.left, area.top, SRCCOPY);
-    if (from) from->SwapRecorder(std::move(recorder));
+    if (cover == PaintCover::Partial) {
+        // A recorded window records the painter's own calls, where they land, not just the copy
+        // (the memory context made compatible with it records them); the window's own pixels
+        // brought in underneath are no drawing of the painter's.
+        DcDevice* from = DcDevice::FromHandle(mem);
+        auto recorder = from ? from->SwapRecorder(nullptr) : nullptr;
+        ::BitBlt(mem, 0, 0, width, height, target, area.left, area.top, SRCCOPY);
+        if (from) from->SwapRecorder(std::move(recorder));
+    }
     ::SetViewportOrgEx(mem, -area.left, -area.top, nullptr);
     painter(context, mem, area);
     ::SetViewportOrgEx(mem, 0, 0, nullptr);
@@ -88,7 +92,8 @@ bool PaintThroughMemory(HDC target, const RECT& area, ClientPainter painter, voi
 
 }  // namespace
 
-LRESULT PaintClient(HWND hwnd, UINT msg, WPARAM wParam, ClientPainter painter, void* context) {
+LRESULT PaintClient(HWND hwnd, UINT msg, WPARAM wParam, ClientPainter painter, void* context,
+                    PaintCover cover) {
     if (msg == WM_PRINTCLIENT) {
         if (HDC dc = reinterpret_cast<HDC>(wParam)) {
             RECT client{};
@@ -102,7 +107,7 @@ LRESULT PaintClient(HWND hwnd, UINT msg, WPARAM wParam, ClientPainter painter, v
     if (dc) {
         const RECT& area = ps.rcPaint;
         const bool empty = area.left >= area.right || area.top >= area.bottom;
-        if (empty || !PaintThroughMemory(dc, area, painter, context)) painter(context, dc, area);
+        if (empty || !PaintThroughMemory(dc, area, painter, context, cover)) painter(context, dc, area);
     }
     ::EndPaint(hwnd, &ps);
     return 0;

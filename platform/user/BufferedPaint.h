@@ -17,6 +17,10 @@
 //     whole client area; nothing when wParam is null. Callers that record drawing rely on
 //     seeing the painter's own calls there.
 // Both answer 0.
+//
+// A painter whose first drawing fills every pixel of the area (a list that fills its
+// background before its rows) says so with PaintCover::Whole: its buffer then starts without
+// the copy of the window's pixels, which nothing would show.
 
 #include "platform/user/Msg.h"
 
@@ -27,17 +31,23 @@ namespace platform::ui {
 
 using ClientPainter = void (*)(void* context, HDC dc, const RECT& area);
 
-LRESULT PaintClient(HWND hwnd, UINT msg, WPARAM wParam, ClientPainter painter, void* context);
+// How much of its area a painter covers, which decides what its buffer starts as.
+enum class PaintCover {
+    Partial,  // it may leave pixels alone: they keep what the window shows
+    Whole,    // it fills every pixel of the area before anything else
+};
+
+LRESULT PaintClient(HWND hwnd, UINT msg, WPARAM wParam, ClientPainter painter, void* context,
+                    PaintCover cover = PaintCover::Partial);
 
 template <class Painter>
-requires std::is_invocable_v<Painter&, HDC, const RECT&> LRESULT PaintClient(HWND hwnd, UINT msg,
-                                                                             WPARAM wParam,
-                                                                             Painter&& painter) {
+requires std::is_invocable_v<Painter&, HDC, const RECT&> LRESULT
+PaintClient(HWND hwnd, UINT msg, WPARAM wParam, Painter&& painter, PaintCover cover = PaintCover::Partial) {
     using P = std::remove_reference_t<Painter>;
     return PaintClient(
         hwnd, msg, wParam,
         [](void* context, HDC dc, const RECT& area) { (*static_cast<P*>(context))(dc, area); },
-        const_cast<void*>(static_cast<const void*>(std::addressof(painter))));
+        const_cast<void*>(static_cast<const void*>(std::addressof(painter))), cover);
 }
 
 }  // namespace platform::ui

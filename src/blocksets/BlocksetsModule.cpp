@@ -4,6 +4,7 @@
 
 #include "platform/controls/Button.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/MessageBox.h"
@@ -22,55 +23,41 @@ namespace blocksets {
 
 namespace {
 
-using platform::ui::DialogItemTemplate;
-using platform::ui::DialogTemplate;
-using platform::ui::DlgRect;
-
-void Add(DialogTemplate& t, const char* cls, UINT id, const char* text, RECT r, DWORD style) {
-    t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD, 0});
-}
+// The vocabulary of the dialog templates below.
+using namespace platform::ui;
 
 // The keyboard search bar: no caption, the result list above the typed text.
 DialogTemplate InputBarTemplate() {
-    DialogTemplate t;
-    t.rect = DlgRect(0, 0, 150, 172);
-    t.style = WS_POPUP | WS_BORDER | DS_MODALFRAME;
-    t.fontName = "宋体";
-    t.fontSize = 9;
-    Add(t, "ListBox", IDC_INPUT_LIST, "", DlgRect(3, 3, 144, 148),
-        WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY |
-            LBS_NOINTEGRALHEIGHT);
-    Add(t, "Edit", IDC_INPUT_EDIT, "", DlgRect(1, 153, 147, 17), WS_VISIBLE | ES_AUTOHSCROLL | ES_UPPERCASE);
+    DialogTemplate t = DialogFrame("", 150, 172, WS_POPUP | WS_BORDER | DS_MODALFRAME);
+    AddDialogItem(t, "ListBox", IDC_INPUT_LIST, "", DlgRect(3, 3, 144, 148),
+                  WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY |
+                      LBS_NOINTEGRALHEIGHT);
+    AddDialogItem(t, "Edit", IDC_INPUT_EDIT, "", DlgRect(1, 153, 147, 17),
+                  WS_VISIBLE | ES_AUTOHSCROLL | ES_UPPERCASE);
     return t;
 }
 
 // The progress dialog of the indicator sort.
 DialogTemplate ScheduleTemplate() {
-    DialogTemplate t;
-    t.caption = "Stock";
-    t.rect = DlgRect(0, 0, 220, 66);
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.fontName = "宋体";
-    t.fontSize = 9;
-    Add(t, "Static", IDC_SCHEDULE_TEXT, "", DlgRect(8, 8, 204, 10), WS_VISIBLE | SS_LEFT);
-    Add(t, "msctls_progress32", IDC_SCHEDULE_PROGRESS, "", DlgRect(8, 22, 204, 12), WS_VISIBLE | WS_BORDER);
-    Add(t, "Button", IDCANCEL, "取消", DlgRect(162, 44, 50, 14), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
+    DialogTemplate t = DialogFrame("Stock", 220, 66);
+    AddDialogItem(t, "Static", IDC_SCHEDULE_TEXT, "", DlgRect(8, 8, 204, 10), WS_VISIBLE | SS_LEFT);
+    AddDialogItem(t, "msctls_progress32", IDC_SCHEDULE_PROGRESS, "", DlgRect(8, 22, 204, 12),
+                  WS_VISIBLE | WS_BORDER);
+    AddDialogItem(t, "Button", IDCANCEL, "取消", DlgRect(162, 44, 50, 14),
+                  WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
     return t;
 }
 
 // The mark-text dialog.
 DialogTemplate MarkTextTemplate() {
-    DialogTemplate t;
-    t.caption = "标记文字";
-    t.rect = DlgRect(0, 0, 263, 142);
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.fontName = "宋体";
-    t.fontSize = 9;
-    Add(t, "Edit", IDC_MARKTEXT_EDIT, "", DlgRect(7, 7, 249, 106),
-        WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
-    Add(t, "Button", IDOK, "删除标记", DlgRect(7, 120, 60, 15), WS_TABSTOP | BS_PUSHBUTTON);
-    Add(t, "Button", 3, "添加标记", DlgRect(128, 120, 60, 15), WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
-    Add(t, "Button", IDCANCEL, "取消", DlgRect(196, 120, 60, 15), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
+    DialogTemplate t = DialogFrame("标记文字", 263, 142);
+    AddDialogItem(t, "Edit", IDC_MARKTEXT_EDIT, "", DlgRect(7, 7, 249, 106),
+                  WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
+    AddDialogItem(t, "Button", IDOK, "删除标记", DlgRect(7, 120, 60, 15), WS_TABSTOP | BS_PUSHBUTTON);
+    AddDialogItem(t, "Button", 3, "添加标记", DlgRect(128, 120, 60, 15),
+                  WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+    AddDialogItem(t, "Button", IDCANCEL, "取消", DlgRect(196, 120, 60, 15),
+                  WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
     return t;
 }
 

@@ -11,6 +11,8 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
+
 IMPLEMENT_DYNAMIC(CDlgInGroup, CDialog)
 
 CDlgInGroup::CDlgInGroup(CWnd* pParent) : CDialog(blocksets::IDD_INGROUP, pParent) {
@@ -74,13 +76,13 @@ void CDlgInGroup::OnOK() {
     EndDialog(IDOK);
 }
 
-BOOL CDlgInGroup::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (header && header->idFrom == blocksets::IDC_INGROUP_LIST && header->code == NM_DBLCLK) {
-        OnDblclkListModule(header, pResult);
-        return TRUE;
-    }
-    return CDialog::OnNotify(wParam, lParam, pResult);
+const platform::ui::MessageTable* CDlgInGroup::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDlgInGroup>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CDlgInGroup::OnDblclkListModule>(blocksets::IDC_INGROUP_LIST, NM_DBLCLK),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
+    return &kTable;
 }
 
 LRESULT CDlgInGroup::OnNcHitTest(CPoint) {

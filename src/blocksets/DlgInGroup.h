@@ -38,8 +38,9 @@ public:
     CmyXPButton m_btnOK;
 
 protected:
-    // CWnd overrides: the list's double click; "caption" everywhere.
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // The list's double click.
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // CWnd overrides: "caption" everywhere.
     LRESULT OnNcHitTest(CPoint point) override;
 
 private:

@@ -177,31 +177,26 @@ BOOL CSelStockDlg::PreTranslateMessage(MSG* pMsg) {
     return CMyDialog::PreTranslateMessage(pMsg);
 }
 
-BOOL CSelStockDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (header) {
-        if (header->idFrom == blocksets::IDC_SELSTOCK_TAB && header->code == TCN_SELCHANGE) {
-            ShowTab(m_wndTab.GetCurSel());
-            return TRUE;
-        }
-        if (header->idFrom == blocksets::IDC_SELSTOCK_CATEGORY && header->code == LVN_ITEMCHANGED) {
-            const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
-            if (change->iItem >= 0 && (change->uNewState & LVIS_SELECTED) &&
-                !(change->uOldState & LVIS_SELECTED))
-                ShowCategory(m_wndCategory.GetItemText(change->iItem, 0));
-            return TRUE;
-        }
-        if (header->idFrom == blocksets::IDC_SELSTOCK_STOCKS && header->code == NM_DBLCLK) {
-            OnOK();
-            return TRUE;
-        }
-    }
-    return CMyDialog::OnNotify(wParam, lParam, pResult);
+void CSelStockDlg::OnTabChanged(NMHDR*, LRESULT*) {
+    ShowTab(m_wndTab.GetCurSel());
+}
+
+void CSelStockDlg::OnCategoryChanged(NMHDR* pNMHDR, LRESULT*) {
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
+    if (change->iItem >= 0 && (change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED))
+        ShowCategory(m_wndCategory.GetItemText(change->iItem, 0));
+}
+
+void CSelStockDlg::OnStockDblclk(NMHDR*, LRESULT*) {
+    OnOK();
 }
 
 const platform::ui::MessageTable* CSelStockDlg::GetMessageTable() const {
     using Map = platform::ui::MessageMap<CSelStockDlg>;
     static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CSelStockDlg::OnTabChanged>(blocksets::IDC_SELSTOCK_TAB, TCN_SELCHANGE),
+        Map::Notify<&CSelStockDlg::OnCategoryChanged>(blocksets::IDC_SELSTOCK_CATEGORY, LVN_ITEMCHANGED),
+        Map::Notify<&CSelStockDlg::OnStockDblclk>(blocksets::IDC_SELSTOCK_STOCKS, NM_DBLCLK),
         Map::Control<&CSelStockDlg::OnSelectAll>(blocksets::IDC_SELSTOCK_ALL, BN_CLICKED),
     };
     static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());

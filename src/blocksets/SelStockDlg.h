@@ -59,11 +59,13 @@ public:
     CPtrArray m_arrChooseStock;  // CStock*, the result
 
 protected:
-    // CWnd overrides: tab change, category change, double click on a stock, "全选".
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // The handlers: tab change, category change, double click on a stock, "全选".
     const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    void OnTabChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnCategoryChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnStockDblclk(NMHDR* pNMHDR, LRESULT* pResult);
     // Opens the search bar with the typed character; a stock chosen there ends the dialog.
     void SearchTyped(char ch);
 };

@@ -216,9 +216,10 @@ LRESULT CSelectGroupDlg::OnLabelCommitted(WPARAM wParam) {
     return 0;
 }
 
-void CSelectGroupDlg::OnTreeDoubleClick() {
+void CSelectGroupDlg::OnTreeDoubleClick(NMHDR*, LRESULT* pResult) {
     const HTREEITEM item = m_wndTree.GetSelectedItem();
     if (item && (m_nMode == 5 || IsGroupItem(item))) OnOK();
+    *pResult = 1;  // handled: the tree does not toggle the item
 }
 
 const platform::ui::MessageTable* CSelectGroupDlg::GetMessageTable() const {
@@ -228,22 +229,13 @@ const platform::ui::MessageTable* CSelectGroupDlg::GetMessageTable() const {
         Map::Control<&CSelectGroupDlg::OnNewClass>(blocksets::IDC_GROUP_NEWCLASS, BN_CLICKED),
         Map::Control<&CSelectGroupDlg::OnRename>(blocksets::IDC_GROUP_RENAME, BN_CLICKED),
         Map::Control<&CSelectGroupDlg::OnDelete>(blocksets::IDC_GROUP_DELETE, BN_CLICKED),
+        Map::Notify<&CSelectGroupDlg::OnTreeDoubleClick>(blocksets::IDC_GROUP_TREE, NM_DBLCLK),
         Map::Message<&CSelectGroupDlg::OnPresetMessage>(WM_SELECTGROUP_PRESET),
         Map::Message<&CSelectGroupDlg::OnCommittedMessage>(WM_GROUPTREE_COMMITTED),
         Map::Message<&CSelectGroupDlg::OnSelectedMessage>(WM_GROUPTREE_SELECTED),
     };
     static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
     return &kTable;
-}
-
-BOOL CSelectGroupDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->idFrom == blocksets::IDC_GROUP_TREE && header->code == NM_DBLCLK) {
-        OnTreeDoubleClick();
-        *pResult = 1;  // handled: the tree does not toggle the item
-        return TRUE;
-    }
-    return CDialog::OnNotify(wParam, lParam, pResult);
 }
 
 LRESULT CSelectGroupDlg::OnPresetMessage(WPARAM, LPARAM) {

@@ -77,7 +77,6 @@ public:
 protected:
     // CWnd overrides: the buttons; the tree's double click.
     const platform::ui::MessageTable* GetMessageTable() const override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     LRESULT OnPresetMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnCommittedMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnSelectedMessage(WPARAM wParam, LPARAM lParam);
@@ -85,7 +84,7 @@ protected:
 private:
     LRESULT OnPresetGroup();
     LRESULT OnLabelCommitted(WPARAM wParam);
-    void OnTreeDoubleClick();
+    void OnTreeDoubleClick(NMHDR* pNMHDR, LRESULT* pResult);
     void Inform(const char* text);
     bool IsGroupItem(HTREEITEM h) const;
 

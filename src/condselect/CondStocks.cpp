@@ -162,14 +162,8 @@ int CCondStocks::Play(CPtrArray& conditions, char join, CDWordArray& stockIds, s
     }
     m_references.Clear();
     for (const auto& condition : m_vPlain) m_references.Collect(*condition);
-    m_arrStockIds.Copy(stockIds);
-    m_cJoin = join;
-    m_nPeriod = period;
-    m_nAdjust = adjust;
-    m_nVarPeriod = varPeriod;
     m_lStartDate = startDate;
-    m_lEndDate = endDate;
-    return StartRun(refreshThroughDialog);
+    return StartRun(join, stockIds, period, adjust, varPeriod, endDate, refreshThroughDialog);
 }
 
 int CCondStocks::PlayZongHe(std::vector<IndicatorCondInfo*>& conditions, char join, CDWordArray& stockIds,
@@ -186,16 +180,17 @@ int CCondStocks::PlayZongHe(std::vector<IndicatorCondInfo*>& conditions, char jo
     }
     m_references.Clear();
     for (const auto& condition : m_vZongHe) m_references.Collect(*condition);
+    return StartRun(join, stockIds, period, adjust, varPeriod, endDate, refreshThroughDialog);
+}
+
+int CCondStocks::StartRun(char join, const CDWordArray& stockIds, short period, int adjust, int varPeriod,
+                          LONG endDate, int refreshThroughDialog) {
     m_arrStockIds.Copy(stockIds);
     m_cJoin = join;
     m_nPeriod = period;
     m_nAdjust = adjust;
     m_nVarPeriod = varPeriod;
     m_lEndDate = endDate;
-    return StartRun(refreshThroughDialog);
-}
-
-int CCondStocks::StartRun(int refreshThroughDialog) {
     // Registered again in case the quote session was made after the engine (adding twice keeps
     // one registration).
     if (CDataSocket* socket = QuoteSocket()) socket->AddCondStocks(this);

@@ -165,8 +165,10 @@ public:
 private:
     friend class CCondStocksRequestDataDlg;
     static DWORD ThreadMain(LPVOID self);
-    // The run's common start after the inputs are stored; 1 started, 0 refused.
-    int StartRun(int refreshThroughDialog);
+    // The run's common start after the conditions are copied: stores the settings both kinds
+    // of run share and starts the worker; 1 started, 0 refused.
+    int StartRun(char join, const CDWordArray& stockIds, short period, int adjust, int varPeriod,
+                 LONG endDate, int refreshThroughDialog);
     void RunRefreshDialog(int mode, const CDWordArray& ids);
     void ProcCondPick();
     bool ProcCondPick_Item(LONG stockId);

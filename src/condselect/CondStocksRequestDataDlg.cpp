@@ -16,6 +16,7 @@
 
 #include "platform/controls/Button.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/controls/Progress.h"
 #include "platform/controls/Static.h"
 #include "platform/core/ByteReader.h"
@@ -28,22 +29,16 @@
 namespace {
 
 HINSTANCE RegisterTemplate() {
-    using platform::ui::DialogItemTemplate;
+    using platform::ui::AddDialogItem;
     using platform::ui::DlgRect;
     HINSTANCE library = platform::ui::ResourceLibrary(CCondStocksRequestDataDlg::kLibraryName);
-    platform::ui::DialogTemplate t;
-    t.caption = "刷新数据";
-    t.rect = DlgRect(0, 0, 210, 46);
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.fontName = "宋体";
-    t.fontSize = 9;
-    auto add = [&](const char* cls, UINT id, const char* text, RECT r, DWORD style) {
-        t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD | WS_VISIBLE, 0});
-    };
-    add("Button", IDOK, "取消", DlgRect(153, 23, 50, 14), WS_TABSTOP | BS_DEFPUSHBUTTON);
-    add("Static", CCondStocksRequestDataDlg::IDC_LABEL, "正在刷新当天分时图数据", DlgRect(7, 9, 136, 8),
-        SS_LEFT);
-    add("msctls_progress32", CCondStocksRequestDataDlg::IDC_PROGRESS, "", DlgRect(7, 22, 135, 15), WS_BORDER);
+    platform::ui::DialogTemplate t = platform::ui::DialogFrame("刷新数据", 210, 46);
+    AddDialogItem(t, "Button", IDOK, "取消", DlgRect(153, 23, 50, 14),
+                  WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+    AddDialogItem(t, "Static", CCondStocksRequestDataDlg::IDC_LABEL, "正在刷新当天分时图数据",
+                  DlgRect(7, 9, 136, 8), WS_VISIBLE | SS_LEFT);
+    AddDialogItem(t, "msctls_progress32", CCondStocksRequestDataDlg::IDC_PROGRESS, "",
+                  DlgRect(7, 22, 135, 15), WS_VISIBLE | WS_BORDER);
     platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(CCondStocksRequestDataDlg::IDD), t);
     return library;
 }

@@ -8,6 +8,7 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/Static.h"
@@ -18,38 +19,30 @@
 namespace {
 
 HINSTANCE RegisterTemplates() {
-    using platform::ui::DialogItemTemplate;
+    using platform::ui::AddDialogItem;
+    using platform::ui::DialogFrame;
     using platform::ui::DlgRect;
     HINSTANCE library = platform::ui::ResourceLibrary(CSaveSelConditonDialog::kLibraryName);
-    auto make = [](const char* caption, int cx, int cy) {
-        platform::ui::DialogTemplate t;
-        t.caption = caption;
-        t.rect = DlgRect(0, 0, cx, cy);
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        t.fontName = "宋体";
-        t.fontSize = 9;
-        return t;
-    };
-    auto add = [](platform::ui::DialogTemplate& t, const char* cls, UINT id, const char* text, RECT r,
-                  DWORD style) {
-        t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD | WS_VISIBLE, 0});
-    };
-    platform::ui::DialogTemplate save = make("保存条件", 157, 74);
-    add(save, "Static", static_cast<UINT>(-1), "请输入存盘文件名(不带后缀)", DlgRect(12, 12, 133, 8),
-        SS_LEFT);
-    add(save, "Edit", CSaveSelConditonDialog::IDC_NAME, "", DlgRect(12, 26, 133, 14),
-        WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
-    add(save, "Button", IDOK, "确定", DlgRect(24, 50, 50, 14), WS_TABSTOP | BS_DEFPUSHBUTTON);
-    add(save, "Button", IDCANCEL, "取消", DlgRect(84, 50, 50, 14), WS_TABSTOP | BS_PUSHBUTTON);
+    platform::ui::DialogTemplate save = DialogFrame("保存条件", 157, 74);
+    AddDialogItem(save, "Static", static_cast<UINT>(-1), "请输入存盘文件名(不带后缀)",
+                  DlgRect(12, 12, 133, 8), WS_VISIBLE | SS_LEFT);
+    AddDialogItem(save, "Edit", CSaveSelConditonDialog::IDC_NAME, "", DlgRect(12, 26, 133, 14),
+                  WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
+    AddDialogItem(save, "Button", IDOK, "确定", DlgRect(24, 50, 50, 14),
+                  WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+    AddDialogItem(save, "Button", IDCANCEL, "取消", DlgRect(84, 50, 50, 14),
+                  WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
     platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(CSaveSelConditonDialog::IDD), save);
 
-    platform::ui::DialogTemplate pick = make("选择选股方案文件", 175, 162);
-    add(pick, "ListBox", CSelStockFileDialog::IDC_FILES, "", DlgRect(1, 2, 106, 158),
-        WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY);
-    add(pick, "Button", IDOK, "确定", DlgRect(116, 8, 50, 14), WS_TABSTOP | BS_DEFPUSHBUTTON);
-    add(pick, "Button", IDCANCEL, "取消", DlgRect(116, 28, 50, 14), WS_TABSTOP | BS_PUSHBUTTON);
-    add(pick, "Button", CSelStockFileDialog::IDC_DELFILE, "删除文件", DlgRect(116, 140, 50, 14),
-        WS_TABSTOP | BS_PUSHBUTTON);
+    platform::ui::DialogTemplate pick = DialogFrame("选择选股方案文件", 175, 162);
+    AddDialogItem(pick, "ListBox", CSelStockFileDialog::IDC_FILES, "", DlgRect(1, 2, 106, 158),
+                  WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY);
+    AddDialogItem(pick, "Button", IDOK, "确定", DlgRect(116, 8, 50, 14),
+                  WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+    AddDialogItem(pick, "Button", IDCANCEL, "取消", DlgRect(116, 28, 50, 14),
+                  WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
+    AddDialogItem(pick, "Button", CSelStockFileDialog::IDC_DELFILE, "删除文件", DlgRect(116, 140, 50, 14),
+                  WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
     platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(CSelStockFileDialog::IDD), pick);
     return library;
 }

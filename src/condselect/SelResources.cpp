@@ -8,6 +8,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/DateTime.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListCtrl.h"
 #include "platform/controls/Static.h"
@@ -22,7 +23,6 @@ namespace condselect {
 
 namespace {
 
-using platform::ui::DialogItemTemplate;
 using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
@@ -30,16 +30,10 @@ constexpr UINT kNoId = static_cast<UINT>(-1);
 
 struct Builder {
     DialogTemplate t;
-    Builder(const char* caption, int cx, int cy, const char* font, int size) {
-        t.caption = caption;
-        t.rect = DlgRect(0, 0, cx, cy);
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        t.fontName = font;
-        t.fontSize = size;
-    }
+    Builder(const char* caption, int cx, int cy, const char* font, int size)
+        : t(platform::ui::DialogFrame(caption, cx, cy, platform::ui::kModalDialogStyle, font, size)) {}
     void Add(const char* cls, UINT id, const char* text, int x, int y, int cx, int cy, DWORD style) {
-        t.items.push_back(
-            DialogItemTemplate{cls, id, text, DlgRect(x, y, cx, cy), style | WS_CHILD | WS_VISIBLE, 0});
+        platform::ui::AddDialogItem(t, cls, id, text, DlgRect(x, y, cx, cy), style | WS_VISIBLE);
     }
     void Button(UINT id, const char* text, int x, int y, int cx, int cy, DWORD style = BS_PUSHBUTTON) {
         Add("Button", id, text, x, y, cx, cy, style | WS_TABSTOP);

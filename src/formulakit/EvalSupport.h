@@ -240,6 +240,24 @@ void TakeFirst(float* v, BYTE s, BYTE& t, int first, int last, int cells, Op op)
 // values, a number): v is written whole.
 void TakeFirstFrom(float* v, const float* operand, BYTE s, BYTE& t, int first, int last, int cells, Op op);
 
+// Walks the characters of a line's text that a statement holds: comments ({...}, or to the end
+// when unclosed) and line breaks are passed over. take(c, k) gets each character and its place
+// in the text and returns false to stop the walk.
+template <typename Take>
+void ForEachStatementChar(const CString& source, Take take) {
+    const char* s = source.GetString();
+    const int n = source.GetLength();
+    for (int k = 0; k < n; ++k) {
+        const char c = s[k];
+        if (c == '{') {
+            while (k < n && s[k] != '}') ++k;
+            continue;
+        }
+        if (c == '\r' || c == '\n') continue;
+        if (!take(c, k)) return;
+    }
+}
+
 // The statement text as the readers walk it: the line's text without comments ({...}, or to
 // the end when unclosed) and line breaks, at most kMaxStatement characters (`tooLong` when there
 // were more); sourceAt gives each character's place in the line's own text. Returns the length.

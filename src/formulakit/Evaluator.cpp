@@ -266,24 +266,17 @@ void KeepRange(float* values, int cells, int first, int last, BYTE shape) {
 }
 
 int PrepareStatement(const CString& source, char* out, short* sourceAt, bool& tooLong) {
-    const char* s = source.GetString();
-    const int n = source.GetLength();
     int length = 0;
     tooLong = false;
-    for (int k = 0; k < n; ++k) {
-        const char c = s[k];
-        if (c == '{') {
-            while (k < n && s[k] != '}') ++k;
-            continue;
-        }
-        if (c == '\r' || c == '\n') continue;
+    ForEachStatementChar(source, [&](char c, int k) {
         if (length >= kMaxStatement) {
             tooLong = true;
-            break;
+            return false;
         }
         sourceAt[length] = static_cast<short>(k);
         out[length++] = c;
-    }
+        return true;
+    });
     std::memset(out + length, 0, kStatementBuffer - length);
     return length;
 }

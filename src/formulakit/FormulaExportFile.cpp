@@ -5,24 +5,14 @@
 #include "platform/core/File.h"
 #include "platform/core/Path.h"
 
-#include <cstring>
-
 namespace formulakit {
-
-namespace {
-
-constexpr char kSignature[8] = {'m', 'y', 'o', 'k', 0, 0, 0, 0};
-
-}  // namespace
 
 ExportResult ExportFormulaFile(const CIndicator& indicator, const char* path) {
     const bool wide = indicator.m_strSource.GetLength() > kShortSourceField - 1;
     cParodyFile stream;
     const uint16_t layout = wide ? kExportWideLayout : kExportNarrowLayout;
     const int16_t count = 1;
-    stream.Write(&layout, sizeof layout);
-    stream.Write(&count, sizeof count);
-    stream.Write(kSignature, sizeof kSignature);
+    WriteIndicatorFileHeader(stream, static_cast<int16_t>(layout), count);
     indicator.Save(&stream, wide ? 1 : 0);
     if (!stream.Encrypt()) return ExportResult::NoKey;
     if (!path || !platform::WriteFileAtomically(path, stream.m_strBuf)) return ExportResult::WriteFailed;
@@ -41,13 +31,10 @@ ImportedFormulas ReadFormulaFile(const char* path) {
         // text; a container it cannot decipher reads as an empty body.
         cParodyFile stream;
         stream.Attach(&file);
-        uint16_t layout = 0;
-        int16_t count = 0;
-        char signature[8] = {};
-        stream.Read(&layout, sizeof layout);
-        stream.Read(&count, sizeof count);
-        stream.Read(signature, sizeof signature);
-        if (stream.IsEnded() || std::memcmp(signature, kSignature, 4) != 0 || count > 1) {
+        const IndicatorFileHeader header = ReadIndicatorFileHeader(stream);
+        const uint16_t layout = static_cast<uint16_t>(header.first);
+        const int16_t count = header.count;
+        if (stream.IsEnded() || !header.HasMarker() || count > 1) {
             out.status = ImportStatus::Invalid;
             return out;
         }

@@ -29,10 +29,37 @@ BYTE ReadTexts(CIndicator& ind, CString* texts, int count) {
     return kOk;
 }
 
+// Opens the argument list (commas: how many the list must hold) and reads its leading texts.
+BYTE OpenTexts(CIndicator& ind, int commas, CString* texts, int count) {
+    const BYTE code = OpenArgs(ind, commas);
+    if (code) return code;
+    return ReadTexts(ind, texts, count);
+}
+
+// Evaluates the argument at the cursor over [first, last] and gives its first cell.
+BYTE EvalFirstCell(CIndicator& ind, short first, short last, bool closing, float& value) {
+    FloatArray cells(ind);
+    BYTE mode = kModeSeries;
+    const BYTE code = EvalArg(ind, cells, first, last, mode, closing);
+    if (code) return code;
+    value = cells[0];
+    return kOk;
+}
+
 // Moves the cursor behind the next comma (onto the end of the text when there is none).
 void SkipPastComma(CIndicator& ind) {
     while (*ind.m_pCur && *ind.m_pCur != ',') ++ind.m_pCur;
     if (*ind.m_pCur) ++ind.m_pCur;
+}
+
+// The sort functions' call up to their first expression: two texts, then the expression's first
+// cell (closing: the expression is the last argument).
+BYTE ReadTextsAndNumber(CIndicator& ind, int commas, CString (&texts)[2], short first, short last,
+                        bool closing, float& value) {
+    const BYTE code = OpenTexts(ind, commas, texts, 2);
+    if (code) return code;
+    SkipPastComma(ind);
+    return EvalFirstCell(ind, first, last, closing, value);
 }
 
 // The strategy table of a group of "决策", the stock's row and the named column.
@@ -57,14 +84,22 @@ BYTE FindStrategyCell(CGroup& group, const CString& groupName, const CString& co
     return kErrNotFound;
 }
 
+// The strategy readers' call: the group and column texts (and `count` - 2 more), the closing
+// parenthesis, and the cell they name.
+BYTE ReadStrategyCall(CIndicator& ind, int commas, CString* texts, int count, CGroup& group,
+                      StrategyCell& cell) {
+    const BYTE code = OpenTexts(ind, commas, texts, count);
+    if (code) return code;
+    SkipPastClose(ind);
+    return FindStrategyCell(group, texts[0], texts[1], ind.m_nStockId, cell);
+}
+
 }  // namespace
 
 // InModule ::= ("INMODULE" | "MODULESETNUM") "(" literal "," literal ")"
 BYTE CIndicator::ReadINModule(int func, float* result, short&, short&, BYTE, BYTE& shape, CExpression*) {
-    BYTE code = OpenArgs(*this, 1);
-    if (code) return code;
     CString texts[2];
-    code = ReadTexts(*this, texts, 2);
+    const BYTE code = OpenTexts(*this, 1, texts, 2);
     if (code) return code;
     SkipPastClose(*this);
     CGroup group;
@@ -86,31 +121,16 @@ BYTE CIndicator::ReadINModule(int func, float* result, short&, short&, BYTE, BYT
 // ModuleSort ::= "MODULESORT" "(" literal "," literal "," exp "," exp ")"
 BYTE CIndicator::ReadModuleSORT(int, float* result, short& first, short& last, BYTE, BYTE& shape,
                                 CExpression*) {
-    BYTE code = OpenArgs(*this, 3);
-    if (code) return code;
     CString texts[2];
-    code = ReadTexts(*this, texts, 2);
+    float number = 0;
+    BYTE code = ReadTextsAndNumber(*this, 3, texts, first, last, false, number);
     if (code) return code;
-    SkipPastComma(*this);
-    short field = -1;
-    {
-        FloatArray number(*this);
-        short f = first, l = last;
-        BYTE t = kModeSeries;
-        code = EvalArg(*this, number, f, l, t, false);
-        if (code) return code;
-        field = DynaInfoField(TruncArg(number[0]));
-        if (field < 0) return kErrNotFound;
-    }
-    char direction = 0;
-    {
-        FloatArray order(*this);
-        short f = first, l = last;
-        BYTE t = kModeSeries;
-        code = EvalArg(*this, order, f, l, t, true);
-        if (code) return code;
-        direction = order[0] != 0 ? 1 : -1;
-    }
+    const short field = DynaInfoField(TruncArg(number));
+    if (field < 0) return kErrNotFound;
+    float order = 0;
+    code = EvalFirstCell(*this, first, last, true, order);
+    if (code) return code;
+    const char direction = order != 0 ? 1 : -1;
     shape = 0;
 
     const auto rank = [&](const CString& groupName) -> short {
@@ -143,15 +163,10 @@ BYTE CIndicator::ReadModuleSORT(int, float* result, short& first, short& last, B
 
 // Strategy ::= "(" literal "," literal ")"
 BYTE CIndicator::ReadSTRATEGY(int, float* result, short&, short&, BYTE, BYTE& shape, CExpression*) {
-    BYTE code = OpenArgs(*this, 1);
-    if (code) return code;
     CString texts[2];
-    code = ReadTexts(*this, texts, 2);
-    if (code) return code;
-    SkipPastClose(*this);
     CGroup group;
     StrategyCell cell;
-    code = FindStrategyCell(group, texts[0], texts[1], m_nStockId, cell);
+    const BYTE code = ReadStrategyCall(*this, 1, texts, 2, group, cell);
     if (code) return code;
     const int kind = group.m_StrategyData.m_arrColumns[cell.column].nKind;
     if (kind != STRAT_KIND_LONG && kind != STRAT_KIND_NUMBER) return kErrColumnType;
@@ -162,15 +177,10 @@ BYTE CIndicator::ReadSTRATEGY(int, float* result, short&, short&, BYTE, BYTE& sh
 
 // StrategyStrCmp ::= "(" literal "," literal "," literal ")"
 BYTE CIndicator::ReadSTRATEGYSTRCMP(int, float* result, short&, short&, BYTE, BYTE& shape, CExpression*) {
-    BYTE code = OpenArgs(*this, 2);
-    if (code) return code;
     CString texts[3];
-    code = ReadTexts(*this, texts, 3);
-    if (code) return code;
-    SkipPastClose(*this);
     CGroup group;
     StrategyCell cell;
-    code = FindStrategyCell(group, texts[0], texts[1], m_nStockId, cell);
+    const BYTE code = ReadStrategyCall(*this, 2, texts, 3, group, cell);
     if (code) return code;
     result[0] =
         static_cast<float>(std::strcmp(group.m_StrategyData.GetCellData(cell.row, cell.column), texts[2]));
@@ -181,23 +191,16 @@ BYTE CIndicator::ReadSTRATEGYSTRCMP(int, float* result, short&, short&, BYTE, BY
 // StrategySort ::= "(" literal "," literal "," exp ")"
 BYTE CIndicator::ReadSTRATEGYSORT(int, float* result, short& first, short& last, BYTE, BYTE& shape,
                                   CExpression*) {
-    BYTE code = OpenArgs(*this, 2);
-    if (code) return code;
     CString texts[2];
-    code = ReadTexts(*this, texts, 2);
-    if (code) return code;
-    SkipPastComma(*this);
-    FloatArray order(*this);
-    short f = first, l = last;
-    BYTE t = kModeSeries;
-    code = EvalArg(*this, order, f, l, t, true);
+    float order = 0;
+    BYTE code = ReadTextsAndNumber(*this, 2, texts, first, last, true, order);
     if (code) return code;
     CGroup group;
     StrategyCell cell;
     code = FindStrategyCell(group, texts[0], texts[1], m_nStockId, cell);
     if (code) return code;
     // The table's sort takes a field id; -(column) - 200 names a column directly.
-    group.m_StrategyData.Sort(-cell.column - 200, static_cast<char>(TruncArg(order[0])));
+    group.m_StrategyData.Sort(-cell.column - 200, static_cast<char>(TruncArg(order)));
     const int row = group.m_StrategyData.GetPos(m_nStockId);
     if (row < 0) return kErrNotFound;
     result[0] = static_cast<float>(row);

@@ -43,6 +43,61 @@ void ReadValue(cParodyFile* file, T& value) {
     file->Read(&value, sizeof value);
 }
 
+// The two directions of a record, so that one field list serves Save and Load.
+struct RecordWriter {
+    cParodyFile* file;
+    void Text(const CString& text, int field) { WriteText(file, text, field); }
+    template <class T>
+    void Value(const T& value) {
+        WriteValue(file, value);
+    }
+};
+struct RecordReader {
+    cParodyFile* file;
+    void Text(CString& text, int field) { ReadText(file, text, field); }
+    template <class T>
+    void Value(T& value) {
+        ReadValue(file, value);
+    }
+};
+
+// The fixed fields of an indicator's record, in file order (the three lists follow them).
+template <class Stream, class Indicator>
+void IndicatorFields(Stream& stream, Indicator& ind, int longSource) {
+    stream.Text(ind.m_strName, kNameField);
+    stream.Text(ind.m_strDesc, kDescField);
+    stream.Text(ind.m_strSource, longSource ? kLongSourceField : kShortSourceField);
+    stream.Value(ind.m_nPlace);
+    stream.Value(ind.m_bPassword);
+    stream.Text(ind.m_strUsage, kUsageField);
+    stream.Text(ind.m_strParamTip, kParamTipField);
+    stream.Text(ind.m_strPassword, kPasswordField);
+    stream.Text(ind.m_strAxeText, kAxeTextField);
+    stream.Value(ind.m_SysIndex);
+    stream.Value(ind.m_MainType);
+    stream.Value(ind.m_SubType);
+}
+
+// A list's 16-bit count and its records.
+template <class Array>
+void SaveList(cParodyFile* file, const Array& list) {
+    WriteValue(file, static_cast<short>(list.GetSize()));
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) list[i]->Save(file);
+}
+
+// Counts that cannot be read stay 0; an object whose record is cut short keeps the fields it
+// could read, and the list ends there.
+template <class Item, class Array>
+void LoadList(cParodyFile* file, Array& list) {
+    short count = 0;
+    ReadValue(file, count);
+    for (short i = 0; i < count && !file->IsEnded(); ++i) {
+        Item* item = new Item;
+        item->Load(file);
+        list.Add(item);
+    }
+}
+
 }  // namespace
 
 // ================================================================================ CParam
@@ -278,64 +333,19 @@ void CIndicator::Copy(const CIndicator* other) {
 }
 
 void CIndicator::Save(cParodyFile* file, int longSource) const {
-    WriteText(file, m_strName, kNameField);
-    WriteText(file, m_strDesc, kDescField);
-    WriteText(file, m_strSource, longSource ? kLongSourceField : kShortSourceField);
-    WriteValue(file, m_nPlace);
-    WriteValue(file, m_bPassword);
-    WriteText(file, m_strUsage, kUsageField);
-    WriteText(file, m_strParamTip, kParamTipField);
-    WriteText(file, m_strPassword, kPasswordField);
-    WriteText(file, m_strAxeText, kAxeTextField);
-    WriteValue(file, m_SysIndex);
-    WriteValue(file, m_MainType);
-    WriteValue(file, m_SubType);
-
-    WriteValue(file, static_cast<short>(m_arExp.GetSize()));
-    for (INT_PTR i = 0; i < m_arExp.GetSize(); ++i) m_arExp[i]->Save(file);
-    WriteValue(file, static_cast<short>(m_arParam.GetSize()));
-    for (INT_PTR i = 0; i < m_arParam.GetSize(); ++i) m_arParam[i]->Save(file);
-    WriteValue(file, static_cast<short>(m_arAxe.GetSize()));
-    for (INT_PTR i = 0; i < m_arAxe.GetSize(); ++i) m_arAxe[i]->Save(file);
+    RecordWriter writer{file};
+    IndicatorFields(writer, *this, longSource);
+    SaveList(file, m_arExp);
+    SaveList(file, m_arParam);
+    SaveList(file, m_arAxe);
 }
 
 void CIndicator::Load(cParodyFile* file, int longSource) {
-    ReadText(file, m_strName, kNameField);
-    ReadText(file, m_strDesc, kDescField);
-    ReadText(file, m_strSource, longSource ? kLongSourceField : kShortSourceField);
-    ReadValue(file, m_nPlace);
-    ReadValue(file, m_bPassword);
-    ReadText(file, m_strUsage, kUsageField);
-    ReadText(file, m_strParamTip, kParamTipField);
-    ReadText(file, m_strPassword, kPasswordField);
-    ReadText(file, m_strAxeText, kAxeTextField);
-    ReadValue(file, m_SysIndex);
-    ReadValue(file, m_MainType);
-    ReadValue(file, m_SubType);
-
-    // Counts that cannot be read stay 0; an object whose record is cut short keeps the fields
-    // it could read, and the lists end there.
-    short count = 0;
-    ReadValue(file, count);
-    for (short i = 0; i < count && !file->IsEnded(); ++i) {
-        CExpression* line = new CExpression;
-        line->Load(file);
-        m_arExp.Add(line);
-    }
-    count = 0;
-    ReadValue(file, count);
-    for (short i = 0; i < count && !file->IsEnded(); ++i) {
-        CParam* param = new CParam;
-        param->Load(file);
-        m_arParam.Add(param);
-    }
-    count = 0;
-    ReadValue(file, count);
-    for (short i = 0; i < count && !file->IsEnded(); ++i) {
-        CAxeValue* axe = new CAxeValue;
-        axe->Load(file);
-        m_arAxe.Add(axe);
-    }
+    RecordReader reader{file};
+    IndicatorFields(reader, *this, longSource);
+    LoadList<CExpression>(file, m_arExp);
+    LoadList<CParam>(file, m_arParam);
+    LoadList<CAxeValue>(file, m_arAxe);
 }
 
 void CIndicator::AllocMem(short length) {

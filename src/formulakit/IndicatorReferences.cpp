@@ -13,19 +13,12 @@ thread_local const IndicatorReferences* t_installed = nullptr;
 
 // A statement's text as the calculation reads it: comments in braces and line breaks removed.
 std::string StatementText(const CString& source) {
-    const char* s = source.GetString();
-    const int n = source.GetLength();
     std::string text;
-    text.reserve(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        const char c = s[k];
-        if (c == '{') {
-            while (k < n && s[k] != '}') ++k;
-            continue;
-        }
-        if (c == '\r' || c == '\n') continue;
+    text.reserve(static_cast<size_t>(source.GetLength()));
+    ForEachStatementChar(source, [&](char c, int) {
         text.push_back(c);
-    }
+        return true;
+    });
     return text;
 }
 

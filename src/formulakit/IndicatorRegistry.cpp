@@ -42,7 +42,6 @@ const char* const kIndexFamilyGroupName = "品牌指数";
 
 namespace {
 
-constexpr char kMarker[4] = {'m', 'y', 'o', 'k'};
 constexpr const char* kBadFileMessage = "非法指标文件，请更新最新版本!";
 // The user file is read only when it can hold a record (a record alone is longer).
 constexpr ULONGLONG kUserFileMinimum = 10240;
@@ -97,13 +96,9 @@ FileReadResult ReadIndicatorFile(const char* path, const IndicatorFileOptions& o
     try {
         cParodyFile stream;
         stream.Attach(&file);
-        short reserved = 0;
-        short count = 0;
-        char marker[8] = {};
-        stream.Read(&reserved, sizeof reserved);
-        stream.Read(&count, sizeof count);
-        stream.Read(marker, sizeof marker);
-        if (std::memcmp(marker, kMarker, sizeof kMarker) != 0) {
+        const IndicatorFileHeader header = ReadIndicatorFileHeader(stream);
+        const short count = header.count;
+        if (!header.HasMarker()) {
             ShowBadFile();
             return FileReadResult::BadMarker;
         }
@@ -208,11 +203,7 @@ void g_MySaveIndicator() {
         if (indicator->m_IsEditable && !indicator->m_SysIndex && !indicator->m_bFromEdition) ++count;
     }
     cParodyFile stream;
-    const short reserved = 0;
-    const char marker[8] = {'m', 'y', 'o', 'k', 0, 0, 0, 0};
-    stream.Write(&reserved, sizeof reserved);
-    stream.Write(&count, sizeof count);
-    stream.Write(marker, sizeof marker);
+    WriteIndicatorFileHeader(stream, 0, count);
     short written = 0;
     for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize() && written < count; ++i) {
         const CIndicator* indicator = g_MyIndicatorArray[i];

@@ -113,3 +113,31 @@ BOOL cParodyFile::Encrypt() {
 void cParodyFile::WriteTo(CFile* file) {
     if (file && !m_strBuf.empty()) file->Write(m_strBuf.data(), static_cast<UINT>(m_strBuf.size()));
 }
+
+namespace formulakit {
+
+namespace {
+
+constexpr char kFileMarker[8] = {'m', 'y', 'o', 'k', 0, 0, 0, 0};
+
+}  // namespace
+
+bool IndicatorFileHeader::HasMarker() const {
+    return std::memcmp(marker, kFileMarker, 4) == 0;
+}
+
+IndicatorFileHeader ReadIndicatorFileHeader(cParodyFile& stream) {
+    IndicatorFileHeader header;
+    stream.Read(&header.first, sizeof header.first);
+    stream.Read(&header.count, sizeof header.count);
+    stream.Read(header.marker, sizeof header.marker);
+    return header;
+}
+
+void WriteIndicatorFileHeader(cParodyFile& stream, int16_t first, int16_t count) {
+    stream.Write(&first, sizeof first);
+    stream.Write(&count, sizeof count);
+    stream.Write(kFileMarker, sizeof kFileMarker);
+}
+
+}  // namespace formulakit

@@ -13,6 +13,7 @@
 
 #include "platform/core/WinDef.h"
 
+#include <cstdint>
 #include <string>
 
 class CFile;
@@ -65,6 +66,22 @@ private:
 };
 
 namespace formulakit {
+
+// The 12-byte header of an indicator file and of an exported formula: a 16-bit field (reserved
+// in the indicator files, the record layout in exported formulas), the record count, and the
+// marker "myok" followed by four zero bytes.
+struct IndicatorFileHeader {
+    int16_t first = 0;
+    int16_t count = 0;
+    char marker[8] = {};
+
+    // Whether the marker reads "myok".
+    bool HasMarker() const;
+};
+// Reads the header; a stream that ends first leaves the missing fields zero.
+IndicatorFileHeader ReadIndicatorFileHeader(cParodyFile& stream);
+void WriteIndicatorFileHeader(cParodyFile& stream, int16_t first, int16_t count);
+
 // The 16 key bytes of the indicator-file container (the configured key text followed by zero
 // bytes); false when the setting is missing.
 bool IndicatorFileKey(char (&key)[16]);

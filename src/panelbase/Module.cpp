@@ -160,14 +160,10 @@ void CModule::GetImageSize(CBitmap* bmp, CSize& size) {
 }
 
 void CModule::DrawPosImage(CDC* pDC, CBitmap* bmp, CPoint pt) {
+    // One tile of the bitmap's own size is the bitmap once.
     CSize size;
     GetImageSize(bmp, size);
-    if (!pDC || size.cx <= 0 || size.cy <= 0) return;
-    CDC mem;
-    if (!mem.CreateCompatibleDC(pDC)) return;
-    CBitmap* old = mem.SelectObject(bmp);
-    pDC->BitBlt(pt.x, pt.y, size.cx, size.cy, &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
+    DrawRangeImage(pDC, bmp, CRect(pt, size));
 }
 
 void CModule::DrawRangeImage(CDC* pDC, CBitmap* bmp, CRect rc) {

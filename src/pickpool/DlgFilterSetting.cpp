@@ -6,6 +6,7 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/MessageBox.h"
@@ -15,7 +16,7 @@ namespace pickpool {
 
 namespace {
 
-using platform::ui::DialogItemTemplate;
+using platform::ui::AddDialogItem;
 using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
@@ -23,20 +24,13 @@ constexpr UINT kNoId = 0xFFFF;
 constexpr DWORD kEdit = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
 
-void Add(DialogTemplate& t, const char* cls, UINT id, const char* text, RECT r, DWORD style) {
-    t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD, 0});
-}
 void Label(DialogTemplate& t, const char* text, int x, int y, int cx = 60) {
-    Add(t, "Static", kNoId, text, DlgRect(x, y + 2, cx, 10), WS_VISIBLE);
+    AddDialogItem(t, "Static", kNoId, text, DlgRect(x, y + 2, cx, 10), WS_VISIBLE);
 }
 
 DialogTemplate FilterSettingTemplate() {
-    DialogTemplate t;
-    t.caption = "设置过滤条件窗口";
-    t.rect = DlgRect(0, 0, 350, 268);
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.fontName = "MS Shell Dlg";
-    t.fontSize = 8;
+    DialogTemplate t = platform::ui::DialogFrame("设置过滤条件窗口", 350, 268,
+                                                 platform::ui::kModalDialogStyle, "MS Shell Dlg", 8);
     struct RangeRow {
         int y;
         const char* title;
@@ -51,11 +45,11 @@ DialogTemplate FilterSettingTemplate() {
     };
     for (const RangeRow& r : rows) {
         Label(t, r.title, 48, r.y);
-        Add(t, "Button", r.check, "忽略", DlgRect(r.checkX, r.y, 40, 12), kCheck);
+        AddDialogItem(t, "Button", r.check, "忽略", DlgRect(r.checkX, r.y, 40, 12), kCheck);
         Label(t, "最大:", 161 + r.labelShift, r.y, 26);
-        Add(t, "Edit", r.max, "", DlgRect(188, r.y, 44, 12), kEdit);
+        AddDialogItem(t, "Edit", r.max, "", DlgRect(188, r.y, 44, 12), kEdit);
         Label(t, "最小:", 241 + r.labelShift, r.y, 26);
-        Add(t, "Edit", r.min, "", DlgRect(268, r.y, 44, 12), kEdit);
+        AddDialogItem(t, "Edit", r.min, "", DlgRect(268, r.y, 44, 12), kEdit);
     }
     struct DateRow {
         int y;
@@ -66,20 +60,22 @@ DialogTemplate FilterSettingTemplate() {
         {121, "入选日期", 5018, 5027}, {135, "机构日期", 5019, 5034}, {150, "热点日期", 5020, 5035}};
     for (const DateRow& d : dates) {
         Label(t, d.title, 45, d.y);
-        Add(t, "Button", d.check, "忽略", DlgRect(113, d.y, 40, 12), kCheck);
+        AddDialogItem(t, "Button", d.check, "忽略", DlgRect(113, d.y, 40, 12), kCheck);
         Label(t, "偏离天数:", 160, d.y, 50);
-        Add(t, "Edit", d.days, "", DlgRect(212, d.y, 58, 12), kEdit);
+        AddDialogItem(t, "Edit", d.days, "", DlgRect(212, d.y, 58, 12), kEdit);
     }
     Label(t, "输入\"00001;000002\" 代表xx行业", 47, 173, 255);
     Label(t, "行业", 44, 189, 40);
-    Add(t, "Button", 5022, "忽略", DlgRect(97, 189, 40, 12), kCheck);
-    Add(t, "Edit", 5025, "", DlgRect(149, 189, 178, 12), kEdit);
+    AddDialogItem(t, "Button", 5022, "忽略", DlgRect(97, 189, 40, 12), kCheck);
+    AddDialogItem(t, "Edit", 5025, "", DlgRect(149, 189, 178, 12), kEdit);
     Label(t, "输入\"00001;000002\" 代表xx概念", 43, 204, 255);
     Label(t, "概念", 48, 221, 40);
-    Add(t, "Button", 5023, "忽略", DlgRect(105, 221, 40, 12), kCheck);
-    Add(t, "Edit", 5026, "", DlgRect(151, 221, 174, 12), kEdit);
-    Add(t, "Button", IDOK, "确定", DlgRect(99, 238, 50, 14), WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
-    Add(t, "Button", IDCANCEL, "取消", DlgRect(189, 240, 50, 14), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
+    AddDialogItem(t, "Button", 5023, "忽略", DlgRect(105, 221, 40, 12), kCheck);
+    AddDialogItem(t, "Edit", 5026, "", DlgRect(151, 221, 174, 12), kEdit);
+    AddDialogItem(t, "Button", IDOK, "确定", DlgRect(99, 238, 50, 14),
+                  WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+    AddDialogItem(t, "Button", IDCANCEL, "取消", DlgRect(189, 240, 50, 14),
+                  WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
     return t;
 }
 

@@ -9,6 +9,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/MemDC.h"
@@ -416,26 +417,31 @@ void COptPool_detail_table::OnRowClick(int row) {
     SendRowMessage(0, row);
 }
 
-BOOL COptPool_detail_table::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-    if (!hdr || hdr->idFrom != pickpool::kGridId) return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
-    switch (hdr->code) {
-        case kGridCellText:
-            OnCellText(*record);
-            break;
-        case kGridHeaderClick:
-            OnHeaderClick(record->A, record->C & 0xFF);
-            break;
-        case kGridRowActivate:
-            OnRowOpen(record->A);
-            break;
-        case kGridRowChanged:
-            OnRowClick(record->A);
-            break;
-        default:
-            return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    }
-    if (pResult) *pResult = 0;
-    return TRUE;
+const platform::ui::MessageTable* COptPool_detail_table::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<COptPool_detail_table>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&COptPool_detail_table::OnGridCellText>(pickpool::kGridId, kGridCellText),
+        Map::Notify<&COptPool_detail_table::OnGridHeaderClick>(pickpool::kGridId, kGridHeaderClick),
+        Map::Notify<&COptPool_detail_table::OnGridRowActivate>(pickpool::kGridId, kGridRowActivate),
+        Map::Notify<&COptPool_detail_table::OnGridRowChanged>(pickpool::kGridId, kGridRowChanged),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+void COptPool_detail_table::OnGridCellText(NMHDR* pNMHDR, LRESULT*) {
+    OnCellText(*reinterpret_cast<DATAGRIDNOTIFY*>(pNMHDR));
+}
+
+void COptPool_detail_table::OnGridHeaderClick(NMHDR* pNMHDR, LRESULT*) {
+    const auto* record = reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR);
+    OnHeaderClick(record->A, record->C & 0xFF);
+}
+
+void COptPool_detail_table::OnGridRowActivate(NMHDR* pNMHDR, LRESULT*) {
+    OnRowOpen(reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR)->A);
+}
+
+void COptPool_detail_table::OnGridRowChanged(NMHDR* pNMHDR, LRESULT*) {
+    OnRowClick(reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR)->A);
 }

@@ -89,9 +89,13 @@ protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    void OnGridCellText(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridHeaderClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridRowActivate(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridRowChanged(NMHDR* pNMHDR, LRESULT* pResult);
     void SendRowMessage(int type, int row);
 
     CDataGrid m_grid;

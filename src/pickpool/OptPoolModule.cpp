@@ -159,24 +159,19 @@ void COptPoolModule::OnTimer(UINT_PTR nIDEvent) {
     CModuleWnd::OnTimer(nIDEvent);
 }
 
-BOOL COptPoolModule::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == pickpool::kStripId && hdr->code == TCN_SELCHANGE) {
-        OnTabChanged();
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CModuleWnd::OnNotify(wParam, lParam, pResult);
-}
-
 const platform::ui::MessageTable* COptPoolModule::GetMessageTable() const {
     using Map = platform::ui::MessageMap<COptPoolModule>;
     static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&COptPoolModule::OnStripChanged>(pickpool::kStripId, TCN_SELCHANGE),
         Map::Message<&COptPoolModule::OnBlockChosenMessage>(pickpool::kBlockChosenMessage),
         Map::Message<&COptPoolModule::OnDownloadMessage>(kMsgDownLoadFileComplete),
     };
     static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
     return &kTable;
+}
+
+void COptPoolModule::OnStripChanged(NMHDR*, LRESULT*) {
+    OnTabChanged();
 }
 
 LRESULT COptPoolModule::OnBlockChosenMessage(WPARAM wParam, LPARAM) {

@@ -60,8 +60,8 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnDestroy() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
+    void OnStripChanged(NMHDR* pNMHDR, LRESULT* pResult);
     LRESULT OnBlockChosenMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnDownloadMessage(WPARAM wParam, LPARAM lParam);
 

@@ -518,38 +518,30 @@ void CSelStockMngMode::OnGridCell(DATAGRIDNOTIFY* n) {
     std::snprintf(n->text, sizeof n->text, "%s", text.GetString());
 }
 
-BOOL CSelStockMngMode::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (!header) return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    if (header->idFrom == kGridId) {
-        auto* n = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
-        switch (header->code) {
-            case kGridCellText:
-                OnGridCell(n);
-                break;
-            case kGridHeaderClick:
-                SortBy(n->A, n->C & 0xFF);
-                break;
-            case kGridRowActivate:
-                ActivateRow(n->A);
-                break;
-            default:
-                return CModuleWnd::OnNotify(wParam, lParam, pResult);
-        }
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    if (header->idFrom == kTabId && header->code == TCN_SELCHANGE) {
-        ChooseTab(m_TabWnd.GetCurSel());
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CModuleWnd::OnNotify(wParam, lParam, pResult);
+void CSelStockMngMode::OnGridCellText(NMHDR* pNMHDR, LRESULT*) {
+    OnGridCell(reinterpret_cast<DATAGRIDNOTIFY*>(pNMHDR));
+}
+
+void CSelStockMngMode::OnGridHeaderClick(NMHDR* pNMHDR, LRESULT*) {
+    const auto* n = reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR);
+    SortBy(n->A, n->C & 0xFF);
+}
+
+void CSelStockMngMode::OnGridRowActivate(NMHDR* pNMHDR, LRESULT*) {
+    ActivateRow(reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR)->A);
+}
+
+void CSelStockMngMode::OnTabSelChange(NMHDR*, LRESULT*) {
+    ChooseTab(m_TabWnd.GetCurSel());
 }
 
 const platform::ui::MessageTable* CSelStockMngMode::GetMessageTable() const {
     using Map = platform::ui::MessageMap<CSelStockMngMode>;
     static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CSelStockMngMode::OnGridCellText>(kGridId, kGridCellText),
+        Map::Notify<&CSelStockMngMode::OnGridHeaderClick>(kGridId, kGridHeaderClick),
+        Map::Notify<&CSelStockMngMode::OnGridRowActivate>(kGridId, kGridRowActivate),
+        Map::Notify<&CSelStockMngMode::OnTabSelChange>(kTabId, TCN_SELCHANGE),
         Map::Message<&CSelStockMngMode::OnDateChangedMessage>(CCustomDateTimeCtrl::kMsgDateChanged),
         Map::Message<&CSelStockMngMode::OnDownloadMessage>(kMsgDownLoadFileComplete),
     };

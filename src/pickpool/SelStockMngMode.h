@@ -92,8 +92,12 @@ protected:
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
+    // The grid's and the tab strip's notifications.
+    void OnGridCellText(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridHeaderClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridRowActivate(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
     LRESULT OnDateChangedMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnDownloadMessage(WPARAM wParam, LPARAM lParam);
 

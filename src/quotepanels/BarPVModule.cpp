@@ -97,17 +97,7 @@ void CBarPVModule::Size(CRect rc) {
 }
 
 int CBarPVModule::KeyDown(UINT nChar) {
-    switch (nChar) {
-        case VK_PRIOR:
-        case VK_UP:
-        case VK_NEXT:
-        case VK_DOWN:
-        case VK_HOME:
-        case VK_END:
-            break;
-        default:
-            return CModule::KeyDown(nChar);
-    }
+    if (!IsPageKey(nChar)) return CModule::KeyDown(nChar);
     const int n = static_cast<int>(m_Levels.size());
     if (n <= 0) return 1;
     const int page = std::max(m_nPerPage, 1);
@@ -146,18 +136,8 @@ void CBarPVModule::AddMenu(CMenu* pMenu, CPoint) {
 }
 
 int CBarPVModule::OnCmdMsg(UINT nID) {
-    switch (nID) {
-        case ID_BARGAIN_PAGE_UP:
-            return KeyDown(VK_PRIOR);
-        case ID_BARGAIN_PAGE_DOWN:
-            return KeyDown(VK_NEXT);
-        case ID_BARGAIN_FIRST_PAGE:
-            return KeyDown(VK_HOME);
-        case ID_BARGAIN_LAST_PAGE:
-            return KeyDown(VK_END);
-        default:
-            return 0;
-    }
+    const UINT key = PageCommandKey(nID);
+    return key ? KeyDown(key) : 0;
 }
 
 void CBarPVModule::LButtonDblClk(CPoint) {
@@ -252,6 +232,18 @@ bool CBarPVModule::MergeLevel(float price, float volume, float askVolume, int& i
     return !atEnd;
 }
 
+void CBarPVModule::MergeShown(float price, float volume, float askVolume, bool& full,
+                              std::vector<int>& rows) {
+    int index = 0;
+    const bool inserted = MergeLevel(price, volume, askVolume, index);
+    if (full || index < 0) return;
+    if (inserted && index < m_nEnd) {
+        full = true;
+    } else if (!inserted && index >= m_nFirst && index < m_nEnd) {
+        rows.push_back(index);
+    }
+}
+
 bool CBarPVModule::ReadReply(const char* body, size_t length, int redraw) {
     const std::optional<PriceLevelReply> reply = ReadPriceLevelReply(body, length);
     if (!reply || reply->stockId != m_lStockID) return false;
@@ -263,16 +255,8 @@ bool CBarPVModule::ReadReply(const char* body, size_t length, int redraw) {
         full = true;
     }
     std::vector<int> rows;
-    for (const PriceLevel& level : reply->levels) {
-        int index = 0;
-        const bool inserted = MergeLevel(level.price, level.volume, level.askVolume, index);
-        if (full || index < 0) continue;
-        if (inserted && index < m_nEnd) {
-            full = true;
-        } else if (!inserted && index >= m_nFirst && index < m_nEnd) {
-            rows.push_back(index);
-        }
-    }
+    for (const PriceLevel& level : reply->levels)
+        MergeShown(level.price, level.volume, level.askVolume, full, rows);
     AfterReply(full, rows, redraw);
     return true;
 }
@@ -319,15 +303,8 @@ void CBarPVModule::ApplyGjsRecords(int redraw) {
         const float price = LeFloat(rec.data() + 4);
         if (std::fabs(price) <= 0.00001f) continue;
         const float volume = LeFloat(rec.data() + 12) / 100;
-        int index = 0;
-        const bool inserted = MergeLevel(price, volume, LeFloat(rec.data() + 8) / 100, index);
         m_fMaxVolume = std::max(m_fMaxVolume, volume);
-        if (full || index < 0) continue;
-        if (inserted && index < m_nEnd) {
-            full = true;
-        } else if (!inserted && index >= m_nFirst && index < m_nEnd) {
-            rows.push_back(index);
-        }
+        MergeShown(price, volume, LeFloat(rec.data() + 8) / 100, full, rows);
     }
     AfterReply(full, rows, redraw);
 }

@@ -89,6 +89,9 @@ private:
     // Merges the kept precious-metals records, then paints and caches.
     void ApplyGjsRecords(int redraw);
     void RequestGjsQuote();
+    // Merges one level of a reply; a level inserted on the page shown asks for a full repaint
+    // (full), an updated one on it adds its row to rows. Nothing once full is set.
+    void MergeShown(float price, float volume, float askVolume, bool& full, std::vector<int>& rows);
     // The end of a reply: the repaint (whole or the rows given), the stock's previous close
     // and the cache file.
     void AfterReply(bool full, const std::vector<int>& rows, int redraw);

@@ -26,12 +26,7 @@ CBargainModule::CBargainModule() {
     m_dwTickID = static_cast<DWORD>(g_MyGetControlID());
     m_dwGjsTickID = static_cast<DWORD>(g_MyGetControlID());
     m_dwGjsQuoteID = static_cast<DWORD>(g_MyGetControlID());
-    LOGFONT lf{};
-    lf.lfHeight = -16;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = GB2312_CHARSET;
-    std::strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
-    m_fontTitle.CreateFontIndirect(&lf);
+    CreateListTitleFont(m_fontTitle);
 }
 
 CBargainModule::~CBargainModule() = default;
@@ -299,19 +294,47 @@ void quotepanels::AppendPageMenu(CMenu* pMenu) {
     pMenu->AppendMenu(MF_STRING, ID_BARGAIN_LAST_PAGE, "最后一页");
 }
 
-int CBargainModule::OnCmdMsg(UINT nID) {
+UINT quotepanels::PageCommandKey(UINT nID) {
     switch (nID) {
         case ID_BARGAIN_PAGE_UP:
-            return KeyDown(VK_PRIOR);
+            return VK_PRIOR;
         case ID_BARGAIN_PAGE_DOWN:
-            return KeyDown(VK_NEXT);
+            return VK_NEXT;
         case ID_BARGAIN_FIRST_PAGE:
-            return KeyDown(VK_HOME);
+            return VK_HOME;
         case ID_BARGAIN_LAST_PAGE:
-            return KeyDown(VK_END);
+            return VK_END;
         default:
             return 0;
     }
+}
+
+bool quotepanels::IsPageKey(UINT nChar) {
+    switch (nChar) {
+        case VK_PRIOR:
+        case VK_UP:
+        case VK_NEXT:
+        case VK_DOWN:
+        case VK_HOME:
+        case VK_END:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void quotepanels::CreateListTitleFont(CFont& font) {
+    LOGFONT lf{};
+    lf.lfHeight = -16;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = GB2312_CHARSET;
+    std::strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
+    font.CreateFontIndirect(&lf);
+}
+
+int CBargainModule::OnCmdMsg(UINT nID) {
+    const UINT key = PageCommandKey(nID);
+    return key ? KeyDown(key) : 0;
 }
 
 // ---- Repainting --------------------------------------------------------------------------------------

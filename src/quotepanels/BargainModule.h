@@ -26,10 +26,18 @@ constexpr UINT ID_BARGAIN_PAGE_DOWN = 34001;
 constexpr UINT ID_BARGAIN_FIRST_PAGE = 34002;
 constexpr UINT ID_BARGAIN_LAST_PAGE = 34003;
 
+class CFont;
 class CMenu;
 namespace quotepanels {
 // Appends a separator and the four paging commands above (上一页, 下一页, 最前一页, 最后一页).
 void AppendPageMenu(CMenu* pMenu);
+// The key a paging command above stands for (VK_PRIOR, VK_NEXT, VK_HOME, VK_END); 0 for any
+// other id.
+UINT PageCommandKey(UINT nID);
+// Whether the key pages a list: Page Up or Up, Page Down or Down, Home, End.
+bool IsPageKey(UINT nChar);
+// The title font of the tick and daily-bar lists: 宋体, 16 pixels, normal weight.
+void CreateListTitleFont(CFont& font);
 }  // namespace quotepanels
 
 class CBargainModule : public CModule {

@@ -1,6 +1,7 @@
 // CDayModule: the daily-bar list's requests, replies, paging and cell texts.
 #include "src/quotepanels/DayModule.h"
 
+#include "src/quotepanels/BargainModule.h"
 #include "src/quotepanels/QuoteWire.h"
 #include "src/quotepanels/TickBuilder.h"
 
@@ -59,12 +60,7 @@ int Weekday(LONG date) {
 
 CDayModule::CDayModule() {
     m_dwDataID = static_cast<DWORD>(g_MyGetControlID());
-    LOGFONT lf{};
-    lf.lfHeight = -16;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = GB2312_CHARSET;
-    std::strncpy(lf.lfFaceName, "宋体", LF_FACESIZE - 1);
-    m_fontTitle.CreateFontIndirect(&lf);
+    CreateListTitleFont(m_fontTitle);
     Reset();
 }
 
@@ -122,17 +118,7 @@ void CDayModule::Normalise() {
 }
 
 int CDayModule::KeyDown(UINT nChar) {
-    switch (nChar) {
-        case VK_PRIOR:
-        case VK_UP:
-        case VK_NEXT:
-        case VK_DOWN:
-        case VK_HOME:
-        case VK_END:
-            break;
-        default:
-            return CModule::KeyDown(nChar);
-    }
+    if (!IsPageKey(nChar)) return CModule::KeyDown(nChar);
     if (m_nTotal <= 0) return 1;
     const int page = m_nRowsPerColumn * m_nColumnGroups;
     if (m_nLast < page || m_nRowsPerPage < page) return 0;

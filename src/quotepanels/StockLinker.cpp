@@ -4,8 +4,6 @@
 
 #include "src/shellhost/ChildView.h"
 
-#include "platform/afx/WindowDc.h"
-
 IMPLEMENT_DYNAMIC(CStockLinker, CPanelView)
 
 namespace {
@@ -15,43 +13,13 @@ constexpr UINT kModuleId = 10;
 CStockLinker::CStockLinker() = default;
 
 CStockLinker::~CStockLinker() {
-    if (m_pMode) {
-        m_pMode->RemoveData(1);
-        if (m_pMode->GetSafeHwnd()) m_pMode->DestroyWindow();
-        m_pModule = nullptr;
-        delete m_pMode;
-    }
-}
-
-BOOL CStockLinker::Create(CRect rc, CWnd* pParent, UINT nID) {
-    return CPanelView::Create(rc, pParent, nID, nullptr);
+    if (m_pHosted) m_pHosted->RemoveData(1);
 }
 
 int CStockLinker::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
-    m_pMode = new CStockLinkerMode;
-    m_pModule = m_pMode;
-    m_pMode->m_pOwner = this;
-    m_pMode->Create(CRect(0, 0, 200, 20), this, kModuleId);
+    CreateModule(CRect(0, 0, 200, 20), kModuleId);
     return 0;
-}
-
-void CStockLinker::OnSize(UINT nType, int cx, int cy) {
-    CPanelView::OnSize(nType, cx, cy);
-    if (m_pMode && m_pMode->GetSafeHwnd()) m_pMode->MoveWindow(0, 0, cx, cy);
-}
-
-BOOL CStockLinker::OnEraseBkgnd(CDC*) {
-    return TRUE;
-}
-
-void CStockLinker::OnPaint() {
-    CPaintDC dc(this);
-}
-
-void CStockLinker::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-    if (m_pMode) m_pMode->KeyDown(nChar);
-    CPanelView::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 void CStockLinker::OnLButtonDblClk(UINT nFlags, CPoint point) {
@@ -60,28 +28,11 @@ void CStockLinker::OnLButtonDblClk(UINT nFlags, CPoint point) {
 }
 
 void CStockLinker::SetBlockNonSystemGroup(const char* className, const char* groupName) {
-    if (m_pMode) m_pMode->SetBlockNonSystemGroup(className, groupName);
+    if (m_pHosted) m_pHosted->SetBlockNonSystemGroup(className, groupName);
 }
 
 void CStockLinker::SetBlockSystemGroup(unsigned command) {
-    if (m_pMode) m_pMode->SetBlockSystemGroup(command);
-}
-
-void CStockLinker::RequestData() {
-    if (m_pMode) m_pMode->RequestData();
-}
-
-void CStockLinker::RemoveData(int nFlag) {
-    if (m_pMode) m_pMode->RemoveData(nFlag);
-}
-
-void CStockLinker::ProcData(int nFlag) {
-    if (m_pMode) m_pMode->ProcData(nFlag);
-}
-
-void CStockLinker::SetStockID(LONG lStockID) {
-    m_lStockID = lStockID;
-    if (m_pMode) m_pMode->SetStockID(lStockID);
+    if (m_pHosted) m_pHosted->SetBlockSystemGroup(command);
 }
 
 int CStockLinker::Input(CString text) {
@@ -89,13 +40,13 @@ int CStockLinker::Input(CString text) {
 }
 
 void CStockLinker::ApplyConfig() {
-    if (m_pMode) m_pMode->ApplyConfig();
+    if (m_pHosted) m_pHosted->ApplyConfig();
 }
 
 void CStockLinker::DoPaneViewMsg(ST_PANEVIEW_MSG* msg) {
-    if (!msg || msg->sender == this || !m_pMode || msg->type != 5 || !msg->data) return;
+    if (!msg || msg->sender == this || !m_pHosted || msg->type != 5 || !msg->data) return;
     const auto* row = static_cast<const ST_PANEVIEW_ROW*>(msg->data);
-    m_pMode->SetBlockNonSystemGroup(row->className, row->groupName);
+    m_pHosted->SetBlockNonSystemGroup(row->className, row->groupName);
 }
 
 BOOL CStockLinker::PreTranslateMessage(MSG* pMsg) {

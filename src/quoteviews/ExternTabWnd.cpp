@@ -168,20 +168,6 @@ void CExternTabMoudle::OnPaint() {
     CModuleWnd::OnPaint();
 }
 
-const platform::ui::MessageTable* CExternTabMoudle::GetMessageTable() const {
-    using Map = platform::ui::MessageMap<CExternTabMoudle>;
-    static constexpr platform::ui::MessageEntry kEntries[] = {
-        Map::Notify<&CExternTabMoudle::OnStripChange>(quoteviews::kSideStripId, TCN_SELCHANGE),
-    };
-    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
-    return &kTable;
-}
-
-void CExternTabMoudle::OnStripChange(NMHDR*, LRESULT* pResult) {
-    ShowSelected();
-    *pResult = 0;
-}
-
 bool CExternTabMoudle::GaugeVisible() const {
     return m_pGauge && m_pGauge->GetSafeHwnd() && m_pGauge->IsWindowVisible();
 }

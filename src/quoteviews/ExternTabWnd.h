@@ -17,7 +17,7 @@
 // 6 entrusted orders (a slot never filled: no pane), 7 fund-flow summary (chip distribution
 // with the period chart).
 
-#include "src/panelbase/ModuleWnd.h"
+#include "src/quoteviews/SideStripMoudle.h"
 #include "src/panelbase/PanelView.h"
 #include "src/quoteviews/SideTabView.h"
 #include "src/widgets/GridTab.h"
@@ -40,7 +40,7 @@ class CStockTacticsView;
 class CStockThemeView;
 struct CQuoteTableTabItem;
 
-class CExternTabMoudle : public CModuleWnd {
+class CExternTabMoudle : public CSideStripMoudle {
     DECLARE_DYNAMIC(CExternTabMoudle)
 
 public:
@@ -110,8 +110,9 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
-    const platform::ui::MessageTable* GetMessageTable() const override;
-    void OnStripChange(NMHDR* pNMHDR, LRESULT* pResult);
+
+    // CSideStripMoudle overrides
+    void OnTabChosen() override { ShowSelected(); }
 
 private:
     // Every created pane (the gauge is a module window, apart), in creation order.

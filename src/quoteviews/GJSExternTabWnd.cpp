@@ -57,23 +57,6 @@ void CGJSExternTabMoudle::OnSize(UINT nType, int cx, int cy) {
     Layout();
 }
 
-void CGJSExternTabMoudle::OnPaint() {
-    CPaintDC dc(this);
-}
-
-const platform::ui::MessageTable* CGJSExternTabMoudle::GetMessageTable() const {
-    using Map = platform::ui::MessageMap<CGJSExternTabMoudle>;
-    static constexpr platform::ui::MessageEntry kEntries[] = {
-        Map::Notify<&CGJSExternTabMoudle::OnStripChange>(quoteviews::kSideStripId, TCN_SELCHANGE),
-    };
-    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
-    return &kTable;
-}
-
-void CGJSExternTabMoudle::OnStripChange(NMHDR*, LRESULT* pResult) {
-    *pResult = 0;  // the strip holds one tab: nothing to switch
-}
-
 int CGJSExternTabMoudle::KindOf(LONG stockId) {
     const CStock* stock = g_MyGetStock(stockId);
     if (!stock) return kOther;

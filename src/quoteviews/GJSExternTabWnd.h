@@ -5,7 +5,7 @@
 // and places and shows them on a stock change to a precious-metals contract; other stocks leave
 // them where and as they are.
 
-#include "src/panelbase/ModuleWnd.h"
+#include "src/quoteviews/SideStripMoudle.h"
 #include "src/panelbase/PanelView.h"
 #include "src/quoteviews/SideTabView.h"
 
@@ -13,7 +13,7 @@
 
 #include <memory>
 
-class CGJSExternTabMoudle : public CModuleWnd {
+class CGJSExternTabMoudle : public CSideStripMoudle {
     DECLARE_DYNAMIC(CGJSExternTabMoudle)
 
 public:
@@ -49,9 +49,9 @@ protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    const platform::ui::MessageTable* GetMessageTable() const override;
-    void OnStripChange(NMHDR* pNMHDR, LRESULT* pResult);
+
+    // CSideStripMoudle overrides
+    void OnTabChosen() override {}  // the strip holds one tab: nothing to switch
 };
 
 class CGJSExternTabWnd : public CSideTabView<CGJSExternTabMoudle> {

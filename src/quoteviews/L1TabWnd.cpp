@@ -158,14 +158,6 @@ void CL1TabMoudle::StartReview() {
     SwitchPanel();
 }
 
-void CL1TabMoudle::EndReview() {
-    if (m_pCurPanel) m_pCurPanel->EndReview();
-}
-
-void CL1TabMoudle::ApplyConfig() {
-    if (m_pCurPanel) m_pCurPanel->ApplyConfig();
-}
-
 int CL1TabMoudle::KeyDown(UINT nChar) {
     const int count = m_wndTab.GetSafeHwnd() ? m_wndTab.GetItemCount() : 0;
     switch (nChar) {

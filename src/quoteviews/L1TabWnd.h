@@ -66,8 +66,6 @@ public:
     void SetStockID(LONG lStockID) override;
     void Review(LONG lTime) override;
     void StartReview() override;
-    void EndReview() override;
-    void ApplyConfig() override;
 
     CmyGridTab m_wndTab;
     int m_bRequest = 1;

@@ -113,24 +113,6 @@ void CL2QueueMoudle::OnSize(UINT nType, int cx, int cy) {
     Layout(cx, cy);
 }
 
-void CL2QueueMoudle::OnPaint() {
-    CPaintDC dc(this);
-}
-
-const platform::ui::MessageTable* CL2QueueMoudle::GetMessageTable() const {
-    using Map = platform::ui::MessageMap<CL2QueueMoudle>;
-    static constexpr platform::ui::MessageEntry kEntries[] = {
-        Map::Notify<&CL2QueueMoudle::OnStripChange>(quoteviews::kSideStripId, TCN_SELCHANGE),
-    };
-    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
-    return &kTable;
-}
-
-void CL2QueueMoudle::OnStripChange(NMHDR*, LRESULT* pResult) {
-    ChooseTab();
-    *pResult = 0;
-}
-
 void CL2QueueMoudle::ChooseTab() {
     const int sel = m_wndTab.GetSafeHwnd() ? m_wndTab.GetCurSel() : -1;
     if (sel < 0 || sel >= static_cast<int>(m_arrTabs.size())) return;
@@ -199,87 +181,17 @@ void CL2QueueMoudle::SetStockID(LONG lStockID) {
     if (m_pCurPanel) m_pCurPanel->SetStockID(lStockID);
 }
 
-void CL2QueueMoudle::RequestData() {
-    if (m_pCurPanel) m_pCurPanel->RequestData();
-}
-void CL2QueueMoudle::RemoveData(int nFlag) {
-    if (m_pCurPanel) m_pCurPanel->RemoveData(nFlag);
-}
-void CL2QueueMoudle::ProcData(int nFlag) {
-    if (m_pCurPanel) m_pCurPanel->ProcData(nFlag);
-}
-void CL2QueueMoudle::Review(LONG lTime) {
-    if (m_pCurPanel) m_pCurPanel->Review(lTime);
-}
-void CL2QueueMoudle::StartReview() {
-    if (m_pCurPanel) m_pCurPanel->StartReview();
-}
-void CL2QueueMoudle::EndReview() {
-    if (m_pCurPanel) m_pCurPanel->EndReview();
-}
-void CL2QueueMoudle::ApplyConfig() {
-    if (m_pCurPanel) m_pCurPanel->ApplyConfig();
-}
-
 // ---- CL2QueueView -----------------------------------------------------------------------------
 
 IMPLEMENT_DYNAMIC(CL2QueueView, CPanelView)
 
-CL2QueueView::CL2QueueView() : m_pTabModule(std::make_unique<CL2QueueMoudle>()) {
+CL2QueueView::CL2QueueView()
+    : CSideTabView(6, quoteviews::kSideModuleId, SideStockPassing::Always,
+                   SideReviewPassing::ViewThenModule) {
     m_pTabModule->m_pView = this;
-    m_pModule = m_pTabModule.get();
 }
 
-CL2QueueView::~CL2QueueView() {
-    m_pModule = nullptr;
-    m_pTabModule.reset();
-}
-
-int CL2QueueView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
-    m_pTabModule->m_pOwner = this;
-    m_pTabModule->Create(CRect(0, 0, 0, 0), this, quoteviews::kSideModuleId);
-    return 0;
-}
-
-void CL2QueueView::OnSize(UINT nType, int cx, int cy) {
-    CPanelView::OnSize(nType, cx, cy);
-    const CRect inner = quoteviews::SideInnerRect(this);
-    if (m_pTabModule->GetSafeHwnd()) m_pTabModule->MoveWindow(&inner, TRUE);
-}
-
-void CL2QueueView::OnPaint() {
-    CBrush brush(g_MyUiColor[6]);
-    quoteviews::PaintSideMargins(this, &brush);
-}
-
-void CL2QueueView::RequestData() {
-    m_pTabModule->RequestData();
-}
-void CL2QueueView::RemoveData(int nFlag) {
-    m_pTabModule->RemoveData(nFlag);
-}
-void CL2QueueView::ProcData(int nFlag) {
-    m_pTabModule->ProcData(nFlag);
-}
-
-void CL2QueueView::SetStockID(LONG lStockID) {
-    CPanelView::SetStockID(lStockID);
-    m_pTabModule->SetStockID(lStockID);
-}
-
-void CL2QueueView::EndReview() {
-    CPanelView::EndReview();
-    m_pTabModule->EndReview();
-}
-void CL2QueueView::StartReview() {
-    CPanelView::StartReview();
-    m_pTabModule->StartReview();
-}
-void CL2QueueView::Review(LONG lTime) {
-    CPanelView::Review(lTime);
-    m_pTabModule->Review(lTime);
-}
+CL2QueueView::~CL2QueueView() = default;
 
 void CL2QueueView::ApplyConfig() {
     if (m_pTabModule->GetSafeHwnd()) {
@@ -287,7 +199,7 @@ void CL2QueueView::ApplyConfig() {
         m_pTabModule->GetClientRect(&rc);
         m_pTabModule->Layout(rc.Width(), rc.Height());
     }
-    m_pTabModule->ApplyConfig();
+    CSideTabView::ApplyConfig();
 }
 
 int CL2QueueView::SetCurSel(int) {

@@ -9,8 +9,9 @@
 // The strip is rebuilt on a stock change only when the new stock exists and the previous one
 // is missing, either is an index, or exactly one of them is an A share.
 
-#include "src/panelbase/ModuleWnd.h"
 #include "src/panelbase/PanelView.h"
+#include "src/quoteviews/PanelSwitchMoudle.h"
+#include "src/quoteviews/SideTabView.h"
 #include "src/widgets/GridTab.h"
 
 #include "platform/controls/ImageList.h"
@@ -21,7 +22,7 @@
 class CStock;
 struct CQuoteTableTabItem;
 
-class CL2QueueMoudle : public CModuleWnd {
+class CL2QueueMoudle : public CPanelSwitchMoudle {
     DECLARE_DYNAMIC(CL2QueueMoudle)
 
 public:
@@ -34,15 +35,8 @@ public:
     // The current panel and each existing panel remove their data (RemoveData(1)) first.
     ~CL2QueueMoudle() override;
 
-    // CModule overrides: each goes to the current panel when there is one.
-    void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
+    // CModule overrides
     void SetStockID(LONG lStockID) override;
-    void Review(LONG lTime) override;
-    void StartReview() override;
-    void EndReview() override;
-    void ApplyConfig() override;
 
     // The tab list for a stock (null: none yet) in the current quote mode.
     static std::vector<CQuoteTableTabItem> TabsFor(const CStock* stock);
@@ -57,7 +51,6 @@ public:
 
     CmyGridTab m_wndTab;
     std::vector<CQuoteTableTabItem> m_arrTabs;
-    CPanelView* m_pCurPanel = nullptr;
     CImageList m_ImageList;
     int m_nCurPanel = -1;
     int m_nPanelMode = -1;
@@ -70,9 +63,9 @@ protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    const platform::ui::MessageTable* GetMessageTable() const override;
-    void OnStripChange(NMHDR* pNMHDR, LRESULT* pResult);
+
+    // CSideStripMoudle overrides
+    void OnTabChosen() override { ChooseTab(); }
 
 private:
     CPanelView* MakePanel(int index);
@@ -80,35 +73,18 @@ private:
     CPanelView* EnsurePanel(int index);
 };
 
-class CL2QueueView : public CPanelView {
+class CL2QueueView : public CSideTabView<CL2QueueMoudle> {
     DECLARE_DYNAMIC(CL2QueueView)
 
 public:
+    // Every stock is passed on; the replay calls run the view's own handling, then the module's.
     CL2QueueView();
     ~CL2QueueView() override;
 
     // CPanelView overrides
-    void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
-    void SetStockID(LONG lStockID) override;
-    void EndReview() override;  // the base's, then the module's
-    void StartReview() override;
-    void Review(LONG lTime) override;
     void ApplyConfig() override;  // lays the module out again, then the module's
 
     // Runs the tab choice for the tab the strip already highlights; the argument is not used.
     // 0, or -1 without module.
     int SetCurSel(int index);
-
-    CL2QueueMoudle* Module() const { return m_pTabModule.get(); }
-
-protected:
-    // CWnd overrides
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-
-private:
-    std::unique_ptr<CL2QueueMoudle> m_pTabModule;
 };

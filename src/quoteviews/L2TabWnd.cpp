@@ -126,63 +126,11 @@ void CL2TabMoudle::EndReview() {
 
 IMPLEMENT_DYNAMIC(CL2TabWnd, CPanelView)
 
-CL2TabWnd::CL2TabWnd() : m_pTabModule(std::make_unique<CL2TabMoudle>()) {
-    m_pModule = m_pTabModule.get();
-}
+CL2TabWnd::CL2TabWnd()
+    : CSideTabView(6, quoteviews::kSideModuleId, SideStockPassing::Always,
+                   SideReviewPassing::ViewThenModule) {}
 
-CL2TabWnd::~CL2TabWnd() {
-    m_pModule = nullptr;
-    m_pTabModule.reset();
-}
-
-int CL2TabWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
-    m_pTabModule->Create(CRect(0, 0, 0, 0), this, quoteviews::kSideModuleId);
-    m_pTabModule->m_pOwner = this;
-    return 0;
-}
-
-void CL2TabWnd::OnSize(UINT nType, int cx, int cy) {
-    CPanelView::OnSize(nType, cx, cy);
-    const CRect inner = quoteviews::SideInnerRect(this);
-    if (m_pTabModule->GetSafeHwnd()) m_pTabModule->MoveWindow(&inner, TRUE);
-}
-
-void CL2TabWnd::OnPaint() {
-    CBrush brush(g_MyUiColor[6]);
-    quoteviews::PaintSideMargins(this, &brush);
-}
-
-void CL2TabWnd::RequestData() {
-    m_pTabModule->RequestData();
-}
-void CL2TabWnd::RemoveData(int nFlag) {
-    m_pTabModule->RemoveData(nFlag);
-}
-void CL2TabWnd::ProcData(int nFlag) {
-    m_pTabModule->ProcData(nFlag);
-}
-void CL2TabWnd::ApplyConfig() {
-    m_pTabModule->ApplyConfig();
-}
-
-void CL2TabWnd::SetStockID(LONG lStockID) {
-    m_lStockID = lStockID;
-    m_pTabModule->SetStockID(lStockID);
-}
-
-void CL2TabWnd::EndReview() {
-    CPanelView::EndReview();
-    m_pTabModule->EndReview();
-}
-void CL2TabWnd::StartReview() {
-    CPanelView::StartReview();
-    m_pTabModule->StartReview();
-}
-void CL2TabWnd::Review(LONG lTime) {
-    CPanelView::Review(lTime);
-    m_pTabModule->Review(lTime);
-}
+CL2TabWnd::~CL2TabWnd() = default;
 
 void CL2TabWnd::SetCurSel(int index) {
     CTabWnd& strip = m_pTabModule->m_wndTab;

@@ -9,6 +9,7 @@
 // The view handles no key; a left double-click on tab 0 opens the full tick page (view type 6).
 
 #include "src/quoteviews/SideTabMoudle.h"
+#include "src/quoteviews/SideTabView.h"
 
 #include "src/panelbase/PanelView.h"
 #include "src/widgets/TabWnd.h"
@@ -52,37 +53,17 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 };
 
-class CL2TabWnd : public CPanelView {
+class CL2TabWnd : public CSideTabView<CL2TabMoudle> {
     DECLARE_DYNAMIC(CL2TabWnd)
 
 public:
+    // Every stock is passed on; the replay calls run the view's own handling, then the module's.
     CL2TabWnd();
     ~CL2TabWnd() override;
-
-    // CPanelView overrides
-    void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
-    void SetStockID(LONG lStockID) override;  // always passed on
-    void EndReview() override;                // the base's, then the module's
-    void StartReview() override;
-    void Review(LONG lTime) override;
-    void ApplyConfig() override;
 
     // Highlights the tab, clamped to the strip, and shows the panel of the current tab (which
     // this call does not change).
     void SetCurSel(int index);
     short get_type();
     void LocateBargins(LONG) {}
-
-    CL2TabMoudle* Module() const { return m_pTabModule.get(); }
-
-protected:
-    // CWnd overrides
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-
-private:
-    std::unique_ptr<CL2TabMoudle> m_pTabModule;
 };

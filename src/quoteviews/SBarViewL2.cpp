@@ -379,34 +379,17 @@ void CSBarViewL2Moudle::EndReview() {
 
 IMPLEMENT_DYNAMIC(CSBarViewL2, CPanelView)
 
-CSBarViewL2::CSBarViewL2() : m_pL2(new CSBarViewL2Moudle) {
-    CPanelView::m_pModule = m_pL2;
+CSBarViewL2::CSBarViewL2() {
+    m_pHosted = std::make_unique<CSBarViewL2Moudle>();
+    m_pHosted->m_pView = this;
+    m_pModule = m_pHosted.get();
 }
 
-CSBarViewL2::~CSBarViewL2() {
-    CPanelView::m_pModule = nullptr;
-    if (m_pL2->GetSafeHwnd()) m_pL2->DestroyWindow();
-    delete m_pL2;
-}
-
-int CSBarViewL2::Create(CRect rc, CWnd* pParent, UINT nID) {
-    return CPanelView::Create(rc, pParent, nID, nullptr);
-}
-
-void CSBarViewL2::RequestData() {
-    m_pL2->RequestData();
-}
-void CSBarViewL2::RemoveData(int nFlag) {
-    m_pL2->RemoveData(nFlag);
-}
-void CSBarViewL2::ProcData(int nFlag) {
-    m_pL2->ProcData(nFlag);
-}
+CSBarViewL2::~CSBarViewL2() = default;
 
 void CSBarViewL2::SetStockID(LONG lStockID) {
-    m_lStockID = lStockID;
-    m_pL2->SetStockID(lStockID);
-    m_pL2->RequestData();
+    CModuleWndView::SetStockID(lStockID);
+    m_pHosted->RequestData();
 }
 
 void CSBarViewL2::MouseWheel(UINT, short, CPoint) {}
@@ -419,30 +402,10 @@ int CSBarViewL2::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     const int result = CPanelView::OnCreate(lpCreateStruct);
     CRect client;
     GetClientRect(&client);
-    m_pL2->Create(client, this, kModuleID);
-    m_pL2->m_pOwner = this;
-    m_pL2->m_pView = this;
+    CreateModule(client, kModuleID);
     if (m_lStockID >= 0) {
-        m_pL2->SetStockID(m_lStockID);
-        m_pL2->RequestData();
+        m_pHosted->SetStockID(m_lStockID);
+        m_pHosted->RequestData();
     }
     return result;
-}
-
-void CSBarViewL2::OnSize(UINT nType, int cx, int cy) {
-    CPanelView::OnSize(nType, cx, cy);
-    if (m_pL2->GetSafeHwnd()) m_pL2->MoveWindow(0, 0, cx, cy);
-}
-
-BOOL CSBarViewL2::OnEraseBkgnd(CDC*) {
-    return TRUE;
-}
-
-void CSBarViewL2::OnPaint() {
-    ValidateRect(nullptr);
-}
-
-void CSBarViewL2::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-    m_pL2->KeyDown(nChar);
-    CPanelView::OnKeyDown(nChar, nRepCnt, nFlags);
 }

@@ -14,7 +14,7 @@
 // reader); the list never grows past quotepanels::kMaxTicks records.
 
 #include "src/panelbase/ModuleWnd.h"
-#include "src/panelbase/PanelView.h"
+#include "src/panelbase/ModuleWndView.h"
 #include "src/quotepanels/TickBuilder.h"
 
 #include "outside/tablectl/DataGrid.h"
@@ -95,23 +95,18 @@ private:
     void SetColumnWidths(int width);
 };
 
-class CSBarViewL2 : public CPanelView {
+class CSBarViewL2 : public CModuleWndView<CSBarViewL2Moudle> {
     DECLARE_DYNAMIC(CSBarViewL2)
 
 public:
     static constexpr UINT kModuleID = 101;
 
+    // The module is made with the view.
     CSBarViewL2();
     ~CSBarViewL2() override;
 
-    int Create(CRect rc, CWnd* pParent, UINT nID);
-    using CPanelView::Create;
-    CSBarViewL2Moudle* Module() const { return m_pL2; }
-
     // CPanelView overrides
-    void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
+    // Stores and passes the stock on, then asks for its trades.
     void SetStockID(LONG lStockID) override;
     void MouseWheel(UINT nFlags, short zDelta, CPoint pt) override;  // nothing
     int Input(CString text) override;
@@ -119,11 +114,4 @@ public:
 protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
-    void OnPaint() override;
-    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-
-private:
-    CSBarViewL2Moudle* m_pL2;  // owned; also the panel view's module
 };

@@ -31,23 +31,12 @@ int CSideTabMoudle::StripCount() {
     return strip.GetSafeHwnd() ? strip.GetItemCount() : 0;
 }
 
-void CSideTabMoudle::OnPaint() {
-    CPaintDC dc(this);
-}
-
-BOOL CSideTabMoudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == quoteviews::kSideStripId && hdr->code == TCN_SELCHANGE) {
-        const int sel = Strip().GetCurSel();
-        if (sel != m_nCurTab) {
-            m_nCurTab = static_cast<short>(sel);
-            SwitchPanel();
-            RequestData();
-        }
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CModuleWnd::OnNotify(wParam, lParam, pResult);
+void CSideTabMoudle::OnTabChosen() {
+    const int sel = Strip().GetCurSel();
+    if (sel == m_nCurTab) return;
+    m_nCurTab = static_cast<short>(sel);
+    SwitchPanel();
+    RequestData();
 }
 
 void CSideTabMoudle::SwitchPanel() {
@@ -112,16 +101,4 @@ void CSideTabMoudle::SetStockID(LONG lStockID) {
 void CSideTabMoudle::PassStock(LONG lStockID) {
     m_pCurPanel->SetStockID(m_nCurTab == m_tabs.indexChartTab ? quoteviews::MarketIndexOf(lStockID)
                                                               : lStockID);
-}
-
-void CSideTabMoudle::RequestData() {
-    if (m_pCurPanel) m_pCurPanel->RequestData();
-}
-
-void CSideTabMoudle::RemoveData(int nFlag) {
-    if (m_pCurPanel) m_pCurPanel->RemoveData(nFlag);
-}
-
-void CSideTabMoudle::ProcData(int nFlag) {
-    if (m_pCurPanel) m_pCurPanel->ProcData(nFlag);
 }

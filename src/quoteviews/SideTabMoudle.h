@@ -12,17 +12,16 @@
 // What a side tab adds: its strip, its tab sets as tables (the panel of each tab in either set,
 // the maker of each panel), how a panel is created and first shown.
 
-#include "src/panelbase/ModuleWnd.h"
+#include "src/quoteviews/PanelSwitchMoudle.h"
 
 #include "platform/core/Geometry.h"
 
 #include <array>
 #include <memory>
 
-class CPanelView;
 class CTabWnd;
 
-class CSideTabMoudle : public CModuleWnd {
+class CSideTabMoudle : public CPanelSwitchMoudle {
 public:
     static constexpr int kPanelSlots = 6;
     static constexpr int kFullTabCount = 6;
@@ -30,9 +29,6 @@ public:
     ~CSideTabMoudle() override;
 
     // CModule overrides
-    void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
     void SetStockID(LONG lStockID) override;
 
     // Shows the panel of the current tab (hiding and cancelling the one shown).
@@ -40,7 +36,6 @@ public:
     // The panel slot the tab shows on this stock's strip, or -1 for none.
     int PanelOfTab(int tab) const;
 
-    CPanelView* m_pCurPanel = nullptr;
     short m_nCurTab = 0;
     CRect m_rcPanel;
     std::unique_ptr<CPanelView> m_pPanels[kPanelSlots];
@@ -80,11 +75,9 @@ protected:
     // index.
     void ShowChart(CPanelView& panel, bool marketIndex);
 
-    // CWnd overrides
-    // The panels and the strip paint themselves.
-    void OnPaint() override;
-    // TCN_SELCHANGE from the strip is the user's tab choice.
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // CSideStripMoudle overrides
+    // A tab other than the current one shows its panel and asks for its data.
+    void OnTabChosen() override;
 
     TabSet m_tabs;
 };

@@ -2,7 +2,8 @@
 // CSideTabView<TModule>: the view of a column of the main quote page that hands everything to
 // its module window: it owns the module (also its m_pModule and owner), creates its window,
 // places it inside the view's margins and paints the margins in a colour of the scheme. The
-// panel-view protocol goes to the module; a stock is passed on only when it changes.
+// panel-view protocol goes to the module; by default a stock is passed on only when it changes
+// and the replay calls go to the module alone.
 
 #include "src/quoteviews/SideTabs.h"
 
@@ -12,6 +13,16 @@
 #include "platform/gdi/GdiClasses.h"
 
 #include <memory>
+
+// How a side tab view passes the stock and the replay calls on.
+enum class SideStockPassing {
+    OnChange,  // a stock is stored and passed to the module only when it changes
+    Always,    // every stock is stored and passed on
+};
+enum class SideReviewPassing {
+    ModuleOnly,     // the replay calls go to the module alone
+    ViewThenModule  // the panel view's own replay handling first (its replay holder), then the module's
+};
 
 template <class TModule>
 class CSideTabView : public CPanelView {
@@ -28,26 +39,35 @@ public:
     void RemoveData(int nFlag) override { m_pTabModule->RemoveData(nFlag); }
     void ProcData(int nFlag) override { m_pTabModule->ProcData(nFlag); }
     int KeyDown(UINT nChar) override { return m_pTabModule->KeyDown(nChar); }
-    void EndReview() override { m_pTabModule->EndReview(); }
-    void StartReview() override { m_pTabModule->StartReview(); }
-    void Review(LONG lTime) override { m_pTabModule->Review(lTime); }
+    void EndReview() override {
+        if (m_review == SideReviewPassing::ViewThenModule) CPanelView::EndReview();
+        m_pTabModule->EndReview();
+    }
+    void StartReview() override {
+        if (m_review == SideReviewPassing::ViewThenModule) CPanelView::StartReview();
+        m_pTabModule->StartReview();
+    }
+    void Review(LONG lTime) override {
+        if (m_review == SideReviewPassing::ViewThenModule) CPanelView::Review(lTime);
+        m_pTabModule->Review(lTime);
+    }
     void SetStockID(LONG lStockID) override {
-        if (lStockID == m_lStockID) return;
+        if (m_stock == SideStockPassing::OnChange && lStockID == m_lStockID) return;
         m_lStockID = lStockID;
         m_pTabModule->SetStockID(lStockID);
     }
-    // Makes the margin brush again in the scheme's colour, then the module's.
-    void ApplyConfig() override {
-        m_brMargin.DeleteObject();
-        m_brMargin.CreateSolidBrush(g_MyUiColor[m_nMarginColour]);
-        m_pTabModule->ApplyConfig();
-    }
+    void ApplyConfig() override { m_pTabModule->ApplyConfig(); }
 
 protected:
-    // The margins take scheme colour `marginColour`; the module window gets control id `moduleId`.
-    CSideTabView(int marginColour, UINT moduleId)
-        : m_pTabModule(std::make_unique<TModule>()), m_nMarginColour(marginColour), m_nModuleId(moduleId) {
-        m_brMargin.CreateSolidBrush(g_MyUiColor[m_nMarginColour]);
+    // The margins take scheme colour `marginColour` (as the scheme is when painted); the module
+    // window gets control id `moduleId`.
+    CSideTabView(int marginColour, UINT moduleId, SideStockPassing stock = SideStockPassing::OnChange,
+                 SideReviewPassing review = SideReviewPassing::ModuleOnly)
+        : m_pTabModule(std::make_unique<TModule>()),
+          m_nMarginColour(marginColour),
+          m_nModuleId(moduleId),
+          m_stock(stock),
+          m_review(review) {
         m_pTabModule->m_pOwner = this;
         m_pModule = m_pTabModule.get();
     }
@@ -63,12 +83,16 @@ protected:
         const CRect inner = quoteviews::SideInnerRect(this);
         if (m_pTabModule->GetSafeHwnd()) m_pTabModule->MoveWindow(&inner, TRUE);
     }
-    void OnPaint() override { quoteviews::PaintSideMargins(this, &m_brMargin); }
+    void OnPaint() override {
+        CBrush margin(g_MyUiColor[m_nMarginColour]);
+        quoteviews::PaintSideMargins(this, &margin);
+    }
 
     std::unique_ptr<TModule> m_pTabModule;
 
 private:
-    CBrush m_brMargin;
     int m_nMarginColour;
     UINT m_nModuleId;
+    SideStockPassing m_stock;
+    SideReviewPassing m_review;
 };

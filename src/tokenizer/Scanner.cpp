@@ -60,6 +60,8 @@ private:
     void ColouringString();
     void Comment();
     void Braced(char close, int kind);
+    bool SkipLineBreak(int& i);
+    bool TakeUnit(int& collected, int limit, int i, int unit, int number, int reportFrom);
 
     char* m_text;
     int m_length;
@@ -173,6 +175,15 @@ void Scanner::Number() {
     while (error == 0 && i - start < kMaxNumberLength) {
         unsigned char c = At(i);
         bool taken = true;
+        // A state that must see a digit: on to `next`, or the number ends with `number`.
+        const auto digitOr = [&](State next, int number) {
+            if (IsDigit(c)) {
+                state = next;
+            } else {
+                taken = false;
+                error = number;
+            }
+        };
         switch (state) {
             case State::Integer:
                 if (c == '.')
@@ -185,12 +196,7 @@ void Scanner::Number() {
                 }
                 break;
             case State::FractionFirst:
-                if (IsDigit(c))
-                    state = State::Fraction;
-                else {
-                    taken = false;
-                    error = 7;
-                }
+                digitOr(State::Fraction, 7);
                 break;
             case State::Fraction:
                 if (c == 'E')
@@ -199,22 +205,13 @@ void Scanner::Number() {
                     taken = false;
                 break;
             case State::ExponentFirst:
-                if (IsDigit(c))
-                    state = State::Exponent;
-                else if (c == '+' || c == '-')
+                if (c == '+' || c == '-')
                     state = State::ExponentSign;
-                else {
-                    taken = false;
-                    error = 8;
-                }
+                else
+                    digitOr(State::Exponent, 8);
                 break;
             case State::ExponentSign:
-                if (IsDigit(c))
-                    state = State::Exponent;
-                else {
-                    taken = false;
-                    error = 9;
-                }
+                digitOr(State::Exponent, 9);
                 break;
             case State::Exponent:
                 if (!IsDigit(c)) taken = false;
@@ -358,22 +355,10 @@ void Scanner::CheckingString() {
         }
         unsigned char c = At(i);
         if (c == '"') break;
-        if (c == '\r') {
-            // Line breaks inside a string are not part of its length.
-            if (At(i + 1) == '\n') {
-                ++m_line;
-                ++i;
-            }
-            ++i;
-            continue;
-        }
+        // Line breaks inside a string are not part of its length.
+        if (SkipLineBreak(i)) continue;
         int unit = CharLength(i);
-        if (collected + unit > kMaxStringContent) {
-            Report(2, Text(open + 1, i));
-            m_pos = i + unit - 1;
-            return;
-        }
-        collected += unit;
+        if (!TakeUnit(collected, kMaxStringContent, i, unit, 2, open + 1)) return;
         i += unit;
     }
     if (collected == 0) {
@@ -407,21 +392,9 @@ void Scanner::Braced(char close, int kind) {
     bool closed = false;
     while (i < m_length) {
         unsigned char c = At(i);
-        if (c == '\r') {
-            if (At(i + 1) == '\n') {
-                ++m_line;
-                ++i;
-            }
-            ++i;
-            continue;
-        }
+        if (SkipLineBreak(i)) continue;
         int unit = CharLength(i);
-        if (collected + unit > kMaxBracedLength) {
-            Report(1, Text(open, i));
-            m_pos = i + unit - 1;
-            return;
-        }
-        collected += unit;
+        if (!TakeUnit(collected, kMaxBracedLength, i, unit, 1, open)) return;
         if (c == static_cast<unsigned char>(close)) {
             closed = true;
             break;
@@ -431,6 +404,30 @@ void Scanner::Braced(char close, int kind) {
     int end = closed ? i + 1 : m_length;
     Add(kind, open, end - open);
     m_pos = end - 1;
+}
+
+// A carriage return at i (with the line feed after it, which counts a line) is passed over.
+bool Scanner::SkipLineBreak(int& i) {
+    if (At(i) != '\r') return false;
+    if (At(i + 1) == '\n') {
+        ++m_line;
+        ++i;
+    }
+    ++i;
+    return true;
+}
+
+// Counts the character of `unit` bytes at i into a token that may hold `limit` bytes; one that
+// does not fit is reported (error `number`, with the text from reportFrom) and ends the token
+// there.
+bool Scanner::TakeUnit(int& collected, int limit, int i, int unit, int number, int reportFrom) {
+    if (collected + unit > limit) {
+        Report(number, Text(reportFrom, i));
+        m_pos = i + unit - 1;
+        return false;
+    }
+    collected += unit;
+    return true;
 }
 
 }  // namespace

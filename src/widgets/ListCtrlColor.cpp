@@ -177,6 +177,12 @@ int CListCtrlColor::SetTextColor(COLORREF cr) {
 void CListCtrlColor::SetFontHW(int nHeight, int nWith) {
     m_fontHeight = nHeight;
     m_fontWidth = nWith;
+    m_cellFont.DeleteObject();
+}
+
+CFont& CListCtrlColor::CellFont() {
+    if (!m_cellFont.GetSafeHandle()) MakeSongFont(m_cellFont, m_fontHeight, m_fontWidth);
+    return m_cellFont;
 }
 
 void CListCtrlColor::SetRowHeigt(int nHeight) {
@@ -205,11 +211,13 @@ void CListCtrlColor::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     dc->SelectStockObject(DEFAULT_GUI_FONT);
     TEXTMETRIC tm{};
     dc->GetTextMetrics(&tm);
-    CFont cellFont;
-    MakeSongFont(cellFont, m_fontHeight, m_fontWidth);
+    CFont& cellFont = CellFont();
     const COLORREF back = GetBkColor();
     dc->SetBkMode(TRANSPARENT);
     char text[256];
+    // The cells' texts are drawn in the cell font, which stays selected from the first text on;
+    // the system font is left selected after the last, as each text used to leave it.
+    bool cellFontSelected = false;
     LVCOLUMN column{};
     column.mask = LVCF_FMT;
     for (int col = 0; GetColumn(col, &column); ++col) {
@@ -233,9 +241,11 @@ void CListCtrlColor::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
         FindColTextColor(col, textColor);
         FindItemTextColor(col, row, textColor);
         dc->SetTextColor(textColor);
-        CFont* previous = dc->SelectObject(&cellFont);
+        if (!cellFontSelected) {
+            dc->SelectObject(&cellFont);
+            cellFontSelected = true;
+        }
         dc->DrawText(text, -1, &label, widgets::AlignmentOf(format));
-        dc->SelectObject(previous);
-        dc->SelectStockObject(SYSTEM_FONT);
     }
+    if (cellFontSelected) dc->SelectStockObject(SYSTEM_FONT);
 }

@@ -12,6 +12,7 @@
 // index beside each list keeps that first colour so that a lookup does not walk the list.
 
 #include "platform/afx/ListCtrl.h"
+#include "platform/gdi/GdiClasses.h"
 #include "platform/core/CString.h"
 
 #include <cstdint>
@@ -114,10 +115,13 @@ protected:
 
 private:
     void SubclassHeader();
+    // The cells' "宋体" font of the size SetFontHW gave, made at the first paint after it.
+    CFont& CellFont();
 
     CHeaderCtrlColor m_Header;
     int m_nRowHeight = 0;
     widgets::ColorRecords m_colColors, m_itemColors, m_colTextColors, m_itemTextColors;
     COLORREF m_color = 0;
     int m_fontHeight = 12, m_fontWidth = 0;
+    CFont m_cellFont;
 };

@@ -332,6 +332,23 @@ TEST_F(PoolTableTest, RowClicksGoToTheCurrentPageAndDoubleClicksOpenTheStock) {
     view->onMessage = nullptr;
 }
 
+// The grid's notifications, as the grid sends them to its parent, reach the table's handlers.
+TEST_F(PoolTableTest, TheGridsNotificationsReachTheTable) {
+    Show({TableRow(kBank, "招商银行", 1.0f), TableRow(kSteel, "宝钢股份", 0.5f)});
+    const auto send = [&](UINT code, int a, int c) {
+        DATAGRIDNOTIFY record{};
+        record.hdr = NMHDR{table->Grid().GetSafeHwnd(), pickpool::kGridId, code};
+        record.A = a;
+        record.C = c;
+        table->SendMessage(WM_NOTIFY, pickpool::kGridId, reinterpret_cast<LPARAM>(&record));
+        return record;
+    };
+    EXPECT_STREQ(send(kGridCellText, 2, 1).text, "宝钢股份");
+    send(kGridRowChanged, 1, 0);
+    ASSERT_EQ(page.got.size(), 1u);
+    EXPECT_EQ(page.got[0].stockId, kSteel);
+}
+
 TEST_F(PoolTableTest, PictureOfAFilledTable) {
     WritePoolFile(PoolFileBytes(kTradeDate, 151000, {}));
     PoolStockFile::Instance().Reload();
