@@ -10,6 +10,7 @@
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/TabCtrl.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Sync.h"
 #include "platform/gdi/Dc.h"
@@ -38,17 +39,12 @@ constexpr COLORREF kStatusColour = RGB(0, 0, 255);
 
 // The template of the dialog in this library's resources.
 HINSTANCE RegisterTemplate() {
-    using platform::ui::DialogItemTemplate;
+    using platform::ui::AddDialogItem;
     using platform::ui::DlgRect;
     HINSTANCE library = platform::ui::ResourceLibrary(CAfterDownDataDialog::kLibraryName);
-    platform::ui::DialogTemplate t;
-    t.caption = "盘后数据下载";
-    t.rect = DlgRect(0, 0, 293, 249);
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.fontName = "宋体";
-    t.fontSize = 9;
+    platform::ui::DialogTemplate t = platform::ui::DialogFrame("盘后数据下载", 293, 249);
     auto add = [&](const char* cls, UINT id, const char* text, RECT r, DWORD style) {
-        t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD | WS_VISIBLE, 0});
+        AddDialogItem(t, cls, id, text, r, style | WS_VISIBLE);
     };
     // The tab control and its pages leave the status line that lies over them alone.
     add("SysTabControl32", CAfterDownDataDialog::IDC_TAB, "", DlgRect(5, 7, 278, 211),
