@@ -1,5 +1,6 @@
 #include "src/chipdist/ColorButtonCost.h"
 
+#include "platform/user/MouseTracking.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/ColorDialog.h"
 #include "platform/afx/WindowDc.h"
@@ -38,12 +39,7 @@ constexpr UINT kFirstToolId = 100;
 
 // Starts mouse-leave and hover tracking of a window; true when it was started.
 bool TrackLeaveAndHover(HWND hwnd) {
-    TRACKMOUSEEVENT tme{};
-    tme.cbSize = sizeof tme;
-    tme.dwFlags = TME_LEAVE | TME_HOVER;
-    tme.hwndTrack = hwnd;
-    tme.dwHoverTime = kHoverTime;
-    return TrackMouseEvent(&tme) != FALSE;
+    return platform::ui::RequestMouseNotices(hwnd, TME_LEAVE | TME_HOVER, kHoverTime) != FALSE;
 }
 
 void Line(CDC* dc, int x1, int y1, int x2, int y2) {

@@ -1,5 +1,6 @@
 #include "src/chipdist/CostNewConfigDlg.h"
 
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/Button.h"
 #include "platform/afx/Edit.h"
@@ -49,12 +50,8 @@ RECT Box(const RECT& xywh) {
 void RegisterTemplate() {
     static const bool done = [] {
         using Item = platform::ui::DialogItemTemplate;
-        platform::ui::DialogTemplate dialog;
-        dialog.caption = "成本分布设置";
-        dialog.rect = RECT{0, 0, 316, 209};
-        dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        dialog.fontName = "MS Shell Dlg";
-        dialog.fontSize = 8;
+        platform::ui::DialogTemplate dialog = platform::ui::DialogFrame(
+            "成本分布设置", 316, 209, platform::ui::kModalDialogStyle, "MS Shell Dlg", 8);
         const DWORD child = WS_CHILD | WS_VISIBLE;
         dialog.items.push_back(Item{"Button", static_cast<UINT>(-1), "当前成本统计", Box({21, 10, 281, 70}),
                                     child | BS_GROUPBOX});

@@ -4,6 +4,7 @@
 #include "src/condselect/CondStocks.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/stockdb/BarFold.h"
 #include "src/stockdb/FileBytes.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -199,11 +200,7 @@ void CCondStocks::ChangeToMinute5(std::vector<CHisDay>& bars, int& count) const 
         CHisDay& cur = bars[out];
         if (mine == bucket) {
             cur.m_lDate = in.m_lDate;
-            cur.m_fClose = in.m_fClose;
-            cur.m_fAmount += in.m_fAmount;
-            cur.m_fVolume += in.m_fVolume;
-            cur.m_fHigh = std::max(cur.m_fHigh, in.m_fHigh);
-            cur.m_fLow = std::min(cur.m_fLow, in.m_fLow);
+            stockdb::FoldLaterBar(cur, in);
         } else {
             const float previousClose = cur.m_fClose;
             bars[++out] = in;
@@ -315,23 +312,13 @@ void CCondStocks::ChangeDataType() {
                 const CHisDay& bar = src[r];
                 const auto f = static_cast<float>(factor);
                 if (r == lastBar) {
-                    out.m_lDate = bar.m_lDate;
-                    out.m_fOpen = bar.m_fOpen * f;
-                    out.m_fHigh = bar.m_fHigh * f;
-                    out.m_fLow = bar.m_fLow * f;
-                    out.m_fClose = bar.m_fClose * f;
-                    out.m_fAmount = bar.m_fAmount;
-                    out.m_fVolume = bar.m_fVolume;
-                    out.m_dwRiseFall = bar.m_dwRiseFall;
+                    // The previous close is set below, the float shares here.
+                    out = stockdb::ScaledBar(bar, f);
                     SetFloatShares(out, record >= 0 ? m_arrPower[record].m_fFloatShares : 0.0f);
                 } else {
                     if (minute && r == firstBar)
                         out.m_lDate = static_cast<LONG>(CStock::Time2Time(Stamp(bar), m_nPeriod - 7, market));
-                    out.m_fHigh = std::max(out.m_fHigh, bar.m_fHigh * f);
-                    out.m_fLow = std::min(out.m_fLow, bar.m_fLow * f);
-                    out.m_fOpen = bar.m_fOpen * f;
-                    out.m_fAmount += bar.m_fAmount;
-                    out.m_fVolume += bar.m_fVolume;
+                    stockdb::FoldEarlierBar(out, bar, f);
                     if (FloatShares(out) == 0 && record >= 0)
                         SetFloatShares(out, m_arrPower[record].m_fFloatShares);
                 }
@@ -381,11 +368,7 @@ void CCondStocks::ChangeDataType() {
                     SetFloatShares(out, shares);
                 } else {
                     if (m_nPeriod <= kPeriodMinute1) out.m_lDate = bar.m_lDate;
-                    out.m_fHigh = std::max(out.m_fHigh, bar.m_fHigh);
-                    out.m_fLow = std::min(out.m_fLow, bar.m_fLow);
-                    out.m_fClose = bar.m_fClose;
-                    out.m_fAmount += bar.m_fAmount;
-                    out.m_fVolume += bar.m_fVolume;
+                    stockdb::FoldLaterBar(out, bar);
                 }
             }
             out.m_fPreClose = q > 0 ? m_vPeriod[q - 1].m_fClose : out.m_fOpen;

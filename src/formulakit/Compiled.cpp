@@ -118,141 +118,111 @@ public:
     int Exp(int& pos, bool closing) {
         const int begin = pos;
         std::vector<CompiledItem> items;
-        bool operandDue = true;
-        Op pending = Op::Assign;
-        for (;;) {
-            if (pos >= m_length) return -1;
-            const char* p = m_text + pos;
+        const auto ends = [](const char* p) { return *p == ';' || *p == ',' || *p == ')'; };
+        const auto logical = [](const char* p, bool operandDue, bool, Op& pending) {
             const char c = *p;
-            if (c == ';' || c == ',' || c == ')') {
-                if (closing != (c == ')')) return -1;
-                ++pos;
-                const int node = Chain(items, begin, pos);
-                m_program.nodes[static_cast<size_t>(node)].closing = closing;
-                return node;
-            }
-            if (c == ' ') {
-                ++pos;
-                continue;
-            }
             if (c == '|' || c == '&') {
                 if (operandDue || p[1] != c) return -1;
-                pos += 2;
                 pending = c == '|' ? Op::Or : Op::And;
-                operandDue = true;
-                continue;
+                return 2;
             }
             if (AtOr(p) || AtAnd(p)) {
                 if (operandDue) return -1;
                 const bool isOr = AtOr(p);
-                pos += isOr ? 2 : 3;
                 pending = isOr ? Op::Or : Op::And;
-                operandDue = true;
-                continue;
+                return isOr ? 2 : 3;
             }
-            if (!operandDue) return -1;
-            const int node = Exp1(pos);
-            if (node < 0) return -1;
-            items.push_back({items.empty() ? Op::Assign : pending, node});
-            operandDue = false;
-        }
+            return 0;
+        };
+        if (!Level(pos, items, ends, logical, [this](int& at) { return Exp1(at); })) return -1;
+        if (closing != (m_text[pos] == ')')) return -1;
+        ++pos;
+        const int node = Chain(items, begin, pos);
+        m_program.nodes[static_cast<size_t>(node)].closing = closing;
+        return node;
     }
 
 private:
-    int Exp1(int& pos) {
-        const int begin = pos;
-        std::vector<CompiledItem> items;
+    // One level of the grammar: operands of the next level joined by this level's operators,
+    // up to the level's end (which stays unread). operatorAt(p, operandDue, any, pending) gives
+    // the width of the operator at p and sets pending (0: no operator there, -1: the walk
+    // refuses the text there); `any`: an operand was read. The first operand carries Op::Assign,
+    // or the sign before it.
+    template <class Ends, class OperatorAt, class Next>
+    bool Level(int& pos, std::vector<CompiledItem>& items, Ends ends, OperatorAt operatorAt, Next next) {
         bool operandDue = true;
         Op pending = Op::Assign;
         for (;;) {
-            if (pos >= m_length) return -1;
+            if (pos >= m_length) return false;
             const char* p = m_text + pos;
-            const char c = *p;
-            if (EndsLevel2(p)) return Chain(items, begin, pos);
-            if (c == ' ') {
+            if (ends(p)) return true;
+            if (*p == ' ') {
                 ++pos;
                 continue;
             }
-            if (c == '>' || c == '<' || c == '=' || c == '!') {
-                if (operandDue) return -1;
-                const int width = ComparisonAt(p, pending);
-                if (width == 0) return -1;
+            const int width = operatorAt(p, operandDue, !items.empty(), pending);
+            if (width < 0) return false;
+            if (width > 0) {
                 pos += width;
                 operandDue = true;
                 continue;
             }
-            if (!operandDue) return -1;
-            const int node = Exp2(pos);
-            if (node < 0) return -1;
-            items.push_back({items.empty() ? Op::Assign : pending, node});
-            operandDue = false;
-        }
-    }
-
-    int Exp2(int& pos) {
-        const int begin = pos;
-        std::vector<CompiledItem> items;
-        bool operandDue = true;
-        bool signed_ = false;
-        Op pending = Op::Assign;
-        for (;;) {
-            if (pos >= m_length) return -1;
-            const char* p = m_text + pos;
-            const char c = *p;
-            if (EndsLevel3(p)) return Chain(items, begin, pos);
-            if (c == ' ') {
-                ++pos;
-                continue;
-            }
-            if (c == '+' || c == '-') {
-                if (operandDue && (!items.empty() || signed_)) return -1;
-                if (operandDue) signed_ = true;
-                pending = c == '+' ? Op::Add : Op::Sub;
-                ++pos;
-                operandDue = true;
-                continue;
-            }
-            if (!operandDue) return -1;
-            const int node = Item(pos);
-            if (node < 0) return -1;
+            if (!operandDue) return false;
+            const int node = next(pos);
+            if (node < 0) return false;
             items.push_back({pending, node});
             operandDue = false;
         }
     }
 
-    int Item(int& pos) {
+    // A level below the expression: its chain ends where the level ends.
+    template <class Ends, class OperatorAt, class Next>
+    int Chained(int& pos, Ends ends, OperatorAt operatorAt, Next next) {
         const int begin = pos;
         std::vector<CompiledItem> items;
-        bool operandDue = true;
-        Op pending = Op::Assign;
-        for (;;) {
-            if (pos >= m_length) return -1;
-            const char* p = m_text + pos;
+        if (!Level(pos, items, ends, operatorAt, next)) return -1;
+        return Chain(items, begin, pos);
+    }
+
+    int Exp1(int& pos) {
+        const auto comparison = [](const char* p, bool operandDue, bool, Op& pending) {
             const char c = *p;
-            if (EndsLevel4(p)) return Chain(items, begin, pos);
-            if (c == ' ') {
-                ++pos;
-                continue;
+            if (c != '>' && c != '<' && c != '=' && c != '!') return 0;
+            if (operandDue) return -1;
+            const int width = ComparisonAt(p, pending);
+            return width == 0 ? -1 : width;
+        };
+        return Chained(pos, EndsLevel2, comparison, [this](int& at) { return Exp2(at); });
+    }
+
+    int Exp2(int& pos) {
+        bool signed_ = false;
+        const auto additive = [&signed_](const char* p, bool operandDue, bool any, Op& pending) {
+            const char c = *p;
+            if (c != '+' && c != '-') return 0;
+            if (operandDue && (any || signed_)) return -1;
+            if (operandDue) signed_ = true;
+            pending = c == '+' ? Op::Add : Op::Sub;
+            return 1;
+        };
+        return Chained(pos, EndsLevel3, additive, [this](int& at) { return Item(at); });
+    }
+
+    int Item(int& pos) {
+        const auto multiplicative = [](const char* p, bool operandDue, bool, Op& pending) {
+            const char c = *p;
+            if (c != '*' && c != '/') return 0;
+            if (operandDue) return -1;
+            pending = c == '*' ? Op::Mul : Op::Div;
+            return 1;
+        };
+        return Chained(pos, EndsLevel4, multiplicative, [this](int& at) {
+            if (m_text[at] == '(') {
+                ++at;
+                return Exp(at, true);
             }
-            if (c == '*' || c == '/') {
-                if (operandDue) return -1;
-                pending = c == '*' ? Op::Mul : Op::Div;
-                ++pos;
-                operandDue = true;
-                continue;
-            }
-            if (!operandDue) return -1;
-            int node;
-            if (c == '(') {
-                ++pos;
-                node = Exp(pos, true);
-            } else {
-                node = Operand(pos);
-            }
-            if (node < 0) return -1;
-            items.push_back({items.empty() ? Op::Assign : pending, node});
-            operandDue = false;
-        }
+            return Operand(at);
+        });
     }
 
     int Operand(int& pos) {
@@ -383,8 +353,9 @@ private:
     int m_self;
 };
 
-// Statements that name a built-in with effects or chance are walked as text.
-bool OnlyPureNames(const char* text, int length) {
+// Whether test(token) holds for one of the text's tokens.
+template <class Test>
+bool AnyToken(const char* text, int length, Test test) {
     int i = 0;
     while (i < length) {
         if (EndsOperandToken(text[i])) {
@@ -393,27 +364,23 @@ bool OnlyPureNames(const char* text, int length) {
         }
         int end = i;
         while (end < length && !EndsOperandToken(text[end])) ++end;
-        const int id = LookupBuiltin(std::string_view(text + i, static_cast<size_t>(end - i)));
-        if (id >= 0 && !IsPureName(id)) return false;
+        if (test(std::string_view(text + i, static_cast<size_t>(end - i)))) return true;
         i = end;
     }
-    return true;
+    return false;
+}
+
+// Statements that name a built-in with effects or chance are walked as text.
+bool OnlyPureNames(const char* text, int length) {
+    return !AnyToken(text, length, [](std::string_view token) {
+        const int id = LookupBuiltin(token);
+        return id >= 0 && !IsPureName(id);
+    });
 }
 
 // True when a token of the text is `name`.
 bool NamesToken(const char* text, int length, std::string_view name) {
-    int i = 0;
-    while (i < length) {
-        if (EndsOperandToken(text[i])) {
-            ++i;
-            continue;
-        }
-        int end = i;
-        while (end < length && !EndsOperandToken(text[end])) ++end;
-        if (std::string_view(text + i, static_cast<size_t>(end - i)) == name) return true;
-        i = end;
-    }
-    return false;
+    return AnyToken(text, length, [name](std::string_view token) { return token == name; });
 }
 
 // The key of a program: statement names and texts, parameter names.

@@ -513,6 +513,10 @@ inline float LeadValue(const float* a, BYTE shape, short first) {
     return shape ? a[first > 0 ? first : 0] : a[0];
 }
 
+// Evaluates the argument at the cursor over [first, last] in `mode` (kModeSeries, or 0 where bar
+// data is refused) and gives the number it stands for (LeadValue).
+BYTE EvalLeadValue(CIndicator& ind, short first, short last, BYTE mode, bool closing, float& value);
+
 // Ranges merge by taking the largest first and the smallest last.
 inline void MergeRange(short& first, short& last, short f, short l) {
     if (f > first) first = f;

@@ -359,6 +359,14 @@ BYTE EvalArg(CIndicator& ind, float* out, short& first, short& last, BYTE& mode,
     return code;
 }
 
+BYTE EvalLeadValue(CIndicator& ind, short first, short last, BYTE mode, bool closing, float& value) {
+    FloatArray a(ind);
+    const BYTE code = EvalArg(ind, a, first, last, mode, closing);
+    if (code) return code;
+    value = LeadValue(a, mode, first);
+    return kOk;
+}
+
 bool ReadQuoted(CIndicator& ind, CString& text) {
     const char* open = ind.m_pCur;
     const char* p = open + 1;

@@ -157,18 +157,12 @@ BYTE CIndicator::ReadSMA(int func, float* result, short& first, short& last, BYT
     char* const xStart = m_pCur;
     code = SkipArg(*this);
     if (code) return code;
-    int aw = 0;
+    // A number that came back as a series holds its value from the range's first bar on, not in
+    // cell 0 when the range starts later.
+    float lead = 0;
+    if ((code = EvalLeadValue(*this, first, last, kModeSeries, false, lead))) return code;
+    const int aw = RoundArg(lead);
     int bw = 0;
-    {
-        FloatArray a(*this);
-        short fA = first, lA = last;
-        BYTE tA = kModeSeries;
-        code = EvalArg(*this, a, fA, lA, tA, false);
-        if (code) return code;
-        // A number that came back as a series holds its value from the range's first bar on,
-        // not in cell 0 when the range starts later.
-        aw = RoundArg(LeadValue(a, tA, fA));
-    }
     {
         FloatArray b(*this);
         short fB = first, lB = last;

@@ -427,12 +427,10 @@ BYTE CIndicator::ReadFINDHIGH(int func, float* result, short& first, short& last
     if (code) return code;
     int whole[3] = {};
     for (int i = 0; i < 3; ++i) {
-        FloatArray arg(*this);
-        short f = first, l = last;
-        BYTE t = i < 2 ? kModeSeries : 0;  // T is read in scalar context
-        code = EvalArg(*this, arg, f, l, t, i == 2);
+        float v = 0;
+        // T is read in scalar context.
+        code = EvalLeadValue(*this, first, last, i < 2 ? kModeSeries : 0, i == 2, v);
         if (code) return code;
-        const float v = LeadValue(arg, t, f);
         whole[i] = RoundArg(v);
         if (NotWhole(v, whole[i])) return kErrWhole;
     }

@@ -88,15 +88,9 @@ BYTE CIndicator::ReadZIG(int, float* result, short& first, short& last, BYTE, BY
         selector = Selector(LeadValue(k, tK, fK));
         if (selector < 0) return kErrNotLine;
     }
-    float t = 0;
-    {
-        FloatArray n(*this);
-        short fN = first, lN = last;
-        BYTE tN = kModeSeries;
-        code = EvalArg(*this, n, fN, lN, tN, true);
-        if (code) return code;
-        t = LeadValue(n, tN, fN) / 100;
-    }
+    float value = 0;
+    if ((code = EvalLeadValue(*this, first, last, kModeSeries, true, value))) return code;
+    const float t = value / 100;
     MergeRange(first, last, fK, lK);
     if (first < 0) first = 0;
     if (last > m_nBars - 1) last = static_cast<short>(m_nBars - 1);
@@ -127,37 +121,17 @@ BYTE CIndicator::ReadPEAK(int func, float* result, short& first, short& last, BY
     char* const kStart = m_pCur;
     code = SkipArg(*this);
     if (code) return code;
-    int percent = 0;
-    int count = 0;
-    {
-        FloatArray n(*this);
-        short fN = first, lN = last;
-        BYTE tN = kModeSeries;
-        code = EvalArg(*this, n, fN, lN, tN, false);
-        if (code) return code;
-        percent = TruncArg(LeadValue(n, tN, fN));
-    }
-    {
-        FloatArray m(*this);
-        short fM = first, lM = last;
-        BYTE tM = kModeSeries;
-        code = EvalArg(*this, m, fM, lM, tM, true);
-        if (code) return code;
-        count = static_cast<short>(TruncArg(LeadValue(m, tM, fM)));
-        if (count < 1) return kErrNotLine;
-    }
+    float value = 0;
+    if ((code = EvalLeadValue(*this, first, last, kModeSeries, false, value))) return code;
+    const int percent = TruncArg(value);
+    if ((code = EvalLeadValue(*this, first, last, kModeSeries, true, value))) return code;
+    const int count = static_cast<short>(TruncArg(value));
+    if (count < 1) return kErrNotLine;
     char* const end = m_pCur;
     m_pCur = kStart;
-    int selector = 0;
-    {
-        FloatArray k(*this);
-        short fK = first, lK = last;
-        BYTE tK = kModeSeries;
-        code = EvalArg(*this, k, fK, lK, tK, false);
-        if (code) return code;
-        selector = Selector(LeadValue(k, tK, fK));
-        if (selector < 0) return kErrNotLine;
-    }
+    if ((code = EvalLeadValue(*this, first, last, kModeSeries, false, value))) return code;
+    const int selector = Selector(value);
+    if (selector < 0) return kErrNotLine;
     m_pCur = end;
 
     if (first < 0) first = 0;
@@ -192,36 +166,16 @@ BYTE CIndicator::ReadPEAK(int func, float* result, short& first, short& last, BY
 BYTE CIndicator::ReadSAR(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
     BYTE code = OpenArgs(*this, 2);
     if (code) return code;
-    int n = 0;
-    float s = 0;
-    float x = 0;
-    {
-        FloatArray a(*this);
-        short fA = first, lA = last;
-        BYTE tA = kModeSeries;
-        code = EvalArg(*this, a, fA, lA, tA, false);
-        if (code) return code;
-        n = RoundArg(LeadValue(a, tA, fA));
-        if (n <= 1) return kErrDivide;
-    }
-    {
-        FloatArray a(*this);
-        short fA = first, lA = last;
-        BYTE tA = kModeSeries;
-        code = EvalArg(*this, a, fA, lA, tA, false);
-        if (code) return code;
-        s = LeadValue(a, tA, fA) / 100;
-        if (s < 0) return kErrDivide;
-    }
-    {
-        FloatArray a(*this);
-        short fA = first, lA = last;
-        BYTE tA = kModeSeries;
-        code = EvalArg(*this, a, fA, lA, tA, true);
-        if (code) return code;
-        x = LeadValue(a, tA, fA) / 100;
-        if (x < s) return kErrDivide;
-    }
+    float value = 0;
+    if ((code = EvalLeadValue(*this, first, last, kModeSeries, false, value))) return code;
+    const int n = RoundArg(value);
+    if (n <= 1) return kErrDivide;
+    if ((code = EvalLeadValue(*this, first, last, kModeSeries, false, value))) return code;
+    const float s = value / 100;
+    if (s < 0) return kErrDivide;
+    if ((code = EvalLeadValue(*this, first, last, kModeSeries, true, value))) return code;
+    const float x = value / 100;
+    if (x < s) return kErrDivide;
     int f = std::max<int>(first, 0);
     const int l = std::min<int>(last, m_nBars - 1);
     f += n - 1;

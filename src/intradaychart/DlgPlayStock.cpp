@@ -1,5 +1,6 @@
 #include "src/intradaychart/DlgPlayStock.h"
 
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/ScrollBar.h"
@@ -52,12 +53,8 @@ void RegisterResources() {
     std::call_once(once, [] {
         using platform::ui::DialogItemTemplate;
         const HINSTANCE library = platform::ui::ResourceLibrary(kLibrary);
-        platform::ui::DialogTemplate t;
-        t.caption = "分时回放";
-        t.rect = RECT{0, 0, 143, 45};
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        t.fontName = "宋体";
-        t.fontSize = 10;
+        platform::ui::DialogTemplate t =
+            platform::ui::DialogFrame("分时回放", 143, 45, platform::ui::kModalDialogStyle, "宋体", 10);
         const DialogItemTemplate items[] = {
             {"msctls_trackbar32", CDlgPlayStock::kSlider, "", RECT{0, 17, 140, 28},
              WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_AUTOTICKS | TBS_BOTH, 0},

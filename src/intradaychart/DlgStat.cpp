@@ -4,6 +4,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/WindowDc.h"
@@ -31,12 +32,8 @@ void RegisterTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         using platform::ui::DialogItemTemplate;
-        platform::ui::DialogTemplate t;
-        t.caption = "分时统计";
-        t.rect = RECT{0, 0, 319, 123};
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        t.fontName = "宋体";
-        t.fontSize = 10;
+        platform::ui::DialogTemplate t =
+            platform::ui::DialogFrame("分时统计", 319, 123, platform::ui::kModalDialogStyle, "宋体", 10);
         const DWORD text = WS_CHILD | WS_VISIBLE | SS_LEFT;
         auto label = [&](const char* caption, int x, int y) {
             t.items.push_back(

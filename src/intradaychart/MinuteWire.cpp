@@ -3,6 +3,7 @@
 #include "src/appstate/PacketCodec.h"
 
 #include "platform/core/ByteReader.h"
+#include "platform/core/CountedRecords.h"
 
 #include <bit>
 #include <cstring>
@@ -200,32 +201,31 @@ bool ReadMinuteReply(const char* body, size_t length, const RecordForm& form, Mi
     r.U8(h.update);
     r.I16(h.first);
     r.I16(h.count);
-    if (!r.Ok() || h.count < 0) return false;
-    const size_t recordSize = MinuteRecordSize(h.dataType, form);
-    if (!r.Fits(static_cast<size_t>(h.count), recordSize)) return false;
+    if (!r.Ok()) return false;
     const SlotList slots = RecordSlots(h.dataType, form);
     const bool past = form.reader == MinuteReader::PastDay;
-    std::vector<Minute> out(static_cast<size_t>(h.count), Minute{});
-    for (Minute& m : out) {
-        ReadPrice(r, form.shortPrice, m.fPrice);
-        for (int i = 0; i < slots.n; ++i) {
-            if (slots.slots[i] == Slot::UpDown) {
-                uint16_t up = 0;
-                uint16_t down = 0;
-                r.U16(up);
-                r.U16(down);
-                const int sum = up + down;
-                m.fValueA = sum == 0 ? -1.0f : static_cast<float>(up) * 100.0f / static_cast<float>(sum);
-            } else {
-                r.F32(*SlotTarget(m, slots.slots[i]));
+    std::vector<Minute> out;
+    const bool read = platform::ReadCountedRecords(
+        r, h.count, MinuteRecordSize(h.dataType, form), out, [&](ByteReader& r, Minute& m) {
+            ReadPrice(r, form.shortPrice, m.fPrice);
+            for (int i = 0; i < slots.n; ++i) {
+                if (slots.slots[i] == Slot::UpDown) {
+                    uint16_t up = 0;
+                    uint16_t down = 0;
+                    r.U16(up);
+                    r.U16(down);
+                    const int sum = up + down;
+                    m.fValueA = sum == 0 ? -1.0f : static_cast<float>(up) * 100.0f / static_cast<float>(sum);
+                } else {
+                    r.F32(*SlotTarget(m, slots.slots[i]));
+                }
             }
-        }
-        if (past && form.shWarrant && (h.dataType == 1 || h.dataType == 3)) {
-            m.fValueA /= 100.0f;
-            m.fValueB /= 100.0f;
-        }
-    }
-    if (!r.Ok()) return false;
+            if (past && form.shWarrant && (h.dataType == 1 || h.dataType == 3)) {
+                m.fValueA /= 100.0f;
+                m.fValueB /= 100.0f;
+            }
+        });
+    if (!read) return false;
     head = h;
     records = std::move(out);
     return true;
@@ -256,16 +256,12 @@ bool ReadMetalsMinutes(const char* body, size_t length, std::vector<MetalsMinute
     r.Skip(kMetalsCountOffset);
     r.U32(count);
     r.Skip(kMetalsRecordsOffset - kMetalsCountOffset - 4);
-    if (!r.Ok() || !r.Fits(count, kMetalsRecordSize)) return false;
-    std::vector<MetalsMinuteRecord> out(count);
-    for (MetalsMinuteRecord& m : out) {
-        r.U32(m.time);
-        r.Skip(4);
-        for (float& v : m.r) r.F32(v);
-    }
-    if (!r.Ok()) return false;
-    records = std::move(out);
-    return true;
+    return platform::ReadCountedRecords(r, count, kMetalsRecordSize, records,
+                                        [](ByteReader& r, MetalsMinuteRecord& m) {
+                                            r.U32(m.time);
+                                            r.Skip(4);
+                                            for (float& v : m.r) r.F32(v);
+                                        });
 }
 
 bool PeekMetalsTag(const char* body, size_t length, uint32_t& value) {
@@ -308,22 +304,18 @@ bool ReadOneMinuteReply(const char* body, size_t length, bool shortPrice, OneMin
     r.U8(h.update);
     r.Skip(2);
     r.I16(h.count);
-    if (!r.Ok() || h.count < 0) return false;
-    const size_t recordSize = 4 + 4 * (shortPrice ? 2 : 4) + 8;
-    if (!r.Fits(static_cast<size_t>(h.count), recordSize)) return false;
-    std::vector<CHisDay> out(static_cast<size_t>(h.count), CHisDay{});
-    for (CHisDay& b : out) {
-        uint32_t time = 0;
-        r.U32(time);
-        b.m_lDate = static_cast<LONG>(time);
-        ReadPrice(r, shortPrice, b.m_fOpen);
-        ReadPrice(r, shortPrice, b.m_fHigh);
-        ReadPrice(r, shortPrice, b.m_fLow);
-        ReadPrice(r, shortPrice, b.m_fClose);
-        r.F32(b.m_fAmount);
-        r.F32(b.m_fVolume);
-    }
-    if (!r.Ok()) return false;
+    std::vector<CHisDay> out;
+    const bool read = platform::ReadCountedRecords(
+        r, h.count, 4 + 4 * (shortPrice ? 2 : 4) + 8, out, [&](ByteReader& r, CHisDay& b) {
+            uint32_t time = 0;
+            r.U32(time);
+            b.m_lDate = static_cast<LONG>(time);
+            for (float* price : {&b.m_fOpen, &b.m_fHigh, &b.m_fLow, &b.m_fClose})
+                ReadPrice(r, shortPrice, *price);
+            r.F32(b.m_fAmount);
+            r.F32(b.m_fVolume);
+        });
+    if (!read) return false;
     head = h;
     bars = std::move(out);
     return true;
@@ -383,14 +375,13 @@ bool ReadBidReply(const char* body, size_t length, bool shortPrice, BidReplyHead
     r.U8(h.update);
     r.I16(h.first);
     r.I16(h.count);
-    if (!r.Ok() || h.count < 0) return false;
-    if (!r.Fits(static_cast<size_t>(h.count), (shortPrice ? 2 : 4) + 4)) return false;
-    std::vector<Minute> out(static_cast<size_t>(h.count), Minute{});
-    for (Minute& m : out) {
-        ReadPrice(r, shortPrice, m.fPrice);
-        r.F32(m.fVolume);
-    }
-    if (!r.Ok()) return false;
+    std::vector<Minute> out;
+    if (!platform::ReadCountedRecords(r, h.count, (shortPrice ? 2 : 4) + 4, out,
+                                      [&](ByteReader& r, Minute& m) {
+                                          ReadPrice(r, shortPrice, m.fPrice);
+                                          r.F32(m.fVolume);
+                                      }))
+        return false;
     head = h;
     entries = std::move(out);
     return true;

@@ -12,6 +12,7 @@
 #include "src/widgets/DrawToolBar.h"
 #include "src/widgets/TabWndMoving.h"
 
+#include "platform/user/MouseTracking.h"
 #include "platform/afx/Frame.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/ToolTip.h"
@@ -380,11 +381,7 @@ void COLQuotesView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 void COLQuotesView::OnMouseMove(UINT nFlags, CPoint point) {
     if (m_pChart) m_pChart->MouseMove(point);
     if (!m_bTracking) {
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof tme;
-        tme.dwFlags = TME_LEAVE;
-        tme.hwndTrack = m_hWnd;
-        ::TrackMouseEvent(&tme);
+        platform::ui::RequestMouseNotices(m_hWnd);
         m_bTracking = 1;
     }
     CPanelView::OnMouseMove(nFlags, point);
@@ -405,11 +402,7 @@ void COLQuotesView::OnMouseLeave() {
 
 void COLQuotesView::OnLButtonDown(UINT nFlags, CPoint point) {
     if (m_bTracking) {
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof tme;
-        tme.dwFlags = TME_LEAVE | TME_CANCEL;
-        tme.hwndTrack = m_hWnd;
-        ::TrackMouseEvent(&tme);
+        platform::ui::CancelMouseLeave(m_hWnd);
         m_bTracking = 0;
     }
     if (m_pChart) m_pChart->LButtonDown(point);

@@ -3,6 +3,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/SessionLinks.h"
 
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
 
@@ -19,12 +20,8 @@ namespace intraday {
 void RegisterSmallHisQuotesTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
-        platform::ui::DialogTemplate t;
-        t.caption = "历史分时";
-        t.rect = RECT{0, 0, 358, 228};
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX;
-        t.fontName = "System";
-        t.fontSize = 10;
+        platform::ui::DialogTemplate t = platform::ui::DialogFrame(
+            "历史分时", 358, 228, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX, "System", 10);
         platform::ui::SetDialogTemplate(platform::ui::ResourceLibrary(kLibrary),
                                         MAKEINTRESOURCE(CSmallHisQuotesDlg::IDD), std::move(t));
     });

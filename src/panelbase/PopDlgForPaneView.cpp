@@ -8,6 +8,7 @@
 #include "platform/afx/Frame.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
@@ -19,12 +20,8 @@ namespace panelbase {
 void RegisterDialogTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {
-        platform::ui::DialogTemplate pop;
-        pop.caption = "Dialog";
-        pop.rect = RECT{0, 0, 542, 283};
-        pop.fontName = "MS Shell Dlg";
-        pop.fontSize = 8;
-        pop.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+        platform::ui::DialogTemplate pop =
+            platform::ui::DialogFrame("Dialog", 542, 283, platform::ui::kModalDialogStyle, "MS Shell Dlg", 8);
         platform::ui::SetDialogTemplate(platform::ui::ResourceLibrary("shellhost.dll"),
                                         MAKEINTRESOURCE(CPopDlgForPaneView::IDD), std::move(pop));
     });

@@ -163,32 +163,12 @@ void CHisChartModule::DrawFrame(CDC* pDC, int drawLines, int erase) {
     } else if (m_pInd->m_nPlace > 0) {
         DrawFrame_KLine(pDC, controller, plot);
     } else {
-        completed = false;
-        int rows = plot.Height() / (th + 5);
-        m_nAxeDiv = static_cast<short>(rows);
-        if (rows > 5) rows = 5;
-        float base = 0;
-        float step = 0;
-        if (rows > 0) GetScaledVal(m_fMax, m_fMin, static_cast<short>(rows), base, step);
-        if (rows > 0 && step > 0) {
-            completed = true;
-            periodchart::ZeroGrid grid;
-            grid.plot = plot;
-            grid.labels = labels;
-            grid.textHeight = th;
-            grid.rows = rows;
-            grid.step = step;
-            grid.max = m_fMax;
-            grid.min = m_fMin;
-            grid.decimals = m_pInd->m_bDecimal != 0;
-            grid.boxFill = Palette(0);
-            grid.boxFrame = Palette(6);
-            grid.row = [this](float v) { return Value2Y(v, 0); };
-            grid.line = [&](int y) {
+        const int divisor =
+            periodchart::DrawPaneZeroGrid(pDC, *this, plot, labels, th, Palette(0), Palette(6), [&](int y) {
                 if (drawLines) DrawGridLine(pDC, plot, y);
-            };
-            m_nAxeMul = periodchart::DrawZeroGrid(pDC, grid);
-        }
+            });
+        completed = divisor > 0;
+        if (completed) m_nAxeMul = divisor;
     }
     if (completed) DrawVerticalSplitLine(pDC);
     pDC->SelectObject(oldPen);

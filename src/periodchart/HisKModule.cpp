@@ -240,28 +240,7 @@ void CHisKModule::DrawFrame(CDC* pDC, int drawBorder, int erase) {
     if (m_pInd->m_nPlace > 0) {
         DrawFrame_KLine(pDC, controller, plot);
     } else {
-        int rows = plot.Height() / (th + 5);
-        m_nAxeDiv = static_cast<short>(rows);
-        if (rows > 5) rows = 5;
-        float base = 0;
-        float step = 0;
-        if (rows > 0) GetScaledVal(m_fMax, m_fMin, static_cast<short>(rows), base, step);
-        if (rows > 0 && step > 0) {
-            periodchart::ZeroGrid grid;
-            grid.plot = plot;
-            grid.labels = labels;
-            grid.textHeight = th;
-            grid.rows = rows;
-            grid.step = step;
-            grid.max = m_fMax;
-            grid.min = m_fMin;
-            grid.decimals = m_pInd->m_bDecimal != 0;
-            grid.boxFill = Palette(0);
-            grid.boxFrame = Palette(6);
-            grid.row = [this](float v) { return Value2Y(v, 0); };
-            grid.line = gridLine;
-            periodchart::DrawZeroGrid(pDC, grid);
-        }
+        periodchart::DrawPaneZeroGrid(pDC, *this, plot, labels, th, Palette(0), Palette(6), gridLine);
     }
     if (oldFont) pDC->SelectObject(oldFont);
 }

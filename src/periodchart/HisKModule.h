@@ -87,6 +87,9 @@ protected:
     void DrawColorStick(CDC* pDC, const float* values, short first);
     void DrawStick(CDC* pDC, COLORREF colour, const float* values, short first);
     void GetAdjustValue(float& value);
+
+public:
+    // The grid step for rows over maximum .. minimum, by the price ladder on a K-line pane.
     void GetScaledVal(float maximum, float minimum, short rows, float& base, float& step);
 
 private:

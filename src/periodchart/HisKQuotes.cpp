@@ -529,19 +529,7 @@ void CHisKQuotes::ChangeDataType(short period) {
         // precious-metals minutes asked for below continue the series rather than repeat its
         // newest page.
         const DWORD oldest = m_dwOldest1Min;
-        const short total = m_nTotal;
-        const short want = m_nWant;
-        const short loadFirst = m_nLoadFirst;
-        const short loadEnd = m_nLoadEnd;
-        const short validFirst = m_nValidFirst;
-        const short validEnd = m_nValidEnd;
-        Change();
-        m_nTotal = total;
-        m_nWant = want;
-        m_nLoadFirst = loadFirst;
-        m_nLoadEnd = loadEnd;
-        m_nValidFirst = validFirst;
-        m_nValidEnd = validEnd;
+        periodchart::KeepingLoadWindow(*this, [this] { Change(); });
         m_dwOldest1Min = oldest;
         CalcDrawDays();
         if (m_nTotal < 0) {

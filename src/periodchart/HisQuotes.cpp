@@ -266,20 +266,8 @@ void CHisQuotes::ChangeDataType(short period) {
         // nothing more
     } else if ((old <= kPeriodYear && period <= kPeriodYear) ||
                (old >= kPeriod5Min && period >= kPeriod5Min)) {
-        const short total = m_nTotal;
-        const short want = m_nWant;
-        const short loadFirst = m_nLoadFirst;
-        const short loadEnd = m_nLoadEnd;
-        const short validFirst = m_nValidFirst;
-        const short validEnd = m_nValidEnd;
         const float preClose = m_fPreClose;
-        Change();
-        m_nTotal = total;
-        m_nWant = want;
-        m_nLoadFirst = loadFirst;
-        m_nLoadEnd = loadEnd;
-        m_nValidFirst = validFirst;
-        m_nValidEnd = validEnd;
+        periodchart::KeepingLoadWindow(*this, [this] { Change(); });
         m_fPreClose = preClose;
         CalcDrawDays();
         if (m_nTotal < 0) {

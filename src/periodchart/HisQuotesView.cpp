@@ -18,6 +18,7 @@
 #include "src/stockdb/StockTable.h"
 #include "src/widgets/DrawToolBar.h"
 
+#include "platform/user/MouseTracking.h"
 #include "platform/afx/Dialog.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/MessageBox.h"
@@ -188,11 +189,7 @@ void CHisQuotesView::OnPaint() {
 void CHisQuotesView::OnMouseMove(UINT nFlags, CPoint point) {
     if (m_pHisQuotes) m_pHisQuotes->MouseMove(point);
     if (!m_bTracking) {
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof tme;
-        tme.dwFlags = TME_LEAVE;
-        tme.hwndTrack = m_hWnd;
-        ::TrackMouseEvent(&tme);
+        platform::ui::RequestMouseNotices(m_hWnd);
         m_bTracking = 1;
     }
     CPanelView::OnMouseMove(nFlags, point);
@@ -222,11 +219,7 @@ void CHisQuotesView::OnMouseLeave() {
 void CHisQuotesView::OnLButtonDown(UINT nFlags, CPoint point) {
     SetCapture();
     if (m_bTracking) {
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof tme;
-        tme.dwFlags = TME_LEAVE | TME_CANCEL;
-        tme.hwndTrack = m_hWnd;
-        ::TrackMouseEvent(&tme);
+        platform::ui::CancelMouseLeave(m_hWnd);
         m_bTracking = 0;
     }
     if (m_pHisQuotes) m_pHisQuotes->LButtonDown(point);

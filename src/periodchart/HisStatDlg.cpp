@@ -8,6 +8,7 @@
 #include "src/stockdb/StockRecords.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/controls/Spin.h"
 #include "platform/user/Resources.h"
@@ -152,12 +153,7 @@ namespace {
 // dates, the counts down the right, the close button at the bottom.
 void RegisterTemplate() {
     static const bool done = [] {
-        platform::ui::DialogTemplate dialog;
-        dialog.caption = "区间统计";
-        dialog.rect = RECT{0, 0, 197, 192};
-        dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        dialog.fontName = "宋体";
-        dialog.fontSize = 9;
+        platform::ui::DialogTemplate dialog = platform::ui::DialogFrame("区间统计", 197, 192);
         for (int k = 0; k < 12; ++k) {
             const int y = 7 + k * 14;
             dialog.items.push_back({"Static", static_cast<UINT>(-1), kFieldLabels[k],

@@ -8,6 +8,7 @@
 
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/controls/Header.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/user/Resources.h"
@@ -18,7 +19,8 @@ namespace periodchart {
 
 namespace {
 
-using platform::ui::DialogItemTemplate;
+using platform::ui::AddDialogItem;
+using platform::ui::DialogFrame;
 using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
@@ -30,44 +32,34 @@ constexpr const char* kAskReplace = "确定要替换吗?";
 constexpr const char* kNoName = "请填写要存的指标模板名称!";
 constexpr const char* kNoRow = "请在列表中,选择需要替换的模板项!";
 
-void Add(DialogTemplate& t, const char* cls, UINT id, const char* text, RECT r, DWORD style) {
-    t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD, 0});
-}
-
-DialogTemplate Frame(const char* caption, int w, int h) {
-    DialogTemplate t;
-    t.caption = caption;
-    t.rect = DlgRect(0, 0, w, h);
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.fontName = "MS Shell Dlg";
-    t.fontSize = 8;
-    return t;
-}
-
 void RegisterTemplates() {
     static const bool done = [] {
         constexpr UINT kNoId = static_cast<UINT>(-1);
-        DialogTemplate manage = Frame("指标模板管理", 373, 210);
-        Add(manage, "Button", IDOK, "确定", DlgRect(244, 189, 50, 14), kPush | BS_DEFPUSHBUTTON);
-        Add(manage, "Button", IDCANCEL, "取消", DlgRect(316, 189, 50, 14), kPush);
-        Add(manage, "Button", kNoId, "指标模板信息", DlgRect(14, 27, 342, 157), WS_VISIBLE | BS_GROUPBOX);
-        Add(manage, "SysListView32", IDC_MODEL_MANAGE_LIST, "", DlgRect(19, 42, 327, 134), kReport);
-        Add(manage, "Button", IDC_MODEL_UP, "上移", DlgRect(228, 14, 50, 14), kPush);
-        Add(manage, "Button", IDC_MODEL_DOWN, "下移", DlgRect(304, 15, 50, 14), kPush);
-        Add(manage, "Edit", IDC_MODEL_NAME, "", DlgRect(27, 189, 67, 14), kEdit);
-        Add(manage, "Button", IDC_MODEL_RENAME, "更名", DlgRect(123, 189, 50, 14), kPush);
-        Add(manage, "Button", IDC_MODEL_DELETE, "删除", DlgRect(181, 189, 50, 14), kPush);
+        DialogTemplate manage =
+            DialogFrame("指标模板管理", 373, 210, platform::ui::kModalDialogStyle, "MS Shell Dlg", 8);
+        AddDialogItem(manage, "Button", IDOK, "确定", DlgRect(244, 189, 50, 14), kPush | BS_DEFPUSHBUTTON);
+        AddDialogItem(manage, "Button", IDCANCEL, "取消", DlgRect(316, 189, 50, 14), kPush);
+        AddDialogItem(manage, "Button", kNoId, "指标模板信息", DlgRect(14, 27, 342, 157),
+                      WS_VISIBLE | BS_GROUPBOX);
+        AddDialogItem(manage, "SysListView32", IDC_MODEL_MANAGE_LIST, "", DlgRect(19, 42, 327, 134), kReport);
+        AddDialogItem(manage, "Button", IDC_MODEL_UP, "上移", DlgRect(228, 14, 50, 14), kPush);
+        AddDialogItem(manage, "Button", IDC_MODEL_DOWN, "下移", DlgRect(304, 15, 50, 14), kPush);
+        AddDialogItem(manage, "Edit", IDC_MODEL_NAME, "", DlgRect(27, 189, 67, 14), kEdit);
+        AddDialogItem(manage, "Button", IDC_MODEL_RENAME, "更名", DlgRect(123, 189, 50, 14), kPush);
+        AddDialogItem(manage, "Button", IDC_MODEL_DELETE, "删除", DlgRect(181, 189, 50, 14), kPush);
         platform::ui::SetDialogTemplate(ModuleHandle(), MAKEINTRESOURCE(IDD_IND_MODEL_MANAGE), manage);
 
-        DialogTemplate save = Frame("另存为指标模板", 326, 198);
-        Add(save, "Button", IDOK, "替换", DlgRect(204, 174, 50, 14), kPush | BS_DEFPUSHBUTTON);
-        Add(save, "Button", IDCANCEL, "取消", DlgRect(266, 174, 50, 14), kPush);
-        Add(save, "Button", kNoId, "指标模板信息", DlgRect(14, 14, 297, 156), WS_VISIBLE | BS_GROUPBOX);
-        Add(save, "SysListView32", IDC_MODEL_SAVE_LIST, "", DlgRect(21, 30, 285, 134), kReport);
-        Add(save, "Button", IDC_MODEL_SAVE, "保存", DlgRect(123, 175, 50, 14), kPush);
-        Add(save, "Button", IDC_MODEL_BIND_PERIOD, "绑定周期", DlgRect(16, 177, 48, 10),
-            WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX);
-        Add(save, "Edit", IDC_MODEL_NAME, "", DlgRect(69, 175, 45, 14), kEdit);
+        DialogTemplate save =
+            DialogFrame("另存为指标模板", 326, 198, platform::ui::kModalDialogStyle, "MS Shell Dlg", 8);
+        AddDialogItem(save, "Button", IDOK, "替换", DlgRect(204, 174, 50, 14), kPush | BS_DEFPUSHBUTTON);
+        AddDialogItem(save, "Button", IDCANCEL, "取消", DlgRect(266, 174, 50, 14), kPush);
+        AddDialogItem(save, "Button", kNoId, "指标模板信息", DlgRect(14, 14, 297, 156),
+                      WS_VISIBLE | BS_GROUPBOX);
+        AddDialogItem(save, "SysListView32", IDC_MODEL_SAVE_LIST, "", DlgRect(21, 30, 285, 134), kReport);
+        AddDialogItem(save, "Button", IDC_MODEL_SAVE, "保存", DlgRect(123, 175, 50, 14), kPush);
+        AddDialogItem(save, "Button", IDC_MODEL_BIND_PERIOD, "绑定周期", DlgRect(16, 177, 48, 10),
+                      WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX);
+        AddDialogItem(save, "Edit", IDC_MODEL_NAME, "", DlgRect(69, 175, 45, 14), kEdit);
         platform::ui::SetDialogTemplate(ModuleHandle(), MAKEINTRESOURCE(IDD_IND_MODEL_SAVE), save);
         return true;
     }();

@@ -2,6 +2,7 @@
 #include "src/periodchart/KLineTipsDlg.h"
 #include "src/periodchart/PeriodchartModule.h"
 
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/user/Resources.h"
 
 namespace {
@@ -9,12 +10,8 @@ namespace {
 // 256 x 149 dialog units, "MS Shell Dlg" 8: the text box above the close button.
 void RegisterTemplate() {
     static const bool done = [] {
-        platform::ui::DialogTemplate dialog;
-        dialog.caption = "指数用法";
-        dialog.rect = RECT{0, 0, 256, 149};
-        dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        dialog.fontName = "MS Shell Dlg";
-        dialog.fontSize = 8;
+        platform::ui::DialogTemplate dialog = platform::ui::DialogFrame(
+            "指数用法", 256, 149, platform::ui::kModalDialogStyle, "MS Shell Dlg", 8);
         dialog.items = {
             {"Button", IDCANCEL, "关闭", RECT{199, 133, 249, 147}, WS_CHILD | WS_VISIBLE | WS_TABSTOP},
             {"RichEdit20A", periodchart::IDC_TIPS_TEXT, "", RECT{7, 2, 249, 132},

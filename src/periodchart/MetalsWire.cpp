@@ -2,12 +2,14 @@
 
 #include "src/intradaychart/MinuteWire.h"
 #include "src/intradaychart/RequestSlots.h"
+#include "src/spotintraday/GjsMinuteWire.h"
 
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/DataHead.h"
 
 #include "platform/core/ByteReader.h"
+#include "platform/core/CountedRecords.h"
 
 #include <algorithm>
 #include <iterator>
@@ -21,15 +23,8 @@ using platform::ByteReader;
 
 constexpr int16_t kCodes[] = {0, 100, 200, 300, 400, 500, 1, 5, 15, 30, 60};
 
-// The body of a frame held in a slot: its length from the header, never past what arrived.
-bool FrameBody(const char* frame, size_t length, const char*& body, size_t& bodyLength) {
-    if (!frame || length < kGjsFrameHead) return false;
-    const uint32_t declared = datalink::LeU32(frame + datalink::kOffLength);
-    if (declared > length - kGjsFrameHead) return false;
-    body = frame + kGjsFrameHead;
-    bodyLength = declared;
-    return true;
-}
+using spotintraday::GjsFrameBody;
+using spotintraday::GjsFrameReader;
 
 }  // namespace
 
@@ -102,10 +97,7 @@ std::string EncodeGjsQuoteRequest(int32_t stockId) {
 
 bool ReadGjsPeriodAnswer(const char* frame, size_t length, GjsPeriodAnswer& head,
                          std::vector<GjsPeriodRecord>& records) {
-    const char* body = nullptr;
-    size_t size = 0;
-    if (!FrameBody(frame, length, body, size)) return false;
-    ByteReader r(body, size, ByteOrder::Little);
+    ByteReader r = GjsFrameReader(frame, length, ByteOrder::Little);
     GjsPeriodAnswer h;
     r.Skip(6);
     r.I32(h.stockId);
@@ -114,19 +106,19 @@ bool ReadGjsPeriodAnswer(const char* frame, size_t length, GjsPeriodAnswer& head
     r.I16(h.count);
     r.I32(h.total);
     r.Skip(1);
-    if (!r.Ok() || h.count < 0 || !r.Fits(static_cast<size_t>(h.count), kGjsPeriodRecordSize)) return false;
-    std::vector<GjsPeriodRecord> out(static_cast<size_t>(h.count));
-    for (GjsPeriodRecord& rec : out) {
-        r.U32(rec.time);
-        r.F32(rec.open);
-        r.F32(rec.low);
-        r.F32(rec.high);
-        r.F32(rec.close);
-        r.F32(rec.volume);
-        r.F32(rec.amount);
-        r.Skip(4);
-    }
-    if (!r.Ok()) return false;
+    std::vector<GjsPeriodRecord> out;
+    const bool read = platform::ReadCountedRecords(r, h.count, kGjsPeriodRecordSize, out,
+                                                   [](ByteReader& r, GjsPeriodRecord& rec) {
+                                                       r.U32(rec.time);
+                                                       r.F32(rec.open);
+                                                       r.F32(rec.low);
+                                                       r.F32(rec.high);
+                                                       r.F32(rec.close);
+                                                       r.F32(rec.volume);
+                                                       r.F32(rec.amount);
+                                                       r.Skip(4);
+                                                   });
+    if (!read) return false;
     head = h;
     records = std::move(out);
     return true;
@@ -135,7 +127,7 @@ bool ReadGjsPeriodAnswer(const char* frame, size_t length, GjsPeriodAnswer& head
 bool ReadGjsLatestQuotes(const char* frame, size_t length, std::vector<GjsLatestQuote>& quotes) {
     const char* body = nullptr;
     size_t size = 0;
-    if (!FrameBody(frame, length, body, size)) return false;
+    if (!GjsFrameBody(frame, length, body, size)) return false;
     // As many records as the body length holds whole 156-byte records, and only those that
     // fit after the block.
     size_t n = size / kGjsQuoteRecordSize;
@@ -163,10 +155,7 @@ bool ReadGjsLatestQuotes(const char* frame, size_t length, std::vector<GjsLatest
 
 bool ReadGjsSeries(const char* frame, size_t length, GjsSeriesHead& head,
                    std::vector<GjsSeriesRecord>& records) {
-    const char* body = nullptr;
-    size_t size = 0;
-    if (!FrameBody(frame, length, body, size)) return false;
-    ByteReader r(body, size, ByteOrder::Big);
+    ByteReader r = GjsFrameReader(frame, length, ByteOrder::Big);
     GjsSeriesHead h;
     r.I32(h.stockId);
     r.I32(h.time);
@@ -175,26 +164,23 @@ bool ReadGjsSeries(const char* frame, size_t length, GjsSeriesHead& head,
     r.U8(h.update);
     r.Skip(2);
     r.I16(h.count);
-    if (!r.Ok() || h.count < 0 || !r.Fits(static_cast<size_t>(h.count), kGjsSeriesRecordSize)) return false;
-    std::vector<GjsSeriesRecord> out(static_cast<size_t>(h.count));
-    for (GjsSeriesRecord& rec : out) {
-        r.U32(rec.key);
-        r.F32(rec.open);
-        r.F32(rec.high);
-        r.F32(rec.low);
-        r.F32(rec.close);
-    }
-    if (!r.Ok()) return false;
+    std::vector<GjsSeriesRecord> out;
+    const bool read = platform::ReadCountedRecords(r, h.count, kGjsSeriesRecordSize, out,
+                                                   [](ByteReader& r, GjsSeriesRecord& rec) {
+                                                       r.U32(rec.key);
+                                                       r.F32(rec.open);
+                                                       r.F32(rec.high);
+                                                       r.F32(rec.low);
+                                                       r.F32(rec.close);
+                                                   });
+    if (!read) return false;
     head = h;
     records = std::move(out);
     return true;
 }
 
 bool ReadGjsDays(const char* frame, size_t length, GjsDayHead& head, std::vector<GjsDayRecord>& records) {
-    const char* body = nullptr;
-    size_t size = 0;
-    if (!FrameBody(frame, length, body, size)) return false;
-    ByteReader r(body, size, ByteOrder::Big);
+    ByteReader r = GjsFrameReader(frame, length, ByteOrder::Big);
     GjsDayHead h;
     r.I32(h.stockId);
     r.I16(h.kind);
@@ -202,18 +188,18 @@ bool ReadGjsDays(const char* frame, size_t length, GjsDayHead& head, std::vector
     r.I16(h.total);
     r.I16(h.start);
     r.I16(h.count);
-    if (!r.Ok() || h.count < 0 || !r.Fits(static_cast<size_t>(h.count), kGjsDayRecordSize)) return false;
-    std::vector<GjsDayRecord> out(static_cast<size_t>(h.count));
-    for (GjsDayRecord& rec : out) {
-        r.I32(rec.date);
-        r.F32(rec.open);
-        r.F32(rec.high);
-        r.F32(rec.low);
-        r.F32(rec.close);
-        r.U32(rec.value1);
-        r.U32(rec.value2);
-    }
-    if (!r.Ok()) return false;
+    std::vector<GjsDayRecord> out;
+    const bool read = platform::ReadCountedRecords(r, h.count, kGjsDayRecordSize, out,
+                                                   [](ByteReader& r, GjsDayRecord& rec) {
+                                                       r.I32(rec.date);
+                                                       r.F32(rec.open);
+                                                       r.F32(rec.high);
+                                                       r.F32(rec.low);
+                                                       r.F32(rec.close);
+                                                       r.U32(rec.value1);
+                                                       r.U32(rec.value2);
+                                                   });
+    if (!read) return false;
     head = h;
     records = std::move(out);
     return true;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace periodchart {
@@ -31,6 +32,17 @@ struct MinuteSeries {
     std::function<void()> regroup;   // after a placed page: groups, draw window, drawn bars
     std::function<void()> redraw;    // after a page without bars
 };
+
+// Runs change, which empties a controller's load window (the bars the server holds, those
+// wanted, asked for and arrived), and puts the window back: the same source bars regrouped in
+// another period keep their place in what the server holds.
+template <class Controller, class Change>
+void KeepingLoadWindow(Controller& c, Change change) {
+    const auto window =
+        std::make_tuple(c.m_nTotal, c.m_nWant, c.m_nLoadFirst, c.m_nLoadEnd, c.m_nValidFirst, c.m_nValidEnd);
+    change();
+    std::tie(c.m_nTotal, c.m_nWant, c.m_nLoadFirst, c.m_nLoadEnd, c.m_nValidFirst, c.m_nValidEnd) = window;
+}
 
 // Places a page of minute bars (oldest first); false when it fits nowhere in what is held
 // (nothing changed). The first page opens a window of windowTotal bars with its newest bar at

@@ -54,6 +54,36 @@ struct ZeroGrid {
 // Draws the grid; returns the divisor of the labels (1 when none).
 int DrawZeroGrid(CDC* pDC, const ZeroGrid& grid);
 
+// The zero-anchored grid of either K-line pane's indicator: as many rows as the plot's height
+// at textHeight allows (the count kept in the pane's m_nAxeDiv), at most five, the step of the
+// pane's own rule over its range, labels with the indicator's decimals, the box in boxFill and
+// boxFrame. Returns the labels' divisor, 0 when no row or step fits and nothing is drawn.
+template <class Pane>
+int DrawPaneZeroGrid(CDC* pDC, Pane& pane, const CRect& plot, const CRect& labels, int textHeight,
+                     COLORREF boxFill, COLORREF boxFrame, std::function<void(int)> line) {
+    int rows = plot.Height() / (textHeight + 5);
+    pane.m_nAxeDiv = static_cast<short>(rows);
+    if (rows > 5) rows = 5;
+    float base = 0;
+    float step = 0;
+    if (rows > 0) pane.GetScaledVal(pane.m_fMax, pane.m_fMin, static_cast<short>(rows), base, step);
+    if (rows <= 0 || step <= 0) return 0;
+    ZeroGrid grid;
+    grid.plot = plot;
+    grid.labels = labels;
+    grid.textHeight = textHeight;
+    grid.rows = rows;
+    grid.step = step;
+    grid.max = pane.m_fMax;
+    grid.min = pane.m_fMin;
+    grid.decimals = pane.m_pInd->m_bDecimal != 0;
+    grid.boxFill = boxFill;
+    grid.boxFrame = boxFrame;
+    grid.row = [&pane](float v) { return pane.Value2Y(v, 0); };
+    grid.line = std::move(line);
+    return DrawZeroGrid(pDC, grid);
+}
+
 // A price label: three decimals on request, else fewer decimals for larger prices; lead goes
 // in front.
 CString PriceLabel(float v, bool threeDecimals, const char* lead);

@@ -3,6 +3,7 @@
 #include "src/appstate/PacketCodec.h"
 
 #include "platform/core/ByteReader.h"
+#include "platform/core/CountedRecords.h"
 
 namespace periodchart {
 
@@ -11,6 +12,8 @@ namespace {
 using platform::ByteOrder;
 using platform::ByteReader;
 
+// A period record's price: 2 bytes of signed hundredths (a negative price is repaired when the
+// bars are taken) or a 4-byte float.
 bool ReadPrice(ByteReader& r, bool shortPrice, float& price) {
     if (!shortPrice) return r.F32(price);
     int16_t hundredths = 0;
@@ -53,20 +56,18 @@ bool ReadPeriodReply(const char* body, size_t length, bool shortPrice, PeriodRep
     r.I16(h.total);
     r.I16(h.start);
     r.I16(h.count);
-    if (!r.Ok() || h.count < 0) return false;
-    if (!r.Fits(static_cast<size_t>(h.count), shortPrice ? kShortRecordSize : kFloatRecordSize)) return false;
-    std::vector<PeriodRecord> out(static_cast<size_t>(h.count));
-    for (PeriodRecord& rec : out) {
-        r.U32(rec.key);
-        ReadPrice(r, shortPrice, rec.open);
-        ReadPrice(r, shortPrice, rec.high);
-        ReadPrice(r, shortPrice, rec.low);
-        ReadPrice(r, shortPrice, rec.close);
-        r.F32(rec.amount);
-        r.F32(rec.volume);
-        r.U32(rec.extra);
-    }
-    if (!r.Ok()) return false;
+    std::vector<PeriodRecord> out;
+    const bool read =
+        platform::ReadCountedRecords(r, h.count, shortPrice ? kShortRecordSize : kFloatRecordSize, out,
+                                     [&](ByteReader& r, PeriodRecord& rec) {
+                                         r.U32(rec.key);
+                                         for (float* price : {&rec.open, &rec.high, &rec.low, &rec.close})
+                                             ReadPrice(r, shortPrice, *price);
+                                         r.F32(rec.amount);
+                                         r.F32(rec.volume);
+                                         r.U32(rec.extra);
+                                     });
+    if (!read) return false;
     head = h;
     records = std::move(out);
     return true;

@@ -158,6 +158,42 @@ void SortRows(std::vector<R>& list, int column, int ascending) {
     });
 }
 
+// Calls visit with the row list of one of the four database-backed pools; false for another
+// kind.
+template <class Mode, class Visit>
+bool VisitPoolRows(Mode& mode, int kind, Visit&& visit) {
+    switch (kind) {
+        case kHotPool:
+            visit(mode.m_arrHot);
+            return true;
+        case kFundPool:
+            visit(mode.m_arrFund);
+            return true;
+        case kKLinePool:
+            visit(mode.m_arrKLine);
+            return true;
+        case kOrgPool:
+            visit(mode.m_arrOrg);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The same for every pool, the composite one included.
+template <class Mode, class Visit>
+bool VisitRows(Mode& mode, int kind, Visit&& visit) {
+    if (kind != kCompositePool) return VisitPoolRows(mode, kind, visit);
+    visit(mode.m_arrComposite);
+    return true;
+}
+
+// Empties the lists of the database-backed pools.
+void ClearPoolRows(CSelStockMngMode& mode) {
+    for (int kind = kHotPool; kind <= kOrgPool; ++kind)
+        VisitPoolRows(mode, kind, [](auto& rows) { rows.clear(); });
+}
+
 CString Number(const char* format, double value) {
     CString text;
     text.Format(format, value);
@@ -401,25 +437,7 @@ void CSelStockMngMode::ApplyFirstSort(int kind, int column) {
 
 void CSelStockMngMode::SortList(int kind) {
     const int column = s_nSortColumn[kind], ascending = s_nSortAscending[kind];
-    switch (kind) {
-        case kHotPool:
-            SortRows(m_arrHot, column, ascending);
-            break;
-        case kFundPool:
-            SortRows(m_arrFund, column, ascending);
-            break;
-        case kKLinePool:
-            SortRows(m_arrKLine, column, ascending);
-            break;
-        case kOrgPool:
-            SortRows(m_arrOrg, column, ascending);
-            break;
-        case kCompositePool:
-            SortRows(m_arrComposite, column, ascending);
-            break;
-        default:
-            break;
-    }
+    VisitRows(*this, kind, [column, ascending](auto& rows) { SortRows(rows, column, ascending); });
 }
 
 void CSelStockMngMode::SortBy(int column, int ascending) {
@@ -437,20 +455,9 @@ void CSelStockMngMode::SortBy(int column, int ascending) {
 }
 
 int CSelStockMngMode::RowCount() const {
-    switch (CurrentKind()) {
-        case kHotPool:
-            return static_cast<int>(m_arrHot.size());
-        case kFundPool:
-            return static_cast<int>(m_arrFund.size());
-        case kKLinePool:
-            return static_cast<int>(m_arrKLine.size());
-        case kOrgPool:
-            return static_cast<int>(m_arrOrg.size());
-        case kCompositePool:
-            return static_cast<int>(m_arrComposite.size());
-        default:
-            return 0;
-    }
+    int count = 0;
+    VisitRows(*this, CurrentKind(), [&count](const auto& rows) { count = static_cast<int>(rows.size()); });
+    return count;
 }
 
 bool CSelStockMngMode::CellText(int row, int column, CString& text, COLORREF& colour) const {
@@ -570,10 +577,7 @@ void CSelStockMngMode::LoadCurrentModel(const char* file, int loaded) {
     const CString local = PoolLocalPath(kind, date);
     const bool fromCode = !file || !file[0];
     if (fromCode) {
-        m_arrHot.clear();
-        m_arrFund.clear();
-        m_arrKLine.clear();
-        m_arrOrg.clear();
+        ClearPoolRows(*this);
         if (m_Grid.GetSafeHwnd()) {
             if (kind < kCompositePool) RememberRow(kind);
             m_Grid.SetItemCount(0);
@@ -591,22 +595,10 @@ void CSelStockMngMode::LoadCurrentModel(const char* file, int loaded) {
         SetMessage("");
         bool read = false;
         int count = 0;
-        switch (kind) {
-            case kHotPool:
-                read = ReadPoolDb(local, m_arrHot), count = static_cast<int>(m_arrHot.size());
-                break;
-            case kFundPool:
-                read = ReadPoolDb(local, m_arrFund), count = static_cast<int>(m_arrFund.size());
-                break;
-            case kKLinePool:
-                read = ReadPoolDb(local, m_arrKLine), count = static_cast<int>(m_arrKLine.size());
-                break;
-            case kOrgPool:
-                read = ReadPoolDb(local, m_arrOrg), count = static_cast<int>(m_arrOrg.size());
-                break;
-            default:
-                break;
-        }
+        VisitPoolRows(*this, kind, [&](auto& rows) {
+            read = ReadPoolDb(local, rows);
+            count = static_cast<int>(rows.size());
+        });
         if (kind != kCompositePool) {
             if (read) {
                 ApplyFirstSort(kind, 6);
@@ -701,15 +693,6 @@ void CSelStockMngMode::RefreshPoolValues() {
                 }
             }
             break;
-        case kFundPool:
-            live(m_arrFund);
-            break;
-        case kKLinePool:
-            live(m_arrKLine);
-            break;
-        case kOrgPool:
-            live(m_arrOrg);
-            break;
         case kCompositePool: {
             const size_t before = m_arrComposite.size();
             CSynPoolArray kept;
@@ -730,6 +713,7 @@ void CSelStockMngMode::RefreshPoolValues() {
             break;
         }
         default:
+            VisitPoolRows(*this, kind, live);
             break;
     }
     SortList(kind);
@@ -845,25 +829,8 @@ LRESULT CSelStockMngMode::ChooseDate(int64_t time) {
 void CSelStockMngMode::ActivateRow(int row) {
     if (row < 0 || row >= RowCount() || !m_pChildView || !m_pChildView->GetSafeHwnd()) return;
     int id = 0;
-    switch (CurrentKind()) {
-        case kHotPool:
-            id = m_arrHot[row].id;
-            break;
-        case kFundPool:
-            id = m_arrFund[row].id;
-            break;
-        case kKLinePool:
-            id = m_arrKLine[row].id;
-            break;
-        case kOrgPool:
-            id = m_arrOrg[row].id;
-            break;
-        case kCompositePool:
-            id = m_arrComposite[row].id;
-            break;
-        default:
-            return;
-    }
+    if (!VisitRows(*this, CurrentKind(), [&](const auto& rows) { id = rows[static_cast<size_t>(row)].id; }))
+        return;
     m_pChildView->PostMessage(CMyStockStatusBar::kOpenStockMessage, static_cast<WPARAM>(id), 0);
     if (g_UseGJSHQ == 1) m_pChildView->PostMessage(kMsgGjsOpened, 0, 0);
 }
@@ -911,10 +878,7 @@ void CSelStockMngMode::OnTimer(UINT_PTR nIDEvent) {
 void CSelStockMngMode::RemoveData(int nStop) {
     if (g_MyIsConnectedInfoSvr && g_MyThreadDownFileHQ && GetSafeHwnd())
         g_MyThreadDownFileHQ->RemoveDownLoadFileToList_GetFileByPath(GetSafeHwnd());
-    m_arrFund.clear();
-    m_arrHot.clear();
-    m_arrKLine.clear();
-    m_arrOrg.clear();
+    ClearPoolRows(*this);
     if (nStop && m_pChildView && m_pChildView->m_DataSocket.GetCommDataByID(m_dwDataID))
         datalink::CancelRequest(&m_pChildView->m_DataSocket, m_dwDataID);
 }

@@ -421,25 +421,14 @@ void CQuoteTableView::OnHScroll() {
     m_pScroll->Invalidate(TRUE);
 }
 
-BOOL CQuoteTableView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
-    if (nm) {
-        if (nm->idFrom == kTabId && nm->code == TCN_SELCHANGE) {
-            if (m_pTab) SelectTab(m_pTab->GetCurSel());
-            *pResult = 0;
-            return TRUE;
-        }
-        if (nm->idFrom == kLeftTabId && nm->code == TCN_SELCHANGE) {
-            OnTemplTabSelChange(const_cast<NMHDR*>(nm), pResult);
-            return TRUE;
-        }
-        if (nm->idFrom == kScrollId && nm->code == WM_HSCROLL) {
-            OnHScroll();
-            *pResult = 0;
-            return TRUE;
-        }
-    }
-    return CPanelView::OnNotify(wParam, lParam, pResult);
+void CQuoteTableView::OnBoardTabChange(NMHDR*, LRESULT* pResult) {
+    if (m_pTab) SelectTab(m_pTab->GetCurSel());
+    *pResult = 0;
+}
+
+void CQuoteTableView::OnColumnScroll(NMHDR*, LRESULT* pResult) {
+    OnHScroll();
+    *pResult = 0;
 }
 
 // ---- pointer and keys ----
@@ -1102,14 +1091,6 @@ void CQuoteTableView::OnCaseCmd() {
     ::ShellExecute(nullptr, "open", address, nullptr, nullptr, SW_SHOW);
 }
 
-BOOL CQuoteTableView::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == kCaseCmdId) {
-        OnCaseCmd();
-        return TRUE;
-    }
-    return CPanelView::OnCommand(wParam, lParam);
-}
-
 void CQuoteTableView::SetGroupGjs(CString cls, CString grp) {
     const int active = LeftTabActive();
     const int activeType =
@@ -1643,7 +1624,8 @@ bool CQuoteTableView::ExchangeColumns(int clicked, int chosen) {
 }
 
 // The view runs these commands and still passes each on (its handlers answer FALSE), so that
-// routing goes on past it as well.
+// routing goes on past it as well; the strategy case command and the notifications of its own
+// controls end here.
 const platform::ui::MessageTable* CQuoteTableView::GetMessageTable() const {
     using Map = platform::ui::MessageMap<CQuoteTableView>;
     static constexpr platform::ui::MessageEntry kEntries[] = {
@@ -1660,6 +1642,10 @@ const platform::ui::MessageTable* CQuoteTableView::GetMessageTable() const {
         Map::Command<&CQuoteTableView::OnBatchCommand>(kCmdBatch),
         Map::Message<&CQuoteTableView::OnUpdateGrid>(WM_UPDATE_GRID),
         Map::Message<&CQuoteTableView::OnUpdateGridPage>(kMsgUpdateGridPage),
+        Map::Command<&CQuoteTableView::OnCaseCmd>(kCaseCmdId),
+        Map::Notify<&CQuoteTableView::OnBoardTabChange>(kTabId, TCN_SELCHANGE),
+        Map::Notify<&CQuoteTableView::OnTemplTabSelChange>(kLeftTabId, TCN_SELCHANGE),
+        Map::Notify<&CQuoteTableView::OnColumnScroll>(kScrollId, WM_HSCROLL),
     };
     static const platform::ui::MessageTable kTable(kEntries, CPanelView::GetMessageTable());
     return &kTable;

@@ -198,8 +198,6 @@ protected:
     void OnRButtonUp(UINT nFlags, CPoint point) override { OnMyRButtonUp(nFlags, point); }
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
 
@@ -217,6 +215,9 @@ private:
     LRESULT OnUpdateGridPage(WPARAM wParam, LPARAM lParam);
     void CreateTabWnd();
     void OnHScroll();
+    // The board tabs' selection change and the column scroll bar's notice.
+    void OnBoardTabChange(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnColumnScroll(NMHDR* pNMHDR, LRESULT* pResult);
     void AddTab(const char* text, int id);
     void SelectStripTab(int index);
     int TabOfClass(const CString& cls) const;

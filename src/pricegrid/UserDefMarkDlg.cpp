@@ -9,6 +9,7 @@
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
@@ -21,21 +22,16 @@ namespace pricegrid {
 
 namespace {
 
-using platform::ui::DialogItemTemplate;
 using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
+// Every control of the two dialogs is visible from the start.
 void Add(DialogTemplate& t, const char* cls, UINT id, const char* text, RECT r, DWORD style) {
-    t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD | WS_VISIBLE, 0});
+    platform::ui::AddDialogItem(t, cls, id, text, r, style | WS_VISIBLE);
 }
 
 DialogTemplate AddTextTemplate() {
-    DialogTemplate t;
-    t.caption = "添加标记文本";
-    t.rect = DlgRect(0, 0, 316, 180);
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.fontName = "宋体";
-    t.fontSize = 9;
+    DialogTemplate t = platform::ui::DialogFrame("添加标记文本", 316, 180);
     Add(t, "Button", IDOK, "添加标记", DlgRect(113, 164, 62, 14), WS_TABSTOP | BS_DEFPUSHBUTTON);
     Add(t, "Button", IDCANCEL, "取消", DlgRect(250, 164, 60, 14), WS_TABSTOP | BS_PUSHBUTTON);
     Add(t, "Edit", IDC_MARK_TEXT_EDIT, "", DlgRect(1, 1, 313, 157),
@@ -63,12 +59,7 @@ constexpr ButtonPlace kManagerButtons[] = {
 };
 
 DialogTemplate ManagerTemplate() {
-    DialogTemplate t;
-    t.caption = "标记管理";
-    t.rect = DlgRect(0, 0, 280, 206);
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.fontName = "宋体";
-    t.fontSize = 9;
+    DialogTemplate t = platform::ui::DialogFrame("标记管理", 280, 206);
     Add(t, "SysListView32", IDC_MARK_LIST, "", DlgRect(7, 7, 179, 185),
         WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS);
     for (const ButtonPlace& b : kManagerButtons)

@@ -8,6 +8,7 @@
 
 #include "outside/tablectl/DataGrid.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/core/NumberCast.h"
 #include "platform/gdi/MemDC.h"
@@ -105,7 +106,7 @@ int CStockFinanceModule::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     CDataGrid* grids[2] = {m_pGrid1.get(), m_pGrid2.get()};
     for (int g = 0; g < 2; ++g) {
         CDataGrid* grid = grids[g];
-        grid->Create(CRect(0, 0, 100, 100), this, static_cast<UINT>(g + 1));
+        grid->Create(CRect(0, 0, 100, 100), this, kStockGridId + static_cast<UINT>(g));
         grid->InsertColumn(0, "类型", 3, 120);
         grid->InsertColumn(1, "值", g == 0 ? 1 : 3, 120);
         grid->SetStyle(0x40011100);
@@ -181,21 +182,28 @@ void CStockFinanceModule::ShowGrids() {
     if (GetSafeHwnd()) Invalidate(FALSE);
 }
 
-BOOL CStockFinanceModule::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (!hdr || (hdr->idFrom != 1 && hdr->idFrom != 2)) return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    if (hdr->code == kGridHeaderClick && hdr->idFrom == 1) {
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    if (hdr->code != kGridCellText) return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
-    const bool stockTable = hdr->idFrom == 1;
+const platform::ui::MessageTable* CStockFinanceModule::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CStockFinanceModule>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::NotifyRange<&CStockFinanceModule::OnGridCellText>(kStockGridId, kIndexGridId, kGridCellText),
+        Map::Notify<&CStockFinanceModule::OnStockGridHeader>(kStockGridId, kGridHeaderClick),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+void CStockFinanceModule::OnStockGridHeader(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;  // the stock table is not sorted
+}
+
+void CStockFinanceModule::OnGridCellText(UINT id, NMHDR* pNMHDR, LRESULT* pResult) {
+    auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(pNMHDR);
+    const bool stockTable = id == kStockGridId;
     const int rows =
         m_nKind == kFinanceStock ? kFinanceStockRows : (m_nKind == kFinanceIndex ? kFinanceIndexRows : 0);
     const int r = record->C;
-    if (pResult) *pResult = 0;
-    if (r < 0 || r >= rows) return TRUE;
+    *pResult = 0;
+    if (r < 0 || r >= rows) return;
     const tagStockFinanceRow& row = m_nKind == kFinanceStock ? m_StockRows[r] : m_IndexRows[r];
     record->crBack = g_MyUiColor[kBack];
     if (record->A == 0) {
@@ -205,7 +213,6 @@ BOOL CStockFinanceModule::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
         std::snprintf(record->text, sizeof record->text, stockTable ? "   %s" : "%s", row.value);
         record->crText = row.colour;
     }
-    return TRUE;
 }
 
 void CStockFinanceModule::RequestData() {

@@ -90,10 +90,17 @@ protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnTimer(UINT_PTR nIDEvent) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    // The stock table's grid (id 1) and the index table's (id 2).
+    static constexpr UINT kStockGridId = 1;
+    static constexpr UINT kIndexGridId = 2;
+
     void ShowGrids();
+    // A cell of either grid: its text and colours.
+    void OnGridCellText(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
+    void OnStockGridHeader(NMHDR* pNMHDR, LRESULT* pResult);
 
     std::unique_ptr<CDataGrid> m_pGrid1;
     std::unique_ptr<CDataGrid> m_pGrid2;

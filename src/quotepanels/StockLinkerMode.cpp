@@ -15,6 +15,8 @@
 
 #include "outside/tablectl/DataGrid.h"
 
+#include "platform/afx/MessageTable.h"
+#include "platform/controls/TabCtrl.h"
 #include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 
@@ -372,47 +374,56 @@ bool CStockLinkerMode::ArrowClick(CPoint pt) {
     return true;
 }
 
-BOOL CStockLinkerMode::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (!hdr) return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    if (hdr->idFrom == kTabId && hdr->code == TCN_SELCHANGE && m_pTab) {
-        const int sel = m_pTab->GetCurSel();
-        const int index = sel + (m_bPaging ? m_nFirstTab : 0);
-        if (sel >= 0 && index < static_cast<int>(m_Blocks.size())) ShowTab(sel);
-        if (pResult) *pResult = 0;
-        return TRUE;
+const platform::ui::MessageTable* CStockLinkerMode::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CStockLinkerMode>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CStockLinkerMode::OnTabChange>(kTabId, TCN_SELCHANGE),
+        Map::Notify<&CStockLinkerMode::OnGridCellText>(kGridId, kGridCellText),
+        Map::Notify<&CStockLinkerMode::OnGridHeaderClick>(kGridId, kGridHeaderClick),
+        Map::Notify<&CStockLinkerMode::OnGridRowActivate>(kGridId, kGridRowActivate),
+        Map::Notify<&CStockLinkerMode::OnGridRowChange>(kGridId, kGridRowChanged),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+void CStockLinkerMode::OnTabChange(NMHDR*, LRESULT* pResult) {
+    *pResult = 0;
+    if (!m_pTab) return;
+    const int sel = m_pTab->GetCurSel();
+    const int index = sel + (m_bPaging ? m_nFirstTab : 0);
+    if (sel >= 0 && index < static_cast<int>(m_Blocks.size())) ShowTab(sel);
+}
+
+void CStockLinkerMode::OnGridCellText(NMHDR* pNMHDR, LRESULT* pResult) {
+    auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(pNMHDR);
+    *pResult = 0;
+    LinkerCell cell;
+    if (!CellText(record->C, record->A, cell)) return;
+    std::snprintf(record->text, sizeof record->text, "%s", cell.text.GetString());
+    record->crText = g_MyUiColor[cell.colour];
+    record->crBack = g_MyUiColor[kColQuoteBack];
+    // A scrolled grid asks again from its new first row once the last reply came.
+    if (GridStartRow() != m_nReceivedFirst && m_bReplied == 1) {
+        RequestData();
+        m_bReplied = 0;
     }
-    if (hdr->idFrom != kGridId) return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
-    switch (hdr->code) {
-        case kGridCellText: {
-            LinkerCell cell;
-            if (CellText(record->C, record->A, cell)) {
-                std::snprintf(record->text, sizeof record->text, "%s", cell.text.GetString());
-                record->crText = g_MyUiColor[cell.colour];
-                record->crBack = g_MyUiColor[kColQuoteBack];
-                // A scrolled grid asks again from its new first row once the last reply came.
-                if (GridStartRow() != m_nReceivedFirst && m_bReplied == 1) {
-                    RequestData();
-                    m_bReplied = 0;
-                }
-            }
-            break;
-        }
-        case kGridHeaderClick:
-            OnGridHeader(record->A, record->C);
-            break;
-        case kGridRowActivate:
-            OnGridOpen(record->A);
-            break;
-        case kGridRowChanged:
-            OnGridRowChanged(record->A);
-            break;
-        default:
-            return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    }
-    if (pResult) *pResult = 0;
-    return TRUE;
+}
+
+void CStockLinkerMode::OnGridHeaderClick(NMHDR* pNMHDR, LRESULT* pResult) {
+    const auto* record = reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR);
+    OnGridHeader(record->A, record->C);
+    *pResult = 0;
+}
+
+void CStockLinkerMode::OnGridRowActivate(NMHDR* pNMHDR, LRESULT* pResult) {
+    OnGridOpen(reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR)->A);
+    *pResult = 0;
+}
+
+void CStockLinkerMode::OnGridRowChange(NMHDR* pNMHDR, LRESULT* pResult) {
+    OnGridRowChanged(reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR)->A);
+    *pResult = 0;
 }
 
 int CStockLinkerMode::GridStartRow() const {

@@ -194,9 +194,17 @@ protected:
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    // The block tabs' selection change shows the block picked.
+    void OnTabChange(NMHDR* pNMHDR, LRESULT* pResult);
+    // The member grid's notifications: a cell's text and colours, a header click, a row opened,
+    // the current row changed.
+    void OnGridCellText(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridHeaderClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridRowActivate(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridRowChange(NMHDR* pNMHDR, LRESULT* pResult);
     void CreateTabStrip();
     void UpdateLinkedIndex(const CStock* stock, bool touchCount);
     int GridStartRow() const;

@@ -12,6 +12,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Menu.h"
 #include "platform/controls/TabCtrl.h"
@@ -281,40 +282,53 @@ void CGroupStatModule::OpenRow(int row) {
         table->OnSelNonSystemGroup(className, groupName, stat.nLeaderID);
 }
 
+const platform::ui::MessageTable* CGroupStatModule::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CGroupStatModule>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CGroupStatModule::OnGridCellText>(kGridId, kGridCellText),
+        Map::Notify<&CGroupStatModule::OnGridHeaderClick>(kGridId, kGridHeaderClick),
+        Map::Notify<&CGroupStatModule::OnGridRowActivate>(kGridId, kGridRowActivate),
+        Map::Notify<&CGroupStatModule::OnGridRowChanged>(kGridId, kGridRowChanged),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
+}
+
+void CGroupStatModule::OnGridCellText(NMHDR* pNMHDR, LRESULT* pResult) {
+    OnCellText(reinterpret_cast<DATAGRIDNOTIFY*>(pNMHDR));
+    *pResult = 0;
+}
+
+void CGroupStatModule::OnGridHeaderClick(NMHDR* pNMHDR, LRESULT* pResult) {
+    const auto* n = reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR);
+    s_nSortColumn = n->A;
+    s_nSortAscending = (n->C & 0xFF) == 1 ? 1 : 0;
+    quoteviews::SortGroupStats(m_arrShown, s_nSortColumn, s_nSortAscending != 0);
+    m_Grid.Invalidate();
+    *pResult = 0;
+}
+
+void CGroupStatModule::OnGridRowActivate(NMHDR* pNMHDR, LRESULT* pResult) {
+    OpenRow(reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR)->A);
+    *pResult = 0;
+}
+
+void CGroupStatModule::OnGridRowChanged(NMHDR* pNMHDR, LRESULT* pResult) {
+    if (m_pView && m_pView->get_layout_view_type() == 1)
+        SendRowMessage(0, reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR)->A);
+    *pResult = 0;
+}
+
 BOOL CGroupStatModule::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-    if (!hdr) return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    if (hdr->idFrom == kGridId) {
-        auto* n = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
-        switch (hdr->code) {
-            case kGridCellText:
-                OnCellText(n);
-                break;
-            case kGridHeaderClick:
-                s_nSortColumn = n->A;
-                s_nSortAscending = (n->C & 0xFF) == 1 ? 1 : 0;
-                quoteviews::SortGroupStats(m_arrShown, s_nSortColumn, s_nSortAscending != 0);
-                m_Grid.Invalidate();
-                break;
-            case kGridRowActivate:
-                OpenRow(n->A);
-                break;
-            case kGridRowChanged:
-                if (m_pView && m_pView->get_layout_view_type() == 1) SendRowMessage(0, n->A);
-                break;
-            default:
-                return CModuleWnd::OnNotify(wParam, lParam, pResult);
-        }
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    if (hdr->idFrom == kTabId && hdr->code == TCN_SELCHANGE) {
-        m_TabWnd.OnTabSelChange();
-        Refilter(true);
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CModuleWnd::OnNotify(wParam, lParam, pResult);
+    // The class tabs' selection change is known by the id it carries (idFrom), not by the
+    // window that sends it: the tab row is two windows, and only its tab window has that id.
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (!hdr || hdr->idFrom != kTabId || hdr->code != TCN_SELCHANGE)
+        return CModuleWnd::OnNotify(wParam, lParam, pResult);
+    m_TabWnd.OnTabSelChange();
+    Refilter(true);
+    if (pResult) *pResult = 0;
+    return TRUE;
 }
 
 void CGroupStatModule::SetStockID(LONG lStockID) {

@@ -91,12 +91,20 @@ protected:
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnRButtonUp(UINT nFlags, CPoint point) override;
+    // The class tabs' selection change; the grid's notifications go through the message table.
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
     CClientSocket* QuoteSession() const;
     void SendRowMessage(int type, int row);
     void OnCellText(DATAGRIDNOTIFY* n);
+
+    // The grid's notifications.
+    void OnGridCellText(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridHeaderClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridRowActivate(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridRowChanged(NMHDR* pNMHDR, LRESULT* pResult);
 };
 
 class CGroupStatView : public CPanelView {

@@ -388,6 +388,7 @@ const platform::ui::MessageTable* CLayoutPage::GetMessageTable() const {
     using Map = platform::ui::MessageMap<CLayoutPage>;
     static constexpr platform::ui::MessageEntry kEntries[] = {
         Map::Command<&CLayoutPage::OnLayoutStatistics>(kLayoutStatCommand),
+        Map::Notify<&CLayoutPage::OnTabStripChange>(kTabStripId, TCN_SELCHANGE),
     };
     static const platform::ui::MessageTable kTable(kEntries, CLayoutView::GetMessageTable());
     return &kTable;
@@ -683,11 +684,6 @@ void CLayoutPage::OnTabPicked(int index) {
     Invalidate();
 }
 
-BOOL CLayoutPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->idFrom == kTabStripId && header->code == TCN_SELCHANGE && m_pTab) {
-        OnTabPicked(m_pTab->GetCurSel());
-        return TRUE;
-    }
-    return CLayoutView::OnNotify(wParam, lParam, pResult);
+void CLayoutPage::OnTabStripChange(NMHDR*, LRESULT*) {
+    if (m_pTab) OnTabPicked(m_pTab->GetCurSel());
 }

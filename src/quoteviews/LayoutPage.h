@@ -148,11 +148,12 @@ protected:
     void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
     void OnLayoutStatistics();
+    // The tab strip's selection change opens the layout of the tab picked.
+    void OnTabStripChange(NMHDR* pNMHDR, LRESULT* pResult);
 
     using Cache = std::list<std::pair<std::unique_ptr<quoteviews::ILayoutTree>, CString>>;
 

@@ -8,6 +8,7 @@
 #include "platform/core/Profile.h"
 #include "platform/controls/Button.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/Static.h"
 
@@ -69,34 +70,27 @@ CString ProposeLayoutShortcut(const CArray<LAYOUTITEM>& items) {
 
 namespace {
 
-using platform::ui::DialogItemTemplate;
+using platform::ui::AddDialogItem;
 using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
 const DialogTemplate& SaveTemplate() {
     static const DialogTemplate t = [] {
-        DialogTemplate d;
-        d.caption = "保存版面";
-        d.fontName = "宋体";
-        d.fontSize = 9;
-        d.rect = RECT{0, 0, 155, 87};
-        d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-        constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-        d.items.push_back(DialogItemTemplate{"Button", IDOK, "确定", DlgRect(23, 66, 47, 14),
-                                             kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 0});
-        d.items.push_back(DialogItemTemplate{"Button", IDCANCEL, "取消", DlgRect(86, 66, 47, 14),
-                                             kChild | WS_TABSTOP | BS_PUSHBUTTON, 0});
-        d.items.push_back(DialogItemTemplate{"Static", static_cast<UINT>(-1), "版面名称",
-                                             DlgRect(17, 16, 33, 8), kChild | SS_LEFT, 0});
-        d.items.push_back(DialogItemTemplate{"Edit", CLayoutSavedlg::kNameEdit, "", DlgRect(59, 12, 79, 14),
-                                             kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0});
-        d.items.push_back(DialogItemTemplate{"Static", static_cast<UINT>(-1), "快捷键",
-                                             DlgRect(25, 36, 25, 8), kChild | SS_LEFT, 0});
-        d.items.push_back(DialogItemTemplate{"Edit", CLayoutSavedlg::kShortcutEdit, "",
-                                             DlgRect(59, 33, 79, 14),
-                                             kChild | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0});
-        d.items.push_back(DialogItemTemplate{"Static", CLayoutSavedlg::kMessageLabel, "",
-                                             DlgRect(23, 53, 110, 8), kChild | SS_LEFT, 0});
+        DialogTemplate d =
+            platform::ui::DialogFrame("保存版面", 155, 87, platform::ui::kModalDialogStyle | DS_CENTER);
+        constexpr DWORD kShown = WS_VISIBLE;
+        constexpr UINT kLabel = static_cast<UINT>(-1);
+        constexpr DWORD kEdit = kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
+        AddDialogItem(d, "Button", IDOK, "确定", DlgRect(23, 66, 47, 14),
+                      kShown | WS_TABSTOP | BS_DEFPUSHBUTTON);
+        AddDialogItem(d, "Button", IDCANCEL, "取消", DlgRect(86, 66, 47, 14),
+                      kShown | WS_TABSTOP | BS_PUSHBUTTON);
+        AddDialogItem(d, "Static", kLabel, "版面名称", DlgRect(17, 16, 33, 8), kShown | SS_LEFT);
+        AddDialogItem(d, "Edit", CLayoutSavedlg::kNameEdit, "", DlgRect(59, 12, 79, 14), kEdit);
+        AddDialogItem(d, "Static", kLabel, "快捷键", DlgRect(25, 36, 25, 8), kShown | SS_LEFT);
+        AddDialogItem(d, "Edit", CLayoutSavedlg::kShortcutEdit, "", DlgRect(59, 33, 79, 14), kEdit);
+        AddDialogItem(d, "Static", CLayoutSavedlg::kMessageLabel, "", DlgRect(23, 53, 110, 8),
+                      kShown | SS_LEFT);
         return d;
     }();
     return t;

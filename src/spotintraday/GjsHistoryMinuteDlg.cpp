@@ -3,6 +3,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/SessionLinks.h"
 
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
 
@@ -15,12 +16,9 @@ constexpr const char* kLibrary = "spotintraday.dll";
 void RegisterTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
-        platform::ui::DialogTemplate t;
-        t.caption = "历史分时";
-        t.rect = RECT{0, 0, 407, 208};
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX | DS_SETFONT;
-        t.fontName = "System";
-        t.fontSize = 10;
+        platform::ui::DialogTemplate t = platform::ui::DialogFrame(
+            "历史分时", 407, 208, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX | DS_SETFONT, "System",
+            10);
         platform::ui::SetDialogTemplate(platform::ui::ResourceLibrary(kLibrary),
                                         MAKEINTRESOURCE(CGjsHistoryMinuteDlg::IDD), std::move(t));
     });

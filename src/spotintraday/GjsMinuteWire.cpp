@@ -3,6 +3,7 @@
 #include "src/datalink/DataHead.h"
 
 #include "platform/core/ByteReader.h"
+#include "platform/core/CountedRecords.h"
 
 #include <bit>
 
@@ -35,11 +36,17 @@ bool GjsFrameBody(const char* frame, size_t length, const char*& body, size_t& b
     return true;
 }
 
-bool ReadGjsMinuteReply(const char* frame, size_t length, GjsMinuteReply& reply) {
+ByteReader GjsFrameReader(const char* frame, size_t length, ByteOrder order) {
     const char* body = nullptr;
     size_t size = 0;
-    if (!GjsFrameBody(frame, length, body, size)) return false;
-    ByteReader r(body, size, ByteOrder::Big);
+    const bool whole = GjsFrameBody(frame, length, body, size);
+    ByteReader r(body, size, order);
+    if (!whole) r.Fail();
+    return r;
+}
+
+bool ReadGjsMinuteReply(const char* frame, size_t length, GjsMinuteReply& reply) {
+    ByteReader r = GjsFrameReader(frame, length, ByteOrder::Big);
     GjsMinuteReply out;
     int16_t count = 0;
     r.I32(out.stockId);
@@ -54,10 +61,8 @@ bool ReadGjsMinuteReply(const char* frame, size_t length, GjsMinuteReply& reply)
     r.U8(out.continued);
     r.I16(out.first);
     r.I16(count);
-    if (!r.Ok() || count < 0 || !r.Fits(static_cast<size_t>(count), 4)) return false;
-    out.prices.resize(static_cast<size_t>(count));
-    for (float& p : out.prices) r.F32(p);
-    if (!r.Ok()) return false;
+    if (!platform::ReadCountedRecords(r, count, 4, out.prices, [](ByteReader& r, float& p) { r.F32(p); }))
+        return false;
     reply = std::move(out);
     return true;
 }

@@ -13,6 +13,8 @@
 // body length passes what arrived, a field is missing or the count claims more prices than
 // the body holds.
 
+#include "platform/core/ByteReader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,5 +52,8 @@ void AppendBe(std::string& out, uint32_t v, int bytes);
 
 // The body of a frame held in a slot: its length from the header, never past what arrived.
 bool GjsFrameBody(const char* frame, size_t length, const char*& body, size_t& bodyLength);
+// A reader over that body in the byte order given; a failed reader when GjsFrameBody refuses
+// the frame, so that the caller's field reads fail with it.
+platform::ByteReader GjsFrameReader(const char* frame, size_t length, platform::ByteOrder order);
 
 }  // namespace spotintraday

@@ -18,10 +18,7 @@ std::string EncodeGjsTickRequest(int32_t stockId, int32_t date, int16_t wanted) 
 }
 
 bool ReadGjsTickReply(const char* frame, size_t length, GjsTickReply& reply) {
-    const char* body = nullptr;
-    size_t size = 0;
-    if (!GjsFrameBody(frame, length, body, size)) return false;
-    ByteReader r(body, size, ByteOrder::Big);
+    ByteReader r = GjsFrameReader(frame, length, ByteOrder::Big);
     GjsTickReply out;
     int16_t n = 0;
     r.I32(out.stockId);
