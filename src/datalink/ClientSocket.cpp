@@ -238,10 +238,7 @@ void CClientSocket::DisConnectImpl() {
         AsyncSelect(0);
         std::lock_guard<std::mutex> lock(m_sendLock);
         Close();
-        m_nFrameLen = 0;
-        m_nRecvLen = 0;
-        m_nSendLen = 0;
-        m_nSentLen = 0;
+        ResetBuffersLocked();
     }
     m_nFrameOffset = 0;
     ++m_nConnectionSerial;
@@ -251,6 +248,13 @@ void CClientSocket::DisConnectImpl() {
         bridge->InitEnableState();
         bridge->set_promt_str(kTextNetworkDown);
     }
+}
+
+void CClientSocket::ResetBuffersLocked() {
+    m_nFrameLen = 0;
+    m_nRecvLen = 0;
+    m_nSendLen = 0;
+    m_nSentLen = 0;
 }
 
 void CClientSocket::AddCommData(CCommData*& slot) {
@@ -517,10 +521,7 @@ void CClientSocket::OnConnect(int nErrorCode) {
         m_bConnected = 1;
         {
             std::lock_guard<std::mutex> lock(m_sendLock);
-            m_nFrameLen = 0;
-            m_nRecvLen = 0;
-            m_nSendLen = 0;
-            m_nSentLen = 0;
+            ResetBuffersLocked();
         }
         m_nReconnectCount = 0;
         m_nFrameOffset = 0;

@@ -210,6 +210,8 @@ private:
     static void CALLBACK HandshakeTimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
     void FailProxy();
     void RetryProxy(short kind);
+    // Empties the frame, receive and send counts of a connection (m_sendLock held).
+    void ResetBuffersLocked();
     bool AppendReceived(const char* data, int count);
     void CutFrames();
     void ProcessBuffered();
