@@ -3,7 +3,8 @@
 // harness.
 //
 //   start-up       from the program's start (its fork) to the logged-in main frame painted
-//                  (the main window shown and the loop idle), the sign-in on the page included;
+//                  (the main window shown, the loop idle and, on GTK, the X server showing the
+//                  window on top), the sign-in on the page included;
 //   code to chart  from Enter on a code typed into the quote table to the stock's intraday chart
 //                  drawn with the stock's minutes: the program traces the moment it draws a
 //                  stock's minutes for the first time (on its monotonic clock, which is this
@@ -99,15 +100,23 @@ TEST_P(Acceptance, BenchStartUpAndCodeToChart) {
         ASSERT_TRUE(WaitFor([&] { return TraceHas("the code list is complete"); }, 20000));
         const auto tCodes = BenchClock::now();
         ASSERT_TRUE(SignInOnPage(dialog));
-        ASSERT_TRUE(WaitFor([&] { return bool(MainFrame()); }, 20000));
+        Window mainFrame;
+        ASSERT_TRUE(WaitFor([&] { return bool(mainFrame = MainFrame()); }, 20000));
         const auto tFrame = BenchClock::now();
         ASSERT_TRUE(Idle());
+        const auto tIdle = BenchClock::now();
+        // On GTK the clock stops once the X server shows the main window on top (the display
+        // maps a window only once it is painted): what a person sees, not only what the program
+        // has done.
+        if (IsGtk()) ASSERT_TRUE(ShownOnTop(mainFrame));
         const auto t1 = BenchClock::now();
         start.push_back(Ms(t1 - t0));
         startServer.push_back(Ms(serverTime() - server0));
         std::printf(
-            "round %d: channel %.0f, login dialog %.0f, code list %.0f, main frame %.0f, idle %.0f ms\n",
-            round, Ms(tChannel - t0), Ms(tDialog - t0), Ms(tCodes - t0), Ms(tFrame - t0), Ms(t1 - t0));
+            "round %d: channel %.0f, login dialog %.0f, code list %.0f, main frame %.0f, idle %.0f, "
+            "on screen %.0f ms\n",
+            round, Ms(tChannel - t0), Ms(tDialog - t0), Ms(tCodes - t0), Ms(tFrame - t0), Ms(tIdle - t0),
+            Ms(t1 - t0));
         if (round == 0 && std::getenv("MK_BENCH_TRACE")) {
             // The program's timed trace lines of the start-up (the web pages' steps), in ms
             // from the program's start.

@@ -1,5 +1,6 @@
 #include "outside/tablectl/DataGrid.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/core/Mbcs.h"
 #include "platform/gdi/Dc.h"
@@ -573,21 +574,26 @@ BOOL CDataGrid::OnMouseWheel(UINT, short zDelta, CPoint) {
     return TRUE;
 }
 
-BOOL CDataGrid::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
-    if (nm && nm->idFrom == kBarId && nm->code == WM_VSCROLL) {
-        m_nStartRow = std::clamp(m_VScroll.GetScrollPos(), 0, MaxStartRow());
-        Invalidate(FALSE);
-        UpdateWindow();
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    if (nm && nm->idFrom == kHBarId && nm->code == WM_HSCROLL) {
-        m_nColScroll = std::clamp(m_HScroll.GetScrollPos(), 0, MaxColumnScroll());
-        Invalidate(FALSE);
-        UpdateWindow();
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CWnd::OnNotify(wParam, lParam, pResult);
+void CDataGrid::OnRowsScrolled(NMHDR*, LRESULT* pResult) {
+    m_nStartRow = std::clamp(m_VScroll.GetScrollPos(), 0, MaxStartRow());
+    Invalidate(FALSE);
+    UpdateWindow();
+    if (pResult) *pResult = 0;
+}
+
+void CDataGrid::OnColumnsScrolled(NMHDR*, LRESULT* pResult) {
+    m_nColScroll = std::clamp(m_HScroll.GetScrollPos(), 0, MaxColumnScroll());
+    Invalidate(FALSE);
+    UpdateWindow();
+    if (pResult) *pResult = 0;
+}
+
+const platform::ui::MessageTable* CDataGrid::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CDataGrid>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CDataGrid::OnRowsScrolled>(kBarId, WM_VSCROLL),
+        Map::Notify<&CDataGrid::OnColumnsScrolled>(kHBarId, WM_HSCROLL),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
+    return &kTable;
 }

@@ -196,7 +196,10 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // The drawn scroll bars' notifications: the rows or columns follow the thumb.
+    void OnRowsScrolled(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnColumnsScrolled(NMHDR* pNMHDR, LRESULT* pResult);
 
 private:
     friend class CDataGridModule;

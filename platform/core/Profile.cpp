@@ -574,3 +574,39 @@ BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR entries, LPCSTR fileName)
     return RewriteProfile(fileName,
                           [&](const IniText& ini) { return ReplaceSection(ini, sectionName, lines); });
 }
+
+namespace platform {
+
+BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<ProfileEntry>& entries, LPCSTR fileName) {
+    if (!section || HasLineBreak(section)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::string_view sectionName = Trim(section);
+    if (!SectionNameFits(sectionName)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // A line break (or a NUL, where a C string would end) would write other entries than asked.
+    const auto unfit = [](const std::string& text) {
+        return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+    };
+    for (const auto& [key, value] : entries) {
+        if (unfit(key) || unfit(value) || !KeyNameFits(Trim(key))) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+    }
+    return RewriteProfile(fileName, [&](const IniText& ini) -> std::optional<std::string> {
+        // Each key is set on the text the keys before it left, as separate writes would.
+        std::optional<IniText> edited;
+        for (const auto& [key, value] : entries) {
+            if (auto next = SetKey(edited ? *edited : ini, sectionName, Trim(key), value))
+                edited.emplace(std::move(*next));
+        }
+        if (!edited) return std::nullopt;
+        return edited->Text();
+    });
+}
+
+}  // namespace platform

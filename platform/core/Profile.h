@@ -23,6 +23,10 @@
 
 #include "platform/core/WinDef.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned, DWORD size,
                               LPCSTR fileName);
 // A leading signed decimal number or 0x-prefixed hex number; the default when the key is
@@ -36,3 +40,17 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
 // Replaces every entry of the section with the lines of entries ("key=value\0...\0\0"); a null
 // entries argument deletes the section.
 BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR entries, LPCSTR fileName);
+
+namespace platform {
+
+// A key of a section and its value (GBK).
+using ProfileEntry = std::pair<std::string, std::string>;
+
+// Sets several keys of one section with one rewrite of the file: the file ends byte for byte as
+// after WritePrivateProfileString of each entry in order, but it is read and replaced once, so a
+// writer of many keys (a table's columns) does not replace the file once per key. Every entry is
+// written or none: a name or value the file could not hold refuses them all
+// (ERROR_INVALID_PARAMETER).
+BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<ProfileEntry>& entries, LPCSTR fileName);
+
+}  // namespace platform

@@ -57,6 +57,14 @@ void CINIOperater::WriteInt(const CString& section, const CString& key, int valu
     WriteString(section, key, text);
 }
 
+void CINIOperater::WriteInts(const CString& section,
+                             const std::vector<std::pair<CString, int>>& entries) const {
+    std::vector<platform::ProfileEntry> texts;
+    texts.reserve(entries.size());
+    for (const auto& [key, value] : entries) texts.emplace_back(key.GetString(), std::to_string(value));
+    platform::WritePrivateProfileKeys(section, texts, m_strFilePath);
+}
+
 void CINIOperater::GetKeys(const CString& section, CStringArray& keys) const {
     keys.RemoveAll();
     AppendNames(util::ReadGrowingProfile(

@@ -9,6 +9,9 @@
 
 #include "platform/core/CString.h"
 
+#include <utility>
+#include <vector>
+
 class CStringArray;
 
 class CINIOperater {
@@ -30,6 +33,9 @@ public:
     int GetInt(const CString& section, const CString& key, int defaultValue) const;
     // Writes the value as decimal text.
     void WriteInt(const CString& section, const CString& key, int value) const;
+    // Writes each value as decimal text, as WriteInt in order would, with one rewrite of the
+    // file.
+    void WriteInts(const CString& section, const std::vector<std::pair<CString, int>>& entries) const;
 
     // Empties the array, then appends the section's key names in file order.
     void GetKeys(const CString& section, CStringArray& keys) const;

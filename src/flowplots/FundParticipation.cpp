@@ -23,7 +23,7 @@ Gdiplus::Color Opaque(COLORREF c, BYTE alpha = 255) {
 
 }  // namespace
 
-CFundParticipation::CFundParticipation() : CBaseCtrl(Flavour::FlowCharts) {}
+CFundParticipation::CFundParticipation() : CTitledFlowChart(18, "市场参与分析") {}
 
 void CFundParticipation::SetRetailData(float v) {
     if (InShareRange(v)) m_fRetail = v;
@@ -44,10 +44,9 @@ int CFundParticipation::ClearData() {
 }
 
 void CFundParticipation::CalcContentRect() {
-    CBaseCtrl::CalcContentRect();
+    CTitledFlowChart::CalcContentRect();
     const CRect& c = m_rcContent;
     const int w = c.Width();
-    flowplots::SplitTitleBand(c, 18, m_rcTitle, m_rcChart);
     float r1 = 0.2f * w;
     float r2 = 0.125f * w;
     const int h = m_rcChart.Height();

@@ -4,11 +4,11 @@
 // holders, and two grey lines join the main-force slice to the right pie. Pies are drawn
 // anti-aliased; without data both pies are dashed half-and-half circles.
 
-#include "src/valueplots/base/BaseCtrl.h"
+#include "src/flowplots/TitledFlowChart.h"
 
 #include "platform/core/CString.h"
 
-class CFundParticipation : public CBaseCtrl {
+class CFundParticipation : public CTitledFlowChart {
 public:
     struct Slice {
         float start = 0, sweep = 0;  // degrees, clockwise from the positive x axis
@@ -28,7 +28,6 @@ public:
     void SetLongMainColor(COLORREF c) { m_crLong = c; }
     void SetShortMainColor(COLORREF c) { m_crShort = c; }
     void SetTitleTextColor(COLORREF c) { m_crTitle = c; }
-    void SetTitle(const char* text) { m_strTitle = text ? text : ""; }
     void SetRetailExplain(const char* text) { m_strRetail = text ? text : ""; }
     void SetMainExplain(const char* text) { m_strMain = text ? text : ""; }
     void SetLongMainExplain(const char* text) { m_strLong = text ? text : ""; }
@@ -40,8 +39,6 @@ public:
     void JoiningLines(double out[8]) const;
 
     const Slice& SliceAt(int i) const { return m_slices[i]; }
-    const CRect& TitleRect() const { return m_rcTitle; }
-    const CRect& ChartRect() const { return m_rcChart; }
     int LeftX() const { return m_nLeftX; }
     int LeftY() const { return m_nLeftY; }
     float LeftRadius() const { return m_fLeftRadius; }
@@ -62,8 +59,6 @@ private:
     COLORREF m_crLong = 0x3E42D0;
     COLORREF m_crShort = 0x19B7C9;
     COLORREF m_crTitle = 0xC0C0C0;
-    CRect m_rcTitle, m_rcChart;
-    CString m_strTitle = "市场参与分析";
     CString m_strRetail = "散户";
     CString m_strMain = "主力";
     CString m_strLong = "长线";

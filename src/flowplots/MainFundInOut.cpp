@@ -17,7 +17,7 @@ int Rounded(double v) {
 
 }  // namespace
 
-CMainFundInOut::CMainFundInOut() : CBaseCtrl(Flavour::FlowCharts) {
+CMainFundInOut::CMainFundInOut() : CTitledFlowChart(23, "") {
     m_nFontHeight = 12;
     m_strFontName = "宋体";
 }
@@ -41,11 +41,6 @@ int CMainFundInOut::ClearData() {
     m_nRatioRank = m_nControlRank = 0;
     m_strTitle.Empty();
     return CBaseCtrl::ClearData();
-}
-
-void CMainFundInOut::CalcContentRect() {
-    CBaseCtrl::CalcContentRect();
-    flowplots::SplitTitleBand(m_rcContent, 23, m_rcTitle, m_rcChart);
 }
 
 void CMainFundInOut::BarLengths(double inflow, double outflow, int space, int& inLength, int& outLength) {

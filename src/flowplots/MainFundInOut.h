@@ -3,11 +3,11 @@
 // 万元) as two proportional raised bars, then the net inflow, the average price of the net flow,
 // the net-inflow ratio with its rank and the degree of fund control with its rank.
 
-#include "src/valueplots/base/BaseCtrl.h"
+#include "src/flowplots/TitledFlowChart.h"
 
 #include "platform/core/CString.h"
 
-class CMainFundInOut : public CBaseCtrl {
+class CMainFundInOut : public CTitledFlowChart {
 public:
     CMainFundInOut();
 
@@ -18,7 +18,6 @@ public:
     void SetTextColor(COLORREF c) { m_crText = c; }
     void SetBuyTextColor(COLORREF c) { m_crBuyText = c; }
     void SetSellTextColor(COLORREF c) { m_crSellText = c; }
-    void SetTitle(const char* text) { m_strTitle = text ? text : ""; }
     // Each stored only when >= 0.
     void SetFundData(double inflow, double outflow);
     void SetNetValuePercent(float value) { m_fRatio = value; }
@@ -32,15 +31,12 @@ public:
     // The lengths of the inflow and outflow bars for a bar space of `space` pixels.
     static void BarLengths(double inflow, double outflow, int space, int& inLength, int& outLength);
 
-    const CRect& TitleRect() const { return m_rcTitle; }
-    const CRect& ChartRect() const { return m_rcChart; }
     double Inflow() const { return m_dInflow; }
     double Outflow() const { return m_dOutflow; }
     int RatioRank() const { return m_nRatioRank; }
 
     // CBaseCtrl overrides
     int ClearData() override;
-    void CalcContentRect() override;
     void DrawContent(CDC* dc) override;
 
 private:
@@ -54,8 +50,6 @@ private:
     COLORREF m_crBuyText = 0x0000FF;
     COLORREF m_crSellText = 0xFE9700;
     COLORREF m_crFigure = 0x00FFFF;
-    CRect m_rcTitle, m_rcChart;
-    CString m_strTitle;
     CString m_strCaption = "主力资金流向";
     double m_dInflow = 0, m_dOutflow = 0;
     float m_fRatio = 0;

@@ -21,7 +21,7 @@ Gdiplus::Color Solid(COLORREF c) {
 
 }  // namespace
 
-CMainFundPosition::CMainFundPosition() : CBaseCtrl(Flavour::FlowCharts) {}
+CMainFundPosition::CMainFundPosition() : CTitledFlowChart(30, "主力持仓变化") {}
 
 int CMainFundPosition::AddPositionData(tagPositionData& data) {
     m_records.push_back(data);
@@ -60,11 +60,6 @@ CString CMainFundPosition::IntervalText(double price) {
     CString text;
     text.Format("区间涨幅 %.2f%%", std::round(price * 100) / 100);
     return text;
-}
-
-void CMainFundPosition::CalcContentRect() {
-    CBaseCtrl::CalcContentRect();
-    flowplots::SplitTitleBand(m_rcContent, 30, m_rcTitle, m_rcChart);
 }
 
 void CMainFundPosition::DrawContent(CDC* dc) {

@@ -3,7 +3,7 @@
 // and the change of the main force's holdings (total, long-term, short-term) as lines around a
 // common zero line, the interval change of the price at the top right and a legend below.
 
-#include "src/valueplots/base/BaseCtrl.h"
+#include "src/flowplots/TitledFlowChart.h"
 
 #include "platform/core/CString.h"
 
@@ -20,7 +20,7 @@ struct tagPositionData {
 };
 static_assert(sizeof(tagPositionData) == 20);
 
-class CMainFundPosition : public CBaseCtrl {
+class CMainFundPosition : public CTitledFlowChart {
 public:
     CMainFundPosition();
 
@@ -40,7 +40,6 @@ public:
     void SetAxisColor(COLORREF c) { m_crAxis = c; }
     void SetTitleColor(COLORREF c) { m_crTitle = c; }
     void SetTextColor(COLORREF c) { m_crText = c; }
-    void SetTitle(const char* text) { m_strTitle = text ? text : ""; }
     void SetPriceExplain(const char* text) { m_strPrice = text ? text : ""; }
     void SetMainExplain(const char* text) { m_strMain = text ? text : ""; }
     void SetLongExplain(const char* text) { m_strLong = text ? text : ""; }
@@ -52,8 +51,6 @@ public:
     const std::vector<tagPositionData>& Records() const { return m_records; }
     unsigned long StartDate() const { return m_nStart; }
     unsigned long EndDate() const { return m_nEnd; }
-    const CRect& TitleRect() const { return m_rcTitle; }
-    const CRect& ChartRect() const { return m_rcChart; }
     // Scale of the last drawing.
     float ZeroY() const { return m_fZero; }
     float TopTickY() const { return m_fTopTick; }
@@ -62,7 +59,6 @@ public:
 
     // CBaseCtrl overrides
     int ClearData() override;
-    void CalcContentRect() override;
     void DrawContent(CDC* dc) override;
 
 private:
@@ -76,8 +72,6 @@ private:
     COLORREF m_crAxis = 0x91C2FC;
     COLORREF m_crTitle = 0xC0C0C0;
     COLORREF m_crText = 0x00C6FF;
-    CRect m_rcTitle, m_rcChart;
-    CString m_strTitle = "主力持仓变化";
     CString m_strPrice = "价格";
     CString m_strMain = "主力合计";
     CString m_strLong = "长线";

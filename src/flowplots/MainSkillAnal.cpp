@@ -18,7 +18,7 @@ Gdiplus::Color Solid(COLORREF c) {
 
 }  // namespace
 
-CMainSkillAnal::CMainSkillAnal() : CBaseCtrl(Flavour::FlowCharts) {}
+CMainSkillAnal::CMainSkillAnal() : CTitledFlowChart(18, "主力手法分析") {}
 
 void CMainSkillAnal::SetSellData1(double v) {
     if (v >= 0) m_dInstantSell = v;
@@ -40,9 +40,8 @@ int CMainSkillAnal::ClearData() {
 }
 
 void CMainSkillAnal::CalcContentRect() {
-    CBaseCtrl::CalcContentRect();
+    CTitledFlowChart::CalcContentRect();
     const CRect& c = m_rcContent;
-    flowplots::SplitTitleBand(c, 18, m_rcTitle, m_rcChart);
     const int h = m_rcChart.Height();
     m_fOuter = 0.15f * c.Width();
     if (0.9 * h < 2 * m_fOuter) m_fOuter = static_cast<float>(h / 3);

@@ -4,11 +4,11 @@
 // as four segments of a ring, each pushed slightly outward, with each part's name and amount
 // beside the ring. Without data the four quarters are drawn dashed and empty.
 
-#include "src/valueplots/base/BaseCtrl.h"
+#include "src/flowplots/TitledFlowChart.h"
 
 #include "platform/core/CString.h"
 
-class CMainSkillAnal : public CBaseCtrl {
+class CMainSkillAnal : public CTitledFlowChart {
 public:
     struct Segment {
         float start = 0, sweep = 0;  // degrees, clockwise from the positive x axis
@@ -22,7 +22,6 @@ public:
     CMainSkillAnal();
 
     void SetTextColor(COLORREF c) { m_crText = c; }
-    void SetTitle(const char* text) { m_strTitle = text ? text : ""; }
     void SetSellExplain1(const char* text) { m_strInstantSell = text ? text : ""; }
     void SetSellExplain2(const char* text) { m_strPendingSell = text ? text : ""; }
     void SetBuyExplain1(const char* text) { m_strInstantBuy = text ? text : ""; }
@@ -38,7 +37,6 @@ public:
     int CenterX() const { return m_nCenterX; }
     int CenterY() const { return m_nCenterY; }
     float OuterRadius() const { return m_fOuter; }
-    const CRect& ChartRect() const { return m_rcChart; }
 
     // CBaseCtrl overrides
     int ClearData() override;
@@ -56,8 +54,6 @@ private:
     COLORREF m_crPendingSellFill = 0x4BC19C;
     COLORREF m_crText = 0xC0C0C0;
     COLORREF m_crUnit = 0xFE9700;
-    CRect m_rcTitle, m_rcChart;
-    CString m_strTitle = "主力手法分析";
     CString m_strInstantSell = "瞬间卖出";
     CString m_strPendingSell = "挂单卖出";
     CString m_strInstantBuy = "瞬间买入";

@@ -8,12 +8,11 @@
 
 #include "outside/recordstore/Recordstore.h"
 
+#include "platform/afx/OffScreenPaint.h"
 #include "platform/afx/MessageTable.h"
-#include "platform/afx/WindowDc.h"
 #include "platform/core/Mbcs.h"
 #include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
-#include "platform/gdi/MemDC.h"
 
 #include <algorithm>
 #include <cmath>
@@ -234,12 +233,8 @@ int CBigStockOwnerRatioChart::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CBigStockOwnerRatioChart::OnPaint() {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    if (rc.IsRectEmpty()) return;
-    CMemDC mem(&dc, rc);
-    Paint(&mem, rc.Width(), rc.Height());
+    platform::ui::PaintOffScreen(this,
+                                 [this](CDC* dc, const CRect& rc) { Paint(dc, rc.Width(), rc.Height()); });
 }
 
 int CBigStockOwnerRatioChart::RowOf(double ratio, int plotTop, int plotBottom) const {

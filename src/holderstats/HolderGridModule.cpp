@@ -4,10 +4,9 @@
 
 #include "src/appstate/GlobalState.h"
 
+#include "platform/afx/OffScreenPaint.h"
 #include "platform/afx/MessageTable.h"
-#include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
-#include "platform/gdi/MemDC.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -73,19 +72,16 @@ void CHolderGridModule::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CHolderGridModule::OnPaint() {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    if (rc.IsRectEmpty()) return;
-    CMemDC mem(&dc, rc);
-    mem.FillSolidRect(&rc, g_MyUiColor[6]);
-    CRect inner = rc;
-    inner.DeflateRect(1, 1);
-    mem.FillSolidRect(&inner, g_MyUiColor[0]);
-    CFont* old = mem.SelectObject(&m_fontCaption);
-    mem.SetBkMode(TRANSPARENT);
-    PaintCaption(mem, rc);
-    mem.SelectObject(old);
+    platform::ui::PaintOffScreen(this, [this](CDC* dc, const CRect& rc) {
+        dc->FillSolidRect(&rc, g_MyUiColor[6]);
+        CRect inner = rc;
+        inner.DeflateRect(1, 1);
+        dc->FillSolidRect(&inner, g_MyUiColor[0]);
+        CFont* old = dc->SelectObject(&m_fontCaption);
+        dc->SetBkMode(TRANSPARENT);
+        PaintCaption(*dc, rc);
+        dc->SelectObject(old);
+    });
 }
 
 BOOL CHolderGridModule::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -78,12 +78,6 @@ void DrawKeyed(CDC* dc, CBitmap& bitmap, int x, int y, int w, int h) {
 
 // ---- CIndustryInfo_rect ---------------------------------------------------------------------------
 
-CRect CIndustryInfo_rect::GetTopBand(LPRECT rc) {
-    CGrowup_rect::GetTopBand(rc);
-    rc->bottom = rc->top;
-    return CRect(*rc);
-}
-
 CRect CIndustryInfo_rect::GetBottomBand(LPRECT rc) {
     CGrowup_rect::GetBottomBand(rc);
     rc->top = m_rect.bottom - 98;

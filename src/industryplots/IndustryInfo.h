@@ -12,7 +12,7 @@
 
 #include "src/industryplots/FuncCheckbox.h"
 #include "src/industryplots/IndustryRecords.h"
-#include "src/valueplots/base/LayoutRects.h"
+#include "src/industryplots/NoTitleRect.h"
 
 #include "platform/core/CString.h"
 #include "platform/gdi/GdiClasses.h"
@@ -31,11 +31,10 @@ constexpr UINT kIndustryChosenMessage = WM_USER + 2;
 class CDC;
 class CWnd;
 
-class CIndustryInfo_rect : public CGrowup_rect {
+class CIndustryInfo_rect : public CNoTitleRect {
 public:
-    using CGrowup_rect::CGrowup_rect;
+    using CNoTitleRect::CNoTitleRect;
 
-    CRect GetTopBand(LPRECT rc) override;
     CRect GetBottomBand(LPRECT rc) override;
     CRect GetPlotRect(LPRECT rc) override;
 };

@@ -64,12 +64,6 @@ void SortItems(ST_Monitor_Node& node) {
 
 // ---- CmyMonitor_rect ------------------------------------------------------------------------------
 
-CRect CmyMonitor_rect::GetTopBand(LPRECT rc) {
-    CGrowup_rect::GetTopBand(rc);
-    rc->bottom = rc->top;
-    return CRect(*rc);
-}
-
 CRect CmyMonitor_rect::GetPlotRect(LPRECT rc) {
     *rc = RECT{m_rect.left + 110, m_rect.top + 10, m_rect.right - 15, m_rect.bottom - 20};
     if (m_nOffset != kOffsetPending) {

@@ -10,7 +10,7 @@
 // away from the plot's edges.
 
 #include "src/industryplots/IndustryRecords.h"
-#include "src/valueplots/base/LayoutRects.h"
+#include "src/industryplots/NoTitleRect.h"
 
 #include "platform/user/Msg.h"
 
@@ -24,14 +24,13 @@ constexpr UINT kMonitorItemChosenMessage = WM_USER + 1;
 class CComboBox;
 class CDC;
 
-class CmyMonitor_rect : public CGrowup_rect {
+class CmyMonitor_rect : public CNoTitleRect {
 public:
     // The offset that asks the next drawing to work the offset out.
     static constexpr int kOffsetPending = 10000;
 
-    using CGrowup_rect::CGrowup_rect;
+    using CNoTitleRect::CNoTitleRect;
 
-    CRect GetTopBand(LPRECT rc) override;
     CRect GetPlotRect(LPRECT rc) override;
 
     int m_nOffset = 0;

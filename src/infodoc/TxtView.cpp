@@ -11,6 +11,7 @@
 #include "src/stockdb/StockTable.h"
 #include "src/widgets/TxtRichEdit.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/core/Path.h"
@@ -157,18 +158,14 @@ BOOL CTxtView::OnEraseBkgnd(CDC*) {
     return TRUE;
 }
 
-BOOL CTxtView::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message == kTxtButtonClicked) {
-        const LRESULT r = OnButtonClicked(wParam, lParam);
-        if (pResult) *pResult = r;
-        return TRUE;
-    }
-    if (message == static_cast<UINT>(kMsgDownLoadFileComplete)) {
-        const LRESULT r = OnDownLoadFileMessage(wParam, lParam);
-        if (pResult) *pResult = r;
-        return TRUE;
-    }
-    return CPanelView::OnWndMsg(message, wParam, lParam, pResult);
+const platform::ui::MessageTable* CTxtView::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CTxtView>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CTxtView::OnButtonClicked>(kTxtButtonClicked),
+        Map::Message<&CTxtView::OnDownLoadFileMessage>(static_cast<UINT>(kMsgDownLoadFileComplete)),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CPanelView::GetMessageTable());
+    return &kTable;
 }
 
 // ---- The stock and its paging buttons --------------------------------------------------------------

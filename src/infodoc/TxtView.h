@@ -98,7 +98,7 @@ public:
 
 protected:
     // CWnd overrides
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnPaint() override;
     void OnSize(UINT nType, int cx, int cy) override;

@@ -31,13 +31,10 @@ BOOL CmyMineFloatDlg::PreTranslateMessage(MSG* pMsg) {
     return CMyDialog::PreTranslateMessage(pMsg);
 }
 
-LRESULT CmyMineFloatDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CLOSE && m_pBar) {
-        OnCloseButton(m_pBar);
-        ShowWindow(SW_HIDE);  // the modeless window is hidden, never destroyed, by its close box
-        return 0;
-    }
-    return CMyDialog::WindowProc(message, wParam, lParam);
+void CmyMineFloatDlg::OnClose() {
+    if (!m_pBar) return CMyDialog::OnClose();
+    OnCloseButton(m_pBar);
+    ShowWindow(SW_HIDE);  // the modeless window is hidden, never destroyed, by its close box
 }
 
 const platform::ui::MessageTable* CmyMineFloatDlg::GetMessageTable() const {

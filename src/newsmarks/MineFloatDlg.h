@@ -24,9 +24,9 @@ public:
 
 protected:
     void OnOK() override {}
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
     LRESULT OnShowList(WPARAM wParam, LPARAM lParam);
+    void OnClose() override;
     void OnPaint() override;
     void OnSize(UINT nType, int cx, int cy) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;

@@ -2,6 +2,7 @@
 
 #include "platform/controls/Button.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/RichEdit.h"
 #include "platform/controls/Static.h"
@@ -11,22 +12,16 @@ namespace newsmarks {
 
 namespace {
 
-using platform::ui::DialogItemTemplate;
 using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
-void Add(DialogTemplate& t, const char* cls, UINT id, const char* text, RECT r, DWORD style) {
-    t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD | WS_VISIBLE, 0});
+// The editor and its insert dialogs: modal, in 8-point "MS Shell Dlg"; every control visible.
+DialogTemplate Base(const char* caption, int cx, int cy) {
+    return platform::ui::DialogFrame(caption, cx, cy, platform::ui::kModalDialogStyle, "MS Shell Dlg", 8);
 }
 
-DialogTemplate Base(const char* caption, int cx, int cy) {
-    DialogTemplate t;
-    t.caption = caption;
-    t.rect = DlgRect(0, 0, cx, cy);
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.fontName = "MS Shell Dlg";
-    t.fontSize = 8;
-    return t;
+void Add(DialogTemplate& t, const char* cls, UINT id, const char* text, RECT r, DWORD style) {
+    platform::ui::AddDialogItem(t, cls, id, text, r, style | WS_VISIBLE);
 }
 
 constexpr const char* kHint = "注意：如果是网站上的链接和图片，请在前面加http等头信息";
@@ -75,13 +70,8 @@ DialogTemplate InsertPicTemplate() {
 
 // The information bar's floating window: no controls of its own in the template.
 DialogTemplate MineFloatTemplate() {
-    DialogTemplate t;
-    t.caption = "辅助区";
-    t.rect = DlgRect(0, 0, 572, 310);
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-    t.fontName = "宋体";
-    t.fontSize = 10;
-    return t;
+    return platform::ui::DialogFrame("辅助区", 572, 310, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                     "宋体", 10);
 }
 
 HINSTANCE Register() {

@@ -6,7 +6,7 @@
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/MemDC.h"
 
-IMPLEMENT_DYNAMIC(CStockTacticsModule, CModuleWnd)
+IMPLEMENT_DYNAMIC(CStockTacticsModule, CDrawnModuleWnd)
 IMPLEMENT_DYNAMIC(CStockTacticsView, CPanelView)
 
 // ---- CStockTacticsModule ----
@@ -28,16 +28,3 @@ void CStockTacticsModule::DrawPanel(CDC* dc, const CRect& client) {
 }
 
 void CStockTacticsModule::OnSize(UINT, int, int) {}
-
-void CStockTacticsModule::OnPaint() {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    if (client.IsRectEmpty()) return;
-    CMemDC mem(&dc, client);
-    DrawPanel(&mem, client);
-}
-
-BOOL CStockTacticsModule::OnEraseBkgnd(CDC*) {
-    return TRUE;
-}

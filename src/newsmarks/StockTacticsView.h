@@ -3,13 +3,13 @@
 // tabs. It holds no data: its module window, CStockTacticsModule, shows a framed area with the
 // caption in its middle and follows the current stock without drawing anything of it.
 
-#include "src/panelbase/ModuleWnd.h"
+#include "src/newsmarks/DrawnModuleWnd.h"
 #include "src/newsmarks/ModulePanelView.h"
 #include "src/panelbase/PanelView.h"
 
 #include <memory>
 
-class CStockTacticsModule : public CModuleWnd {
+class CStockTacticsModule : public CDrawnModuleWnd {
     DECLARE_DYNAMIC(CStockTacticsModule)
 
 public:
@@ -24,15 +24,13 @@ public:
     void SetStockID(LONG lStockID) override;
 
     // Draws the frame (scheme entry 6), the inside (entry 0) and the caption (entry 10) into dc.
-    void DrawPanel(CDC* dc, const CRect& client);
+    void DrawPanel(CDC* dc, const CRect& client) override;
 
     int m_dataId = 0;  // taken at construction, as every data module does
 
 protected:
     // CWnd overrides
     void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
 };
 
 class CStockTacticsView : public CModulePanelView<CStockTacticsModule> {

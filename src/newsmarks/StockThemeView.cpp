@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <cstring>
 
-IMPLEMENT_DYNAMIC(CStockThemeModule, CModuleWnd)
+IMPLEMENT_DYNAMIC(CStockThemeModule, CDrawnModuleWnd)
 IMPLEMENT_DYNAMIC(CStockThemeView, CPanelView)
 
 namespace {
@@ -126,7 +126,7 @@ const platform::ui::MessageTable* CStockThemeModule::GetMessageTable() const {
     static constexpr platform::ui::MessageEntry kEntries[] = {
         Map::Message<&CStockThemeModule::OnDownloadMessage>(kMsgDownLoadFileComplete),
     };
-    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    static const platform::ui::MessageTable kTable(kEntries, CDrawnModuleWnd::GetMessageTable());
     return &kTable;
 }
 
@@ -135,7 +135,7 @@ LRESULT CStockThemeModule::OnDownloadMessage(WPARAM, LPARAM) {
 }
 
 int CStockThemeModule::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CModuleWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    if (CDrawnModuleWnd::OnCreate(lpCreateStruct) == -1) return -1;
     m_grid.Create(CRect(0, 0, 100, 100), this, kGridId);
     m_grid.InsertColumn(0, "时间", 1, 100);
     m_grid.InsertColumn(1, "标题", 1, 200);
@@ -195,7 +195,7 @@ void CStockThemeModule::LayoutNews() {
 
 BOOL CStockThemeModule::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
-    if (!record || record->hdr.idFrom != kGridId) return CModuleWnd::OnNotify(wParam, lParam, pResult);
+    if (!record || record->hdr.idFrom != kGridId) return CDrawnModuleWnd::OnNotify(wParam, lParam, pResult);
     if (record->hdr.code == kGridCellText) {
         const int row = record->C;
         if (row >= 0 && row < static_cast<int>(m_news.size())) {
@@ -220,7 +220,7 @@ BOOL CStockThemeModule::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         LayoutNews();
         return TRUE;
     }
-    return CModuleWnd::OnNotify(wParam, lParam, pResult);
+    return CDrawnModuleWnd::OnNotify(wParam, lParam, pResult);
 }
 
 void CStockThemeModule::DrawPanel(CDC* dc, const CRect& client) {
@@ -377,19 +377,6 @@ void CStockThemeModule::DrawPanel(CDC* dc, const CRect& client) {
     dc->SelectObject(oldPen);
 }
 
-void CStockThemeModule::OnPaint() {
-    CPaintDC dc(this);
-    CRect client;
-    GetClientRect(&client);
-    if (client.IsRectEmpty()) return;
-    CMemDC mem(&dc, client);
-    DrawPanel(&mem, client);
-}
-
-BOOL CStockThemeModule::OnEraseBkgnd(CDC*) {
-    return TRUE;
-}
-
 int CStockThemeModule::HitItem(CPoint point) const {
     for (size_t i = 0; i < m_items.size(); ++i) {
         if (IsQuoted(m_items[i]) && ::PtInRect(&m_items[i].rect, point)) return static_cast<int>(i);
@@ -405,7 +392,7 @@ void CStockThemeModule::OnMouseMove(UINT nFlags, CPoint point) {
         if (hit >= 0) InvalidateRect(&m_items[hit].rect, TRUE);
         if (old >= 0 && old < static_cast<int>(m_items.size())) InvalidateRect(&m_items[old].rect, TRUE);
     }
-    CModuleWnd::OnMouseMove(nFlags, point);
+    CDrawnModuleWnd::OnMouseMove(nFlags, point);
 }
 
 void CStockThemeModule::OnLButtonDblClk(UINT nFlags, CPoint point) {
@@ -423,7 +410,7 @@ void CStockThemeModule::OnLButtonDblClk(UINT nFlags, CPoint point) {
             m_pChildView->PostMessage(kOpenStockMessage, static_cast<WPARAM>(id), 0);
         }
     }
-    CModuleWnd::OnLButtonDblClk(nFlags, point);
+    CDrawnModuleWnd::OnLButtonDblClk(nFlags, point);
 }
 
 // ---- CStockThemeView ----

@@ -6,7 +6,7 @@
 // stock's hot news in a grid. A double-click on an industry or concept name opens that index.
 
 #include "src/newsmarks/MineRecord.h"
-#include "src/panelbase/ModuleWnd.h"
+#include "src/newsmarks/DrawnModuleWnd.h"
 #include "src/newsmarks/ModulePanelView.h"
 #include "src/panelbase/PanelView.h"
 
@@ -70,7 +70,7 @@ ThemeReply ApplyThemeReply(const char* body, size_t length, std::vector<tagStocT
 
 }  // namespace newsmarks
 
-class CStockThemeModule : public CModuleWnd {
+class CStockThemeModule : public CDrawnModuleWnd {
     DECLARE_DYNAMIC(CStockThemeModule)
 
 public:
@@ -92,8 +92,8 @@ public:
 
     // Reads a reply body as ProcData does and redraws as it asks.
     newsmarks::ThemeReply TakeReply(const char* body, size_t length);
-    // Draws the panel into dc over client.
-    void DrawPanel(CDC* dc, const CRect& client);
+    // CDrawnModuleWnd overrides
+    void DrawPanel(CDC* dc, const CRect& client) override;
     // The news-area rectangle for the client rectangle.
     CRect NewsArea(const CRect& client) const;
 
@@ -115,8 +115,6 @@ protected:
     LRESULT OnDownloadMessage(WPARAM wParam, LPARAM lParam);
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
-    void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

@@ -4,6 +4,7 @@
 #include "src/plotctl/PlotDraw.h"
 #include "src/plotctl/PlotResources.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/Gdi.h"
@@ -459,21 +460,26 @@ void CPieChartCtrl::CloseTip() {
     m_tip->DestroyWindow();
 }
 
-LRESULT CPieChartCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kCloseTip) {
-        CloseTip();
-        ::UnregisterClass(kTipClass, plotctl::ResourceModule());
-        // The click that closed the tip goes on to the window under the pointer.
-        POINT cursor{};
-        ::GetCursorPos(&cursor);
-        if (HWND under = ::WindowFromPoint(cursor)) {
-            POINT client = cursor;
-            ::ScreenToClient(under, &client);
-            const LPARAM at = MAKELPARAM(client.x, client.y);
-            ::PostMessage(under, WM_LBUTTONDOWN, MK_LBUTTON, at);
-            ::PostMessage(under, WM_LBUTTONUP, 0, at);
-        }
-        return 0;
+LRESULT CPieChartCtrl::OnCloseTip(WPARAM, LPARAM) {
+    CloseTip();
+    ::UnregisterClass(kTipClass, plotctl::ResourceModule());
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    if (HWND under = ::WindowFromPoint(cursor)) {
+        POINT client = cursor;
+        ::ScreenToClient(under, &client);
+        const LPARAM at = MAKELPARAM(client.x, client.y);
+        ::PostMessage(under, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::PostMessage(under, WM_LBUTTONUP, 0, at);
     }
-    return CChartWnd::WindowProc(message, wParam, lParam);
+    return 0;
+}
+
+const platform::ui::MessageTable* CPieChartCtrl::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CPieChartCtrl>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CPieChartCtrl::OnCloseTip>(kCloseTip),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CChartWnd::GetMessageTable());
+    return &kTable;
 }

@@ -86,7 +86,11 @@ public:
 protected:
     // CWnd overrides
     void OnLButtonDown(UINT nFlags, CPoint point) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+
+    // kCloseTip from the tip: it closes, and the click that closed it goes on to the window
+    // under the pointer.
+    LRESULT OnCloseTip(WPARAM wParam, LPARAM lParam);
 
 private:
     class CInfoTipWnd;

@@ -4,6 +4,7 @@
 #include "src/plotctl/PlotDraw.h"
 #include "src/plotctl/PlotResources.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Menu.h"
 #include "platform/core/NumberCast.h"
@@ -650,18 +651,22 @@ void CPointRadarCtrl::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 std::string CPointRadarCtrl::HoverText(CPoint point) const {
-    // The stock under the mouse: the topmost disc wins.
+    return TopmostHoverText(point, "涨幅", "涨停系数");
+}
+
+std::string CPointRadarCtrl::TopmostHoverText(CPoint point, const char* yName, const char* xName) const {
+    // The topmost disc wins: the active block's are drawn last.
     std::string text;
     char line[500];
     for (auto it = m_visible.rbegin(); it != m_visible.rend(); ++it) {
         const int x = ScreenX(it->x), y = ScreenY(it->y);
         if (point.x >= x - 3 && point.x < x + 3 && point.y >= y - 3 && point.y < y + 3) {
-            std::snprintf(line, sizeof line, "股票代码:%-6.11s  名称:%-8.32s 涨幅:%-6.2lf 涨停系数:%-8.2lf",
-                          it->code, it->name, it->y, it->x);
+            std::snprintf(line, sizeof line, "股票代码:%-6.11s  名称:%-8.32s %s:%-6.2lf %s:%-8.2lf", it->code,
+                          it->name, yName, it->y, xName, it->x);
             return line;
         }
-        std::snprintf(line, sizeof line, "股票代码:%-6.11s  名称:%-8.32s 涨幅:%-6.2lf 涨停系数:%-8.2lf", "",
-                      "", 0.0, 0.0);
+        std::snprintf(line, sizeof line, "股票代码:%-6.11s  名称:%-8.32s %s:%-6.2lf %s:%-8.2lf", "", "",
+                      yName, 0.0, xName, 0.0);
         text = line;
     }
     return text;
@@ -705,26 +710,30 @@ void CPointRadarCtrl::OnContextMenu(CWnd*, CPoint pos) {
     m_bPointsDirty = true;
 }
 
-BOOL CPointRadarCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-        case kShowAll:
-            ShowAll();
-            return TRUE;
-        case kZoomMode:
-            m_nMode = 0;
-            return TRUE;
-        case kDragMode:
-            m_nMode = 1;
-            return TRUE;
-        case kBigPoints:
-        case kSmallPoints:
-            m_bBig = LOWORD(wParam) == kBigPoints;
-            m_bLayerDirty = true;
-            Invalidate();
-            return TRUE;
-        default:
-            return CWnd::OnCommand(wParam, lParam);
-    }
+void CPointRadarCtrl::OnZoomMode() {
+    m_nMode = 0;
+}
+
+void CPointRadarCtrl::OnDragMode() {
+    m_nMode = 1;
+}
+
+void CPointRadarCtrl::OnPointSize(UINT id) {
+    m_bBig = id == kBigPoints;
+    m_bLayerDirty = true;
+    Invalidate();
+}
+
+const platform::ui::MessageTable* CPointRadarCtrl::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CPointRadarCtrl>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Command<&CPointRadarCtrl::ShowAll>(kShowAll),
+        Map::Command<&CPointRadarCtrl::OnZoomMode>(kZoomMode),
+        Map::Command<&CPointRadarCtrl::OnDragMode>(kDragMode),
+        Map::CommandRange<&CPointRadarCtrl::OnPointSize>(kBigPoints, kSmallPoints),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, plotctl::CChartWnd::GetMessageTable());
+    return &kTable;
 }
 
 BOOL CPointRadarCtrl::PreTranslateMessage(MSG* pMsg) {

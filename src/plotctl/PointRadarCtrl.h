@@ -134,6 +134,9 @@ protected:
     virtual int DiscOf(const tagPointRadarItemData& item) const;
     // The information line for the mouse at `point`.
     virtual std::string HoverText(CPoint point) const;
+    // The stock under the mouse, the topmost disc first, with its vertical and horizontal values
+    // named yName and xName; blank fields when the mouse is over none; empty without stocks.
+    std::string TopmostHoverText(CPoint point, const char* yName, const char* xName) const;
 
     // Title line pieces shared by the three scatter controls.
     void DrawTitleAndTime(CDC* pDC, const char* title);
@@ -166,10 +169,15 @@ protected:
     void OnMouseLeave() override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
+    const platform::ui::MessageTable* GetMessageTable() const override;
+    // The context menu's commands.
+    void OnZoomMode();
+    void OnDragMode();
+    void OnPointSize(UINT id);
+
     void Invalidate_() {
         if (m_hWnd) Invalidate();
     }

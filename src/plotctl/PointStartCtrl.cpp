@@ -2,6 +2,7 @@
 
 #include "src/newsmarks/BigNumber.h"
 #include "src/plotctl/PlotDraw.h"
+#include "platform/afx/MessageTable.h"
 
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
@@ -10,23 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
-namespace plotctl {
-
-void DrawScatterBorder(CDC* pDC, const CRect& client, COLORREF color) {
-    CPen pen(PS_SOLID, 1, color);
-    CPen* oldPen = pDC->SelectObject(&pen);
-    CBrush* oldBrush = static_cast<CBrush*>(pDC->SelectStockObject(NULL_BRUSH));
-    pDC->Rectangle(&client);
-    pDC->SelectObject(oldBrush);
-    pDC->SelectObject(oldPen);
-}
-
-}  // namespace plotctl
-
 namespace {
 
-constexpr UINT kCaptionFlags = 0x8024;    // DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS
-constexpr UINT kAxisTitleFlags = 0x8022;  // DT_RIGHT | DT_SINGLELINE | DT_END_ELLIPSIS
+constexpr UINT kCaptionFlags = 0x8024;  // DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS
 
 CPointRadarCtrl::Geometry StarGeometry() {
     CPointRadarCtrl::Geometry g;
@@ -46,10 +33,7 @@ bool SameStock(const tagmyStarData& a, const tagmyStarData& b) {
 
 }  // namespace
 
-CPointStartCtrl::CPointStartCtrl()
-    : CPointRadarCtrl("__RosePointCtrl__", "__myRosePointCtrl__", StarGeometry()) {
-    FollowDataRanges();
-}
+CPointStartCtrl::CPointStartCtrl() : CFittedScatterCtrl(StarGeometry()) {}
 
 int CPointStartCtrl::Init() {
     ClearData();
@@ -93,17 +77,8 @@ int CPointStartCtrl::SetData(tagmyStarData item) {
 }
 
 int CPointStartCtrl::Play() {
-    MarkPointsDirty();
-    RebuildVisible();
-    m_bRangesDirty = true;
     MarkLayerDirty();
-    if (m_hWnd) {
-        CRect client;
-        GetClientRect(&client);
-        Layout(client);
-    }
-    Invalidate_();
-    return 1;
+    return CFittedScatterCtrl::Play();
 }
 
 void CPointStartCtrl::AfterLayout() {
@@ -113,20 +88,8 @@ void CPointStartCtrl::AfterLayout() {
 
 void CPointStartCtrl::DrawGate(CDC*, const CRect&) {}
 
-void CPointStartCtrl::DrawFrame(CDC* pDC, const CRect& client) {
-    plotctl::DrawScatterBorder(pDC, client, m_crBorder);
-}
-
-int CPointStartCtrl::LastGridY(const CRect& plot) const {
-    return plot.top + (m_rcAxis.Height() / 10) * 8;
-}
-
 void CPointStartCtrl::DrawAxisTitles(CDC* pDC, const CRect& client) {
-    const CRect& a = m_rcAxis;
-    plotctl::DrawCaption(pDC, "净买入资金", CRect(a.left - 70, a.top, a.left - 5, a.top + 20),
-                         kAxisTitleFlags, 12, false, m_crFont);
-    plotctl::DrawCaption(pDC, m_axisTitle, CRect(a.left, a.bottom - 20, client.right - 5, a.bottom),
-                         kAxisTitleFlags, 12, false, m_crFont);
+    DrawAxisTitlePair(pDC, client, "净买入资金", m_axisTitle);
 }
 
 void CPointStartCtrl::DrawTitleLines(CDC* pDC, const CRect&) {
@@ -170,16 +133,17 @@ std::string CPointStartCtrl::HoverText(CPoint point) const {
     return text;
 }
 
-LRESULT CPointStartCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kKindMessage) {
-        if (wParam == 12 || wParam == 14) m_axisTitle = "强庄能量";
-        Invalidate_();
-        return 0;
-    }
-    return CPointRadarCtrl::WindowProc(message, wParam, lParam);
+LRESULT CPointStartCtrl::OnKindMessage(WPARAM wParam, LPARAM) {
+    if (wParam == 12 || wParam == 14) m_axisTitle = "强庄能量";
+    Invalidate_();
+    return 0;
 }
 
-BOOL CPointStartCtrl::PreTranslateMessage(MSG* pMsg) {
-    // No Escape handling here: the framework's own pre-translation only.
-    return CWnd::PreTranslateMessage(pMsg);
+const platform::ui::MessageTable* CPointStartCtrl::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CPointStartCtrl>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CPointStartCtrl::OnKindMessage>(kKindMessage),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CFittedScatterCtrl::GetMessageTable());
+    return &kTable;
 }

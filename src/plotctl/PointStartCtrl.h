@@ -9,13 +9,13 @@
 // Messages besides the point radar's: WM_USER + 2 with wParam 12 or 14 switches the horizontal
 // axis title to "强庄能量".
 
-#include "src/plotctl/PointRadarCtrl.h"
+#include "src/plotctl/FittedScatterCtrl.h"
 
 #include "platform/core/CString.h"
 
 #include <vector>
 
-class CPointStartCtrl : public CPointRadarCtrl {
+class CPointStartCtrl : public CFittedScatterCtrl {
 public:
     static constexpr UINT kKindMessage = WM_USER + 2;
 
@@ -40,16 +40,16 @@ protected:
     // CPointRadarCtrl overrides
     void AfterLayout() override;
     void DrawGate(CDC* pDC, const CRect& plot) override;
-    void DrawFrame(CDC* pDC, const CRect& client) override;
-    int LastGridY(const CRect& plot) const override;
     void DrawAxisTitles(CDC* pDC, const CRect& client) override;
     void DrawTitleLines(CDC* pDC, const CRect& client) override;
     int DiscOf(const tagPointRadarItemData& item) const override;
     std::string HoverText(CPoint point) const override;
 
     // CWnd overrides
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+
+    // kKindMessage: the kind of energy shown; kinds 12 and 14 name it "强庄能量".
+    LRESULT OnKindMessage(WPARAM wParam, LPARAM lParam);
 
 private:
     // The records as given, in the order of the items; an item's block id holds the index of its
@@ -58,10 +58,3 @@ private:
     CString m_title = "尾盘雷达-能量星空图";
     CString m_axisTitle = "主力能量";
 };
-
-namespace plotctl {
-
-// The border of the scatter controls that draw one: a hollow 1-pixel rectangle on the client.
-void DrawScatterBorder(CDC* pDC, const CRect& client, COLORREF color);
-
-}  // namespace plotctl

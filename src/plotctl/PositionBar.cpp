@@ -11,35 +11,15 @@ namespace {
 constexpr COLORREF kGradientEnd = RGB(230, 230, 230);
 }  // namespace
 
-CPositionBar::CPositionBar()
-    : CChartWnd("__myPositionBar__", "__myPositionBar__", true),
-      m_strTitle("持仓分析"),
-      m_crBorders{RGB(182, 0, 0), RGB(182, 0, 0), RGB(182, 0, 0), RGB(182, 0, 0)} {}
-
-int CPositionBar::Create(CWnd* parent, CRect rect, UINT id) {
-    return CreateChart(parent, rect, id);
-}
-
-void CPositionBar::ReDraw() {
-    if (m_hWnd) Invalidate();
-}
+CPositionBar::CPositionBar() : CFramedPanelWnd("__myPositionBar__"), m_strTitle("持仓分析") {}
 
 void CPositionBar::SetData(int percent, int which) {
     if (percent < 0 || percent > 100 || which < 1 || which > 3) return;
     m_nPositions[which - 1] = percent;
 }
 
-void CPositionBar::SetColor(COLORREF background, COLORREF text) {
-    m_crBack = background;
-    m_crText = text;
-}
-
 void CPositionBar::SetCylinderColor(COLORREF color, int which) {
     if (which >= 1 && which <= 3) m_crColumns[which - 1] = color;
-}
-
-void CPositionBar::SetBorderColor(COLORREF color, int side) {
-    if (side >= 0 && side <= 3) m_crBorders[side] = color;
 }
 
 std::vector<COLORREF> CPositionBar::GradientRows(COLORREF from, COLORREF to, int rows) {
@@ -57,22 +37,13 @@ std::vector<COLORREF> CPositionBar::GradientRows(COLORREF from, COLORREF to, int
 }
 
 void CPositionBar::Layout(const CRect& c) {
-    m_rcClient = c;
     const int m = c.Width() / 10;
     m_rcTitle.SetRect(c.left + 3, c.top + 5, c.right, c.top + 25);
     m_rcChart.SetRect(c.left + m, c.top + 45, c.right - m, c.bottom - 40);
 }
 
-void CPositionBar::OnSize(UINT nType, int cx, int cy) {
-    CWnd::OnSize(nType, cx, cy);
-    Layout(CRect(0, 0, cx, cy));
-    Invalidate();
-}
-
 void CPositionBar::DrawChart(CDC* pDC, const CRect& client) {
-    if (m_rcClient != client) Layout(client);
-    pDC->FillSolidRect(&client, m_crBack);
-    plotctl::DrawBorders(pDC, client, m_crBorders);
+    DrawFrame(pDC, client);
     const CRect& ch = m_rcChart;
 
     // Scale.

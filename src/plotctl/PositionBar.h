@@ -5,27 +5,21 @@
 // interaction. Window class and title "__myPositionBar__"; takes the focus on mouse buttons.
 // Setters store only; ReDraw repaints.
 
-#include "src/plotctl/ChartWnd.h"
+#include "src/plotctl/FramedPanelWnd.h"
 
 #include "platform/core/CString.h"
 
 #include <vector>
 
-class CPositionBar : public plotctl::CChartWnd {
+class CPositionBar : public plotctl::CFramedPanelWnd {
 public:
     CPositionBar();
 
-    int Create(CWnd* parent, CRect rect, UINT id);
-    int Play() { return 1; }
-    int Stop() { return 1; }
-    void ReDraw();
     void SetData(int percent, int which);
     void SetTitle(CString& title) { m_strTitle = title; }
-    void SetColor(COLORREF background, COLORREF text);
     void SetTitleTextColor(COLORREF color) { m_crTitle = color; }
     void SetCylinderColor(COLORREF color, int which);
     void SetCoordinateColor(COLORREF color) { m_crScale = color; }
-    void SetBorderColor(COLORREF color, int side);
 
     int Position(int which) const { return which >= 1 && which <= 3 ? m_nPositions[which - 1] : -1; }
     // The rows of a gradient of `rows` rows from `from` to `to`, each row's colour.
@@ -35,19 +29,14 @@ public:
     void DrawChart(CDC* pDC, const CRect& client) override;
 
 protected:
-    // CWnd overrides
-    void OnSize(UINT nType, int cx, int cy) override;
+    // CFramedPanelWnd overrides
+    void Layout(const CRect& client) override;
 
 private:
-    void Layout(const CRect& client);
-
     CString m_strTitle;
     int m_nPositions[3] = {-1, -1, -1};
-    COLORREF m_crBack = RGB(255, 255, 255);
-    COLORREF m_crText = RGB(0, 0, 0);
     COLORREF m_crTitle = RGB(0, 0, 0);
     COLORREF m_crColumns[3] = {RGB(180, 0, 0), RGB(0, 180, 0), RGB(0, 0, 180)};
     COLORREF m_crScale = RGB(100, 0, 0);
-    COLORREF m_crBorders[4];
-    CRect m_rcClient, m_rcTitle, m_rcChart;
+    CRect m_rcTitle, m_rcChart;
 };

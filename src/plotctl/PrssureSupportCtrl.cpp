@@ -14,26 +14,11 @@ constexpr const char* kLevelLabels[5] = {"中期压力", "短期压力", "当前
 constexpr const char* kZoneLetters[3] = {"强", "中", "弱"};
 }  // namespace
 
-CPrssureSupportCtrl::CPrssureSupportCtrl()
-    : CChartWnd("__myPrssureSupportCtrl__", "__myPrssureSupportCtrl__", true),
-      m_crBorders{RGB(182, 0, 0), RGB(182, 0, 0), RGB(182, 0, 0), RGB(182, 0, 0)} {}
-
-int CPrssureSupportCtrl::Create(CWnd* parent, CRect rect, UINT id) {
-    return CreateChart(parent, rect, id);
-}
-
-void CPrssureSupportCtrl::ReDraw() {
-    if (m_hWnd) Invalidate();
-}
+CPrssureSupportCtrl::CPrssureSupportCtrl() : CFramedPanelWnd("__myPrssureSupportCtrl__") {}
 
 void CPrssureSupportCtrl::SetPriceData(float price, int level) {
     if (!(price >= 0 && price <= 1000) || level < 1 || level > 5) return;
     m_fPrices[level - 1] = price;
-}
-
-void CPrssureSupportCtrl::SetColor(COLORREF background, COLORREF text) {
-    m_crBack = background;
-    m_crText = text;
 }
 
 void CPrssureSupportCtrl::SetPrSuColor(COLORREF color, int level) {
@@ -48,12 +33,7 @@ void CPrssureSupportCtrl::SetBigMidSmallColor(COLORREF color, int zone) {
     if (zone >= 1 && zone <= 3) m_crZones[zone - 1] = color;
 }
 
-void CPrssureSupportCtrl::SetBorderColor(COLORREF color, int side) {
-    if (side >= 0 && side <= 3) m_crBorders[side] = color;
-}
-
 void CPrssureSupportCtrl::Layout(const CRect& c) {
-    m_rcClient = c;
     const int s = c.Width() / 5;
     int right = c.left;
     for (CRect& zone : m_rcZones) {
@@ -63,17 +43,9 @@ void CPrssureSupportCtrl::Layout(const CRect& c) {
     m_rcText.SetRect(m_rcZones[2].right + 1, c.top + 1, c.right - 1, c.bottom - 1);
 }
 
-void CPrssureSupportCtrl::OnSize(UINT nType, int cx, int cy) {
-    CWnd::OnSize(nType, cx, cy);
-    Layout(CRect(0, 0, cx, cy));
-    Invalidate();
-}
-
 void CPrssureSupportCtrl::DrawChart(CDC* pDC, const CRect& client) {
-    if (m_rcClient != client) Layout(client);
+    DrawFrame(pDC, client);
     const int t = client.top, b = client.bottom;
-    pDC->FillSolidRect(&client, m_crBack);
-    plotctl::DrawBorders(pDC, client, m_crBorders);
 
     for (int k = 0; k < 3; ++k) {
         const CRect& z = m_rcZones[k];

@@ -6,23 +6,17 @@
 // in yuan on the right. No mouse interaction. Window class and title
 // "__myPrssureSupportCtrl__"; takes the focus on mouse buttons. Setters store only.
 
-#include "src/plotctl/ChartWnd.h"
+#include "src/plotctl/FramedPanelWnd.h"
 
-class CPrssureSupportCtrl : public plotctl::CChartWnd {
+class CPrssureSupportCtrl : public plotctl::CFramedPanelWnd {
 public:
     CPrssureSupportCtrl();
 
-    int Create(CWnd* parent, CRect rect, UINT id);
-    int Play() { return 1; }
-    int Stop() { return 1; }
-    void ReDraw();
     void SetPriceData(float price, int level);
-    void SetColor(COLORREF background, COLORREF text);
     void SetPrSuColor(COLORREF color, int level);
     void SetPrSuTextColor(COLORREF color, int level);
     void SetBigMidSmallColor(COLORREF color, int zone);
     void SerSeparLineColor(COLORREF color) { m_crSeparator = color; }
-    void SetBorderColor(COLORREF color, int side);
 
     float Price(int level) const { return level >= 1 && level <= 5 ? m_fPrices[level - 1] : 0; }
 
@@ -30,21 +24,16 @@ public:
     void DrawChart(CDC* pDC, const CRect& client) override;
 
 protected:
-    // CWnd overrides
-    void OnSize(UINT nType, int cx, int cy) override;
+    // CFramedPanelWnd overrides
+    void Layout(const CRect& client) override;
 
 private:
-    void Layout(const CRect& client);
-
     float m_fPrices[5] = {0, 0, 0, 0, 0};
-    COLORREF m_crBack = RGB(255, 255, 255);
-    COLORREF m_crText = RGB(0, 0, 0);
     COLORREF m_crBars[5] = {RGB(86, 196, 2), RGB(86, 196, 2), RGB(244, 208, 55), RGB(59, 144, 255),
                             RGB(59, 144, 255)};
     COLORREF m_crLabels[5] = {RGB(52, 41, 251), RGB(52, 41, 251), RGB(192, 192, 192), RGB(52, 41, 251),
                               RGB(52, 41, 251)};
     COLORREF m_crZones[3] = {RGB(255, 153, 0), RGB(255, 233, 56), RGB(219, 239, 2)};
     COLORREF m_crSeparator = RGB(192, 192, 192);
-    COLORREF m_crBorders[4];
-    CRect m_rcClient, m_rcZones[3], m_rcText;
+    CRect m_rcZones[3], m_rcText;
 };

@@ -1,7 +1,6 @@
 #include "src/plotctl/RoePointCtrl.h"
 
 #include "src/plotctl/PlotDraw.h"
-#include "src/plotctl/PointStartCtrl.h"
 
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
@@ -9,8 +8,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr UINT kAxisTitleFlags = 0x8022;  // DT_RIGHT | DT_SINGLELINE | DT_END_ELLIPSIS
 
 CPointRadarCtrl::Geometry RoeGeometry() {
     CPointRadarCtrl::Geometry g;
@@ -24,8 +21,7 @@ CPointRadarCtrl::Geometry RoeGeometry() {
 
 }  // namespace
 
-CRoePointCtrl::CRoePointCtrl() : CPointRadarCtrl("__RosePointCtrl__", "__myRosePointCtrl__", RoeGeometry()) {
-    FollowDataRanges();
+CRoePointCtrl::CRoePointCtrl() : CFittedScatterCtrl(RoeGeometry()) {
     m_crGate = RGB(66, 61, 6);
 }
 
@@ -50,16 +46,7 @@ int CRoePointCtrl::SetData(tagPointRadarItemData item) {
 }
 
 int CRoePointCtrl::Play() {
-    MarkPointsDirty();
-    RebuildVisible();
-    m_bRangesDirty = true;
-    if (m_hWnd) {
-        CRect client;
-        GetClientRect(&client);
-        Layout(client);
-    }
-    Invalidate_();
-    return 1;
+    return CFittedScatterCtrl::Play();
 }
 
 void CRoePointCtrl::SetGateBkColor(COLORREF color) {
@@ -101,21 +88,8 @@ void CRoePointCtrl::DrawGate(CDC* pDC, const CRect&) {
     pDC->FillRect(&gate, &brush);
 }
 
-void CRoePointCtrl::DrawFrame(CDC* pDC, const CRect& client) {
-    plotctl::DrawScatterBorder(pDC, client, m_crBorder);
-}
-
-int CRoePointCtrl::LastGridY(const CRect& plot) const {
-    return plot.top + (m_rcAxis.Height() / 10) * 8;
-}
-
 void CRoePointCtrl::DrawAxisTitles(CDC* pDC, const CRect& client) {
-    const CRect& a = m_rcAxis;
-    plotctl::DrawCaption(pDC, "市销率", CRect(a.left - 50, a.top, a.left - 5, a.top + 20), kAxisTitleFlags,
-                         12, false, m_crFont);
-    plotctl::DrawCaption(pDC, "季度主营收入同比增长率",
-                         CRect(a.left, a.bottom - 20, client.right - 5, a.bottom), kAxisTitleFlags, 12, false,
-                         m_crFont);
+    DrawAxisTitlePair(pDC, client, "市销率", "季度主营收入同比增长率");
 }
 
 void CRoePointCtrl::DrawTitleLines(CDC* pDC, const CRect&) {
@@ -125,24 +99,5 @@ void CRoePointCtrl::DrawTitleLines(CDC* pDC, const CRect&) {
 }
 
 std::string CRoePointCtrl::HoverText(CPoint point) const {
-    // The topmost disc wins: the active block's are drawn last.
-    std::string text;
-    char line[500];
-    for (auto it = m_visible.rbegin(); it != m_visible.rend(); ++it) {
-        const int x = ScreenX(it->x), y = ScreenY(it->y);
-        if (point.x >= x - 3 && point.x < x + 3 && point.y >= y - 3 && point.y < y + 3) {
-            std::snprintf(line, sizeof line, "股票代码:%-6.11s  名称:%-8.32s 市销率:%-6.2lf 增长率:%-8.2lf",
-                          it->code, it->name, it->y, it->x);
-            return line;
-        }
-        std::snprintf(line, sizeof line, "股票代码:%-6.11s  名称:%-8.32s 市销率:%-6.2lf 增长率:%-8.2lf", "",
-                      "", 0.0, 0.0);
-        text = line;
-    }
-    return text;
-}
-
-BOOL CRoePointCtrl::PreTranslateMessage(MSG* pMsg) {
-    // No Escape handling here: the framework's own pre-translation only.
-    return CWnd::PreTranslateMessage(pMsg);
+    return TopmostHoverText(point, "市销率", "增长率");
 }

@@ -7,11 +7,11 @@
 // point radar's, without Escape handling; the border is drawn. Window class "__RosePointCtrl__",
 // title "__myRosePointCtrl__". Exported whole, so a client may use it without its facade.
 
-#include "src/plotctl/PointRadarCtrl.h"
+#include "src/plotctl/FittedScatterCtrl.h"
 
 #include "platform/core/CString.h"
 
-class CRoePointCtrl : public CPointRadarCtrl {
+class CRoePointCtrl : public CFittedScatterCtrl {
 public:
     CRoePointCtrl();
     ~CRoePointCtrl() override;
@@ -40,14 +40,9 @@ protected:
     // CPointRadarCtrl overrides
     void AfterLayout() override;
     void DrawGate(CDC* pDC, const CRect& plot) override;
-    void DrawFrame(CDC* pDC, const CRect& client) override;
-    int LastGridY(const CRect& plot) const override;
     void DrawAxisTitles(CDC* pDC, const CRect& client) override;
     void DrawTitleLines(CDC* pDC, const CRect& client) override;
     std::string HoverText(CPoint point) const override;
-
-    // CWnd overrides
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 private:
     // The point radar's gate corners and axis colour are not part of this control.

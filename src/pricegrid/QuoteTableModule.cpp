@@ -7,6 +7,8 @@
 #include "platform/core/Process.h"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -163,12 +165,14 @@ int CQuoteTableModule::LoadType(short type) {
 int CQuoteTableModule::SaveType(short type) {
     if (m_bAddon || type < 0 || type > 3) return 0;
     const CINIOperater ini(g_MyGetFilePath(16));
-    const CString section = SectionOf(type);
-    ini.WriteInt(section, "FieldCOUNT", GetFieldCount());
+    // The count and every column in one rewrite of the file, not one per key.
+    std::vector<std::pair<CString, int>> entries;
+    entries.emplace_back("FieldCOUNT", GetFieldCount());
     for (int i = 0; i < GetFieldCount(); ++i) {
         CString key;
         key.Format("FieldID%d", i);
-        ini.WriteInt(section, key, GetField(i)->m_nFieldID);
+        entries.emplace_back(key, GetField(i)->m_nFieldID);
     }
+    ini.WriteInts(SectionOf(type), entries);
     return 1;
 }

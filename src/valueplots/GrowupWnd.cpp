@@ -47,26 +47,11 @@ void KeepFrom(std::vector<GROWUP_RATE>& series, int oldest) {
 
 CGrowup_wnd::CGrowup_wnd() : m_pRect(std::make_unique<CGrowup_rect>(this)) {
     GROWUP_ATTR& a = m_attr;
-    a.title_line_color = RGB(67, 67, 67);
-    a.title_color = RGB(200, 200, 210);
-    a.back_color = RGB(20, 20, 21);
-    a.explain_color = RGB(200, 200, 200);
-    a.panel_color = RGB(50, 50, 50);
-    a.body_color = RGB(0, 0, 0);
+    valueplots::SetYearChartDefaults(a);
     a.revenue_color = RGB(0, 160, 255);
     a.net_profit_color = RGB(250, 245, 0);
-    a.legend_color = RGB(200, 200, 200);
     a.axis_color = RGB(203, 200, 200);
-    a.caption_color = RGB(170, 170, 170);
     a.plot_color = RGB(67, 67, 87);
-    valueplots::CreateChartFont(a.title_font, 18);
-    valueplots::CreateChartFont(a.explain_font, 18);
-    valueplots::CreateChartFont(a.legend_font, 13);
-    valueplots::CreateChartFont(a.value_font, 13);
-    valueplots::CreateChartFont(a.year_font, 13);
-    valueplots::CreateChartFont(a.caption_font, 14);
-    valueplots::LoadLibraryBitmaps(
-        {{&a.star_on, valueplots::IDB_STAR_ON}, {&a.star_off, valueplots::IDB_STAR_OFF}});
     m_growthText.Assign("");
 }
 

@@ -30,27 +30,12 @@ std::string StrongFormat(const char* format, double value) {
 
 CStrong_wnd::CStrong_wnd() : m_pRect(std::make_unique<CStrong_rect>(this)) {
     STRONG_ATTR& a = m_attr;
-    a.title_color = RGB(200, 200, 210);
-    a.back_color = RGB(20, 20, 21);
-    a.explain_color = RGB(200, 200, 200);
-    a.panel_color = RGB(50, 50, 50);
-    a.body_color = RGB(0, 0, 0);
-    a.legend_color = RGB(200, 200, 200);
+    valueplots::SetYearChartDefaults(a);
     a.label_color = RGB(203, 200, 200);
     a.revenue_color = RGB(58, 120, 194);
     a.operating_profit_color = RGB(198, 59, 56);
     a.total_profit_color = RGB(141, 178, 65);
-    a.caption_color = RGB(170, 170, 170);
-    a.title_line_color = RGB(67, 67, 67);
     a.plot_color = RGB(67, 67, 97);
-    valueplots::CreateChartFont(a.title_font, 18);
-    valueplots::CreateChartFont(a.explain_font, 18);
-    valueplots::CreateChartFont(a.legend_font, 13);
-    valueplots::CreateChartFont(a.value_font, 13);
-    valueplots::CreateChartFont(a.year_font, 13);
-    valueplots::CreateChartFont(a.caption_font, 14);
-    valueplots::LoadLibraryBitmaps(
-        {{&a.star_on, valueplots::IDB_STAR_ON}, {&a.star_off, valueplots::IDB_STAR_OFF}});
     m_explainText.Assign("");
 }
 

@@ -16,9 +16,53 @@
 
 #include "platform/core/Geometry.h"
 
+#include <type_traits>
 #include <vector>
 
 class CWnd;
+
+namespace valueplots {
+
+// Makes sure the library's application object exists before a chart is made.
+void EnsureApplication();
+
+// What the four facades share: the chart's life, its window and its attribute record.
+template <class ChartWnd>
+class CValueProxy {
+public:
+    CValueProxy() = default;
+    ~CValueProxy() {
+        delete m_pChart;
+        m_pChart = nullptr;
+    }
+    CValueProxy(const CValueProxy&) = delete;
+    CValueProxy& operator=(const CValueProxy&) = delete;
+
+    // A new chart and its window (child of parent at rect, control id). 1 when the window was
+    // made; without it the chart stays, windowless, until the next Create.
+    int Create(CWnd* parent, CRect rect, UINT id) {
+        EnsureApplication();
+        delete m_pChart;  // its window goes with it
+        m_pChart = nullptr;
+        m_pChart = new ChartWnd;
+        return m_pChart->Create(parent, rect, id);
+    }
+    // Empties the chart and invalidates it; 0 without a chart.
+    int Init() { return m_pChart ? m_pChart->Init() : 0; }
+
+    ChartWnd* Chart() const { return m_pChart; }
+
+protected:
+    // The chart's attribute record, or the shared default record without a chart.
+    auto& Attributes() {
+        static std::remove_reference_t<decltype(m_pChart->m_attr)> defaults;
+        return m_pChart ? m_pChart->m_attr : defaults;
+    }
+
+    ChartWnd* m_pChart = nullptr;  // owned
+};
+
+}  // namespace valueplots
 
 // The number of filled rating stars after a chart's title.
 enum STAR_LEVEL : int {
@@ -30,18 +74,8 @@ enum STAR_LEVEL : int {
     STAR_LEVEL_5 = 5,
 };
 
-class CProxy_dynamic_value {
+class CProxy_dynamic_value : public valueplots::CValueProxy<CDynamicValue_wnd> {
 public:
-    CProxy_dynamic_value() = default;
-    ~CProxy_dynamic_value();
-    CProxy_dynamic_value(const CProxy_dynamic_value&) = delete;
-    CProxy_dynamic_value& operator=(const CProxy_dynamic_value&) = delete;
-
-    // A new chart and its window (child of parent at rect, control id). 1 when the window was
-    // made; without it the chart stays, windowless, until the next Create.
-    int Create(CWnd* parent, CRect rect, UINT id);
-    // Empties the chart and invalidates it; 0 without a chart.
-    int Init();
     // Series 0 (大盘) from market, 2 (行业) from industry, 1 (个股) from stock; no button is
     // drawn selected and the zoom-out icon pressed until the next paint's selection.
     void set_data(std::vector<DYNAMIC_VALUE_DATA>& market, std::vector<DYNAMIC_VALUE_DATA>& industry,
@@ -51,44 +85,20 @@ public:
     void set_shock_name(const char* market, const char* industry, const char* stock);
     void change_btn(int index);
     DYNAMIC_VALUE_ATTR& get_attr();
-
-    CDynamicValue_wnd* Chart() const { return m_pChart; }
-
-private:
-    CDynamicValue_wnd* m_pChart = nullptr;  // owned
 };
 
-class CProxy_growup {
+class CProxy_growup : public valueplots::CValueProxy<CGrowup_wnd> {
 public:
-    CProxy_growup() = default;
-    ~CProxy_growup();
-    CProxy_growup(const CProxy_growup&) = delete;
-    CProxy_growup& operator=(const CProxy_growup&) = delete;
-
-    int Create(CWnd* parent, CRect rect, UINT id);
-    int Init();
     // revenue growth, net profit growth
     void set_growup_data(std::vector<GROWUP_RATE>& revenue, std::vector<GROWUP_RATE>& netProfit);
     void set_growup_string(const char* text);
     // 0..5; anything else is stored as 0.
     void set_star_level(int level);
     GROWUP_ATTR& get_attr();
-
-    CGrowup_wnd* Chart() const { return m_pChart; }
-
-private:
-    CGrowup_wnd* m_pChart = nullptr;  // owned
 };
 
-class CProxy_profit {
+class CProxy_profit : public valueplots::CValueProxy<CProfitWnd> {
 public:
-    CProxy_profit() = default;
-    ~CProxy_profit();
-    CProxy_profit(const CProxy_profit&) = delete;
-    CProxy_profit& operator=(const CProxy_profit&) = delete;
-
-    int Create(CWnd* parent, CRect rect, UINT id);
-    int Init();
     // `count` entries of each array; nothing changes when any array is null. The last argument
     // is not used.
     void add_yield_rate_data(int* industry, int* market, int* labels, int count, int unused);
@@ -96,22 +106,10 @@ public:
     void add_company_field_rate(int rate, STAR_LEVEL level);
     void set_yield_rate_string(const char* text);
     PROFIT_ATTR& get_profit_atrr();
-
-    CProfitWnd* Chart() const { return m_pChart; }
-
-private:
-    CProfitWnd* m_pChart = nullptr;  // owned
 };
 
-class CProxy_strong {
+class CProxy_strong : public valueplots::CValueProxy<CStrong_wnd> {
 public:
-    CProxy_strong() = default;
-    ~CProxy_strong();
-    CProxy_strong(const CProxy_strong&) = delete;
-    CProxy_strong& operator=(const CProxy_strong&) = delete;
-
-    int Create(CWnd* parent, CRect rect, UINT id);
-    int Init();
     void set_strong_string(const char* text);
     // 0..5; anything else is stored as 0.
     void set_star_level(int level);
@@ -119,9 +117,4 @@ public:
     void set_strong_data(int year, STRING_DATA latest, STRING_DATA previous, STRING_DATA third,
                          STRING_DATA fourth);
     STRONG_ATTR& get_attr();
-
-    CStrong_wnd* Chart() const { return m_pChart; }
-
-private:
-    CStrong_wnd* m_pChart = nullptr;  // owned
 };

@@ -193,7 +193,8 @@ void CDuiQuanJingView::WheelNewsList(short delta, POINT screenPoint) {
 
 // ---- CQuanJIngView ----------------------------------------------------------------------------
 
-CQuanJIngView::CQuanJIngView() : m_dwDataID(static_cast<DWORD>(g_MyGetControlID())) {}
+CQuanJIngView::CQuanJIngView()
+    : CSkinPageView(m_wndDui), m_dwDataID(static_cast<DWORD>(g_MyGetControlID())) {}
 
 CQuanJIngView::~CQuanJIngView() {
     m_wndDui.SetOwner(nullptr);
@@ -237,7 +238,7 @@ std::array<CPanelView*, 6> CQuanJIngView::Views() const {
 }
 
 int CQuanJIngView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
+    if (CSkinPageView::OnCreate(lpCreateStruct) == -1) return -1;
     for (size_t i = 0; i < m_pMinuteGraphs.size(); ++i) {
         auto* chart = new COLQuotesView;
         chart->SetNeedShowTabWnd(0);
@@ -274,17 +275,8 @@ int CQuanJIngView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return 0;
 }
 
-void CQuanJIngView::OnSize(UINT nType, int cx, int cy) {
-    CPanelView::OnSize(nType, cx, cy);
-    if (m_wndDui.GetHWND()) m_wndDui.ResizeClient(cx, cy);
-}
-
-BOOL CQuanJIngView::OnEraseBkgnd(CDC*) {
-    return TRUE;
-}
-
 void CQuanJIngView::OnShowWindow(BOOL bShow, UINT nStatus) {
-    CPanelView::OnShowWindow(bShow, nStatus);
+    CSkinPageView::OnShowWindow(bShow, nStatus);
     if (bShow) ShowFavourites();
     if (CDuiNewsList* news = m_wndDui.GetNewsList()) news->ShowFlag(bShow != FALSE);
 }
@@ -292,20 +284,6 @@ void CQuanJIngView::OnShowWindow(BOOL bShow, UINT nStatus) {
 void CQuanJIngView::ShowFavourites() {
     if (m_pTables[0])
         m_pTables[0]->OnSelNonSystemGroup(webpanels::kFavouritesClass, webpanels::kFavouritesClass);
-}
-
-const platform::ui::MessageTable* CQuanJIngView::GetMessageTable() const {
-    using Map = platform::ui::MessageMap<CQuanJIngView>;
-    static constexpr platform::ui::MessageEntry kEntries[] = {
-        Map::Message<&CQuanJIngView::OnLayoutMessage>(webpanels::kLayoutMessage),
-    };
-    static const platform::ui::MessageTable kTable(kEntries, CPanelView::GetMessageTable());
-    return &kTable;
-}
-
-LRESULT CQuanJIngView::OnLayoutMessage(WPARAM, LPARAM) {
-    LayoutViews();
-    return 0;
 }
 
 void CQuanJIngView::LayoutViews() {
@@ -333,7 +311,7 @@ void CQuanJIngView::LayoutViews() {
 }
 
 void CQuanJIngView::RequestData() {
-    CPanelView::RequestData();
+    CSkinPageView::RequestData();
     CClientSocket* session = QuoteSession();
     if (m_pShanghai) m_pShanghai->RequestData(session);
     if (m_pShenzhen) m_pShenzhen->RequestData(session);
@@ -343,7 +321,7 @@ void CQuanJIngView::RequestData() {
 }
 
 void CQuanJIngView::ProcData(int nFlag) {
-    CPanelView::ProcData(nFlag);
+    CSkinPageView::ProcData(nFlag);
     for (COLQuotesView* chart : m_pMinuteGraphs)
         if (chart) chart->ProcData(nFlag);
     for (CQuoteTableView* table : m_pTables)
@@ -357,7 +335,7 @@ void CQuanJIngView::ProcData(int nFlag) {
 }
 
 void CQuanJIngView::SetStockID(LONG lStockID) {
-    CPanelView::SetStockID(lStockID);
+    CSkinPageView::SetStockID(lStockID);
 }
 
 void CQuanJIngView::MouseWheel(UINT nFlags, short zDelta, CPoint pt) {

@@ -18,8 +18,8 @@
 // "FVw_btn_shenA5Min", "FVw_btn_userBlock". Double-clicking a ranking row opens the main quote
 // page on its stock.
 
-#include "src/panelbase/PanelView.h"
 #include "src/webpanels/DuiNewsList.h"
+#include "src/webpanels/SkinPageView.h"
 #include "src/webpanels/ZongHeRank.h"
 
 #include "duilib/UIlib.h"
@@ -32,7 +32,6 @@ class CQuoteTableView;
 class CQuanJIngView;
 
 namespace webpanels {
-constexpr UINT kLayoutMessage = WM_USER + 123;  // 1147: the skin's root was laid out
 constexpr LONG kMinuteGraphStocks[3] = {1, 1399001, 1399005};
 constexpr UINT kBlockGroup = 34004;  // the industry indexes
 constexpr UINT kIndexGroup = 30061;  // 所有指数
@@ -90,7 +89,7 @@ private:
     std::array<bool, 8> m_bRankListTaken{};
 };
 
-class CQuanJIngView : public CPanelView {
+class CQuanJIngView : public CSkinPageView {
 public:
     CQuanJIngView();
     ~CQuanJIngView() override;
@@ -100,16 +99,14 @@ public:
     void ProcData(int nFlag) override;
     void SetStockID(LONG lStockID) override;
     void MouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
-    // The skin's root was laid out: the views follow it.
-    const platform::ui::MessageTable* GetMessageTable() const override;
-    LRESULT OnLayoutMessage(WPARAM wParam, LPARAM lParam);
 
     // Minute graph n (1-3) shows the stock and requests it.
     void SetMinuteGraphStock(int n, LONG stockId);
     // The block table shows the system group.
     void SetBlockGroup(UINT groupId);
+    // CSkinPageView overrides
     // Places the window and the six views on the skin's placeholders.
-    void LayoutViews();
+    void LayoutViews() override;
 
     CDuiQuanJingView& Window() { return m_wndDui; }
     COLQuotesView* GetMinuteGraph(int n) const;
@@ -126,8 +123,6 @@ public:
 protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
 
 private:

@@ -51,7 +51,7 @@ POINT WaitPicturePlace(const RECT& over) {
 
 }  // namespace webpanels
 
-CYiJianXuanGu::CYiJianXuanGu() {
+CYiJianXuanGu::CYiJianXuanGu() : CSkinPageView(m_wndDui) {
     m_wndDui.SetOwner(this);
     CDWordArray none;
     CGroup::CreateGroup(webpanels::kPickClass, webpanels::kPickEmptyGroup, none);
@@ -78,7 +78,7 @@ std::array<CPanelView*, 3> CYiJianXuanGu::Views() const {
 }
 
 int CYiJianXuanGu::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
+    if (CSkinPageView::OnCreate(lpCreateStruct) == -1) return -1;
 
     m_pOLQuotes = new COLQuotesView;
     m_pOLQuotes->set_layout_view_type(1);
@@ -109,30 +109,7 @@ int CYiJianXuanGu::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return 0;
 }
 
-void CYiJianXuanGu::OnSize(UINT nType, int cx, int cy) {
-    CPanelView::OnSize(nType, cx, cy);
-    if (m_wndDui.GetHWND()) m_wndDui.ResizeClient(cx, cy);
-}
-
-BOOL CYiJianXuanGu::OnEraseBkgnd(CDC*) {
-    return TRUE;
-}
-
 void CYiJianXuanGu::OnShowWindow(BOOL, UINT) {}
-
-const platform::ui::MessageTable* CYiJianXuanGu::GetMessageTable() const {
-    using Map = platform::ui::MessageMap<CYiJianXuanGu>;
-    static constexpr platform::ui::MessageEntry kEntries[] = {
-        Map::Message<&CYiJianXuanGu::OnLayoutMessage>(webpanels::kLayoutMessage),
-    };
-    static const platform::ui::MessageTable kTable(kEntries, CPanelView::GetMessageTable());
-    return &kTable;
-}
-
-LRESULT CYiJianXuanGu::OnLayoutMessage(WPARAM, LPARAM) {
-    LayoutViews();
-    return 0;
-}
 
 void CYiJianXuanGu::LayoutViews() {
     const HWND dui = m_wndDui.GetHWND();
@@ -167,19 +144,19 @@ void CYiJianXuanGu::LayoutViews() {
 }
 
 void CYiJianXuanGu::RequestData() {
-    CPanelView::RequestData();
+    CSkinPageView::RequestData();
     if (m_pOLQuotes) m_pOLQuotes->RequestData();
     if (m_pHisQuotes) m_pHisQuotes->RequestData();
 }
 
 void CYiJianXuanGu::SetStockID(LONG lStockID) {
-    CPanelView::SetStockID(lStockID);
+    CSkinPageView::SetStockID(lStockID);
     if (m_pOLQuotes) m_pOLQuotes->SetStockID(lStockID);
     if (m_pHisQuotes) m_pHisQuotes->SetStockID(lStockID);
 }
 
 void CYiJianXuanGu::ProcData(int nFlag) {
-    CPanelView::ProcData(nFlag);
+    CSkinPageView::ProcData(nFlag);
     if (m_pOLQuotes) m_pOLQuotes->ProcData(nFlag);
     if (m_pTable) m_pTable->ProcData(nFlag);
     if (m_pHisQuotes) m_pHisQuotes->ProcData(nFlag);

@@ -18,9 +18,9 @@
 // A stock chosen in a pane of this page moves both charts; a stock opened there opens the main
 // quote page on it.
 
-#include "src/panelbase/PanelView.h"
 #include "src/shellhost/WaitPrompt.h"
 #include "src/webpanels/DuiYiJianXuanGu.h"
+#include "src/webpanels/SkinPageView.h"
 
 #include "platform/afx/Wnd.h"
 
@@ -50,7 +50,7 @@ std::map<uint32_t, addon_value_s> PickedAddons(const std::vector<int32_t>& codes
 POINT WaitPicturePlace(const RECT& over);
 }  // namespace webpanels
 
-class CYiJianXuanGu : public CPanelView, public IYJXGHost {
+class CYiJianXuanGu : public CSkinPageView, public IYJXGHost {
 public:
     CYiJianXuanGu();
     ~CYiJianXuanGu() override;
@@ -61,9 +61,6 @@ public:
     void ProcData(int nFlag) override;
     void MouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     void DoPaneViewMsg(ST_PANEVIEW_MSG* msg) override;
-    // The skin's root was laid out: the views follow it.
-    const platform::ui::MessageTable* GetMessageTable() const override;
-    LRESULT OnLayoutMessage(WPARAM wParam, LPARAM lParam);
 
     // IYJXGHost overrides
     void ShowStockList(const std::vector<int32_t>& codes,
@@ -73,8 +70,9 @@ public:
     void StopWait(int picture) override;
     CWnd* HostWindow() override { return GetSafeHwnd() ? this : nullptr; }
 
+    // CSkinPageView overrides
     // Places the window's views and wait pictures on the skin's placeholders.
-    void LayoutViews();
+    void LayoutViews() override;
 
     CDuiYiJianXuanGu& Window() { return m_wndDui; }
     COLQuotesView* GetIntraday() const { return m_pOLQuotes; }
@@ -87,8 +85,6 @@ public:
 protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
 
 private:

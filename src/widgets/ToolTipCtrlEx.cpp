@@ -2,6 +2,8 @@
 // gradient, the body and the border.
 #include "src/widgets/ToolTipCtrlEx.h"
 
+#include "src/skinshell/NonClientFill.h"
+
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/MemDC.h"
@@ -123,14 +125,5 @@ void CToolTipCtrlEx::OnPaint() {
 }
 
 void CToolTipCtrlEx::OnNcPaint() {
-    CWindowDC dc(this);
-    CRect window;
-    GetWindowRect(&window);
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
-    dc.ExcludeClipRect(&client);
-    dc.FillSolidRect(&window, kBorder);
+    skinshell::FillNonClient(this, kBorder);
 }

@@ -166,6 +166,16 @@ TEST_F(INIOperaterTest, WritesCreateTheFileAndDeleteSectionRemovesIt) {
     EXPECT_EQ(testsupport::ReadBytes(native), "[其他]\r\nk=v\r\n");
 }
 
+TEST_F(INIOperaterTest, IntsWrittenTogetherReadBackAsWrittenOneByOne) {
+    const auto native = m_native.parent_path() / "columns.ini";
+    const CString path(platform::FromNativePath(native.string()).c_str());
+    testsupport::WriteBytes(native, "[QuoteTable0]\r\nFieldCOUNT=3\r\nFieldID0=9\r\n[Other]\r\nk=v\r\n");
+    CINIOperater ini(path);
+    ini.WriteInts("QuoteTable0", {{"FieldCOUNT", 2}, {"FieldID0", -2}, {"FieldID1", 63}});
+    EXPECT_EQ(testsupport::ReadBytes(native),
+              "[QuoteTable0]\r\nFieldCOUNT=2\r\nFieldID0=-2\r\nFieldID1=63\r\n[Other]\r\nk=v\r\n");
+}
+
 TEST_F(INIOperaterTest, MissingFileReadsAsEmpty) {
     CINIOperater ini("\\no\\such\\folder\\x.ini");
     CStringArray names;

@@ -296,6 +296,62 @@ TEST_F(ProfileTest, SectionWriteAndReadAsKeyValueList) {
     EXPECT_EQ(Bytes(), "[S]\r\nnew=2\r\n");
 }
 
+TEST_F(ProfileTest, KeysWrittenTogetherEndAsWrittenOneByOne) {
+    using Entries = std::vector<platform::ProfileEntry>;
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: no file
+        const char* section;
+        Entries entries;
+    } cases[] = {
+        {"a new file", nullptr, "行情", {{"服务器", "上海"}, {"端口", "7709"}}},
+        {"in place, appended, then set again",
+         "[A]\r\nx = 1\r\n; note\r\n\r\n[B]\r\nz=3",
+         "a",
+         {{"X", "10"}, {"new", "n"}, {"x", "11"}}},
+        {"a new section after a last line without line end", "[A]\nx=1", "C", {{"k", "v"}, {"w", ""}}},
+        {"values the file already holds", "[A]\r\nx=1\r\ny=2\r\n", "A", {{"y", "2"}, {"x", "1"}}},
+        {"nothing to write", nullptr, "A", {}},
+    };
+    const std::filesystem::path oneByOne = m_dir / "one-by-one.ini";
+    const std::string oneByOnePath = platform::FromNativePath(oneByOne.string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_native);
+        std::filesystem::remove(oneByOne);
+        if (c.file) {
+            Write(c.file);
+            WriteBytes(oneByOne, c.file);
+        }
+        for (const auto& [key, value] : c.entries) {
+            ASSERT_TRUE(
+                WritePrivateProfileString(c.section, key.c_str(), value.c_str(), oneByOnePath.c_str()));
+        }
+        ASSERT_TRUE(platform::WritePrivateProfileKeys(c.section, c.entries, File()));
+        ASSERT_EQ(std::filesystem::exists(m_native), std::filesystem::exists(oneByOne));
+        if (std::filesystem::exists(oneByOne)) {
+            EXPECT_EQ(Bytes(), ReadBytes(oneByOne));
+        }
+    }
+}
+
+TEST_F(ProfileTest, KeysWrittenTogetherAreAllRefusedForOneUnfitEntry) {
+    const std::vector<platform::ProfileEntry> unfit[] = {
+        {{"ok", "1"}, {"a=b", "2"}},       // would read as key "a"
+        {{"ok", "1"}, {"k", "v\r\nx=1"}},  // would write a second entry
+        {{"ok", "1"}, {std::string("k\0x", 3), "v"}},
+    };
+    for (const auto& entries : unfit) {
+        Write("[A]\r\nx=1\r\n");
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(platform::WritePrivateProfileKeys("A", entries, File()));
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(Bytes(), "[A]\r\nx=1\r\n");
+    }
+    EXPECT_FALSE(platform::WritePrivateProfileKeys("a]b", {{"k", "v"}}, File()));
+    EXPECT_EQ(Bytes(), "[A]\r\nx=1\r\n");
+}
+
 TEST_F(ProfileTest, RefusesLineBreaksAndMissingFolders) {
     Write("[A]\r\nx=1\r\n");
     EXPECT_FALSE(WritePrivateProfileString("A", "x", "1\r\n[Evil]\r\ny=2", File()));
