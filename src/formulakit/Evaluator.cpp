@@ -603,113 +603,62 @@ BYTE CIndicator::ReadExp(float* result, short& first, short& last, BYTE& mode, C
     const BYTE series = mode & kModeSeries;
     const bool closing = (mode & kModeClosed) != 0;
     LevelOperands operands{*this, result, first, last, Cells(*this), series};
-    bool operandDue = true;
     Op pending = Op::Assign;
-    for (;;) {
-        const char c = *m_pCur;
-        if (c == ';' || c == ',' || c == ')') {
-            if (closing != (c == ')')) return kErrParen;
-            ++m_pCur;
-            mode = operands.shape;
-            return kOk;
-        }
-        if (c == ' ') {
-            ++m_pCur;
-            continue;
-        }
-        if (c == '|' || c == '&') {
-            if (operandDue) return kErrOperator;
-            if (m_pCur[1] != c) return kErrLogic;
-            m_pCur += 2;
-            pending = c == '|' ? Op::Or : Op::And;
-            operandDue = true;
-            continue;
-        }
-        if (AtOr(m_pCur) || AtAnd(m_pCur)) {
-            if (operandDue) return kErrOperator;
-            const bool isOr = AtOr(m_pCur);
-            m_pCur += isOr ? 2 : 3;
-            pending = isOr ? Op::Or : Op::And;
-            operandDue = true;
-            continue;
-        }
-        if (!operandDue) return kErrOperator;
-        const BYTE code = operands.Take(pending, Op::Assign, [&](float* target, BYTE& t) {
-            t = series;
-            return ReadExp1(target, first, last, t, line);
+    const BYTE code = WalkLevel(
+        m_pCur, kErrOperator, [](const char* p) { return *p == ';' || *p == ',' || *p == ')'; },
+        [&pending](const char* p, bool operandDue) { return LogicalOperatorAt(p, operandDue, pending); },
+        [&] {
+            return operands.Take(pending, Op::Assign, [&](float* target, BYTE& t) {
+                t = series;
+                return ReadExp1(target, first, last, t, line);
+            });
         });
-        if (code) return code;
-        operandDue = false;
-    }
+    if (code) return code;
+    if (closing != (*m_pCur == ')')) return kErrParen;
+    ++m_pCur;
+    mode = operands.shape;
+    return kOk;
 }
 
 // exp1 ::= exp2 { (">" | ">=" | "<" | "<=" | "=" | "==" | "!=") exp2 }
 BYTE CIndicator::ReadExp1(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
     const BYTE series = mode & kModeSeries;
     LevelOperands operands{*this, result, first, last, Cells(*this), series};
-    bool operandDue = true;
     Op pending = Op::Assign;
-    for (;;) {
-        const char c = *m_pCur;
-        if (EndsLevel2(m_pCur)) {
-            mode = operands.shape;
-            return kOk;
-        }
-        if (c == ' ') {
-            ++m_pCur;
-            continue;
-        }
-        if (c == '>' || c == '<' || c == '=' || c == '!') {
-            if (operandDue) return kErrOperator;
-            const int width = ComparisonAt(m_pCur, pending);
-            if (width == 0) return kErrLogic;
-            m_pCur += width;
-            operandDue = true;
-            continue;
-        }
-        if (!operandDue) return kErrOperator;
-        const BYTE code = operands.Take(pending, Op::Assign, [&](float* target, BYTE& t) {
-            t = series;
-            return ReadExp2(target, first, last, t, line);
+    const BYTE code = WalkLevel(
+        m_pCur, kErrOperator, EndsLevel2,
+        [&pending](const char* p, bool operandDue) { return ComparisonOperatorAt(p, operandDue, pending); },
+        [&] {
+            return operands.Take(pending, Op::Assign, [&](float* target, BYTE& t) {
+                t = series;
+                return ReadExp2(target, first, last, t, line);
+            });
         });
-        if (code) return code;
-        operandDue = false;
-    }
+    if (code) return code;
+    mode = operands.shape;
+    return kOk;
 }
 
 // exp2 ::= ["+" | "-"] item { ("+" | "-") item }
 BYTE CIndicator::ReadExp2(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
     const BYTE series = mode & kModeSeries;
     LevelOperands operands{*this, result, first, last, Cells(*this), series};
-    bool operandDue = true;
     bool signed_ = false;
     Op pending = Op::Assign;
-    for (;;) {
-        const char c = *m_pCur;
-        if (EndsLevel3(m_pCur)) {
-            mode = operands.shape;
-            return kOk;
-        }
-        if (c == ' ') {
-            ++m_pCur;
-            continue;
-        }
-        if (c == '+' || c == '-') {
-            if (operandDue && (operands.any || signed_)) return kErrOperator;
-            if (operandDue) signed_ = true;
-            pending = c == '+' ? Op::Add : Op::Sub;
-            ++m_pCur;
-            operandDue = true;
-            continue;
-        }
-        if (!operandDue) return kErrAdditive;
-        const BYTE code = operands.Take(pending, pending, [&](float* target, BYTE& t) {
-            t = series;
-            return ReadItem(target, first, last, t, line);
+    const BYTE code = WalkLevel(
+        m_pCur, kErrAdditive, EndsLevel3,
+        [&](const char* p, bool operandDue) {
+            return AdditiveOperatorAt(p, operandDue, operands.any, signed_, pending);
+        },
+        [&] {
+            return operands.Take(pending, pending, [&](float* target, BYTE& t) {
+                t = series;
+                return ReadItem(target, first, last, t, line);
+            });
         });
-        if (code) return code;
-        operandDue = false;
-    }
+    if (code) return code;
+    mode = operands.shape;
+    return kOk;
 }
 
 // item    ::= operand { ("*" | "/") operand }
@@ -717,40 +666,26 @@ BYTE CIndicator::ReadExp2(float* result, short& first, short& last, BYTE& mode, 
 BYTE CIndicator::ReadItem(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
     const BYTE series = mode & kModeSeries;
     LevelOperands operands{*this, result, first, last, Cells(*this), series};
-    bool operandDue = true;
     Op pending = Op::Assign;
-    for (;;) {
-        const char c = *m_pCur;
-        if (EndsLevel4(m_pCur)) {
-            mode = operands.shape;
-            return kOk;
-        }
-        if (c == ' ') {
+    // A parenthesised operand is a whole expression closed by ")", read without the line.
+    const auto readOperand = [&](float* target, BYTE& t) -> BYTE {
+        if (*m_pCur == '(') {
             ++m_pCur;
-            continue;
+            t = static_cast<BYTE>(series | kModeClosed);
+            return ReadExp(target, first, last, t, nullptr);
         }
-        if (c == '*' || c == '/') {
-            if (operandDue) return kErrOperator;
-            pending = c == '*' ? Op::Mul : Op::Div;
-            ++m_pCur;
-            operandDue = true;
-            continue;
-        }
-        if (!operandDue) return kErrTwoOperands;
-        // A parenthesised operand is a whole expression closed by ")", read without the line.
-        const auto readOperand = [&](float* target, BYTE& t) -> BYTE {
-            if (c == '(') {
-                ++m_pCur;
-                t = static_cast<BYTE>(series | kModeClosed);
-                return ReadExp(target, first, last, t, nullptr);
-            }
-            t = series;
-            return ReadNumber(target, first, last, t, line);
-        };
-        const BYTE code = operands.Take(pending, Op::Assign, readOperand);
-        if (code) return code;
-        operandDue = false;
-    }
+        t = series;
+        return ReadNumber(target, first, last, t, line);
+    };
+    const BYTE code = WalkLevel(
+        m_pCur, kErrTwoOperands, EndsLevel4,
+        [&pending](const char* p, bool operandDue) {
+            return MultiplicativeOperatorAt(p, operandDue, pending);
+        },
+        [&] { return operands.Take(pending, Op::Assign, readOperand); });
+    if (code) return code;
+    mode = operands.shape;
+    return kOk;
 }
 
 // ---- argument lists ----
@@ -1052,6 +987,34 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
 // How many day records ahead of the one being read a column fill asks for.
 constexpr int kPrefetchBars = 64;
 
+namespace {
+
+struct NamedBarField {
+    int func;
+    BarColumns::Field column;
+    float CHisDay::*member;
+};
+constexpr NamedBarField kNamedBarFields[] = {
+    {F_OPEN, BarColumns::kOpen, &CHisDay::m_fOpen},       {F_O, BarColumns::kOpen, &CHisDay::m_fOpen},
+    {F_HIGH, BarColumns::kHigh, &CHisDay::m_fHigh},       {F_H, BarColumns::kHigh, &CHisDay::m_fHigh},
+    {F_LOW, BarColumns::kLow, &CHisDay::m_fLow},          {F_L, BarColumns::kLow, &CHisDay::m_fLow},
+    {F_CLOSE, BarColumns::kClose, &CHisDay::m_fClose},    {F_C, BarColumns::kClose, &CHisDay::m_fClose},
+    {F_AMOUNT, BarColumns::kAmount, &CHisDay::m_fAmount}, {F_VOL, BarColumns::kVolume, &CHisDay::m_fVolume},
+    {F_V, BarColumns::kVolume, &CHisDay::m_fVolume},
+};
+
+}  // namespace
+
+bool formulakit::BarFieldOf(int func, BarColumns::Field& column, float CHisDay::*& member) {
+    for (const NamedBarField& named : kNamedBarFields) {
+        if (named.func != func) continue;
+        column = named.column;
+        member = named.member;
+        return true;
+    }
+    return false;
+}
+
 const float* CIndicator::BarColumn(int func) {
     BarColumns& columns = Scratch().columns;
     if (!columns.Active() || m_nBars <= 0) return nullptr;
@@ -1059,40 +1022,7 @@ const float* CIndicator::BarColumn(int func) {
     {
         BarColumns::Field field = BarColumns::kFields;
         float CHisDay::*member = nullptr;
-        switch (func) {
-            case F_OPEN:
-            case F_O:
-                field = BarColumns::kOpen;
-                member = &CHisDay::m_fOpen;
-                break;
-            case F_HIGH:
-            case F_H:
-                field = BarColumns::kHigh;
-                member = &CHisDay::m_fHigh;
-                break;
-            case F_LOW:
-            case F_L:
-                field = BarColumns::kLow;
-                member = &CHisDay::m_fLow;
-                break;
-            case F_CLOSE:
-            case F_C:
-                field = BarColumns::kClose;
-                member = &CHisDay::m_fClose;
-                break;
-            case F_AMOUNT:
-                field = BarColumns::kAmount;
-                member = &CHisDay::m_fAmount;
-                break;
-            case F_VOL:
-            case F_V:
-                field = BarColumns::kVolume;
-                member = &CHisDay::m_fVolume;
-                break;
-            default:
-                break;
-        }
-        if (field != BarColumns::kFields) {
+        if (BarFieldOf(func, field, member)) {
             const int count = m_nBars;
             return columns.Get(field, count, [&](float* out) {
                 const float divisor = field == BarColumns::kVolume ? VolumeDivisor(m_nStockId) : 1.0f;
@@ -1129,33 +1059,14 @@ BYTE CIndicator::ReadBarData(int func, float* result, short first, short last) {
             return kOk;
         }
     }
+    BarColumns::Field field = BarColumns::kFields;
+    float CHisDay::*member = nullptr;
+    if (BarFieldOf(func, field, member)) {
+        const float divisor = field == BarColumns::kVolume ? VolumeDivisor(m_nStockId) : 1.0f;
+        for (int k = f; k <= l; ++k) result[k] = divisor == 1 ? bars[k].*member : bars[k].*member / divisor;
+        return kOk;
+    }
     switch (func) {
-        case F_HIGH:
-        case F_H:
-            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fHigh;
-            break;
-        case F_OPEN:
-        case F_O:
-            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fOpen;
-            break;
-        case F_LOW:
-        case F_L:
-            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fLow;
-            break;
-        case F_CLOSE:
-        case F_C:
-            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fClose;
-            break;
-        case F_AMOUNT:
-            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fAmount;
-            break;
-        case F_VOL:
-        case F_V: {
-            const float divisor = VolumeDivisor(m_nStockId);
-            for (int k = f; k <= l; ++k)
-                result[k] = divisor == 1 ? bars[k].m_fVolume : bars[k].m_fVolume / divisor;
-            break;
-        }
         case F_BUYVOL:
         case F_SELLVOL: {
             const CStock* stock = g_MyGetStock(m_nStockId);
