@@ -16,7 +16,8 @@ CPictureLoginDlg::CPictureLoginDlg(UINT nIDTemplate, CWnd* pParent)
       m_pLinkSpeed(new CButtonHperlink),
       m_pLinkNetwork(new CButtonHperlink),
       m_pLinkPassword(new CButtonHperlink) {
-    m_lpDialogTemplate = platform::ui::FindDialogTemplate(datalink::LoginResources(), MAKEINTRESOURCE(nIDTemplate));
+    m_lpDialogTemplate =
+        platform::ui::FindDialogTemplate(datalink::LoginResources(), MAKEINTRESOURCE(nIDTemplate));
 }
 
 CPictureLoginDlg::~CPictureLoginDlg() {
