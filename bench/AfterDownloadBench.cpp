@@ -3,6 +3,10 @@
 // the dialog (start button, the worker, one posted text per stock, the status line and the
 // progress bar, until the run's end message). Reference: the same fetches by a file fetcher in a
 // plain loop. The dialog's share of the time is what it adds over the fetches themselves.
+//
+// Both sides make the same 6,000 requests per run and write no file; each checks that. The
+// repetitions of the two take turns in a random order rather than running one block after the
+// other, so a machine that gets busier or quieter while the program runs weighs on both alike.
 
 #include "src/stockdb/AfterDownDataDialog.h"
 #include "src/stockdb/HistoryDownload.h"
@@ -24,6 +28,8 @@
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +53,19 @@ protected:
         return CAfterDownDataDialog::WindowProc(message, wParam, lParam);
     }
 };
+
+// Whether any stock's local file was written since the fixture made it: a file fetched again
+// carries the server's time.
+bool AnyFileRewritten(const std::vector<CStock*>& stocks) {
+    for (CStock* stock : stocks) {
+        struct stat status {};
+        if (::stat(platform::ToNativePath(stock->GetOptInfoFilePathLocal().GetString()).c_str(), &status) !=
+                0 ||
+            status.st_mtime == kFileTime)
+            return true;
+    }
+    return false;
+}
 
 struct Fixture {
     quotesim::DataServer data;
@@ -106,6 +125,7 @@ void BM_DialogFileRun(benchmark::State& state) {
     page->OnCheck1();
     if (page->m_wndList.GetItemCount() != static_cast<int>(f.stocks.size())) state.SkipWithError("list");
     platform::display::headless::PumpPending();
+    const size_t requests = f.http.RequestCount();
     for (auto _ : state) {
         const int before = dialog.ends;
         dialog.m_dwLastClick = GetTickCount() - 1000;
@@ -118,6 +138,9 @@ void BM_DialogFileRun(benchmark::State& state) {
     char expected[128];
     std::snprintf(expected, sizeof expected, "下载完成. 共下载%d个文件，成功%d个。", kStocks, kStocks);
     if (status != expected) state.SkipWithError("the run did not end as expected");
+    if (f.http.RequestCount() - requests != static_cast<size_t>(kStocks) * state.iterations())
+        state.SkipWithError("not one request per stock and run");
+    if (AnyFileRewritten(f.stocks)) state.SkipWithError("a file was fetched again");
     dialog.DestroyWindow();
     state.counters["stocks"] = kStocks;
 }
@@ -128,6 +151,7 @@ BENCHMARK(BM_DialogFileRun)
 
 void BM_FetcherLoop(benchmark::State& state) {
     Fixture& f = Setup();
+    const size_t requests = f.http.RequestCount();
     for (auto _ : state) {
         CFileFetcher fetcher;
         int unchanged = 0;
@@ -137,6 +161,8 @@ void BM_FetcherLoop(benchmark::State& state) {
         }
         if (unchanged != kStocks) state.SkipWithError("not every file unchanged");
     }
+    if (f.http.RequestCount() - requests != static_cast<size_t>(kStocks) * state.iterations())
+        state.SkipWithError("not one request per stock and run");
     state.counters["stocks"] = kStocks;
 }
 BENCHMARK(BM_FetcherLoop)
@@ -150,5 +176,11 @@ int main(int argc, char** argv) {
     benchsupport::RatioReporter reporter("BM_DialogFileRun/iterations:3/real_time",
                                          "BM_FetcherLoop/iterations:3/real_time", 1.1,
                                          "dialog run / fetcher loop");
-    return benchsupport::RunWithRatio(argc, argv, reporter);
+    // The two take turns (see above); a flag given on the command line still decides.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    return benchsupport::RunWithRatio(count, args.data(), reporter);
 }

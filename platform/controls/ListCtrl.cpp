@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -101,6 +102,7 @@ private:
         return r;
     }
     int HeaderHeight() const {
+        if (m_paintLayout) return m_paintLayout->headerHeight;
         if (!Report() || !m_header || !::IsWindowVisible(m_header)) return 0;
         RECT r{};
         ::GetWindowRect(m_header, &r);
@@ -124,8 +126,13 @@ private:
     }
     // Left and right of a column in client coordinates (scrolled).
     std::pair<int, int> ColumnSpan(int col) const {
+        if (m_paintLayout && m_paintLayout->order.size() == m_columns.size())
+            return ColumnSpanIn(m_paintLayout->order, col);
+        return ColumnSpanIn(ColumnOrder(), col);
+    }
+    std::pair<int, int> ColumnSpanIn(const std::vector<int>& order, int col) const {
         int x = -m_scrollX;
-        for (int c : ColumnOrder()) {
+        for (int c : order) {
             int w = m_columns[static_cast<size_t>(c)].cx;
             if (c == col) return {x, x + w};
             x += w;
@@ -193,8 +200,10 @@ private:
     }
 
     std::string Text(int i, int sub) const {
-        if (!Valid(i)) return {};
-        if (OwnerData()) {
+        // The style is read once: a table's paint asks for every cell's text.
+        const bool ownerData = OwnerData();
+        if (i < 0 || i >= (ownerData ? m_ownerCount : static_cast<int>(m_items.size()))) return {};
+        if (ownerData) {
             std::string t;
             DispInfo(i, sub, LVIF_TEXT, &t, nullptr, nullptr);
             return t;
@@ -1444,6 +1453,13 @@ private:
 
     // Draws the client area into `dc` (WM_PAINT, and WM_PRINTCLIENT for a caller's context).
     void PaintTo(HDC dc, const RECT& clip) {
+        // The header's answers hold for the whole paint (see m_paintLayout).
+        const PaintLayout layout{ColumnOrder(), HeaderHeight()};
+        struct Scope {
+            const PaintLayout*& current;
+            const PaintLayout* outer;
+            ~Scope() { current = outer; }
+        } scope{m_paintLayout, std::exchange(m_paintLayout, &layout)};
         PAINTSTRUCT ps{};
         ps.rcPaint = clip;
         RECT c = Client();
@@ -1548,6 +1564,14 @@ private:
     int m_ownerCount = 0;
     std::map<int, UINT> m_odStates;  // owner data: states that differ from the plain one
     HWND m_header = nullptr;
+    // While the list paints, the header's column order and height as they were when the paint
+    // began: every row's cells, and an owner's questions about them while it draws its rows, are
+    // placed from these, without asking the header again for each cell.
+    struct PaintLayout {
+        std::vector<int> order;
+        int headerHeight = 0;
+    };
+    const PaintLayout* m_paintLayout = nullptr;
     HIMAGELIST m_normal = nullptr;
     HIMAGELIST m_small = nullptr;
     HIMAGELIST m_state = nullptr;
@@ -1912,10 +1936,7 @@ std::optional<LRESULT> ListViewState::StateMessage(UINT msg, WPARAM wParam, LPAR
             auto* lv = reinterpret_cast<LVITEM*>(lParam);
             int i = static_cast<int>(wParam);
             if (!lv || !lv->pszText || lv->cchTextMax <= 0) return 0;
-            if (!Valid(i)) {
-                lv->pszText[0] = '\0';
-                return 0;
-            }
+            // An item that does not exist has no text: Text gives it empty.
             std::string t = Text(i, lv->iSubItem);
             size_t n = CharBoundaryAtOrBefore(t, std::min(t.size(), static_cast<size_t>(lv->cchTextMax - 1)));
             std::memcpy(lv->pszText, t.data(), n);

@@ -137,16 +137,15 @@ void DcDevice::FillDeviceBox(RECT box, const RECT* limit, uint32_t pixel) {
 }
 
 void DcDevice::PaintCoverage(const gdi::TextMask& mask, int x, int y, const RECT* limit, COLORREF colour) {
-    cairo_surface_t* m = mask.surface;
-    const int width = cairo_image_surface_get_width(m), height = cairo_image_surface_get_height(m);
+    const int width = mask.width, height = mask.height;
     const RECT ink{x + mask.x, y + mask.y, x + mask.x + width, y + mask.y + height};
     RECT box = ink;
     // Inside the surface, whatever the clip says.
     const RECT surface{-m_origin.x, -m_origin.y, m_surfaceWidth - m_origin.x, m_surfaceHeight - m_origin.y};
     if (!Intersect(box, surface) || (limit && !Intersect(box, *limit))) return;
-    cairo_surface_flush(m);
-    const uint8_t* coverage = cairo_image_surface_get_data(m);
-    const int stride = cairo_image_surface_get_stride(m);
+    const uint8_t* coverage = mask.coverage;
+    const int stride = mask.stride;
+    if (!coverage) return;
     const uint32_t pixel = PixelFromColor(colour);
     auto paint = [&](const RECT& clip) {
         RECT r = box;

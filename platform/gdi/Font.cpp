@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -183,6 +184,7 @@ private:
         int width = -1;
         TextMask mask;     // drawn on first use
         size_t bytes = 0;  // what the entry holds, as counted against kMaxBytes
+        size_t hash = 0;   // KeyHash of key
     };
     // Texts held per thread, by count and by the memory they hold (least recently used texts go
     // first). The largest page of a table in a 3840 x 2160 window (a coloured list of about 6,500
@@ -190,8 +192,18 @@ private:
     // so a repaint finds every text; a long session's ever-changing prices stay within the bound.
     static constexpr size_t kCapacity = 8192;
     static constexpr size_t kMaxBytes = 6u << 20;
-    static constexpr size_t kEntryBytes = 192;    // key, list and index nodes
+    static constexpr size_t kEntryBytes = 192;    // key, list node and index slot
     static constexpr size_t kLayoutBytes = 2048;  // a shaped single line, roughly
+    // The index: entries by key hash in one array probed in order from the hash's home slot, about
+    // half full at most (twice kCapacity slots; one entry over kCapacity for a moment). A repaint
+    // of a large page looks up thousands of texts: an array slot and the entry itself are all a
+    // found text costs to reach.
+    struct Slot {
+        size_t hash = 0;
+        std::list<Entry>::iterator entry{};
+        bool used = false;
+    };
+    static constexpr size_t kIndexMask = std::bit_ceil(2 * kCapacity) - 1;
 
     static void Free(Entry& e) {
         if (e.layout) g_object_unref(e.layout);
@@ -216,7 +228,7 @@ private:
         while ((m_lru.size() > kCapacity || m_bytes > kMaxBytes) && m_lru.size() > 1 && &m_lru.back() != &e) {
             Entry& last = m_lru.back();
             m_bytes -= last.bytes;
-            m_index.erase(last.key);
+            Unindex(last);
             Free(last);
             m_lru.pop_back();
         }
@@ -235,15 +247,36 @@ private:
         m_probe.extra = charExtra;
         m_probe.gbk = gbk;
         m_probe.text.assign(text.data(), text.size());
-        auto it = m_index.find(m_probe);
-        if (it != m_index.end()) {
-            m_lru.splice(m_lru.begin(), m_lru, it->second);
-            return *it->second;
+        if (m_slots.empty()) m_slots.resize(kIndexMask + 1);
+        const size_t hash = KeyHash()(m_probe);
+        size_t i = hash & kIndexMask;
+        for (; m_slots[i].used; i = (i + 1) & kIndexMask) {
+            const Slot& slot = m_slots[i];
+            if (slot.hash == hash && slot.entry->key == m_probe) {
+                m_lru.splice(m_lru.begin(), m_lru, slot.entry);
+                return *slot.entry;
+            }
         }
-        m_lru.push_front(Entry{m_probe, nullptr, -1, {}, 0});
-        m_index.emplace(m_probe, m_lru.begin());
+        m_lru.push_front(Entry{m_probe, nullptr, -1, {}, 0, hash});
+        m_slots[i] = Slot{hash, m_lru.begin(), true};
         Account(m_lru.front());
         return m_lru.front();
+    }
+
+    // Takes an entry out of the index, moving back the entries probed past its slot so that
+    // every entry stays reachable from its home slot without a gap on the way.
+    void Unindex(const Entry& e) {
+        size_t hole = e.hash & kIndexMask;
+        while (&*m_slots[hole].entry != &e) hole = (hole + 1) & kIndexMask;
+        for (size_t j = (hole + 1) & kIndexMask; m_slots[j].used; j = (j + 1) & kIndexMask) {
+            const size_t home = m_slots[j].hash & kIndexMask;
+            // An entry stays when its home lies cyclically in (hole, j]: the hole is not on its way.
+            const bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+            if (stays) continue;
+            m_slots[hole] = m_slots[j];
+            hole = j;
+        }
+        m_slots[hole] = Slot{};
     }
 
     PangoLayout* EnsureLayout(Entry& e, const ResolvedFont& font) {
@@ -335,6 +368,10 @@ private:
         pango_cairo_show_layout_line(cr, line);
         cairo_destroy(cr);
         cairo_surface_flush(mask.surface);
+        mask.coverage = cairo_image_surface_get_data(mask.surface);
+        mask.width = cairo_image_surface_get_width(mask.surface);
+        mask.height = cairo_image_surface_get_height(mask.surface);
+        mask.stride = cairo_image_surface_get_stride(mask.surface);
         return mask;
     }
 
@@ -372,7 +409,7 @@ private:
 
     PangoContext* m_context = nullptr;
     std::list<Entry> m_lru;
-    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> m_index;
+    std::vector<Slot> m_slots;  // kIndexMask + 1 slots once a text is looked up
     Key m_probe;
     TextCacheCounters m_counters;
     size_t m_bytes = 0;

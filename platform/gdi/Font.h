@@ -11,6 +11,7 @@
 
 #include "platform/gdi/GdiObject.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,12 @@ struct TextMask {
     cairo_surface_t* surface = nullptr;
     int x = 0;
     int y = 0;
+    // The surface's coverage bytes and shape, taken once it is drawn (it is not drawn on again),
+    // so painting through it reads them without asking the surface.
+    const uint8_t* coverage = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
 };
 const TextMask& MaskText(const ResolvedFont& font, std::string_view utf8, int charExtra);
 

@@ -24,7 +24,7 @@ struct Target {
     std::shared_ptr<ThreadQueue> queue;
 };
 
-bool ResolveTarget(HWND hwnd, Target* target) {
+bool ResolveTarget(HWND hwnd, Target* target, bool forSend = false) {
     std::lock_guard guard(TableMutex());
     WindowData* w = LookupWindow(hwnd);
     if (!w) {
@@ -33,7 +33,8 @@ bool ResolveTarget(HWND hwnd, Target* target) {
     }
     target->proc = w->proc;
     target->threadId = w->threadId;
-    target->queue = w->queue;
+    // A send on the window's own thread calls its procedure directly and needs no queue.
+    if (!forSend || w->threadId != CurrentThreadId()) target->queue = w->queue;
     return true;
 }
 
@@ -176,7 +177,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     platform::ui::Target target;
-    if (!platform::ui::ResolveTarget(hwnd, &target)) return 0;
+    if (!platform::ui::ResolveTarget(hwnd, &target, true)) return 0;
     if (target.threadId == platform::ui::CurrentThreadId())
         return platform::ui::CallProcGuarded(target.proc, hwnd, msg, wParam, lParam);
     return platform::ui::SendCrossThread(target.queue, hwnd, msg, wParam, lParam, -1, nullptr);
@@ -185,7 +186,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT SendMessageTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeoutMs,
                            PDWORD_PTR result) {
     platform::ui::Target target;
-    if (!platform::ui::ResolveTarget(hwnd, &target)) return 0;
+    if (!platform::ui::ResolveTarget(hwnd, &target, true)) return 0;
     LRESULT r;
     if (target.threadId == platform::ui::CurrentThreadId()) {
         r = platform::ui::CallProcGuarded(target.proc, hwnd, msg, wParam, lParam);

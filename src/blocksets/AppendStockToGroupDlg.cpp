@@ -176,13 +176,16 @@ void CAppendStockToGroupDlg::OnButtonAddGroup() {
     SelectRowOf(name);
 }
 
-void CAppendStockToGroupDlg::OnButtonDelete() {
+CString CAppendStockToGroupDlg::SelectedOwnGroup(const char* favouritesRefusal) {
     const int row = SelectedRow();
     const CString name = row >= 0 && row < m_arrGroupName.GetSize() ? m_arrGroupName[row] : CString();
-    if (name == kFavourites) {
-        MessageBox("不能删除自选板块!", "提示", MB_OK | MB_ICONINFORMATION);
-        return;
-    }
+    if (name != kFavourites) return name;
+    MessageBox(favouritesRefusal, "提示", MB_OK | MB_ICONINFORMATION);
+    return CString();
+}
+
+void CAppendStockToGroupDlg::OnButtonDelete() {
+    const CString name = SelectedOwnGroup("不能删除自选板块!");
     if (name.IsEmpty()) return;
     if (MessageBox("你确定删除板块选择板块吗?", "操作确认", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) return;
     CGroup::DeleteGroup(kUserClass, name);
@@ -190,12 +193,7 @@ void CAppendStockToGroupDlg::OnButtonDelete() {
 }
 
 void CAppendStockToGroupDlg::OnButtonRename() {
-    const int row = SelectedRow();
-    const CString oldName = row >= 0 && row < m_arrGroupName.GetSize() ? m_arrGroupName[row] : CString();
-    if (oldName == kFavourites) {
-        MessageBox("自选板块不能被重命名!", "提示", MB_OK | MB_ICONINFORMATION);
-        return;
-    }
+    const CString oldName = SelectedOwnGroup("自选板块不能被重命名!");
     if (oldName.IsEmpty()) return;
     CString newName;
     if (!AskName("重命名板块", newName)) return;

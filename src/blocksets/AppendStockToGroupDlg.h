@@ -70,6 +70,9 @@ private:
     void SaveMultiStockID(CString strClass, CString strGroup);
     // The selected row, or -1.
     int SelectedRow() const;
+    // The selected group's name; empty when none is selected, and for the favourites, which
+    // are refused with that message.
+    CString SelectedOwnGroup(const char* favouritesRefusal);
     void SelectRowOf(const CString& name);
     // Asks for a name with the name dialog; false when cancelled, empty or refused.
     bool AskName(const char* title, CString& name);

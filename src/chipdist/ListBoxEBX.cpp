@@ -1,5 +1,6 @@
 #include "src/chipdist/ListBoxEBX.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
 
@@ -87,13 +88,22 @@ void CListBoxEBX::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     }
 }
 
-LRESULT CListBoxEBX::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) {
-        RemoveAll();
-        return CListBox::WindowProc(message, wParam, lParam);
-    }
-    const LRESULT result = CListBox::WindowProc(message, wParam, lParam);
-    if (message == WM_SYSCOLORCHANGE)
-        RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+void CListBoxEBX::OnDestroy() {
+    RemoveAll();
+    CListBox::OnDestroy();
+}
+
+const platform::ui::MessageTable* CListBoxEBX::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CListBoxEBX>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CListBoxEBX::OnSysColorChangeMessage>(WM_SYSCOLORCHANGE),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CListBox::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CListBoxEBX::OnSysColorChangeMessage(WPARAM, LPARAM) {
+    const LRESULT result = Default();
+    RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
     return result;
 }

@@ -40,7 +40,16 @@ public:
     // CListBox overrides
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     int m_nFixedHeight = 0;  // 0: measured
+
+protected:
+    // CWnd overrides
+    // The item records go with the window.
+    void OnDestroy() override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
+
+private:
+    // WM_SYSCOLORCHANGE: the list is drawn again in the new colours.
+    LRESULT OnSysColorChangeMessage(WPARAM wParam, LPARAM lParam);
 };

@@ -34,9 +34,7 @@ BOOL ColorEditWnd::PreTranslateMessage(MSG* pMsg) {
         m_edit.RemoveSelected();
         m_edit.DoEnter();
         AfterEdit();
-        UpdateScrollBars();
         ScrollToCursor();
-        Invalidate(FALSE);
         ShowEditCaret();
         // The new line opens no call: the tip of the line left behind goes.
         HideFunctionTip();
@@ -94,15 +92,11 @@ void ColorEditWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
                 HideEditCaret();
                 if (!m_edit.RemoveSelected()) m_edit.DeletePrevCharacter();
                 AfterEdit();
-                UpdateScrollBars();
-                Invalidate(FALSE);
                 break;
             case VK_DELETE:
                 HideEditCaret();
                 if (!m_edit.RemoveSelected()) m_edit.DeleteNextChar();
                 AfterEdit();
-                UpdateScrollBars();
-                Invalidate(FALSE);
                 break;
             case VK_PRIOR:
                 HideEditCaret();
@@ -169,9 +163,7 @@ void ColorEditWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
         m_edit.RemoveSelected();
         m_edit.InsertString(pair);
         AfterEdit();
-        UpdateScrollBars();
         ScrollToCursor();
-        Invalidate(FALSE);
         ShowEditCaret();
         UpdateFunctionTip();
         return;
@@ -213,8 +205,6 @@ void ColorEditWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
         }
         if (edited) {
             AfterEdit();
-            UpdateScrollBars();
-            Invalidate(FALSE);
         }
         ScrollToCursor();
     } catch (const std::exception&) {
@@ -247,8 +237,6 @@ void ColorEditWnd::DoCut() {
     DoCopy();
     m_edit.RemoveSelected();
     AfterEdit();
-    UpdateScrollBars();
-    Invalidate(FALSE);
     ShowEditCaret();
 }
 
@@ -268,9 +256,7 @@ void ColorEditWnd::DoPaste() {
     if (text.empty()) return;
     m_edit.ReplaceSelText(text.c_str());
     AfterEdit();
-    UpdateScrollBars();
     ScrollToCursor();
-    Invalidate(FALSE);
     ShowEditCaret();
 }
 

@@ -131,12 +131,7 @@ void ColorEditText::InsertString(const std::string& text) {
         InsertLine(m_cursor.y, text);
         m_cursor.x = static_cast<int>(text.size());
     } else {
-        std::string line = Line(m_cursor.y);
-        const size_t at =
-            std::min(static_cast<size_t>(std::max(0, static_cast<int>(m_cursor.x))), line.size());
-        line.insert(at, text);
-        SetLine(m_cursor.y, line);
-        m_cursor.x = static_cast<int>(at + text.size());
+        InsertInCursorLine(text);
     }
     m_text.FindMaxLineLen();
     Follow();
@@ -276,12 +271,7 @@ void ColorEditText::ReplaceSelText(const char* text) {
         }
     } else if (!part.empty()) {
         if (m_cursor.y < LineCount()) {
-            std::string line = Line(m_cursor.y);
-            const size_t at =
-                std::min(static_cast<size_t>(std::max(0, static_cast<int>(m_cursor.x))), line.size());
-            line.insert(at, piece);
-            SetLine(m_cursor.y, line);
-            m_cursor.x = static_cast<int>(at + piece.size());
+            InsertInCursorLine(piece);
         } else {
             m_cursor.y = LineCount();
             InsertLine(m_cursor.y, part);
@@ -367,17 +357,23 @@ void ColorEditText::MoveEnd(bool wholeText) {
 }
 
 int ColorEditText::PageUp(int visibleLines) {
-    const int target = std::max(0, static_cast<int>(m_cursor.y) - visibleLines);
-    const std::string line = Line(target);
-    m_cursor = CPoint(
-        MoveOffDoubleByte(line, std::min(static_cast<int>(m_cursor.x), static_cast<int>(line.size())), -1),
-        target);
-    return target;
+    return MoveToLine(std::max(0, static_cast<int>(m_cursor.y) - visibleLines));
 }
 
 int ColorEditText::PageDown(int visibleLines) {
-    const int target =
-        m_cursor.y + visibleLines < LineCount() - 1 ? m_cursor.y + visibleLines : LineCount() - 1;
+    return MoveToLine(m_cursor.y + visibleLines < LineCount() - 1 ? m_cursor.y + visibleLines
+                                                                  : LineCount() - 1);
+}
+
+void ColorEditText::InsertInCursorLine(const std::string& text) {
+    std::string line = Line(m_cursor.y);
+    const size_t at = std::min(static_cast<size_t>(std::max(0, static_cast<int>(m_cursor.x))), line.size());
+    line.insert(at, text);
+    SetLine(m_cursor.y, line);
+    m_cursor.x = static_cast<int>(at + text.size());
+}
+
+int ColorEditText::MoveToLine(int target) {
     const std::string line = Line(target);
     m_cursor = CPoint(
         MoveOffDoubleByte(line, std::min(static_cast<int>(m_cursor.x), static_cast<int>(line.size())), -1),

@@ -101,6 +101,12 @@ private:
     void SetLine(int line, const std::string& text) { m_text._SetLine(CString(text), line); }
     void InsertLine(int line, const std::string& text) { m_text._InsertLine(CString(text), line, 0); }
     void Follow() { m_anchor = m_cursor; }
+    // Inserts text into the cursor's line at the cursor's column (at most the line's end) and
+    // puts the cursor behind it.
+    void InsertInCursorLine(const std::string& text);
+    // Puts the cursor on the target line, in its column or the line's end, off a double-byte
+    // character's second byte; returns the line.
+    int MoveToLine(int target);
 };
 
 }  // namespace formulakit

@@ -102,8 +102,6 @@ CString ColorEditWnd::GetLine(int line) const {
 void ColorEditWnd::ReplaceSelText(const char* text) {
     m_edit.ReplaceSelText(text);
     AfterEdit();
-    UpdateScrollBars();
-    if (m_hWnd) Invalidate(FALSE);
     ShowEditCaret();
 }
 
@@ -322,6 +320,8 @@ void ColorEditWnd::AfterEdit() {
     m_edit.m_anchor = m_edit.m_cursor;
     m_edit.m_text.FindMaxLineLen();
     Selected();
+    UpdateScrollBars();
+    if (m_hWnd) Invalidate(FALSE);
 }
 
 // ---- Scroll bars and the wheel --------------------------------------------------------------

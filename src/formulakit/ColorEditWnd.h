@@ -177,6 +177,8 @@ private:
     void SetFirstColumn(int column);
     bool CutsDoubleByte(int column) const;
     CPoint PointToPosition(CPoint point) const;
+    // After a change of the text: the anchor joins the cursor, the widest line and the parent
+    // hear of it, the scroll bars follow and the window is painted again.
     void AfterEdit();
     void RefreshDialog();
     void SelectAll();

@@ -120,19 +120,7 @@ public:
         std::vector<CompiledItem> items;
         const auto ends = [](const char* p) { return *p == ';' || *p == ',' || *p == ')'; };
         const auto logical = [](const char* p, bool operandDue, bool, Op& pending) {
-            const char c = *p;
-            if (c == '|' || c == '&') {
-                if (operandDue || p[1] != c) return -1;
-                pending = c == '|' ? Op::Or : Op::And;
-                return 2;
-            }
-            if (AtOr(p) || AtAnd(p)) {
-                if (operandDue) return -1;
-                const bool isOr = AtOr(p);
-                pending = isOr ? Op::Or : Op::And;
-                return isOr ? 2 : 3;
-            }
-            return 0;
+            return LogicalOperatorAt(p, operandDue, pending);
         };
         if (!Level(pos, items, ends, logical, [this](int& at) { return Exp1(at); })) return -1;
         if (closing != (m_text[pos] == ')')) return -1;
@@ -143,36 +131,30 @@ public:
     }
 
 private:
-    // One level of the grammar: operands of the next level joined by this level's operators,
-    // up to the level's end (which stays unread). operatorAt(p, operandDue, any, pending) gives
-    // the width of the operator at p and sets pending (0: no operator there, -1: the walk
-    // refuses the text there); `any`: an operand was read. The first operand carries Op::Assign,
-    // or the sign before it.
+    // One level of the grammar, walked as the level readers walk it (WalkLevel), into the
+    // level's chain items; the level's end stays unread. operatorAt(p, operandDue, any,
+    // pending) reads the level's operators (`any`: an operand was read). False where the walk
+    // refuses the text or the text ends first.
     template <class Ends, class OperatorAt, class Next>
     bool Level(int& pos, std::vector<CompiledItem>& items, Ends ends, OperatorAt operatorAt, Next next) {
-        bool operandDue = true;
+        const char* const limit = m_text + m_length;
+        const char* p = m_text + pos;
         Op pending = Op::Assign;
-        for (;;) {
-            if (pos >= m_length) return false;
-            const char* p = m_text + pos;
-            if (ends(p)) return true;
-            if (*p == ' ') {
-                ++pos;
-                continue;
-            }
-            const int width = operatorAt(p, operandDue, !items.empty(), pending);
-            if (width < 0) return false;
-            if (width > 0) {
-                pos += width;
-                operandDue = true;
-                continue;
-            }
-            if (!operandDue) return false;
-            const int node = next(pos);
-            if (node < 0) return false;
-            items.push_back({pending, node});
-            operandDue = false;
-        }
+        const BYTE code = WalkLevel(
+            p, kErrUndefined, [&](const char* q) { return q >= limit || ends(q); },
+            [&](const char* q, bool operandDue) {
+                return operatorAt(q, operandDue, !items.empty(), pending);
+            },
+            [&]() -> BYTE {
+                int at = static_cast<int>(p - m_text);
+                const int node = next(at);
+                p = m_text + at;
+                if (node < 0) return kErrUndefined;
+                items.push_back({pending, node});
+                return kOk;
+            });
+        pos = static_cast<int>(p - m_text);
+        return code == kOk && p < limit;
     }
 
     // A level below the expression: its chain ends where the level ends.
@@ -186,11 +168,7 @@ private:
 
     int Exp1(int& pos) {
         const auto comparison = [](const char* p, bool operandDue, bool, Op& pending) {
-            const char c = *p;
-            if (c != '>' && c != '<' && c != '=' && c != '!') return 0;
-            if (operandDue) return -1;
-            const int width = ComparisonAt(p, pending);
-            return width == 0 ? -1 : width;
+            return ComparisonOperatorAt(p, operandDue, pending);
         };
         return Chained(pos, EndsLevel2, comparison, [this](int& at) { return Exp2(at); });
     }
@@ -198,23 +176,14 @@ private:
     int Exp2(int& pos) {
         bool signed_ = false;
         const auto additive = [&signed_](const char* p, bool operandDue, bool any, Op& pending) {
-            const char c = *p;
-            if (c != '+' && c != '-') return 0;
-            if (operandDue && (any || signed_)) return -1;
-            if (operandDue) signed_ = true;
-            pending = c == '+' ? Op::Add : Op::Sub;
-            return 1;
+            return AdditiveOperatorAt(p, operandDue, any, signed_, pending);
         };
         return Chained(pos, EndsLevel3, additive, [this](int& at) { return Item(at); });
     }
 
     int Item(int& pos) {
         const auto multiplicative = [](const char* p, bool operandDue, bool, Op& pending) {
-            const char c = *p;
-            if (c != '*' && c != '/') return 0;
-            if (operandDue) return -1;
-            pending = c == '*' ? Op::Mul : Op::Div;
-            return 1;
+            return MultiplicativeOperatorAt(p, operandDue, pending);
         };
         return Chained(pos, EndsLevel4, multiplicative, [this](int& at) {
             if (m_text[at] == '(') {

@@ -109,41 +109,28 @@ BYTE CIndicator::ReadLogical(BYTE* result, short& first, short& last, BYTE& mode
     const int cells = Cells(*this);
     // The running result starts all false; its shape is the mode byte itself.
     BYTE shape = modeIn;
-    bool operandDue = true;
-    for (;;) {
-        const char c = *m_pCur;
-        if (c == '\0') return kErrUnclosed;
-        if (c == ';' || c == ',' || c == ')') {
-            if (closing != (c == ')')) return kErrParen;
-            ++m_pCur;
-            mode = shape;
+    const auto orAt = [](const char* p, bool operandDue) {
+        if (*p == '\0') return -kErrUnclosed;
+        if (*p != '|' && !AtOr(p)) return 0;
+        if (operandDue) return -kErrOperator;
+        if (*p == '|' && p[1] != '|') return -kErrLogic;
+        return 2;
+    };
+    const BYTE code = WalkLevel(
+        m_pCur, kErrOperator, [](const char* p) { return *p == ';' || *p == ',' || *p == ')'; }, orAt,
+        [&]() -> BYTE {
+            ByteArray term(*this);
+            BYTE t = modeIn & kModeSeries;
+            const BYTE termCode = ReadLogItem(term, first, last, t);
+            if (termCode) return termCode;
+            CombineTruth(result, shape, term, t, first, last, cells, false);
             return kOk;
-        }
-        if (c == ' ') {
-            ++m_pCur;
-            continue;
-        }
-        if (c == '|') {
-            if (operandDue) return kErrOperator;
-            if (m_pCur[1] != '|') return kErrLogic;
-            m_pCur += 2;
-            operandDue = true;
-            continue;
-        }
-        if (AtOr(m_pCur)) {
-            if (operandDue) return kErrOperator;
-            m_pCur += 2;
-            operandDue = true;
-            continue;
-        }
-        if (!operandDue) return kErrOperator;
-        ByteArray term(*this);
-        BYTE t = modeIn & kModeSeries;
-        const BYTE code = ReadLogItem(term, first, last, t);
-        if (code) return code;
-        CombineTruth(result, shape, term, t, first, last, cells, false);
-        operandDue = false;
-    }
+        });
+    if (code) return code;
+    if (closing != (*m_pCur == ')')) return kErrParen;
+    ++m_pCur;
+    mode = shape;
+    return kOk;
 }
 
 // term ::= factor { ("&&" | "AND") factor }
@@ -152,31 +139,18 @@ BYTE CIndicator::ReadLogItem(BYTE* result, short& first, short& last, BYTE& mode
     const int cells = Cells(*this);
     result[0] = 1;
     BYTE shape = 0;
-    bool operandDue = true;
-    for (;;) {
+    const auto ends = [](const char* p) {
+        const char c = *p;
+        return c == '\0' || c == ';' || c == ',' || c == ')' || c == '|' || AtOr(p);
+    };
+    const auto andAt = [](const char* p, bool operandDue) {
+        if (*p != '&' && !AtAnd(p)) return 0;
+        if (operandDue) return -kErrOperator;
+        if (*p == '&') return p[1] == '&' ? 2 : -kErrLogic;
+        return 3;
+    };
+    const auto factorAt = [&]() -> BYTE {
         const char c = *m_pCur;
-        if (c == '\0' || c == ';' || c == ',' || c == ')' || c == '|' || AtOr(m_pCur)) {
-            mode = shape;
-            return kOk;
-        }
-        if (c == ' ') {
-            ++m_pCur;
-            continue;
-        }
-        if (c == '&') {
-            if (operandDue) return kErrOperator;
-            if (m_pCur[1] != '&') return kErrLogic;
-            m_pCur += 2;
-            operandDue = true;
-            continue;
-        }
-        if (AtAnd(m_pCur)) {
-            if (operandDue) return kErrOperator;
-            m_pCur += 3;
-            operandDue = true;
-            continue;
-        }
-        if (!operandDue) return kErrTwoOperands;
         ByteArray factor(*this);
         BYTE t = remembered;
         BYTE code;
@@ -210,8 +184,12 @@ BYTE CIndicator::ReadLogItem(BYTE* result, short& first, short& last, BYTE& mode
         }
         if (code) return code;
         CombineTruth(result, shape, factor, t, first, last, cells, true);
-        operandDue = false;
-    }
+        return kOk;
+    };
+    const BYTE code = WalkLevel(m_pCur, kErrTwoOperands, ends, andAt, factorAt);
+    if (code) return code;
+    mode = shape;
+    return kOk;
 }
 
 // factor  ::= "!" ( "(" condition ")" | operand ) | value [ compare value ]

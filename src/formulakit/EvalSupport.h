@@ -461,6 +461,84 @@ inline int ComparisonAt(const char* p, Op& op) {
     return equals ? 2 : 1;
 }
 
+// The walk of one operator level of the grammar from the cursor p: blanks are passed over and
+// the operands and the level's operators alternate until the level ends (p is left on the
+// character that ends it). The expression readers, the condition readers and the compiler's
+// parser walk every level this way.
+//   ends(p)                    whether the level ends at p
+//   operatorAt(p, operandDue)  the width of the level's operator at p, 0 when none stands there,
+//                              or -code: the walk refuses the text there (p stays on it)
+//   operand()                  reads the operand at p, moving p behind it; its code
+// notDue is the code for an operand where an operator is due. Returns kOk where the level ends.
+template <class Char, class Ends, class OperatorAt, class Operand>
+BYTE WalkLevel(Char*& p, BYTE notDue, Ends&& ends, OperatorAt&& operatorAt, Operand&& operand) {
+    bool operandDue = true;
+    for (;;) {
+        if (ends(p)) return kOk;
+        if (*p == ' ') {
+            ++p;
+            continue;
+        }
+        const int width = operatorAt(p, operandDue);
+        if (width < 0) return static_cast<BYTE>(-width);
+        if (width > 0) {
+            p += width;
+            operandDue = true;
+            continue;
+        }
+        if (!operandDue) return notDue;
+        const BYTE code = operand();
+        if (code) return code;
+        operandDue = false;
+    }
+}
+
+// The operators of the four expression levels, as WalkLevel reads them; each sets `pending`
+// to the operator it finds.
+// level 1: || && OR AND
+inline int LogicalOperatorAt(const char* p, bool operandDue, Op& pending) {
+    const char c = *p;
+    if (c == '|' || c == '&') {
+        if (operandDue) return -kErrOperator;
+        if (p[1] != c) return -kErrLogic;
+        pending = c == '|' ? Op::Or : Op::And;
+        return 2;
+    }
+    if (AtOr(p) || AtAnd(p)) {
+        if (operandDue) return -kErrOperator;
+        const bool isOr = AtOr(p);
+        pending = isOr ? Op::Or : Op::And;
+        return isOr ? 2 : 3;
+    }
+    return 0;
+}
+// level 2: > >= < <= = == !=
+inline int ComparisonOperatorAt(const char* p, bool operandDue, Op& pending) {
+    const char c = *p;
+    if (c != '>' && c != '<' && c != '=' && c != '!') return 0;
+    if (operandDue) return -kErrOperator;
+    const int width = ComparisonAt(p, pending);
+    return width == 0 ? -kErrLogic : width;
+}
+// level 3: + -, also as the sign of the first operand (`any`: an operand was read; `signed_`:
+// the sign was given)
+inline int AdditiveOperatorAt(const char* p, bool operandDue, bool any, bool& signed_, Op& pending) {
+    const char c = *p;
+    if (c != '+' && c != '-') return 0;
+    if (operandDue && (any || signed_)) return -kErrOperator;
+    if (operandDue) signed_ = true;
+    pending = c == '+' ? Op::Add : Op::Sub;
+    return 1;
+}
+// level 4: * /
+inline int MultiplicativeOperatorAt(const char* p, bool operandDue, Op& pending) {
+    const char c = *p;
+    if (c != '*' && c != '/') return 0;
+    if (operandDue) return -kErrOperator;
+    pending = c == '*' ? Op::Mul : Op::Div;
+    return 1;
+}
+
 // The common start of a function's argument list: blanks, "(" (else 7), then the comma count
 // of the call must be `commas` (10 when the call is not closed, 11 for another count).
 BYTE OpenArgs(CIndicator& ind, int commas);

@@ -603,113 +603,62 @@ BYTE CIndicator::ReadExp(float* result, short& first, short& last, BYTE& mode, C
     const BYTE series = mode & kModeSeries;
     const bool closing = (mode & kModeClosed) != 0;
     LevelOperands operands{*this, result, first, last, Cells(*this), series};
-    bool operandDue = true;
     Op pending = Op::Assign;
-    for (;;) {
-        const char c = *m_pCur;
-        if (c == ';' || c == ',' || c == ')') {
-            if (closing != (c == ')')) return kErrParen;
-            ++m_pCur;
-            mode = operands.shape;
-            return kOk;
-        }
-        if (c == ' ') {
-            ++m_pCur;
-            continue;
-        }
-        if (c == '|' || c == '&') {
-            if (operandDue) return kErrOperator;
-            if (m_pCur[1] != c) return kErrLogic;
-            m_pCur += 2;
-            pending = c == '|' ? Op::Or : Op::And;
-            operandDue = true;
-            continue;
-        }
-        if (AtOr(m_pCur) || AtAnd(m_pCur)) {
-            if (operandDue) return kErrOperator;
-            const bool isOr = AtOr(m_pCur);
-            m_pCur += isOr ? 2 : 3;
-            pending = isOr ? Op::Or : Op::And;
-            operandDue = true;
-            continue;
-        }
-        if (!operandDue) return kErrOperator;
-        const BYTE code = operands.Take(pending, Op::Assign, [&](float* target, BYTE& t) {
-            t = series;
-            return ReadExp1(target, first, last, t, line);
+    const BYTE code = WalkLevel(
+        m_pCur, kErrOperator, [](const char* p) { return *p == ';' || *p == ',' || *p == ')'; },
+        [&pending](const char* p, bool operandDue) { return LogicalOperatorAt(p, operandDue, pending); },
+        [&] {
+            return operands.Take(pending, Op::Assign, [&](float* target, BYTE& t) {
+                t = series;
+                return ReadExp1(target, first, last, t, line);
+            });
         });
-        if (code) return code;
-        operandDue = false;
-    }
+    if (code) return code;
+    if (closing != (*m_pCur == ')')) return kErrParen;
+    ++m_pCur;
+    mode = operands.shape;
+    return kOk;
 }
 
 // exp1 ::= exp2 { (">" | ">=" | "<" | "<=" | "=" | "==" | "!=") exp2 }
 BYTE CIndicator::ReadExp1(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
     const BYTE series = mode & kModeSeries;
     LevelOperands operands{*this, result, first, last, Cells(*this), series};
-    bool operandDue = true;
     Op pending = Op::Assign;
-    for (;;) {
-        const char c = *m_pCur;
-        if (EndsLevel2(m_pCur)) {
-            mode = operands.shape;
-            return kOk;
-        }
-        if (c == ' ') {
-            ++m_pCur;
-            continue;
-        }
-        if (c == '>' || c == '<' || c == '=' || c == '!') {
-            if (operandDue) return kErrOperator;
-            const int width = ComparisonAt(m_pCur, pending);
-            if (width == 0) return kErrLogic;
-            m_pCur += width;
-            operandDue = true;
-            continue;
-        }
-        if (!operandDue) return kErrOperator;
-        const BYTE code = operands.Take(pending, Op::Assign, [&](float* target, BYTE& t) {
-            t = series;
-            return ReadExp2(target, first, last, t, line);
+    const BYTE code = WalkLevel(
+        m_pCur, kErrOperator, EndsLevel2,
+        [&pending](const char* p, bool operandDue) { return ComparisonOperatorAt(p, operandDue, pending); },
+        [&] {
+            return operands.Take(pending, Op::Assign, [&](float* target, BYTE& t) {
+                t = series;
+                return ReadExp2(target, first, last, t, line);
+            });
         });
-        if (code) return code;
-        operandDue = false;
-    }
+    if (code) return code;
+    mode = operands.shape;
+    return kOk;
 }
 
 // exp2 ::= ["+" | "-"] item { ("+" | "-") item }
 BYTE CIndicator::ReadExp2(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
     const BYTE series = mode & kModeSeries;
     LevelOperands operands{*this, result, first, last, Cells(*this), series};
-    bool operandDue = true;
     bool signed_ = false;
     Op pending = Op::Assign;
-    for (;;) {
-        const char c = *m_pCur;
-        if (EndsLevel3(m_pCur)) {
-            mode = operands.shape;
-            return kOk;
-        }
-        if (c == ' ') {
-            ++m_pCur;
-            continue;
-        }
-        if (c == '+' || c == '-') {
-            if (operandDue && (operands.any || signed_)) return kErrOperator;
-            if (operandDue) signed_ = true;
-            pending = c == '+' ? Op::Add : Op::Sub;
-            ++m_pCur;
-            operandDue = true;
-            continue;
-        }
-        if (!operandDue) return kErrAdditive;
-        const BYTE code = operands.Take(pending, pending, [&](float* target, BYTE& t) {
-            t = series;
-            return ReadItem(target, first, last, t, line);
+    const BYTE code = WalkLevel(
+        m_pCur, kErrAdditive, EndsLevel3,
+        [&](const char* p, bool operandDue) {
+            return AdditiveOperatorAt(p, operandDue, operands.any, signed_, pending);
+        },
+        [&] {
+            return operands.Take(pending, pending, [&](float* target, BYTE& t) {
+                t = series;
+                return ReadItem(target, first, last, t, line);
+            });
         });
-        if (code) return code;
-        operandDue = false;
-    }
+    if (code) return code;
+    mode = operands.shape;
+    return kOk;
 }
 
 // item    ::= operand { ("*" | "/") operand }
@@ -717,40 +666,26 @@ BYTE CIndicator::ReadExp2(float* result, short& first, short& last, BYTE& mode, 
 BYTE CIndicator::ReadItem(float* result, short& first, short& last, BYTE& mode, CExpression* line) {
     const BYTE series = mode & kModeSeries;
     LevelOperands operands{*this, result, first, last, Cells(*this), series};
-    bool operandDue = true;
     Op pending = Op::Assign;
-    for (;;) {
-        const char c = *m_pCur;
-        if (EndsLevel4(m_pCur)) {
-            mode = operands.shape;
-            return kOk;
-        }
-        if (c == ' ') {
+    // A parenthesised operand is a whole expression closed by ")", read without the line.
+    const auto readOperand = [&](float* target, BYTE& t) -> BYTE {
+        if (*m_pCur == '(') {
             ++m_pCur;
-            continue;
+            t = static_cast<BYTE>(series | kModeClosed);
+            return ReadExp(target, first, last, t, nullptr);
         }
-        if (c == '*' || c == '/') {
-            if (operandDue) return kErrOperator;
-            pending = c == '*' ? Op::Mul : Op::Div;
-            ++m_pCur;
-            operandDue = true;
-            continue;
-        }
-        if (!operandDue) return kErrTwoOperands;
-        // A parenthesised operand is a whole expression closed by ")", read without the line.
-        const auto readOperand = [&](float* target, BYTE& t) -> BYTE {
-            if (c == '(') {
-                ++m_pCur;
-                t = static_cast<BYTE>(series | kModeClosed);
-                return ReadExp(target, first, last, t, nullptr);
-            }
-            t = series;
-            return ReadNumber(target, first, last, t, line);
-        };
-        const BYTE code = operands.Take(pending, Op::Assign, readOperand);
-        if (code) return code;
-        operandDue = false;
-    }
+        t = series;
+        return ReadNumber(target, first, last, t, line);
+    };
+    const BYTE code = WalkLevel(
+        m_pCur, kErrTwoOperands, EndsLevel4,
+        [&pending](const char* p, bool operandDue) {
+            return MultiplicativeOperatorAt(p, operandDue, pending);
+        },
+        [&] { return operands.Take(pending, Op::Assign, readOperand); });
+    if (code) return code;
+    mode = operands.shape;
+    return kOk;
 }
 
 // ---- argument lists ----

@@ -30,6 +30,67 @@ CString Number(int value, const char* format = "%d") {
     return text;
 }
 
+// What the three lists' dialogs show of an item, and what they give back.
+void ToDialog(const CParam& param, CParamDlg& dlg) {
+    dlg.m_strName = param.m_strName;
+    dlg.m_nDefault = param.m_nDefault;
+}
+void FromDialog(const CParamDlg& dlg, CParam& param) {
+    param.m_strName = dlg.m_strName;
+    param.m_nDefault = dlg.m_nDefault;
+}
+void ToDialog(const CAxeValue& axe, CAxeValueDlg& dlg) {
+    dlg.m_nValue = axe.m_nValue;
+    dlg.m_bCritical = axe.m_bCritical;
+}
+void FromDialog(const CAxeValueDlg& dlg, CAxeValue& axe) {
+    axe.m_nValue = static_cast<short>(dlg.m_nValue);
+    axe.m_bCritical = dlg.m_bCritical ? 1 : 0;
+}
+void ToDialog(const CExpression& exp, CExpressionDlg& dlg) {
+    dlg.m_strName = exp.m_strName;
+    dlg.m_strExpression = exp.m_strExp;
+    dlg.m_nStyle = exp.m_nStyle;
+}
+void FromDialog(const CExpressionDlg& dlg, CExpression& exp) {
+    exp.m_strName = dlg.m_strName;
+    exp.m_strExp = dlg.m_strExpression;
+    exp.m_nStyle = static_cast<short>(dlg.m_nStyle);
+}
+
+// Appends the item the dialog describes; false when it was cancelled.
+template <class Dialog, class Item>
+bool AddItem(CWnd* parent, const char* title, CTypedPtrArray<CPtrArray, Item*>& items) {
+    Dialog dlg(parent);
+    dlg.m_strTitle = title;
+    if (dlg.DoModal() != IDOK) return false;
+    auto* item = new Item;
+    FromDialog(dlg, *item);
+    items.Add(item);
+    return true;
+}
+
+// Lets the dialog change the item; false when it was cancelled.
+template <class Dialog, class Item>
+bool EditItem(CWnd* parent, const char* title, Item& item) {
+    Dialog dlg(parent);
+    dlg.m_strTitle = title;
+    ToDialog(item, dlg);
+    if (dlg.DoModal() != IDOK) return false;
+    FromDialog(dlg, item);
+    return true;
+}
+
+// Removes and frees the item of a row (-1: none selected, nothing happens).
+template <class Item>
+bool DeleteItem(CTypedPtrArray<CPtrArray, Item*>& items, int row) {
+    if (row < 0) return false;
+    Item* item = items[row];
+    items.RemoveAt(row);
+    delete item;
+    return true;
+}
+
 }  // namespace
 
 // ---- CFormulaDlg ----------------------------------------------------------------------------
@@ -129,108 +190,43 @@ int CFormulaDlg::SelectedRow(const CListCtrl& list, INT_PTR count) {
 }
 
 void CFormulaDlg::OnButtonParamAdd() {
-    CParamDlg dlg(this);
-    dlg.m_strTitle = "增加参数";
-    if (dlg.DoModal() != IDOK) return;
-    auto* param = new CParam;
-    param->m_strName = dlg.m_strName;
-    param->m_nDefault = dlg.m_nDefault;
-    m_indicator.m_arParam.Add(param);
-    FillParamList();
+    if (AddItem<CParamDlg>(this, "增加参数", m_indicator.m_arParam)) FillParamList();
 }
 
 void CFormulaDlg::OnButtonParamDel() {
-    const int row = SelectedRow(m_listParam, m_indicator.m_arParam.GetSize());
-    if (row < 0) return;
-    CParam* param = m_indicator.m_arParam[row];
-    m_indicator.m_arParam.RemoveAt(row);
-    delete param;
-    FillParamList();
+    if (DeleteItem(m_indicator.m_arParam, SelectedRow(m_listParam, m_indicator.m_arParam.GetSize())))
+        FillParamList();
 }
 
 void CFormulaDlg::OnButtonParamEdit() {
     const int row = SelectedRow(m_listParam, m_indicator.m_arParam.GetSize());
-    if (row < 0) return;
-    CParam* param = m_indicator.m_arParam[row];
-    CParamDlg dlg(this);
-    dlg.m_strTitle = "修改参数";
-    dlg.m_strName = param->m_strName;
-    dlg.m_nDefault = param->m_nDefault;
-    if (dlg.DoModal() != IDOK) return;
-    param->m_strName = dlg.m_strName;
-    param->m_nDefault = dlg.m_nDefault;
-    FillParamList();
+    if (row >= 0 && EditItem<CParamDlg>(this, "修改参数", *m_indicator.m_arParam[row])) FillParamList();
 }
 
 void CFormulaDlg::OnButtonAxeAdd() {
-    CAxeValueDlg dlg(this);
-    dlg.m_strTitle = "增加坐标线位置";
-    if (dlg.DoModal() != IDOK) return;
-    auto* axe = new CAxeValue;
-    axe->m_nValue = static_cast<short>(dlg.m_nValue);
-    axe->m_bCritical = dlg.m_bCritical ? 1 : 0;
-    m_indicator.m_arAxe.Add(axe);
-    FillAxeList();
+    if (AddItem<CAxeValueDlg>(this, "增加坐标线位置", m_indicator.m_arAxe)) FillAxeList();
 }
 
 void CFormulaDlg::OnButtonAxeDel() {
-    const int row = SelectedRow(m_listAxe, m_indicator.m_arAxe.GetSize());
-    if (row < 0) return;
-    CAxeValue* axe = m_indicator.m_arAxe[row];
-    m_indicator.m_arAxe.RemoveAt(row);
-    delete axe;
-    FillAxeList();
+    if (DeleteItem(m_indicator.m_arAxe, SelectedRow(m_listAxe, m_indicator.m_arAxe.GetSize()))) FillAxeList();
 }
 
 void CFormulaDlg::OnButtonAxeEdit() {
     const int row = SelectedRow(m_listAxe, m_indicator.m_arAxe.GetSize());
-    if (row < 0) return;
-    CAxeValue* axe = m_indicator.m_arAxe[row];
-    CAxeValueDlg dlg(this);
-    dlg.m_strTitle = "修改坐标线位置";
-    dlg.m_nValue = axe->m_nValue;
-    dlg.m_bCritical = axe->m_bCritical;
-    if (dlg.DoModal() != IDOK) return;
-    axe->m_nValue = static_cast<short>(dlg.m_nValue);
-    axe->m_bCritical = dlg.m_bCritical ? 1 : 0;
-    FillAxeList();
+    if (row >= 0 && EditItem<CAxeValueDlg>(this, "修改坐标线位置", *m_indicator.m_arAxe[row])) FillAxeList();
 }
 
 void CFormulaDlg::OnButtonExpAdd() {
-    CExpressionDlg dlg(this);
-    dlg.m_strTitle = "增加表达式";
-    if (dlg.DoModal() != IDOK) return;
-    auto* exp = new CExpression;
-    exp->m_strName = dlg.m_strName;
-    exp->m_strExp = dlg.m_strExpression;
-    exp->m_nStyle = static_cast<short>(dlg.m_nStyle);
-    m_indicator.m_arExp.Add(exp);
-    FillExpList();
+    if (AddItem<CExpressionDlg>(this, "增加表达式", m_indicator.m_arExp)) FillExpList();
 }
 
 void CFormulaDlg::OnButtonExpDel() {
-    const int row = SelectedRow(m_listExp, m_indicator.m_arExp.GetSize());
-    if (row < 0) return;
-    CExpression* exp = m_indicator.m_arExp[row];
-    m_indicator.m_arExp.RemoveAt(row);
-    delete exp;
-    FillExpList();
+    if (DeleteItem(m_indicator.m_arExp, SelectedRow(m_listExp, m_indicator.m_arExp.GetSize()))) FillExpList();
 }
 
 void CFormulaDlg::OnButtonExpEdit() {
     const int row = SelectedRow(m_listExp, m_indicator.m_arExp.GetSize());
-    if (row < 0) return;
-    CExpression* exp = m_indicator.m_arExp[row];
-    CExpressionDlg dlg(this);
-    dlg.m_strTitle = "修改表达式";
-    dlg.m_strName = exp->m_strName;
-    dlg.m_strExpression = exp->m_strExp;
-    dlg.m_nStyle = exp->m_nStyle;
-    if (dlg.DoModal() != IDOK) return;
-    exp->m_strName = dlg.m_strName;
-    exp->m_strExp = dlg.m_strExpression;
-    exp->m_nStyle = static_cast<short>(dlg.m_nStyle);
-    FillExpList();
+    if (row >= 0 && EditItem<CExpressionDlg>(this, "修改表达式", *m_indicator.m_arExp[row])) FillExpList();
 }
 
 void CFormulaDlg::OnDblclkListParam(NMHDR*, LRESULT* pResult) {

@@ -60,13 +60,17 @@ private:
 
 }  // namespace quoteviews
 
+// The bars every calculator runs over, as its owner sets them.
+struct CalcBarFields {
+    short m_nPeriod = 1;               // 1 day, 2 week, 3 month, 4 quarter, 5 year, 6..10 minute periods
+    const CHisDay* m_pBars = nullptr;  // not owned; at least m_nSize bars
+    short m_nSize = 0;                 // capacity of the bar array and length of every series
+    short m_nFirst = 0;                // first valid bar
+    short m_nCount = 0;                // end of the valid bars
+};
+
 // The members of CCalcHRK.
-struct CCalcHRKFields {
-    short m_nPeriod = 1;                 // 1 day, 2 week, 3 month, 4 quarter, 5 year, 6..10 minute periods
-    const CHisDay* m_pBars = nullptr;    // not owned; at least m_nSize bars
-    short m_nSize = 0;                   // capacity of the bar array and length of every series
-    short m_nFirst = 0;                  // first valid bar
-    short m_nCount = 0;                  // end of the valid bars
+struct CCalcHRKFields : CalcBarFields {
     short* m_pSignal = nullptr;          // final mark per bar
     float* m_pSar = nullptr;             // stop-and-reverse line
     signed char* m_pSarState = nullptr;  // 0 rising, 1 falling, 16 turned up here, 17 turned down here
@@ -106,12 +110,7 @@ private:
 };
 
 // The members of CCalcTWR.
-struct CCalcTWRFields {
-    short m_nPeriod = 1;
-    const CHisDay* m_pBars = nullptr;
-    short m_nSize = 0;
-    short m_nFirst = 0;
-    short m_nCount = 0;
+struct CCalcTWRFields : CalcBarFields {
     signed char* m_pDirection = nullptr;
     float* m_pUpper = nullptr;
     float* m_pLower = nullptr;
@@ -129,12 +128,7 @@ public:
 };
 
 // The members of CCalcME.
-struct CCalcMEFields {
-    short m_nPeriod = 1;
-    const CHisDay* m_pBars = nullptr;
-    short m_nSize = 0;
-    short m_nFirst = 0;
-    short m_nCount = 0;
+struct CCalcMEFields : CalcBarFields {
     float* m_pME = nullptr;   // raw value
     float* m_pME1 = nullptr;  // first smoothing
     float* m_pME2 = nullptr;  // second smoothing
@@ -151,13 +145,8 @@ public:
 };
 
 // The members of CCalcDPLX.
-struct CCalcDPLXFields {
+struct CCalcDPLXFields : CalcBarFields {
     int m_nStockID = -1;
-    short m_nPeriod = 1;
-    const CHisDay* m_pBars = nullptr;
-    short m_nSize = 0;
-    short m_nFirst = 0;
-    short m_nCount = 0;
     float* m_pDPLX = nullptr;    // scaled relative strength
     float* m_pDPLX5 = nullptr;   // 5-bar smoothing
     float* m_pDPLX10 = nullptr;  // 10-bar smoothing
@@ -176,13 +165,8 @@ public:
 };
 
 // The members of CCalcGZZB.
-struct CCalcGZZBFields {
+struct CCalcGZZBFields : CalcBarFields {
     int m_nStockID = -1;
-    short m_nPeriod = 1;
-    const CHisDay* m_pBars = nullptr;
-    short m_nSize = 0;
-    short m_nFirst = 0;
-    short m_nCount = 0;
     float* m_pBeat = nullptr;       // 1 where the bar beat the index, else 0
     float* m_pBeatCount = nullptr;  // beating bars among the last 100
 };

@@ -198,6 +198,41 @@ int TodayCount(const COLQuotes& c, size_t room) {
         {c.m_nReceived, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(room)});
 }
 
+// The past days shown before today, oldest first: each(day, slot, first, end) with the slot the
+// day takes on the time axis and its held minutes first..end-1.
+template <typename Each>
+void ShownPastDays(const COLQuotes& c, Each each) {
+    for (int j = std::min(c.m_nDays - 2, static_cast<int>(c.m_HisDays.size()) - 1); j >= 0; --j) {
+        const tagHISMINUTE* day = c.m_HisDays[static_cast<size_t>(j)].get();
+        if (day)
+            each(*day, c.m_nDays - j - 2, std::max<int>(day->nFirst, 0),
+                 std::min<int>(day->nEnd, intraday::kDayMinutesMax));
+    }
+}
+
+// Where a Calc of today's minutes up to end stops: the day's minutes, those held and the room
+// of the series it fills.
+int CalcStop(const COLQuotes& c, short end, size_t room) {
+    return std::min<int>({end, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(room)});
+}
+
+// Sticks from row y0 at today's first n minutes, in the rise (colour 3) or fall (colour 4) pen:
+// sticks(i, stick) calls stick(rise, y) for each stick of minute i.
+template <typename Sticks>
+void TodaySticks(CDC* pDC, COLQuotes& c, int n, int y0, Sticks sticks) {
+    CPen up(PS_SOLID, 1, Colour(3));
+    CPen down(PS_SOLID, 1, Colour(4));
+    CPen* old = pDC->SelectObject(&up);
+    for (int i = 0; i < n; ++i) {
+        const int x = c.Pos2X(static_cast<short>(i + (c.m_nDays - 1) * c.m_nDayPos));
+        sticks(i, [&](bool rise, int y) {
+            pDC->SelectObject(rise ? &up : &down);
+            intraday::Line(pDC, x, y0, x, y);
+        });
+    }
+    pDC->SelectObject(old);
+}
+
 }  // namespace
 
 // ---- bid and ask power ---------------------------------------------------------------------------
@@ -208,8 +243,7 @@ int C2Line_DiffBar_Chart::Calc(short first, short end) {
     if (type == 1 && c.m_bReview) return 0;
     if (!Computable()) return 0;
     if (type == 1 || type == 3) {
-        const int stop = std::min<int>(
-            {end, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(m_Series[0].size())});
+        const int stop = CalcStop(c, end, m_Series[0].size());
         for (int i = std::max<int>(first, 0); i < stop; ++i)
             m_Series[0][static_cast<size_t>(i)] =
                 c.m_Minutes[static_cast<size_t>(i)].fValueA - c.m_Minutes[static_cast<size_t>(i)].fValueB;
@@ -316,13 +350,10 @@ void C2Line_DiffBar_Chart::DrawAll(CDC* pDC) {
         intraday::Line(pDC, x, y0, x, Diff2Y(diff));
     };
     const int D = c.m_nDays;
-    for (int j = std::min(D - 2, static_cast<int>(c.m_HisDays.size()) - 1); j >= 0; --j) {
-        const tagHISMINUTE* day = c.m_HisDays[static_cast<size_t>(j)].get();
-        if (!day) continue;
-        for (int i = std::max<int>(day->nFirst, 0); i < std::min<int>(day->nEnd, intraday::kDayMinutesMax);
-             ++i)
-            stick(c.Pos2X(static_cast<short>(i + (D - j - 2) * c.m_nDayPos)), day->fSeries1[i]);
-    }
+    ShownPastDays(c, [&](const tagHISMINUTE& day, int slot, int first, int end) {
+        for (int i = first; i < end; ++i)
+            stick(c.Pos2X(static_cast<short>(i + slot * c.m_nDayPos)), day.fSeries1[i]);
+    });
     const int n = Computable() ? TodayCount(c, m_Series[0].size()) : 0;
     for (int i = 0; i < n; ++i)
         stick(c.Pos2X(static_cast<short>(i + (D - 1) * c.m_nDayPos)), m_Series[0][static_cast<size_t>(i)]);
@@ -356,8 +387,7 @@ int C1Line_Chart::Calc(short first, short end) {
     std::vector<float>& ratio = m_Series[0];
     const float V = c.m_fDay[4];
     const int P = c.m_nDayPos;
-    const int stop =
-        std::min<int>({end, P, static_cast<int>(c.m_Minutes.size()), static_cast<int>(ratio.size())});
+    const int stop = CalcStop(c, end, ratio.size());
     for (int i = std::max<int>(first, 0); i < stop; ++i) {
         const size_t k = static_cast<size_t>(i);
         if (V == 0)
@@ -446,15 +476,11 @@ void C1Line_Chart::DrawLine(CDC* pDC) {
         pts.clear();
     };
     const int D = c.m_nDays;
-    for (int j = std::min(D - 2, static_cast<int>(c.m_HisDays.size()) - 1); j >= 0; --j) {
-        const tagHISMINUTE* day = c.m_HisDays[static_cast<size_t>(j)].get();
-        if (!day) continue;
-        for (int i = std::max<int>(day->nFirst, 0); i < std::min<int>(day->nEnd, intraday::kDayMinutesMax);
-             ++i)
-            pts.push_back(
-                {c.Pos2X(static_cast<short>(i + (D - j - 2) * c.m_nDayPos)), Value2Y(day->fSeries2[i], 1)});
+    ShownPastDays(c, [&](const tagHISMINUTE& day, int slot, int first, int end) {
+        for (int i = first; i < end; ++i)
+            pts.push_back({c.Pos2X(static_cast<short>(i + slot * c.m_nDayPos)), Value2Y(day.fSeries2[i], 1)});
         flush();
-    }
+    });
     const int n = Computable() ? TodayCount(c, m_Series[0].size()) : 0;
     for (int i = 0; i < n; ++i)
         pts.push_back({c.Pos2X(static_cast<short>(i + (D - 1) * c.m_nDayPos)),
@@ -513,8 +539,7 @@ int CBar_1Line_Chart::Calc(short first, short end) {
     COLQuotes& c = *m_pChart;
     if (c.m_bReview || !Computable()) return 0;
     std::vector<float>& share = m_Series[0];
-    const int stop = std::min<int>(
-        {end, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(share.size())});
+    const int stop = CalcStop(c, end, share.size());
     for (int i = std::max<int>(first, 0); i < stop; ++i) {
         const size_t k = static_cast<size_t>(i);
         const float sum = c.m_Minutes[k].fValueA + c.m_Minutes[k].fValueB;
@@ -569,20 +594,10 @@ void CBar_1Line_Chart::DrawAll(CDC* pDC) {
     COLQuotes& c = *m_pChart;
     const int n = Computable() ? TodayCount(c, m_Series[0].size()) : 0;
     const int D = c.m_nDays;
-    const int y0 = Value2Y(0, 1, 1);
-    {
-        CPen up(PS_SOLID, 1, Colour(3));
-        CPen down(PS_SOLID, 1, Colour(4));
-        CPen* old = pDC->SelectObject(&up);
-        for (int i = 0; i < n; ++i) {
-            const int x = c.Pos2X(static_cast<short>(i + (D - 1) * c.m_nDayPos));
-            pDC->SelectObject(&up);
-            intraday::Line(pDC, x, y0, x, Value2Y(Increase(c.m_Minutes, i, &Minute::fValueA), 1, 1));
-            pDC->SelectObject(&down);
-            intraday::Line(pDC, x, y0, x, Value2Y(Increase(c.m_Minutes, i, &Minute::fValueB), 1, 0));
-        }
-        pDC->SelectObject(old);
-    }
+    TodaySticks(pDC, c, n, Value2Y(0, 1, 1), [&](int i, auto stick) {
+        stick(true, Value2Y(Increase(c.m_Minutes, i, &Minute::fValueA), 1, 1));
+        stick(false, Value2Y(Increase(c.m_Minutes, i, &Minute::fValueB), 1, 0));
+    });
     if (m_fRatioMax <= 0) return;
     const int top2 = Top2();
     const int bottom = m_rect.bottom;
@@ -609,8 +624,7 @@ std::vector<COLQuotesSubChart::Item> CBar_1Line_Chart::ReadoutItems(int slot, in
 int C1Bar_Chart::Calc(short first, short end) {
     COLQuotes& c = *m_pChart;
     if (c.m_bReview || !Computable()) return 0;
-    const int stop = std::min<int>(
-        {end, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(m_Series[0].size())});
+    const int stop = CalcStop(c, end, m_Series[0].size());
     for (int i = std::max<int>(first, 0); i < stop; ++i)
         m_Series[0][static_cast<size_t>(i)] = c.m_Minutes[static_cast<size_t>(i)].fValueE;
     const float max = m_fBarMax;
@@ -654,18 +668,10 @@ void C1Bar_Chart::DrawRows(CDC* pDC, int grid) {
 void C1Bar_Chart::DrawAll(CDC* pDC) {
     COLQuotes& c = *m_pChart;
     const int n = Computable() ? TodayCount(c, m_Series[0].size()) : 0;
-    const int D = c.m_nDays;
-    const int y0 = Value2Y(0, 1, 1);
-    CPen up(PS_SOLID, 1, Colour(3));
-    CPen down(PS_SOLID, 1, Colour(4));
-    CPen* old = pDC->SelectObject(&up);
-    for (int i = 0; i < n; ++i) {
+    TodaySticks(pDC, c, n, Value2Y(0, 1, 1), [&](int i, auto stick) {
         const float v = m_Series[0][static_cast<size_t>(i)];
-        const int x = c.Pos2X(static_cast<short>(i + (D - 1) * c.m_nDayPos));
-        pDC->SelectObject(v > 0 ? &up : &down);
-        intraday::Line(pDC, x, y0, x, Value2Y(std::fabs(v), 1, v > 0 ? 1 : 0));
-    }
-    pDC->SelectObject(old);
+        stick(v > 0, Value2Y(std::fabs(v), 1, v > 0 ? 1 : 0));
+    });
 }
 
 std::vector<COLQuotesSubChart::Item> C1Bar_Chart::ReadoutItems(int slot, int minute) {
@@ -681,8 +687,7 @@ std::vector<COLQuotesSubChart::Item> C1Bar_Chart::ReadoutItems(int slot, int min
 int CBar_4Line_Chart::Calc(short first, short end) {
     COLQuotes& c = *m_pChart;
     if (c.m_bReview || !Computable()) return 0;
-    const int stop = std::min<int>(
-        {end, c.m_nDayPos, static_cast<int>(c.m_Minutes.size()), static_cast<int>(m_Series[0].size())});
+    const int stop = CalcStop(c, end, m_Series[0].size());
     for (int i = std::max<int>(first, 0); i < stop; ++i) {
         const size_t k = static_cast<size_t>(i);
         const Minute& m = c.m_Minutes[k];
@@ -743,19 +748,10 @@ void CBar_4Line_Chart::DrawAll(CDC* pDC) {
     COLQuotes& c = *m_pChart;
     const int n = Computable() ? TodayCount(c, m_Series[0].size()) : 0;
     const int D = c.m_nDays;
-    const int y0 = Value2Y_Diff(0, 1);
-    {
-        CPen up(PS_SOLID, 1, Colour(3));
-        CPen down(PS_SOLID, 1, Colour(4));
-        CPen* old = pDC->SelectObject(&up);
-        for (int i = 0; i < n; ++i) {
-            const float v = m_Series[3][static_cast<size_t>(i)];
-            const int x = c.Pos2X(static_cast<short>(i + (D - 1) * c.m_nDayPos));
-            pDC->SelectObject(v >= 0 ? &up : &down);
-            intraday::Line(pDC, x, y0, x, Value2Y_Diff(v, 1));
-        }
-        pDC->SelectObject(old);
-    }
+    TodaySticks(pDC, c, n, Value2Y_Diff(0, 1), [&](int i, auto stick) {
+        const float v = m_Series[3][static_cast<size_t>(i)];
+        stick(v >= 0, Value2Y_Diff(v, 1));
+    });
     const int lines[3][3] = {{1, 23, 1}, {0, 24, 1}, {2, 25, 2}};
     for (const auto& line : lines) {
         const std::vector<float>& s = m_Series[static_cast<size_t>(line[0])];

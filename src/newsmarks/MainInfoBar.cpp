@@ -11,6 +11,7 @@
 
 #include "outside/webhost/MyWebBrowser2.h"
 #include "platform/afx/Frame.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/MessageBox.h"
@@ -715,14 +716,20 @@ void CMainInfoBar::ToggleFloating() {
     if (CWnd* frame = MainFrame()) frame->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
 }
 
-LRESULT CMainInfoBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kMsgDownloadDone) return OnDownLoadFileMessage(wParam, lParam);
-    if (message == kMsgShowList) {
-        ShowListOrContent(true);
-        if (m_pView && m_pView->pList) m_pView->pList->SetFocus();
-        return 0;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
+const platform::ui::MessageTable* CMainInfoBar::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CMainInfoBar>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CMainInfoBar::OnDownLoadFileMessage>(kMsgDownloadDone),
+        Map::Message<&CMainInfoBar::OnShowListMessage>(kMsgShowList),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CMainInfoBar::OnShowListMessage(WPARAM, LPARAM) {
+    ShowListOrContent(true);
+    if (m_pView && m_pView->pList) m_pView->pList->SetFocus();
+    return 0;
 }
 
 BOOL CMainInfoBar::PreTranslateMessage(MSG* pMsg) {

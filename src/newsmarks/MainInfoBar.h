@@ -163,7 +163,7 @@ public:
 
 protected:
     // CWnd overrides
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
@@ -175,6 +175,8 @@ private:
     void create_embededBtn();
     void clear_embededbtn();
     LRESULT OnDownLoadFileMessage(WPARAM wParam, LPARAM lParam);
+    // kMsgShowList: the list comes back, with the focus.
+    LRESULT OnShowListMessage(WPARAM wParam, LPARAM lParam);
 };
 
 // Button functions (all take the bar).

@@ -2,6 +2,7 @@
 
 #include "src/widgets/ScrollArrow.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/gdi/MemDC.h"
@@ -451,41 +452,50 @@ void CSkinScrollWnd::Relayout(bool hasVScroll, bool leftScroll) {
     m_busy = 0;
 }
 
-LRESULT CSkinScrollWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_VSCROLL:
-        case WM_HSCROLL: {
-            const HWND from = reinterpret_cast<HWND>(lParam);
-            if (from && (from == m_vBar.GetSafeHwnd() || from == m_hBar.GetSafeHwnd())) {
-                // The bar keeps the whole dragged position; the message has its low 16 bits.
-                const CSkinScrollBar& skin = from == m_vBar.GetSafeHwnd() ? m_vBar : m_hBar;
-                int pos = HIWORD(wParam);
-                if (skin.m_si.nTrackPos >= 0 && (skin.m_si.nTrackPos & 0xFFFF) == pos)
-                    pos = skin.m_si.nTrackPos;
-                ForwardScroll(message, LOWORD(wParam), pos);
-                return 0;
-            }
-            break;
+const platform::ui::MessageTable* CSkinScrollWnd::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CSkinScrollWnd>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CSkinScrollWnd::OnRelayoutMessage>(kRelayoutMessage),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
+    return &kTable;
+}
+
+LRESULT CSkinScrollWnd::OnRelayoutMessage(WPARAM wParam, LPARAM lParam) {
+    Relayout(wParam != 0, lParam != 0);
+    return 0;
+}
+
+bool CSkinScrollWnd::FromOwnBar(UINT message, UINT code, UINT pos, CScrollBar* bar) {
+    const HWND from = bar ? bar->GetSafeHwnd() : nullptr;
+    if (!from || (from != m_vBar.GetSafeHwnd() && from != m_hBar.GetSafeHwnd())) return false;
+    // The bar keeps the whole dragged position; the message has its low 16 bits.
+    const CSkinScrollBar& skin = from == m_vBar.GetSafeHwnd() ? m_vBar : m_hBar;
+    int whole = static_cast<int>(pos & 0xFFFF);
+    if (skin.m_si.nTrackPos >= 0 && (skin.m_si.nTrackPos & 0xFFFF) == whole) whole = skin.m_si.nTrackPos;
+    ForwardScroll(message, code, whole);
+    return true;
+}
+
+void CSkinScrollWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+    if (!FromOwnBar(WM_VSCROLL, nSBCode, nPos, pScrollBar)) CWnd::OnVScroll(nSBCode, nPos, pScrollBar);
+}
+
+void CSkinScrollWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+    if (!FromOwnBar(WM_HSCROLL, nSBCode, nPos, pScrollBar)) CWnd::OnHScroll(nSBCode, nPos, pScrollBar);
+}
+
+void CSkinScrollWnd::OnDestroy() {
+    // Destroyed with its parent: the wrapped window goes too and must not call back.
+    if (CWnd* hosted = GetHosted()) {
+        const HWND h = hosted->GetSafeHwnd();
+        if (::GetWindowLongPtr(h, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this)) {
+            if (m_oldWndProc) ::SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_oldWndProc));
+            ::SetWindowLongPtr(h, GWLP_USERDATA, 0);
         }
-        case kRelayoutMessage:
-            Relayout(wParam != 0, lParam != 0);
-            return 0;
-        case WM_DESTROY:
-            // Destroyed with its parent: the wrapped window goes too and must not call back.
-            if (CWnd* hosted = GetHosted()) {
-                const HWND h = hosted->GetSafeHwnd();
-                if (::GetWindowLongPtr(h, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this)) {
-                    if (m_oldWndProc)
-                        ::SetWindowLongPtr(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_oldWndProc));
-                    ::SetWindowLongPtr(h, GWLP_USERDATA, 0);
-                }
-            }
-            m_oldWndProc = nullptr;
-            break;
-        default:
-            break;
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    m_oldWndProc = nullptr;
+    CWnd::OnDestroy();
 }
 
 void CSkinScrollWnd::OnSize(UINT nType, int cx, int cy) {

@@ -136,14 +136,23 @@ public:
 
 protected:
     // CWnd overrides
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnDestroy() override;
     void PostNcDestroy() override;
 
+    // kRelayoutMessage: wParam the wrapped window has a vertical bar, lParam it is on the left.
+    LRESULT OnRelayoutMessage(WPARAM wParam, LPARAM lParam);
+
 private:
+    // A scroll message from one of the frame's own bars goes on to the wrapped window; false for
+    // any other sender.
+    bool FromOwnBar(UINT message, UINT code, UINT pos, CScrollBar* bar);
     // Sends a bar's scroll code on to the wrapped window (pos: the whole thumb position).
     void ForwardScroll(UINT message, UINT code, int pos);
     static constexpr int kThumbStep = 0x7FFF;  // the farthest a 16-bit thumb message can move

@@ -10,6 +10,7 @@
 
 #include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/afx/DataExchange.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/controls/Spin.h"
 #include "platform/user/Resources.h"
 
@@ -182,21 +183,11 @@ void RegisterTemplate() {
 
 }  // namespace periodchart
 
-CHisStatDlg::CHisStatDlg(CWnd* pParent) : CMyDialog(periodchart::IDD_HIS_STAT, pParent) {
+CHisStatDlg::CHisStatDlg(CWnd* pParent) : CLibraryDialog(periodchart::IDD_HIS_STAT, pParent) {
     periodchart::RegisterTemplate();
 }
 
 CHisStatDlg::~CHisStatDlg() = default;
-
-INT_PTR CHisStatDlg::DoModal() {
-    const periodchart::CModuleResources resources;
-    return CMyDialog::DoModal();
-}
-
-BOOL CHisStatDlg::Create(UINT nIDTemplate, CWnd* pParentWnd) {
-    const periodchart::CModuleResources resources;
-    return CMyDialog::Create(nIDTemplate, pParentWnd);
-}
 
 void CHisStatDlg::DoDataExchange(CDataExchange* pDX) {
     CMyDialog::DoDataExchange(pDX);
@@ -238,20 +229,23 @@ void CHisStatDlg::ShowStat() {
         if (m_stCounts[k].GetSafeHwnd()) m_stCounts[k].SetWindowText(stats.counts[k]);
 }
 
-BOOL CHisStatDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->code == UDN_DELTAPOS &&
-        (header->idFrom == periodchart::IDC_STAT_START_SPIN ||
-         header->idFrom == periodchart::IDC_STAT_END_SPIN)) {
-        const int delta = reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta;
-        if (header->idFrom == periodchart::IDC_STAT_START_SPIN)
-            OnDeltaposSpin1(delta);
-        else
-            OnDeltaposSpin2(delta);
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CMyDialog::OnNotify(wParam, lParam, pResult);
+const platform::ui::MessageTable* CHisStatDlg::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CHisStatDlg>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CHisStatDlg::OnSpinDelta>(periodchart::IDC_STAT_START_SPIN, UDN_DELTAPOS),
+        Map::Notify<&CHisStatDlg::OnSpinDelta>(periodchart::IDC_STAT_END_SPIN, UDN_DELTAPOS),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CLibraryDialog::GetMessageTable());
+    return &kTable;
+}
+
+void CHisStatDlg::OnSpinDelta(UINT id, NMHDR* pNMHDR, LRESULT* pResult) {
+    const int delta = reinterpret_cast<const NMUPDOWN*>(pNMHDR)->iDelta;
+    if (id == periodchart::IDC_STAT_START_SPIN)
+        OnDeltaposSpin1(delta);
+    else
+        OnDeltaposSpin2(delta);
+    *pResult = 0;
 }
 
 void CHisStatDlg::OnDeltaposSpin1(int delta) {

@@ -6,6 +6,8 @@
 // The controller sets the caption, itself and the two bars, then runs it modally.
 // User-interface thread only.
 
+#include "src/periodchart/LibraryDialog.h"
+
 #include "outside/deskcore/XPButton.h"
 #include "outside/deskcore/XPEditBox.h"
 #include "outside/viewkit/MyDialog.h"
@@ -57,13 +59,10 @@ IHisStatDialog* StatDialog();
 
 }  // namespace periodchart
 
-class CHisStatDlg : public CMyDialog {
+class CHisStatDlg : public periodchart::CLibraryDialog<CMyDialog> {
 public:
     explicit CHisStatDlg(CWnd* pParent = nullptr);
     ~CHisStatDlg() override;
-
-    INT_PTR DoModal() override;
-    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr) override;
 
     // Recomputes and shows every figure.
     void ShowStat();
@@ -80,9 +79,11 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    // UDN_DELTAPOS of the start or the end spin.
+    void OnSpinDelta(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
     void OnDeltaposSpin1(int delta);
     void OnDeltaposSpin2(int delta);
 };

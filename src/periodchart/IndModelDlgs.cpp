@@ -28,6 +28,7 @@ constexpr DWORD kPush = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr DWORD kReport =
     WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
 constexpr DWORD kEdit = WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+constexpr UINT kListHeaderId = 0;  // the list's header control
 constexpr const char* kAskReplace = "确定要替换吗?";
 constexpr const char* kNoName = "请填写要存的指标模板名称!";
 constexpr const char* kNoRow = "请在列表中,选择需要替换的模板项!";
@@ -192,21 +193,18 @@ const platform::ui::MessageTable* CIndModelMangeDlg::GetMessageTable() const {
         Map::Control<&CIndModelMangeDlg::OnDelete>(IDC_MODEL_DELETE, BN_CLICKED),
         Map::Control<&CIndModelMangeDlg::OnMoveUp>(IDC_MODEL_UP, BN_CLICKED),
         Map::Control<&CIndModelMangeDlg::OnMoveDown>(IDC_MODEL_DOWN, BN_CLICKED),
+        Map::Notify<&CIndModelMangeDlg::OnListItemChanged>(IDC_MODEL_MANAGE_LIST, LVN_ITEMCHANGED),
     };
     static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
     return &kTable;
 }
 
-BOOL CIndModelMangeDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == IDC_MODEL_MANAGE_LIST && hdr->code == LVN_ITEMCHANGED) {
-        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-        if (change->iItem >= 0 && (change->uNewState & LVIS_SELECTED)) {
-            const CString name = m_List.GetItemText(change->iItem, 0);
-            if (!name.IsEmpty()) m_edName.SetWindowText(name);
-        }
+void CIndModelMangeDlg::OnListItemChanged(NMHDR* pNMHDR, LRESULT*) {
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
+    if (change->iItem >= 0 && (change->uNewState & LVIS_SELECTED)) {
+        const CString name = m_List.GetItemText(change->iItem, 0);
+        if (!name.IsEmpty()) m_edName.SetWindowText(name);
     }
-    return CMyDialog::OnNotify(wParam, lParam, pResult);
 }
 
 // ---- save-as dialog ----
@@ -287,16 +285,14 @@ const platform::ui::MessageTable* CIndModelSaveDlg::GetMessageTable() const {
     using Map = platform::ui::MessageMap<CIndModelSaveDlg>;
     static constexpr platform::ui::MessageEntry kEntries[] = {
         Map::Control<&CIndModelSaveDlg::OnSave>(IDC_MODEL_SAVE, BN_CLICKED),
+        Map::Notify<&CIndModelSaveDlg::OnHeaderDblClk>(kListHeaderId, HDN_ITEMDBLCLICK),
     };
     static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
     return &kTable;
 }
 
-BOOL CIndModelSaveDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == 0 && hdr->code == HDN_ITEMDBLCLICK && FirstSelected(m_List) >= 0) {
-        if (MessageBox(kAskReplace, nullptr, MB_YESNO) == IDYES) OnOK();
-        return TRUE;
-    }
-    return CMyDialog::OnNotify(wParam, lParam, pResult);
+BOOL CIndModelSaveDlg::OnHeaderDblClk(UINT, NMHDR*, LRESULT*) {
+    if (FirstSelected(m_List) < 0) return FALSE;
+    if (MessageBox(kAskReplace, nullptr, MB_YESNO) == IDYES) OnOK();
+    return TRUE;
 }

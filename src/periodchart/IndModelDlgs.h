@@ -53,9 +53,10 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
+    // LVN_ITEMCHANGED of the list: a selected row's name goes to the name box.
+    void OnListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     int SelectedRow() const;
     void MoveRow(int from, int to);
     CmyXPButton m_btnOK, m_btnCancel, m_btnUp, m_btnDown, m_btnRename, m_btnDelete;
@@ -79,9 +80,10 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
+    // A double click on the list's header with a row selected asks whether to replace it.
+    BOOL OnHeaderDblClk(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
     CString EnteredName() const;
     int BoundPeriod() const;
     CmyXPButton m_btnOK, m_btnCancel, m_btnSave;

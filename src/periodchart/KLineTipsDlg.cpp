@@ -26,7 +26,7 @@ void RegisterTemplate() {
 
 }  // namespace
 
-CKLineTipsDlg::CKLineTipsDlg(CWnd* pParent) : CDialog(periodchart::IDD_KLINE_TIPS, pParent) {
+CKLineTipsDlg::CKLineTipsDlg(CWnd* pParent) : CLibraryDialog(periodchart::IDD_KLINE_TIPS, pParent) {
     RegisterTemplate();
 }
 
@@ -38,16 +38,6 @@ void CKLineTipsDlg::SetIndName(CString name) {
 
 void CKLineTipsDlg::SetIndTips(CString usage) {
     m_strIndTips = usage;
-}
-
-INT_PTR CKLineTipsDlg::DoModal() {
-    const periodchart::CModuleResources resources;
-    return CDialog::DoModal();
-}
-
-BOOL CKLineTipsDlg::Create(UINT nIDTemplate, CWnd* pParentWnd) {
-    const periodchart::CModuleResources resources;
-    return CDialog::Create(nIDTemplate, pParentWnd);
 }
 
 BOOL CKLineTipsDlg::OnInitDialog() {

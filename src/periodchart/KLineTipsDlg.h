@@ -3,6 +3,8 @@
 // "<name>指数用法"; "关闭" ends it. A period-chart pane opens it from its title-line tips button
 // (CHisChartModule::s_fnTipsDialog, ShowKLineTips below). User-interface thread only.
 
+#include "src/periodchart/LibraryDialog.h"
+
 #include "platform/afx/Dialog.h"
 #include "platform/afx/RichEdit.h"
 #include "platform/core/CString.h"
@@ -13,17 +15,13 @@ constexpr UINT IDD_KLINE_TIPS = 6008;
 constexpr UINT IDC_TIPS_TEXT = 5012;
 }  // namespace periodchart
 
-class CKLineTipsDlg : public CDialog {
+class CKLineTipsDlg : public periodchart::CLibraryDialog<CDialog> {
 public:
     explicit CKLineTipsDlg(CWnd* pParent = nullptr);
     ~CKLineTipsDlg() override;
 
     void SetIndName(CString name);
     void SetIndTips(CString usage);
-
-    // The dialog's template is the library's: these run with it as the resource library.
-    INT_PTR DoModal() override;
-    BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr) override;
 
     CRichEditCtrl m_edit;
     CString m_strIndName;

@@ -96,41 +96,32 @@ public:
     }
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        switch (message) {
-            case WM_PAINT:
-                Paint();
-                return 0;
-            case WM_LBUTTONDOWN: {
-                CPoint screen(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-                CRect client;
-                GetClientRect(&client);
-                const bool inside = client.PtInRect(screen);
-                ClientToScreen(&screen);
-                if (inside) {
-                    // A press on the tip drags it by its "caption".
-                    ::ReleaseCapture();
-                    SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
-                    if (m_hWnd) SetCapture();
-                } else if (m_pOwner && m_pOwner->m_hWnd) {
-                    m_pOwner->SendMessage(kCloseTip, 0, MAKELPARAM(screen.x, screen.y));
-                }
-                return 0;
-            }
-            case WM_ACTIVATEAPP:
-                if (!wParam && m_pOwner && m_pOwner->m_hWnd) m_pOwner->SendMessage(kCloseTip, 0, 0);
-                return 0;
-            case WM_MOUSEMOVE:
-            case WM_LBUTTONUP:
-            case WM_RBUTTONUP:
-            case WM_MBUTTONUP:
-            case WM_COMMAND:
-            case WM_ERASEBKGND:
-                return message == WM_ERASEBKGND ? 1 : 0;
-            default:
-                return CWnd::WindowProc(message, wParam, lParam);
+    // CWnd overrides: the tip takes the mouse, commands and erasing without default processing.
+    void OnPaint() override { Paint(); }
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnLButtonDown(UINT, CPoint point) override {
+        CRect client;
+        GetClientRect(&client);
+        const bool inside = client.PtInRect(point);
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        if (inside) {
+            // A press on the tip drags it by its "caption".
+            ::ReleaseCapture();
+            SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+            if (m_hWnd) SetCapture();
+        } else if (m_pOwner && m_pOwner->m_hWnd) {
+            m_pOwner->SendMessage(kCloseTip, 0, MAKELPARAM(screen.x, screen.y));
         }
     }
+    void OnActivateApp(BOOL bActive, DWORD) override {
+        if (!bActive && m_pOwner && m_pOwner->m_hWnd) m_pOwner->SendMessage(kCloseTip, 0, 0);
+    }
+    void OnMouseMove(UINT, CPoint) override {}
+    void OnLButtonUp(UINT, CPoint) override {}
+    void OnRButtonUp(UINT, CPoint) override {}
+    void OnMButtonUp(UINT, CPoint) override {}
+    BOOL OnCommand(WPARAM, LPARAM) override { return TRUE; }
 
 private:
     void Paint() {

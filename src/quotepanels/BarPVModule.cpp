@@ -8,6 +8,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Index.h"
@@ -195,8 +196,7 @@ void CBarPVModule::ProcData(int nFlag) {
     const bool gjs = IsGjs();
     CClientSocket* session = gjs ? GjsSession() : QuoteSession();
     if (!session) return;
-    if (CCommData* slot = session->GetCommDataByID(m_dwDataID); slot && slot->m_bRecv) {
-        slot->m_bRecv = 0;
+    if (CCommData* slot = datalink::TakeReply(session, m_dwDataID)) {
         const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
         if (gjs) {
             ReadGjsReply(slot->m_pRecvBuf, length, nFlag);
@@ -205,8 +205,7 @@ void CBarPVModule::ProcData(int nFlag) {
         }
     }
     if (!gjs) return;
-    if (CCommData* slot = session->GetCommDataByID(m_dwGjsQuoteID); slot && slot->m_bRecv) {
-        slot->m_bRecv = 0;
+    if (CCommData* slot = datalink::TakeReply(session, m_dwGjsQuoteID)) {
         ReadGjsQuote(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize),
                      nFlag);
     }

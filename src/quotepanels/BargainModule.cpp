@@ -7,6 +7,7 @@
 #include "src/appstate/PacketCodec.h"
 #include "src/appstate/SysConfig.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -77,16 +78,7 @@ void CBargainModule::RequestData() {
         RequestGjsTicks();
         return;
     }
-    CClientSocket* session = QuoteSession();
-    if (!session) return;
-    CCommData* slot = FindOrAddSlot(*session, m_dwTickID, kTicksType, false);
-    if (!slot) return;
-    LONG id = m_lStockID;
-    const short wanted = static_cast<short>(m_nWanted);
-    int at = g_MyInt2Buf(slot->m_pSendBuf, &id, 4);
-    at += g_MyInt2Buf(slot->m_pSendBuf + at, &wanted, 2);
-    slot->m_nSendLen = at;
-    session->Add2SendQueue(m_dwTickID);
+    RequestTicks(QuoteSession(), m_dwTickID, m_lStockID, m_nWanted);
 }
 
 void CBargainModule::ProcData(int nRedraw) {
@@ -95,10 +87,8 @@ void CBargainModule::ProcData(int nRedraw) {
         ProcGjsQuote(nRedraw);
         return;
     }
-    CClientSocket* session = QuoteSession();
-    CCommData* slot = session ? session->GetCommDataByID(m_dwTickID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwTickID);
+    if (!slot) return;
     ReadTickReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nRedraw);
 }
 

@@ -9,6 +9,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -198,9 +199,8 @@ void CDayModule::RemoveData(int nFlag) {
 
 void CDayModule::ProcData(int nFlag) {
     if (!m_pChildView) return;
-    CCommData* slot = m_pChildView->m_DataSocket.GetCommDataByID(m_dwDataID);
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = datalink::TakeReply(&m_pChildView->m_DataSocket, m_dwDataID);
+    if (!slot) return;
     ReadReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nFlag);
 }
 

@@ -5,6 +5,7 @@
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/DataMng.h"
 #include "src/stockdb/Index.h"
@@ -242,10 +243,8 @@ void CQuoteModule::ProcData(int nRedraw) {
     }
     CStock* stock = g_MyGetStock(m_lStockID);
     if (!stock) return;
-    CClientSocket* session = Session(*stock);
-    CCommData* slot = session ? session->GetCommDataByID(m_dwDataID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = datalink::TakeReply(Session(*stock), m_dwDataID);
+    if (!slot) return;
     const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
     const bool read = IsMetalsMarket(*stock) ? ReadGjsRecord(slot->m_pRecvBuf, length)
                                              : ReadFieldValues(*stock, slot->m_pRecvBuf, length);

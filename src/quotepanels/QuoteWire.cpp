@@ -152,6 +152,16 @@ void CancelSlot(CClientSocket& session, DWORD dataId) {
     datalink::CancelRequest(&session, dataId);
 }
 
+void RequestTicks(CClientSocket* session, DWORD dataId, LONG stockId, int wanted) {
+    CCommData* slot = session ? FindOrAddSlot(*session, dataId, kTicksType, false) : nullptr;
+    if (!slot) return;
+    const short count = static_cast<short>(std::clamp(wanted, 0, 0x7FFF));
+    int at = g_MyInt2Buf(slot->m_pSendBuf, &stockId, 4);
+    at += g_MyInt2Buf(slot->m_pSendBuf + at, &count, 2);
+    slot->m_nSendLen = at;
+    session->Add2SendQueue(dataId);
+}
+
 // ---- 2011 price levels ---------------------------------------------------------------------------
 
 std::optional<PriceLevelReply> ReadPriceLevelReply(const char* body, size_t length) {

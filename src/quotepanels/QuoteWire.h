@@ -146,5 +146,8 @@ void SendBody(CClientSocket& session, CCommData* slot, DWORD dataId, const std::
 // Type 0 and length 0 in the header (and the raw header): the cancel; then queued. Nothing
 // without the slot.
 void CancelSlot(CClientSocket& session, DWORD dataId);
+// The 2007 tick request in the data id's slot on the quote server: the stock and how many of
+// its latest trades are wanted (kept within 0 .. 32767). Nothing without a session or slot.
+void RequestTicks(CClientSocket* session, DWORD dataId, LONG stockId, int wanted);
 
 }  // namespace quotepanels

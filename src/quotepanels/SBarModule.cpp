@@ -6,6 +6,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/datalink/DataHead.h"
 #include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
@@ -174,15 +175,7 @@ void CSBarModule::RequestData() {
         RequestGjsTicks();
         return;
     }
-    CClientSocket* session = QuoteSession();
-    CCommData* slot = session ? FindOrAddSlot(*session, m_dwTickID, kTicksType, false) : nullptr;
-    if (!slot) return;
-    LONG id = m_lStockID;
-    const short wanted = static_cast<short>(std::clamp(m_nWanted, 0, 0x7FFF));
-    int at = g_MyInt2Buf(slot->m_pSendBuf, &id, 4);
-    at += g_MyInt2Buf(slot->m_pSendBuf + at, &wanted, 2);
-    slot->m_nSendLen = at;
-    session->Add2SendQueue(m_dwTickID);
+    RequestTicks(QuoteSession(), m_dwTickID, m_lStockID, m_nWanted);
 }
 
 void CSBarModule::ProcData(int nFlag) {
@@ -192,10 +185,8 @@ void CSBarModule::ProcData(int nFlag) {
         ProcGjsQuote(nFlag);
         return;
     }
-    CClientSocket* session = QuoteSession();
-    CCommData* slot = session ? session->GetCommDataByID(m_dwTickID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwTickID);
+    if (!slot) return;
     ReadTickReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nFlag);
 }
 

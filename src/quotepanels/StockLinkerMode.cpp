@@ -7,6 +7,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/blocksets/BlockFile.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
@@ -812,14 +813,12 @@ void CStockLinkerMode::RemoveData(int nFlag) {
 void CStockLinkerMode::ProcData(int) {
     if (m_nMemberCount <= 0 || !m_pChildView) return;
     CClientSocket& session = m_pChildView->m_DataSocket;
-    if (CCommData* slot = session.GetCommDataByID(m_dwIndexFieldsID); slot && slot->m_bRecv) {
-        slot->m_bRecv = 0;
+    if (CCommData* slot = datalink::TakeReply(&session, m_dwIndexFieldsID)) {
         ReadIndexFieldsReply(slot->m_pRecvBuf,
                              std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize));
     }
-    CCommData* slot = session.GetCommDataByID(m_dwSnapshotID);
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = datalink::TakeReply(&session, m_dwSnapshotID);
+    if (!slot) return;
     m_bReplied = 1;
     ReadSnapshotReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize));
 }

@@ -5,6 +5,7 @@
 #include "src/basekit/DateUtil.h"
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/datalink/DataHead.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -203,17 +204,14 @@ void CTickBuilder::RequestTicks(CClientSocket* session, DWORD dataId, int32_t st
 
 int CTickBuilder::FromTickSlot(CClientSocket* session, DWORD dataId, TickBatch& batch,
                                std::vector<tagBargainTick>& ticks) {
-    CCommData* slot = session ? session->GetCommDataByID(dataId) : nullptr;
-    if (!slot || !slot->m_bRecv) return 0;
-    slot->m_bRecv = 0;
-    return FromTickReply(slot, batch, ticks);
+    CCommData* slot = datalink::TakeReply(session, dataId);
+    return slot ? FromTickReply(slot, batch, ticks) : 0;
 }
 
 int CTickBuilder::FromQuoteSlot(CClientSocket* session, DWORD dataId, int32_t stockId, bool haveTicks,
                                 TickBatch& batch, std::vector<tagBargainTick>& ticks) {
-    CCommData* slot = session ? session->GetCommDataByID(dataId) : nullptr;
-    if (!slot || !slot->m_bRecv) return 0;
-    slot->m_bRecv = 0;
+    CCommData* slot = datalink::TakeReply(session, dataId);
+    if (!slot) return 0;
     const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
     if (length < kGjsHeadSize) return 0;
     // The raw header's length must announce exactly one record, and the body must hold it.

@@ -7,6 +7,7 @@
 #include "src/blocksets/Group.h"
 #include "src/blocksets/GroupShowTarget.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/quotepanels/QuoteWire.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
@@ -91,10 +92,8 @@ void CGroupStatModule::RequestData() {
 }
 
 void CGroupStatModule::ProcData(int) {
-    CClientSocket* session = QuoteSession();
-    CCommData* slot = session ? session->GetCommDataByID(m_dwDataID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwDataID);
+    if (!slot) return;
     TakeReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize));
 }
 

@@ -8,6 +8,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/ClientSocket.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/intradaychart/DlgPlayStock.h"
 #include "src/quotepanels/QuoteWire.h"
 #include "src/quotepanels/DayView.h"
@@ -179,9 +180,8 @@ void CMainHQMoudle::Remove_QueryValueByFields() {
 
 void CMainHQMoudle::Proc_QueryValueByFields(int) {
     CChildView* view = m_pPageChildView ? m_pPageChildView : m_pChildView;
-    CCommData* slot = view ? view->m_DataSocket.GetCommDataByID(m_dwDataID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = datalink::TakeReply(view ? &view->m_DataSocket : nullptr, m_dwDataID);
+    if (!slot) return;
     TakeValuesReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize));
 }
 

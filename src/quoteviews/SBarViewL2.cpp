@@ -8,6 +8,7 @@
 #include "src/appstate/NumberFormat.h"
 #include "src/appstate/PacketCodec.h"
 #include "src/datalink/CommData.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -203,15 +204,7 @@ L2Cell CSBarViewL2Moudle::Cell(int row, int column) const {
 void CSBarViewL2Moudle::RequestData() {
     if (m_lStockID < 0 || m_bReview) return;
     m_nRequestCount = m_nTotal < 0 ? m_nPage : m_nTotal - m_nViewStart;
-    CClientSocket* session = QuoteSession();
-    CCommData* slot = session ? FindOrAddSlot(*session, m_dwDataID, kTicksType, false) : nullptr;
-    if (!slot) return;
-    LONG id = m_lStockID;
-    const short wanted = static_cast<short>(std::clamp(m_nRequestCount, 0, 0x7FFF));
-    int at = g_MyInt2Buf(slot->m_pSendBuf, &id, 4);
-    at += g_MyInt2Buf(slot->m_pSendBuf + at, &wanted, 2);
-    slot->m_nSendLen = at;
-    session->Add2SendQueue(m_dwDataID);
+    quotepanels::RequestTicks(QuoteSession(), m_dwDataID, m_lStockID, m_nRequestCount);
 }
 
 void CSBarViewL2Moudle::RemoveData(int nFlag) {
@@ -219,10 +212,8 @@ void CSBarViewL2Moudle::RemoveData(int nFlag) {
 }
 
 void CSBarViewL2Moudle::ProcData(int nFlag) {
-    CClientSocket* session = QuoteSession();
-    CCommData* slot = session ? session->GetCommDataByID(m_dwDataID) : nullptr;
-    if (!slot || !slot->m_bRecv) return;
-    slot->m_bRecv = 0;
+    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwDataID);
+    if (!slot) return;
     ReadReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nFlag);
 }
 

@@ -23,6 +23,8 @@
 #include <memory>
 #include <new>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 static_assert(kHisProgressMessage == 0x0400 + 101, "the status message of the dialog");
 
@@ -74,6 +76,40 @@ char* CopyText(const char* text) {
     std::memcpy(copy, text, length);
     return copy;
 }
+
+// The per-stock texts of a file-kind run, posted in bursts: a post per stock would wake the
+// window's thread for every file, thousands of times a second, for a line that changes a few
+// times a second. Every text still goes out as a message 1125 of its own, in order; the first at
+// once, the others at most kStatusBurstMs after they were made.
+class StatusBurst {
+public:
+    explicit StatusBurst(CAfterDownDataDialog& dialog)
+        : m_dialog(dialog), m_lastPost(GetTickCount() - CAfterDownDataDialog::kStatusBurstMs) {}
+    StatusBurst(const StatusBurst&) = delete;
+    StatusBurst& operator=(const StatusBurst&) = delete;
+    ~StatusBurst() { Post(); }
+
+    void Add(const char* text, int pos) {
+        m_texts.emplace_back(CopyText(text), pos);
+        if (m_texts.size() >= kMaxTexts ||
+            GetTickCount() - m_lastPost >= CAfterDownDataDialog::kStatusBurstMs)
+            Post();
+    }
+    // Posts what is held, before a text that must follow it.
+    void Post() {
+        for (const auto& [copy, pos] : m_texts) m_dialog.PostStatusCopy(copy, pos);
+        m_texts.clear();
+        m_lastPost = GetTickCount();
+    }
+
+private:
+    // Bounds what a burst holds when the files come faster than expected.
+    static constexpr size_t kMaxTexts = 1024;
+
+    CAfterDownDataDialog& m_dialog;
+    std::vector<std::pair<char*, int>> m_texts;  // heap copies, owned until posted
+    DWORD m_lastPost;
+};
 
 CTime TradeDayMidnight() {
     CTime day;
@@ -377,6 +413,7 @@ int CAfterDownDataDialog::Extern_Fun_download_data() {
     std::unique_ptr<CFileFetcher> fetcher(new (std::nothrow) CFileFetcher);
     if (!g_MyIsConnectedInfoSvr || !fetcher) return 1;
 
+    stockdb::StatusBurst burst(*this);
     int passed = 0;     // stocks whose files were all fetched (or that are not in the table)
     int succeeded = 0;  // stocks none of whose fetches failed
     bool cancelled = false;
@@ -393,7 +430,8 @@ int CAfterDownDataDialog::Extern_Fun_download_data() {
         // Cancellation is looked at after every file; the file in hand is always finished.
         auto stopHere = [&] {
             if (!is_user_cancel_download()) return false;
-            send_msg_to_wnd("下载被取消!", 0);
+            burst.Add("下载被取消!", 0);
+            burst.Post();
             cancelled = true;
             return true;
         };
@@ -436,7 +474,7 @@ int CAfterDownDataDialog::Extern_Fun_download_data() {
         if (cancelled && m_run.tab != 4) break;
         std::snprintf(m_szStatus, sizeof m_szStatus, "正在下载:%s %s.dat 共下载%d个文件，当前第%d个",
                       stock->GetName().GetString(), stock->GetCode().GetString(), count, i + 1);
-        send_msg_to_wnd(m_szStatus, i);
+        burst.Add(m_szStatus, i);
         if (!cancelled && is_user_cancel_download()) cancelled = true;
     }
     if (cancelled && passed < count)
@@ -444,7 +482,8 @@ int CAfterDownDataDialog::Extern_Fun_download_data() {
     else
         std::snprintf(m_szStatus, sizeof m_szStatus, "下载完成. 共下载%d个文件，成功%d个。", count,
                       succeeded);
-    send_msg_to_wnd(m_szStatus, count);
+    burst.Add(m_szStatus, count);
+    burst.Post();
     return 1;
 }
 
@@ -472,7 +511,10 @@ bool CAfterDownDataDialog::is_user_cancel_download() {
 
 void CAfterDownDataDialog::send_msg_to_wnd(const char* text, int pos) {
     // Each message carries its own copy, so no text is rewritten before the window shows it.
-    char* copy = stockdb::CopyText(text ? text : "");
+    PostStatusCopy(stockdb::CopyText(text ? text : ""), pos);
+}
+
+void CAfterDownDataDialog::PostStatusCopy(char* copy, int pos) {
     if (!::PostMessage(m_hSelf, kHisProgressMessage, reinterpret_cast<WPARAM>(copy), pos))
         FreeHisProgressText(reinterpret_cast<WPARAM>(copy));
 }

@@ -13,10 +13,11 @@
 //                               it; empty keeps the line), lParam the bar position (< 0 keeps it)
 //   1124 (kDownOverMessage)     wParam 1 when the run finished, 0 when it failed; the run's end
 //
-// A run over thousands of stocks posts a status per stock: during a run the window holds the
-// latest text and bar position and shows them at most every kStatusIntervalMs (a timer shows what
-// a burst left held), and shows whatever is held before the run's end. Outside a run a status
-// shows at once.
+// A run over thousands of stocks posts a status per stock. The file kinds post them in bursts
+// (the first text at once, then at most every kStatusBurstMs), so the window's thread wakes a few
+// times a second rather than once per file. During a run the window holds the latest text and
+// bar position and shows them at most every kStatusIntervalMs (a timer shows what a burst left
+// held), and shows whatever is held before the run's end. Outside a run a status shows at once.
 //
 // The done event is the worker's last act, after 1124 is posted; the window joins the thread on
 // 1124, so a new run never overlaps the old one. Stop (the button while a run goes) signals the
@@ -58,6 +59,8 @@ public:
     // The status line and the bar change at most this often during a run.
     static constexpr DWORD kStatusIntervalMs = 200;
     static constexpr UINT_PTR kStatusTimer = 1125;
+    // The worker posts the texts of a file-kind run in bursts at most this far apart.
+    static constexpr DWORD kStatusBurstMs = kStatusIntervalMs / 4;
     // The library whose resources hold the template.
     static constexpr const char* kLibraryName = "stockdb.dll";
 
@@ -91,6 +94,8 @@ public:
     bool is_user_cancel_download();
     // Posts a copy of text with the bar position to the window (message 1125).
     void send_msg_to_wnd(const char* text, int pos);
+    // Posts copy (new[], owned by the message from here on) with the bar position.
+    void PostStatusCopy(char* copy, int pos);
 
     // ---- members ----
     std::unique_ptr<CTabCtrl> m_pTab;

@@ -6,6 +6,7 @@
 #include "platform/user/SysMetrics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CHeaderCtrlColor, CHeaderCtrl)
@@ -39,20 +40,54 @@ UINT AlignmentOf(char format) {
 
 void ColorRecords::Add(int col, int row, COLORREF color) {
     m_records.push_back(Record{row, col, color});
-    m_first.emplace(Key(col, row), color);  // keeps an earlier record's colour
+    if ((m_used + 1) * 2 > m_slots.size()) Grow();
+    const uint64_t key = Key(col, row);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = Home(key);; i = (i + 1) & mask) {
+        Slot& slot = m_slots[i];
+        if (!slot.used) {
+            slot = Slot{key, color, true};
+            ++m_used;
+            return;
+        }
+        if (slot.key == key) return;  // an earlier record's colour stays
+    }
+}
+
+void ColorRecords::Grow() {
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    const size_t size = old.empty() ? 16 : old.size() * 2;
+    m_slots.assign(size, Slot{});
+    m_shift = 64 - std::countr_zero(size);
+    const size_t mask = size - 1;
+    for (const Slot& slot : old) {
+        if (!slot.used) continue;
+        size_t i = Home(slot.key);
+        while (m_slots[i].used) i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
 }
 
 bool ColorRecords::Find(int col, int row, COLORREF& color) const {
-    if (m_first.empty()) return false;
-    auto it = m_first.find(Key(col, row));
-    if (it == m_first.end()) return false;
-    color = it->second;
-    return true;
+    if (m_used == 0) return false;
+    const uint64_t key = Key(col, row);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = Home(key);; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (!slot.used) return false;
+        if (slot.key == key) {
+            color = slot.color;
+            return true;
+        }
+    }
 }
 
 void ColorRecords::Clear() {
     m_records.clear();
-    m_first.clear();
+    m_slots.clear();
+    m_used = 0;
+    m_shift = 64;
 }
 
 }  // namespace widgets

@@ -16,7 +16,6 @@
 #include "platform/core/CString.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 class CHeaderCtrlColor : public CHeaderCtrl {
@@ -64,11 +63,23 @@ public:
     size_t size() const { return m_records.size(); }
 
 private:
+    // The first colour per key, in one array probed in order from the key's hash (at most half
+    // full): a paint looks up every cell's colours, and this keeps each lookup to a cache line or two.
+    struct Slot {
+        uint64_t key = 0;
+        COLORREF color = 0;
+        bool used = false;
+    };
     static uint64_t Key(int col, int row) {
         return (static_cast<uint64_t>(static_cast<uint32_t>(col)) << 32) | static_cast<uint32_t>(row);
     }
+    size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
+    void Grow();
+
     std::vector<Record> m_records;
-    std::unordered_map<uint64_t, COLORREF> m_first;
+    std::vector<Slot> m_slots;  // a power of two in size, or empty
+    size_t m_used = 0;
+    int m_shift = 64;
 };
 
 }  // namespace widgets

@@ -452,35 +452,31 @@ void CTabWnd::EnableChild(UINT nID, BOOL bEnable) {
 }
 
 void CTabWnd::OnBtnLeft() {
-    const int n = static_cast<int>(m_arrRects.GetSize());
-    if (m_nScrolled > 0 && m_nScrolled <= n) {
-        --m_nScrolled;
-        m_nStartX += m_arrRects[m_nScrolled].Width();
-        Invalidate();
-        if (m_nScrolled > 0 && m_nScrolled <= n) {
-            EnableChild(widgets::kTabScrollRightId, TRUE);
-        } else {
-            EnableChild(widgets::kTabScrollLeftId, FALSE);
-            EnableChild(widgets::kTabScrollRightId, TRUE);
-        }
-    } else {
-        EnableChild(widgets::kTabScrollLeftId, FALSE);
-    }
+    ScrollTabs(true);
 }
 
 void CTabWnd::OnBtnRight() {
+    ScrollTabs(false);
+}
+
+void CTabWnd::ScrollTabs(bool towardsFirst) {
     const int n = static_cast<int>(m_arrRects.GetSize());
-    if (m_nScrolled >= 0 && m_nScrolled < n) {
-        m_nStartX -= m_arrRects[m_nScrolled].Width();
-        Invalidate();
-        ++m_nScrolled;
-        if (m_nScrolled < n) {
-            EnableChild(widgets::kTabScrollLeftId, TRUE);
-        } else {
-            EnableChild(widgets::kTabScrollRightId, FALSE);
-            EnableChild(widgets::kTabScrollLeftId, TRUE);
-        }
-    } else {
-        EnableChild(widgets::kTabScrollRightId, FALSE);
+    const UINT pressed = towardsFirst ? widgets::kTabScrollLeftId : widgets::kTabScrollRightId;
+    const UINT other = towardsFirst ? widgets::kTabScrollRightId : widgets::kTabScrollLeftId;
+    const bool can = towardsFirst ? m_nScrolled > 0 && m_nScrolled <= n : m_nScrolled >= 0 && m_nScrolled < n;
+    if (!can) {
+        EnableChild(pressed, FALSE);
+        return;
     }
+    if (towardsFirst) {
+        --m_nScrolled;
+        m_nStartX += m_arrRects[m_nScrolled].Width();
+    } else {
+        m_nStartX -= m_arrRects[m_nScrolled].Width();
+        ++m_nScrolled;
+    }
+    Invalidate();
+    // The pressed button goes grey at the end of the strip; the other one can always go back.
+    if (towardsFirst ? m_nScrolled == 0 : m_nScrolled >= n) EnableChild(pressed, FALSE);
+    EnableChild(other, TRUE);
 }

@@ -189,4 +189,7 @@ private:
     void ApplyContrastRule();
     void CheckIndex(int nItem) const;
     void EnableChild(UINT nID, BOOL bEnable);
+    // One tab further towards the first (the left button) or the last (the right button), with
+    // the buttons enabled as the new position allows.
+    void ScrollTabs(bool towardsFirst);
 };

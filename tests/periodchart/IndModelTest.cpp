@@ -8,6 +8,7 @@
 
 #include "platform/afx/Dialog.h"
 #include "platform/controls/Button.h"
+#include "platform/controls/Header.h"
 
 namespace viewtest {
 namespace {
@@ -255,6 +256,43 @@ TEST_F(TemplateTest, ReplaceNeedsARowAndAName) {
     EXPECT_EQ(Key(2, "绑定周期"), "-1");
     EXPECT_EQ(Key(2, "当前窗口数"), "3");
     EXPECT_EQ(Ini().GetInt("指标模板个数", "个数", 0), 3);
+}
+
+// The dialogs take the lists' notifications: a row picked in the manager names the name box; a
+// double click on the save-as list's header replaces the selected row once the user agrees.
+TEST_F(TemplateTest, ListNotificationsNameTheRowAndAskBeforeReplacing) {
+    ThreeTemplates();
+    CIndModelMangeDlg manage;
+    Open(manage, periodchart::IDD_IND_MODEL_MANAGE);
+    Pick(manage.m_List, 2);
+    CString name;
+    manage.GetDlgItemText(periodchart::IDC_MODEL_NAME, name);
+    EXPECT_STREQ(name.GetString(), "丙");
+    manage.DestroyWindow();
+
+    CIndModelSaveDlg save;
+    save.m_pView = &View();
+    Open(save, periodchart::IDD_IND_MODEL_SAVE);
+    Type(save, "替身");
+    auto headerDoubleClick = [&save] {
+        NMHEADER n{};
+        n.hdr.hwndFrom = save.m_List.GetHeaderCtrl()->GetSafeHwnd();
+        n.hdr.idFrom = 0;
+        n.hdr.code = HDN_ITEMDBLCLICK;
+        save.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+    };
+    headerDoubleClick();  // no row selected: nothing to replace, nothing asked
+    EXPECT_TRUE(boxes.empty());
+    Pick(save.m_List, 2);
+    answers = {IDNO};
+    headerDoubleClick();
+    EXPECT_EQ(boxes, std::vector<std::string>{"确定要替换吗?"});
+    EXPECT_TRUE(save.IsWindowVisible());
+    EXPECT_EQ(Key(2, "名称"), "丙");
+    answers = {IDYES};
+    headerDoubleClick();
+    EXPECT_FALSE(save.IsWindowVisible());
+    EXPECT_EQ(Key(2, "名称"), "替身");
 }
 
 TEST_F(TemplateTest, TheStripAfterEachDialog) {

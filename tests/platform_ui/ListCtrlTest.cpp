@@ -646,4 +646,43 @@ TEST_F(ListCtrlTest, ImagesSetTheRowHeightAndColoursPaintTheControl) {
     EXPECT_EQ(images.m_hImageList, nullptr);
 }
 
+// A repaint goes through a buffer the thread keeps for paints of one size, last filled by another
+// window's paint: below its rows a list shows its own background colour, and a list without one
+// (CLR_NONE) what the parent showed where it stands, never the other window's pixels.
+TEST_F(ListCtrlTest, BelowItsRowsAListShowsItsOwnBackgroundAfterAnotherWindowsPaint) {
+    const struct {
+        COLORREF back;
+        const char* what;
+    } cases[] = {{RGB(0, 0, 200), "its colour"}, {CLR_NONE, "no colour"}};
+    for (const auto& c : cases) {
+        const POINT below{100, 120};
+        const COLORREF beneath = headless::ClientPixel(m_parent.m_hWnd, POINT{220 + below.x, 10 + below.y});
+        ASSERT_NE(beneath, RGB(200, 0, 0));
+        CListCtrl other, list;
+        // Without headers, whose paints would take buffers of their own size in between.
+        const DWORD style = WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER;
+        ASSERT_TRUE(other.Create(style, CRect(10, 10, 210, 160), &m_parent, 1));
+        ASSERT_TRUE(list.Create(style, CRect(220, 10, 420, 160), &m_parent, 2));
+        for (CListCtrl* l : {&other, &list}) {
+            l->InsertColumn(0, "A", LVCFMT_LEFT, 100);
+            l->InsertItem(0, "r0");
+        }
+        other.SetBkColor(RGB(200, 0, 0));
+        list.SetBkColor(c.back);
+        Drain();
+        for (int round = 0; round < 2; ++round) {
+            other.Invalidate(FALSE);
+            other.UpdateWindow();
+            ASSERT_EQ(headless::ClientPixel(other.m_hWnd, below), RGB(200, 0, 0));
+            list.Invalidate(FALSE);
+            list.UpdateWindow();
+            EXPECT_EQ(headless::ClientPixel(list.m_hWnd, below), c.back == CLR_NONE ? beneath : c.back)
+                << c.what << ", round " << round;
+        }
+        other.DestroyWindow();
+        list.DestroyWindow();
+        Drain();
+    }
+}
+
 }  // namespace

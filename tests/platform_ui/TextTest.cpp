@@ -647,6 +647,13 @@ TEST_F(Text, RepaintOfALargePageMakesNoTextAnew) {
     EXPECT_LE(full.entries, full.capacity);
     EXPECT_LE(full.bytes, full.maxBytes);
     EXPECT_GT(full.bytes, 0u);
+    // Through all that coming and going the latest texts are still found, every one of them.
+    for (int i = 40000 - 3000; i < 40000; ++i) {
+        std::snprintf(text, sizeof text, "%d.%03d", 100 + i / 1000, i % 1000);
+        CRect cell(0, 0, 120, 16);
+        dc.DrawText(text, -1, &cell, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    EXPECT_EQ(platform::gdi::TextCacheCountersOfThread().made, full.made);
 }
 
 TEST_F(Text, EscapementRotatesText) {

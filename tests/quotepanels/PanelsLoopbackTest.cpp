@@ -155,6 +155,33 @@ TEST_F(PanelsLoopbackTest, TicksOfAnAShareArriveAndFollowUntilTheCancel) {
     }));
 }
 
+// The count of a tick request is a 16-bit field: a list that wants more trades than it holds
+// asks for the largest count, never for a wrapped negative one.
+TEST_F(PanelsLoopbackTest, TickRequestsAskForACountTheFieldHolds) {
+    const struct {
+        int wanted;
+        int16_t sent;
+    } cases[] = {{92, 92}, {32767, 32767}, {40000, 32767}, {65536, 32767}, {-3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        CBargainModule t;
+        t.SetStockID(kShare);
+        t.m_nWanted = c.wanted;
+        t.RequestData();
+        std::string body;
+        ASSERT_TRUE(PumpUntil([&] {
+            for (const auto& f : server.Received())
+                if (f.frame.head.type == quotepanels::kTicksType && f.frame.head.dataId == t.m_dwTickID)
+                    body = f.frame.body;
+            return !body.empty();
+        }));
+        ASSERT_EQ(body.size(), 6u);
+        EXPECT_EQ(static_cast<int16_t>((static_cast<uint8_t>(body[4]) << 8) | static_cast<uint8_t>(body[5])),
+                  c.sent);
+        t.RemoveData(1);
+    }
+}
+
 TEST_F(PanelsLoopbackTest, TicksOfAFundCarryFloatPrices) {
     StartTicks(kFund);
     ASSERT_TRUE(FetchTicks());

@@ -195,6 +195,39 @@ TEST_F(ListCtrlColorTest, HeaderGradientStepsDownAndStopsAtZero) {
     EXPECT_EQ(pixel(350, 1), RGB(163, 191, 227));
 }
 
+// Many records (as a whole page of coloured cells gives): every key keeps its first colour as the
+// records grow, keys that differ only by sign or by column and row swapped stay apart, and
+// Clear forgets them all.
+TEST(ColorRecordsTest, ManyKeysKeepTheirFirstColour) {
+    widgets::ColorRecords records;
+    const auto colourOf = [](int col, int row) {
+        return RGB(col & 0xFF, row & 0xFF, (col * 7 + row) & 0xFF);
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (int row = -3; row < 300; ++row)
+            for (int col = 0; col < 12; ++col)
+                records.Add(col, row, pass == 0 ? colourOf(col, row) : RGB(1, 2, 3));
+    EXPECT_EQ(records.size(), 2u * 303u * 12u);
+    for (int row = -3; row < 300; ++row)
+        for (int col = 0; col < 12; ++col) {
+            COLORREF found = CLR_INVALID;
+            ASSERT_TRUE(records.Find(col, row, found)) << col << "," << row;
+            EXPECT_EQ(found, colourOf(col, row)) << col << "," << row;
+        }
+    const struct { int col, row; } absent[] = {{12, 0}, {-1, 0}, {0, 300}, {0, -4}, {299, 11}, {-1, -1}};
+    for (const auto& a : absent) {
+        COLORREF found = RGB(9, 9, 9);
+        EXPECT_FALSE(records.Find(a.col, a.row, found)) << a.col << "," << a.row;
+        EXPECT_EQ(found, RGB(9, 9, 9)) << "left alone when not found";
+    }
+    records.Clear();
+    COLORREF found = 0;
+    EXPECT_FALSE(records.Find(0, 0, found));
+    records.Add(0, 0, RGB(4, 5, 6));
+    ASSERT_TRUE(records.Find(0, 0, found));
+    EXPECT_EQ(found, RGB(4, 5, 6));
+}
+
 TEST_F(ListCtrlColorTest, SetRowHeigtMeasuresTheRowsAgain) {
     CRect before;
     list.GetItemRect(1, &before, LVIR_BOUNDS);
