@@ -30,4 +30,16 @@ bool ReadCountedRecords(ByteReader& r, Count count, size_t recordBytes, std::vec
     return true;
 }
 
+// The same for a reply of a head and its records: head takes the head the caller read (read)
+// and records the records only when every record was read; neither changes otherwise.
+template <typename Head, typename Record, typename Count, typename ReadOne>
+bool ReadCountedRecords(ByteReader& r, const Head& read, Count count, size_t recordBytes, Head& head,
+                        std::vector<Record>& records, ReadOne readOne) {
+    std::vector<Record> out;
+    if (!ReadCountedRecords(r, count, recordBytes, out, readOne)) return false;
+    head = read;
+    records = std::move(out);
+    return true;
+}
+
 }  // namespace platform

@@ -82,22 +82,9 @@ public:
 namespace {
 
 bool IsColumnField(int id) {
-    switch (id) {
-        case F_OPEN:
-        case F_O:
-        case F_HIGH:
-        case F_H:
-        case F_LOW:
-        case F_L:
-        case F_CLOSE:
-        case F_C:
-        case F_AMOUNT:
-        case F_VOL:
-        case F_V:
-            return true;
-        default:
-            return false;
-    }
+    BarColumns::Field column = BarColumns::kFields;
+    float CHisDay::*member = nullptr;
+    return BarFieldOf(id, column, member);
 }
 
 // Parses one statement the way the level readers walk it; every text the walk would refuse

@@ -226,6 +226,10 @@ private:
     bool m_active = false;
 };
 
+// The price or volume field of the bars a built-in name reads (O, OPEN, H, HIGH, L, LOW, C,
+// CLOSE, AMOUNT, V, VOL): its column and its member; false for any other name.
+bool BarFieldOf(int func, BarColumns::Field& column, float CHisDay::*& member);
+
 // The operators of the expression levels and how a level combines its operands (Evaluator.cpp).
 enum class Op : uint8_t { Assign, Add, Sub, Mul, Div, Gt, Ge, Lt, Le, Eq, Ne, And, Or };
 

@@ -987,6 +987,34 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
 // How many day records ahead of the one being read a column fill asks for.
 constexpr int kPrefetchBars = 64;
 
+namespace {
+
+struct NamedBarField {
+    int func;
+    BarColumns::Field column;
+    float CHisDay::*member;
+};
+constexpr NamedBarField kNamedBarFields[] = {
+    {F_OPEN, BarColumns::kOpen, &CHisDay::m_fOpen},       {F_O, BarColumns::kOpen, &CHisDay::m_fOpen},
+    {F_HIGH, BarColumns::kHigh, &CHisDay::m_fHigh},       {F_H, BarColumns::kHigh, &CHisDay::m_fHigh},
+    {F_LOW, BarColumns::kLow, &CHisDay::m_fLow},          {F_L, BarColumns::kLow, &CHisDay::m_fLow},
+    {F_CLOSE, BarColumns::kClose, &CHisDay::m_fClose},    {F_C, BarColumns::kClose, &CHisDay::m_fClose},
+    {F_AMOUNT, BarColumns::kAmount, &CHisDay::m_fAmount}, {F_VOL, BarColumns::kVolume, &CHisDay::m_fVolume},
+    {F_V, BarColumns::kVolume, &CHisDay::m_fVolume},
+};
+
+}  // namespace
+
+bool formulakit::BarFieldOf(int func, BarColumns::Field& column, float CHisDay::*& member) {
+    for (const NamedBarField& named : kNamedBarFields) {
+        if (named.func != func) continue;
+        column = named.column;
+        member = named.member;
+        return true;
+    }
+    return false;
+}
+
 const float* CIndicator::BarColumn(int func) {
     BarColumns& columns = Scratch().columns;
     if (!columns.Active() || m_nBars <= 0) return nullptr;
@@ -994,40 +1022,7 @@ const float* CIndicator::BarColumn(int func) {
     {
         BarColumns::Field field = BarColumns::kFields;
         float CHisDay::*member = nullptr;
-        switch (func) {
-            case F_OPEN:
-            case F_O:
-                field = BarColumns::kOpen;
-                member = &CHisDay::m_fOpen;
-                break;
-            case F_HIGH:
-            case F_H:
-                field = BarColumns::kHigh;
-                member = &CHisDay::m_fHigh;
-                break;
-            case F_LOW:
-            case F_L:
-                field = BarColumns::kLow;
-                member = &CHisDay::m_fLow;
-                break;
-            case F_CLOSE:
-            case F_C:
-                field = BarColumns::kClose;
-                member = &CHisDay::m_fClose;
-                break;
-            case F_AMOUNT:
-                field = BarColumns::kAmount;
-                member = &CHisDay::m_fAmount;
-                break;
-            case F_VOL:
-            case F_V:
-                field = BarColumns::kVolume;
-                member = &CHisDay::m_fVolume;
-                break;
-            default:
-                break;
-        }
-        if (field != BarColumns::kFields) {
+        if (BarFieldOf(func, field, member)) {
             const int count = m_nBars;
             return columns.Get(field, count, [&](float* out) {
                 const float divisor = field == BarColumns::kVolume ? VolumeDivisor(m_nStockId) : 1.0f;
@@ -1064,33 +1059,14 @@ BYTE CIndicator::ReadBarData(int func, float* result, short first, short last) {
             return kOk;
         }
     }
+    BarColumns::Field field = BarColumns::kFields;
+    float CHisDay::*member = nullptr;
+    if (BarFieldOf(func, field, member)) {
+        const float divisor = field == BarColumns::kVolume ? VolumeDivisor(m_nStockId) : 1.0f;
+        for (int k = f; k <= l; ++k) result[k] = divisor == 1 ? bars[k].*member : bars[k].*member / divisor;
+        return kOk;
+    }
     switch (func) {
-        case F_HIGH:
-        case F_H:
-            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fHigh;
-            break;
-        case F_OPEN:
-        case F_O:
-            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fOpen;
-            break;
-        case F_LOW:
-        case F_L:
-            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fLow;
-            break;
-        case F_CLOSE:
-        case F_C:
-            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fClose;
-            break;
-        case F_AMOUNT:
-            for (int k = f; k <= l; ++k) result[k] = bars[k].m_fAmount;
-            break;
-        case F_VOL:
-        case F_V: {
-            const float divisor = VolumeDivisor(m_nStockId);
-            for (int k = f; k <= l; ++k)
-                result[k] = divisor == 1 ? bars[k].m_fVolume : bars[k].m_fVolume / divisor;
-            break;
-        }
         case F_BUYVOL:
         case F_SELLVOL: {
             const CStock* stock = g_MyGetStock(m_nStockId);

@@ -204,9 +204,8 @@ bool ReadMinuteReply(const char* body, size_t length, const RecordForm& form, Mi
     if (!r.Ok()) return false;
     const SlotList slots = RecordSlots(h.dataType, form);
     const bool past = form.reader == MinuteReader::PastDay;
-    std::vector<Minute> out;
-    const bool read = platform::ReadCountedRecords(
-        r, h.count, MinuteRecordSize(h.dataType, form), out, [&](ByteReader& r, Minute& m) {
+    return platform::ReadCountedRecords(
+        r, h, h.count, MinuteRecordSize(h.dataType, form), head, records, [&](ByteReader& r, Minute& m) {
             ReadPrice(r, form.shortPrice, m.fPrice);
             for (int i = 0; i < slots.n; ++i) {
                 if (slots.slots[i] == Slot::UpDown) {
@@ -225,10 +224,6 @@ bool ReadMinuteReply(const char* body, size_t length, const RecordForm& form, Mi
                 m.fValueB /= 100.0f;
             }
         });
-    if (!read) return false;
-    head = h;
-    records = std::move(out);
-    return true;
 }
 
 // ---- precious metals ----
@@ -304,9 +299,8 @@ bool ReadOneMinuteReply(const char* body, size_t length, bool shortPrice, OneMin
     r.U8(h.update);
     r.Skip(2);
     r.I16(h.count);
-    std::vector<CHisDay> out;
-    const bool read = platform::ReadCountedRecords(
-        r, h.count, 4 + 4 * (shortPrice ? 2 : 4) + 8, out, [&](ByteReader& r, CHisDay& b) {
+    return platform::ReadCountedRecords(
+        r, h, h.count, 4 + 4 * (shortPrice ? 2 : 4) + 8, head, bars, [&](ByteReader& r, CHisDay& b) {
             uint32_t time = 0;
             r.U32(time);
             b.m_lDate = static_cast<LONG>(time);
@@ -315,10 +309,6 @@ bool ReadOneMinuteReply(const char* body, size_t length, bool shortPrice, OneMin
             r.F32(b.m_fAmount);
             r.F32(b.m_fVolume);
         });
-    if (!read) return false;
-    head = h;
-    bars = std::move(out);
-    return true;
 }
 
 // ---- 2003 ----
@@ -375,16 +365,11 @@ bool ReadBidReply(const char* body, size_t length, bool shortPrice, BidReplyHead
     r.U8(h.update);
     r.I16(h.first);
     r.I16(h.count);
-    std::vector<Minute> out;
-    if (!platform::ReadCountedRecords(r, h.count, (shortPrice ? 2 : 4) + 4, out,
-                                      [&](ByteReader& r, Minute& m) {
-                                          ReadPrice(r, shortPrice, m.fPrice);
-                                          r.F32(m.fVolume);
-                                      }))
-        return false;
-    head = h;
-    entries = std::move(out);
-    return true;
+    return platform::ReadCountedRecords(r, h, h.count, (shortPrice ? 2 : 4) + 4, head, entries,
+                                        [&](ByteReader& r, Minute& m) {
+                                            ReadPrice(r, shortPrice, m.fPrice);
+                                            r.F32(m.fVolume);
+                                        });
 }
 
 }  // namespace intraday

@@ -190,6 +190,9 @@ public:
     void DeleteChart();
     // Lays the panes out in the chart area by their weights and rebuilds the split bars.
     void SizeChart();
+    // After the panes were built again: their layout and indicators, the picture, and the host
+    // page told that the pane count changed.
+    void ShowNewPanes();
     // Ends the zoomed state (the full pane list back); no layout, no repaint.
     void move_hide_chat_to_show_queue();
     // The double-click zoom of a sub pane; true when pt lies on a sub pane and it toggled.

@@ -38,20 +38,15 @@ int DefaultWeight(int i) {
 struct PaneKeys {
     CString section;
     bool fromTemplate = false;
-    CString NameKey(int i) const {
+    CString NameKey(int i) const { return Key(i, "子图%d指标名称", "Chart%d"); }
+    CString WeightKey(int i) const { return Key(i, "子图%d窗口高度", "Chart%dH"); }
+    // Template keys count panes from 0, section keys from 1.
+    CString Key(int i, const char* templateKey, const char* sectionKey) const {
         CString key;
         if (fromTemplate)
-            key.Format("子图%d指标名称", i);
+            key.Format(templateKey, i);
         else
-            key.Format("Chart%d", i + 1);
-        return key;
-    }
-    CString WeightKey(int i) const {
-        CString key;
-        if (fromTemplate)
-            key.Format("子图%d窗口高度", i);
-        else
-            key.Format("Chart%dH", i + 1);
+            key.Format(sectionKey, i + 1);
         return key;
     }
 };
@@ -228,6 +223,10 @@ void CHisQuotes::ChangeIndModel(int mode, int index) {
     m_nChartNum = count;
     DeleteChart();
     BuildPanes(*this, ini, PaneKeys{section, true});
+    ShowNewPanes();
+}
+
+void CHisQuotes::ShowNewPanes() {
     SizeChart();
     ChangeInd();
     Redraw();

@@ -75,14 +75,7 @@ int CHisQuotes::OnCmdMsg(UINT id) {
         move_hide_chat_to_show_queue();
         m_nChartNum = static_cast<int>(id - appstate::kCmdPaneCountFirst) + 1;
         CreateChart();
-        SizeChart();
-        ChangeInd();
-        Redraw();
-        if (m_pHostPage) {
-            m_pHostPage->ChaneHisWndNum(0);
-            m_pHostPage->OnSizeChange();
-            if (m_nCount > 0) m_pHostPage->CostMouseMove(m_nCount - 1, 0.0f);
-        }
+        ShowNewPanes();
         return 1;
     }
     if (id >= appstate::kCmdAxisFirst && id <= appstate::kCmdAxisLast) {

@@ -106,22 +106,17 @@ bool ReadGjsPeriodAnswer(const char* frame, size_t length, GjsPeriodAnswer& head
     r.I16(h.count);
     r.I32(h.total);
     r.Skip(1);
-    std::vector<GjsPeriodRecord> out;
-    const bool read = platform::ReadCountedRecords(r, h.count, kGjsPeriodRecordSize, out,
-                                                   [](ByteReader& r, GjsPeriodRecord& rec) {
-                                                       r.U32(rec.time);
-                                                       r.F32(rec.open);
-                                                       r.F32(rec.low);
-                                                       r.F32(rec.high);
-                                                       r.F32(rec.close);
-                                                       r.F32(rec.volume);
-                                                       r.F32(rec.amount);
-                                                       r.Skip(4);
-                                                   });
-    if (!read) return false;
-    head = h;
-    records = std::move(out);
-    return true;
+    return platform::ReadCountedRecords(r, h, h.count, kGjsPeriodRecordSize, head, records,
+                                        [](ByteReader& r, GjsPeriodRecord& rec) {
+                                            r.U32(rec.time);
+                                            r.F32(rec.open);
+                                            r.F32(rec.low);
+                                            r.F32(rec.high);
+                                            r.F32(rec.close);
+                                            r.F32(rec.volume);
+                                            r.F32(rec.amount);
+                                            r.Skip(4);
+                                        });
 }
 
 bool ReadGjsLatestQuotes(const char* frame, size_t length, std::vector<GjsLatestQuote>& quotes) {
@@ -164,19 +159,14 @@ bool ReadGjsSeries(const char* frame, size_t length, GjsSeriesHead& head,
     r.U8(h.update);
     r.Skip(2);
     r.I16(h.count);
-    std::vector<GjsSeriesRecord> out;
-    const bool read = platform::ReadCountedRecords(r, h.count, kGjsSeriesRecordSize, out,
-                                                   [](ByteReader& r, GjsSeriesRecord& rec) {
-                                                       r.U32(rec.key);
-                                                       r.F32(rec.open);
-                                                       r.F32(rec.high);
-                                                       r.F32(rec.low);
-                                                       r.F32(rec.close);
-                                                   });
-    if (!read) return false;
-    head = h;
-    records = std::move(out);
-    return true;
+    return platform::ReadCountedRecords(r, h, h.count, kGjsSeriesRecordSize, head, records,
+                                        [](ByteReader& r, GjsSeriesRecord& rec) {
+                                            r.U32(rec.key);
+                                            r.F32(rec.open);
+                                            r.F32(rec.high);
+                                            r.F32(rec.low);
+                                            r.F32(rec.close);
+                                        });
 }
 
 bool ReadGjsDays(const char* frame, size_t length, GjsDayHead& head, std::vector<GjsDayRecord>& records) {
@@ -188,21 +178,16 @@ bool ReadGjsDays(const char* frame, size_t length, GjsDayHead& head, std::vector
     r.I16(h.total);
     r.I16(h.start);
     r.I16(h.count);
-    std::vector<GjsDayRecord> out;
-    const bool read = platform::ReadCountedRecords(r, h.count, kGjsDayRecordSize, out,
-                                                   [](ByteReader& r, GjsDayRecord& rec) {
-                                                       r.I32(rec.date);
-                                                       r.F32(rec.open);
-                                                       r.F32(rec.high);
-                                                       r.F32(rec.low);
-                                                       r.F32(rec.close);
-                                                       r.U32(rec.value1);
-                                                       r.U32(rec.value2);
-                                                   });
-    if (!read) return false;
-    head = h;
-    records = std::move(out);
-    return true;
+    return platform::ReadCountedRecords(r, h, h.count, kGjsDayRecordSize, head, records,
+                                        [](ByteReader& r, GjsDayRecord& rec) {
+                                            r.I32(rec.date);
+                                            r.F32(rec.open);
+                                            r.F32(rec.high);
+                                            r.F32(rec.low);
+                                            r.F32(rec.close);
+                                            r.U32(rec.value1);
+                                            r.U32(rec.value2);
+                                        });
 }
 
 }  // namespace periodchart

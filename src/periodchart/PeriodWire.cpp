@@ -56,21 +56,15 @@ bool ReadPeriodReply(const char* body, size_t length, bool shortPrice, PeriodRep
     r.I16(h.total);
     r.I16(h.start);
     r.I16(h.count);
-    std::vector<PeriodRecord> out;
-    const bool read =
-        platform::ReadCountedRecords(r, h.count, shortPrice ? kShortRecordSize : kFloatRecordSize, out,
-                                     [&](ByteReader& r, PeriodRecord& rec) {
-                                         r.U32(rec.key);
-                                         for (float* price : {&rec.open, &rec.high, &rec.low, &rec.close})
-                                             ReadPrice(r, shortPrice, *price);
-                                         r.F32(rec.amount);
-                                         r.F32(rec.volume);
-                                         r.U32(rec.extra);
-                                     });
-    if (!read) return false;
-    head = h;
-    records = std::move(out);
-    return true;
+    return platform::ReadCountedRecords(r, h, h.count, shortPrice ? kShortRecordSize : kFloatRecordSize, head,
+                                        records, [&](ByteReader& r, PeriodRecord& rec) {
+                                            r.U32(rec.key);
+                                            for (float* price : {&rec.open, &rec.high, &rec.low, &rec.close})
+                                                ReadPrice(r, shortPrice, *price);
+                                            r.F32(rec.amount);
+                                            r.F32(rec.volume);
+                                            r.U32(rec.extra);
+                                        });
 }
 
 }  // namespace periodchart

@@ -64,29 +64,27 @@ CString WithPercent(float value, float change, float r, int threeDecimals) {
     return text;
 }
 
-CString VolumeText(float v, int handUnit, int bond) {
+// A count of the unit, in hundred millions or ten thousands of it once above one of them.
+CString CountText(float count, const char* unit) {
     CString text;
-    if (handUnit) {
-        const float u = v / 10000;
-        if (u > 10000)
-            text.Format("%.02f亿股", u / 10000);
-        else if (u > 1)
-            text.Format("%.02f万股", u);
-        else
-            text.Format("%ld股", platform::ClampedTruncate<long>(v));
-    } else if (bond) {
-        text.Format("%ld", platform::ClampedTruncate<long>(v / 10 + 0.5f));
-    } else {
-        const float h = v / 100 + 0.05f;
-        const float u = h / 10000;
-        if (u > 10000)
-            text.Format("%.02f亿手", u / 10000);
-        else if (u > 1)
-            text.Format("%.02f万手", u);
-        else
-            text.Format("%ld手", platform::ClampedTruncate<long>(h));
-    }
+    const float u = count / 10000;
+    if (u > 10000)
+        text.Format("%.02f亿%s", u / 10000, unit);
+    else if (u > 1)
+        text.Format("%.02f万%s", u, unit);
+    else
+        text.Format("%ld%s", platform::ClampedTruncate<long>(count), unit);
     return text;
+}
+
+CString VolumeText(float v, int handUnit, int bond) {
+    if (handUnit) return CountText(v, "股");
+    if (bond) {
+        CString text;
+        text.Format("%ld", platform::ClampedTruncate<long>(v / 10 + 0.5f));
+        return text;
+    }
+    return CountText(v / 100 + 0.05f, "手");
 }
 
 }  // namespace

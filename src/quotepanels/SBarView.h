@@ -4,12 +4,13 @@
 // window, forwards the panel-view protocol and its mouse input to it and paints it through a
 // memory context over the client area; erasing the background is suppressed.
 
-#include "src/panelbase/PanelView.h"
+#include "src/quotepanels/SBarModules.h"
 
-class CSBarModule;
-class CStockBigBarModule;
+#include "src/panelbase/ModuleView.h"
 
-class CSBarView : public CPanelView {
+// A new stock is passed on without a request; window key presses stay with the view (the list
+// pages through the panel protocol's KeyDown).
+class CSBarView : public CModuleView<CSBarModule> {
     DECLARE_DYNAMIC(CSBarView)
 
 public:
@@ -18,7 +19,6 @@ public:
     explicit CSBarView(CSBarModule* module);
     ~CSBarView() override;
 
-    CSBarModule* Module() const { return m_pSBar; }
     // Scrolls the list to the trades at hhmm.
     void LocateBargins(LONG hhmm);
     // Own operation: the module's double click.
@@ -26,10 +26,8 @@ public:
 
     // CPanelView overrides
     void RequestData() override;
-    void RemoveData(int nFlag) override;
     // The module reads its slot, then the whole window is repainted.
     void ProcData(int nFlag) override;
-    void SetStockID(LONG lStockID) override;
     int KeyDown(UINT nChar) override;
     void Review(LONG lTime) override;
     void EndReview() override;
@@ -37,16 +35,11 @@ public:
 
 protected:
     // CWnd overrides
-    BOOL OnEraseBkgnd(CDC* pDC) override;
-    void OnPaint() override;
-    void OnSize(UINT nType, int cx, int cy) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-
-private:
-    CSBarModule* m_pSBar;  // owned
 };
 
-class CStockBigBarView : public CPanelView {
+// A new stock is passed on without a request; window key presses stay with the view.
+class CStockBigBarView : public CModuleView<CStockBigBarModule> {
     DECLARE_DYNAMIC(CStockBigBarView)
 
 public:
@@ -55,7 +48,6 @@ public:
     explicit CStockBigBarView(CStockBigBarModule* module);
     ~CStockBigBarView() override;
 
-    CStockBigBarModule* Module() const { return m_pBigBar; }
     // What the wrapper panels hosting the view pass on.
     void LButtonDown(CPoint pt);
     void LButtonUp(CPoint pt);
@@ -63,21 +55,12 @@ public:
 
     // CPanelView overrides
     void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
-    void SetStockID(LONG lStockID) override;
 
 protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
-    void OnPaint() override;
-    void OnSize(UINT nType, int cx, int cy) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnTimer(UINT_PTR nIDEvent) override;
-
-private:
-    CStockBigBarModule* m_pBigBar;  // owned
 };

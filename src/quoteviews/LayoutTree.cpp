@@ -403,26 +403,18 @@ void CLayoutBiTree::LButtonUp(int x, int y) {
     bar->MouseUp(g_MyChildView);
     const CRect& region = bar->m_rcRange;
     // The bar keeps a margin from both edges of its region; the ratio follows only a correction.
-    if (bar->m_nDirection == 1) {
-        int corrected = bar->m_nY;
-        if (corrected < region.top + kBarEdgeMargin)
-            corrected = region.top + kBarEdgeMargin;
-        else if (corrected > region.bottom - kBarEdgeMargin)
-            corrected = region.bottom - kBarEdgeMargin;
-        if (corrected != bar->m_nY && region.Height() > 0) {
-            bar->m_nY = corrected;
-            bar->m_fRatio = static_cast<float>(static_cast<double>(corrected - region.top) / region.Height());
-        }
-    } else {
-        int corrected = bar->m_nX;
-        if (corrected < region.left + kBarEdgeMargin)
-            corrected = region.left + kBarEdgeMargin;
-        else if (corrected > region.right - kBarEdgeMargin)
-            corrected = region.right - kBarEdgeMargin;
-        if (corrected != bar->m_nX && region.Width() > 0) {
-            bar->m_nX = corrected;
-            bar->m_fRatio = static_cast<float>(static_cast<double>(corrected - region.left) / region.Width());
-        }
+    const bool vertical = bar->m_nDirection == 1;
+    int& position = vertical ? bar->m_nY : bar->m_nX;
+    const int low = vertical ? region.top : region.left;
+    const int high = vertical ? region.bottom : region.right;
+    int corrected = position;
+    if (corrected < low + kBarEdgeMargin)
+        corrected = low + kBarEdgeMargin;
+    else if (corrected > high - kBarEdgeMargin)
+        corrected = high - kBarEdgeMargin;
+    if (corrected != position && high - low > 0) {
+        position = corrected;
+        bar->m_fRatio = static_cast<float>(static_cast<double>(corrected - low) / (high - low));
     }
     // A region under twice the margin cannot honour both edges; the bar stays inside it.
     if (bar->m_fRatio < 0.0f) bar->m_fRatio = 0.0f;

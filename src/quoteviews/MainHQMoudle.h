@@ -191,6 +191,8 @@ private:
     int ClampedReplayTime();
     void ReportReplayTime();
     void PushReplayTime();
+    // Sets the replay clock to time, stops the timer, hands the time on and reports it.
+    void JumpReplayTo(int time);
     void StopReplayTimer();
     void StartReplayTimer();
     void EndReplay();

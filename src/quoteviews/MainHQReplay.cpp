@@ -100,6 +100,13 @@ void CMainHQMoudle::FocusPage() {
     if (::IsWindow(m_hWnd)) SetFocus();
 }
 
+void CMainHQMoudle::JumpReplayTo(int time) {
+    m_nReplayTime = time;
+    StopReplayTimer();
+    PushReplayTime();
+    ReportReplayTime();
+}
+
 LRESULT CMainHQMoudle::OnReplayCommand(UINT message, LPARAM lParam) {
     auto advance = [this](int seconds) {
         m_nReplayTime = quoteviews::AdvanceReplayTime(m_nReplayTime, seconds);
@@ -140,17 +147,11 @@ LRESULT CMainHQMoudle::OnReplayCommand(UINT message, LPARAM lParam) {
         case 2040:  // home
             FocusPage();
             m_nLastReplayCmd = 2040;
-            m_nReplayTime = quoteviews::kReplayOpen;
-            StopReplayTimer();
-            PushReplayTime();
-            ReportReplayTime();
+            JumpReplayTo(quoteviews::kReplayOpen);
             return 1;
         case 2041:  // end of day
             FocusPage();
-            m_nReplayTime = quoteviews::kReplayClose;
-            StopReplayTimer();
-            PushReplayTime();
-            ReportReplayTime();
+            JumpReplayTo(quoteviews::kReplayClose);
             return 1;
         case 2042:  // one step forward
             m_nReplayStep = std::abs(m_nReplayStep);
@@ -164,10 +165,7 @@ LRESULT CMainHQMoudle::OnReplayCommand(UINT message, LPARAM lParam) {
             ResetReplay(false);
             return 0;
         case 2044:  // go to time
-            m_nReplayTime = static_cast<int>(lParam);
-            StopReplayTimer();
-            PushReplayTime();
-            ReportReplayTime();
+            JumpReplayTo(static_cast<int>(lParam));
             FocusPage();
             return 0;
         case 3055:  // set step

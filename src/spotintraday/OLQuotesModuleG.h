@@ -156,6 +156,16 @@ private:
 
     // Drawing (OLQuotesModuleGDraw.cpp)
     void DrawTitle(CDC* dc);
+    // The frame's left and bottom edges and the 16 price rows, in the selected pen.
+    void DrawGridLines(CDC* dc);
+    // The MACD pane's scale: the series' extremes widened by a hundredth of each; its three rows
+    // in plot (the first is the frame's top) and, with labels, their values left of it.
+    float MacdTop() const;
+    float MacdBottom() const;
+    void DrawMacdRows(CDC* dc, const CRect& plot, bool labels);
+    // The row of the time labels under the sub-chart, and the day's end label at its right.
+    CRect TimeRow() const;
+    void DrawDayEndLabel(CDC* dc, const CRect& row);
     void DrawFrame(CDC* dc);
     void NdayDrawFrame(CDC* dc);
     // The sixteen price rows on the left and their percentages of day 0's base on the right;

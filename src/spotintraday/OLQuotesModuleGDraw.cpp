@@ -147,15 +147,28 @@ int RowY(const CRect& pane, int i) {
 
 }  // namespace
 
-void COLQuotesModuleG::DrawFrame(CDC* dc) {
+void COLQuotesModuleG::DrawGridLines(CDC* dc) {
     const CRect& p = m_rcPrice;
-    const int L = m_rect.left, R = m_rect.right;
-    CPen pen(PS_SOLID, 1, Colour(6));
-    CPen* oldPen = dc->SelectObject(&pen);
     Line(dc, p.left, p.top, p.left, m_rcSub.bottom);
     Line(dc, p.left, m_rcSub.bottom, p.right, m_rcSub.bottom);
-    Line(dc, p.right, p.top, p.right, m_rcSub.bottom);
     for (int i = 0; i <= 16; ++i) Line(dc, p.left, RowY(p, i), p.right, RowY(p, i));
+}
+
+CRect COLQuotesModuleG::TimeRow() const {
+    return CRect(m_rect.left, m_rect.bottom - kTimeRowBottom, m_rect.right, m_rect.bottom - kTabRowHeight);
+}
+
+void COLQuotesModuleG::DrawDayEndLabel(CDC* dc, const CRect& row) {
+    const CRect& p = m_rcPrice;
+    Text(dc, CRect(p.right - 18, row.top, p.right + 18, row.bottom), "03:59", 10, DT_CENTER | DT_VCENTER);
+}
+
+void COLQuotesModuleG::DrawFrame(CDC* dc) {
+    const CRect& p = m_rcPrice;
+    CPen pen(PS_SOLID, 1, Colour(6));
+    CPen* oldPen = dc->SelectObject(&pen);
+    DrawGridLines(dc);
+    Line(dc, p.right, p.top, p.right, m_rcSub.bottom);
 
     CFont* oldFont = dc->SelectObject(ChartFont(FontKind::SongBold));
     DrawAxisRows(dc, 8, m_Days[0].base);
@@ -163,7 +176,7 @@ void COLQuotesModuleG::DrawFrame(CDC* dc) {
     // Time axis: seven lines three hours apart from the day's start.
     const bool late = m_Days[0].kind == 700;
     const int startHour = late ? 7 : 6;
-    const CRect row(L, m_rect.bottom - kTimeRowBottom, R, m_rect.bottom - kTabRowHeight);
+    const CRect row = TimeRow();
     for (int k = 0; k < 7; ++k) {
         const int x = p.left + (late ? k * p.Width() / 7 : 3 * k * p.Width() / 22);
         Line(dc, x, p.top, x, p.bottom);
@@ -172,7 +185,7 @@ void COLQuotesModuleG::DrawFrame(CDC* dc) {
         const int left = k == 0 ? x : x - 18;
         Text(dc, CRect(left, row.top, left + 40, row.bottom), label, 10, DT_LEFT | DT_VCENTER);
     }
-    Text(dc, CRect(p.right - 18, row.top, p.right + 18, row.bottom), "03:59", 10, DT_CENTER | DT_VCENTER);
+    DrawDayEndLabel(dc, row);
     dc->SelectObject(oldFont);
     dc->SelectObject(oldPen);
 }
@@ -200,12 +213,9 @@ void COLQuotesModuleG::DrawAxisRows(CDC* dc, int baseRow, float baseRowPrice) {
 
 void COLQuotesModuleG::NdayDrawFrame(CDC* dc) {
     const CRect& p = m_rcPrice;
-    const int L = m_rect.left, R = m_rect.right;
     CPen pen(PS_SOLID, 1, Colour(6));
     CPen* oldPen = dc->SelectObject(&pen);
-    Line(dc, p.left, p.top, p.left, m_rcSub.bottom);
-    Line(dc, p.left, m_rcSub.bottom, p.right, m_rcSub.bottom);
-    for (int i = 0; i <= 16; ++i) Line(dc, p.left, RowY(p, i), p.right, RowY(p, i));
+    DrawGridLines(dc);
 
     CFont* oldFont = dc->SelectObject(ChartFont(FontKind::System));
     // The row nearest to day 0's base is the base row; the others show their own prices.
@@ -218,7 +228,7 @@ void COLQuotesModuleG::NdayDrawFrame(CDC* dc) {
     // Columns, oldest day at the left, in proportion to their hours.
     int units = 0;
     for (int d = 0; d <= m_nDays; ++d) units += m_Days[static_cast<size_t>(d)].kind == 700 ? 21 : 22;
-    const CRect row(L, m_rect.bottom - kTimeRowBottom, R, m_rect.bottom - kTabRowHeight);
+    const CRect row = TimeRow();
     int used = 0;
     for (int d = m_nDays; d >= 0; --d) {
         GjsDayData& day = m_Days[static_cast<size_t>(d)];
@@ -233,7 +243,7 @@ void COLQuotesModuleG::NdayDrawFrame(CDC* dc) {
         Text(dc, CRect(x0, row.top, x0 + 60, row.bottom), date, 10, DT_LEFT | DT_VCENTER);
     }
     Line(dc, p.right, p.top, p.right, m_rcSub.bottom);
-    Text(dc, CRect(p.right - 18, row.top, p.right + 18, row.bottom), "03:59", 10, DT_CENTER | DT_VCENTER);
+    DrawDayEndLabel(dc, row);
 
     const int hours = (m_nDays + 1) * 22;
     const double step = static_cast<double>(p.Width()) / hours;
@@ -283,6 +293,26 @@ void COLQuotesModuleG::DrawPriceLine(CDC* dc, int index, const CRect& pane) {
     dc->SelectObject(old);
 }
 
+float COLQuotesModuleG::MacdTop() const {
+    return m_fMacdMax + std::fabs(m_fMacdMax) * 0.01f;
+}
+
+float COLQuotesModuleG::MacdBottom() const {
+    return m_fMacdMin - std::fabs(m_fMacdMin) * 0.01f;
+}
+
+void COLQuotesModuleG::DrawMacdRows(CDC* dc, const CRect& plot, bool labels) {
+    const float hi = MacdTop();
+    const float range = hi - MacdBottom();
+    for (int k = 0; k < 3; ++k) {
+        const int y = plot.top + k * plot.Height() / 3;
+        if (k > 0) Line(dc, plot.left, y, plot.right, y);
+        if (labels)
+            Text(dc, CRect(plot.left - kAxisWidth, y - 6, plot.left - 2, y + 10),
+                 Format("%.02f", hi - static_cast<float>(k) * range / 3), 10, DT_RIGHT);
+    }
+}
+
 void COLQuotesModuleG::DrawIntechFrame(CDC* dc) {
     if (!m_bHistory) m_Days[0].base = ContractBase(m_Days[0].base);
     const CRect plot(m_rcSub.left, m_rcSub.top + 20, m_rcSub.right, m_rcSub.bottom);
@@ -293,17 +323,10 @@ void COLQuotesModuleG::DrawIntechFrame(CDC* dc) {
     Line(dc, plot.left, plot.top, plot.left, plot.bottom);
     Line(dc, plot.right, plot.top, plot.right, plot.bottom);
     Line(dc, plot.left, plot.bottom, plot.right, plot.bottom);
-    const float hi = m_fMacdMax + std::fabs(m_fMacdMax) * 0.01f;
-    const float lo = m_fMacdMin - std::fabs(m_fMacdMin) * 0.01f;
-    const float range = hi - lo;
+    const float hi = MacdTop();
+    const float range = hi - MacdBottom();
     CFont* oldFont = dc->SelectObject(ChartFont(FontKind::SongBold));
-    for (int k = 0; k < 3; ++k) {
-        const int y = plot.top + k * plot.Height() / 3;
-        if (k > 0) Line(dc, plot.left, y, plot.right, y);
-        const float v = hi - static_cast<float>(k) * range / 3;
-        Text(dc, CRect(plot.left - kAxisWidth, y - 6, plot.left - 2, y + 10), Format("%.02f", v), 10,
-             DT_RIGHT);
-    }
+    DrawMacdRows(dc, plot, true);
     // The caption and the values under the cursor.
     const GjsDayData& d = m_Days[0];
     int x = plot.left + 4;
@@ -359,16 +382,8 @@ void COLQuotesModuleG::NdayDrawIntechFrame(CDC* dc, int index, bool labels) {
     CPen* oldPen = dc->SelectObject(&frame);
     Line(dc, plot.left, plot.top, plot.right, plot.top);
     Line(dc, plot.left, plot.bottom, plot.right, plot.bottom);
-    const float hi = m_fMacdMax + std::fabs(m_fMacdMax) * 0.01f;
-    const float lo = m_fMacdMin - std::fabs(m_fMacdMin) * 0.01f;
     CFont* oldFont = dc->SelectObject(ChartFont(FontKind::System));
-    for (int k = 0; k < 3; ++k) {
-        const int y = plot.top + k * plot.Height() / 3;
-        if (k > 0) Line(dc, plot.left, y, plot.right, y);
-        if (labels)
-            Text(dc, CRect(plot.left - kAxisWidth, y - 6, plot.left - 2, y + 10),
-                 Format("%.02f", hi - static_cast<float>(k) * (hi - lo) / 3), 10, DT_RIGHT);
-    }
+    DrawMacdRows(dc, plot, labels);
     dc->SelectObject(oldFont);
     dc->SelectObject(oldPen);
 }

@@ -155,6 +155,15 @@ TEST_F(SelStockMngTest, TheModelsAreDownloadedListedAndKeptLive) {
     for (int r = 0; r < m->RowCount(); ++r) ratings.insert(Cell(r, 7));
     EXPECT_EQ(ratings, (std::set<std::string>{"增持", "买入"}));
 
+    // A header click as the grid sends it sorts by that column (8: the attention), smallest first.
+    DATAGRIDNOTIFY click{};
+    click.hdr = NMHDR{m->m_Grid.GetSafeHwnd(), CSelStockMngMode::kGridId, kGridHeaderClick};
+    click.A = 8;
+    click.C = 1;
+    m->SendMessage(WM_NOTIFY, CSelStockMngMode::kGridId, reinterpret_cast<LPARAM>(&click));
+    ASSERT_GT(m->RowCount(), 1);
+    for (int r = 1; r < m->RowCount(); ++r) EXPECT_LE(m->m_arrOrg[r - 1].gzd, m->m_arrOrg[r].gzd) << r;
+
     // A row opens its stock in the child view.
     view->registrations.clear();
     std::vector<LONG> opened;
