@@ -50,12 +50,7 @@ int RunRequest(const char* url, HttpResponse& response, const platform::HttpCanc
 
     CInternetSession session(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
     if (cancel) session.SetCancelToken(*cancel);
-    session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, kConnectTimeoutMs);
-    session.SetOption(INTERNET_OPTION_CONTROL_SEND_TIMEOUT, kSendTimeoutMs);
-    session.SetOption(INTERNET_OPTION_CONTROL_RECEIVE_TIMEOUT, kReceiveTimeoutMs);
-    session.SetOption(INTERNET_OPTION_DATA_SEND_TIMEOUT, kSendTimeoutMs);
-    session.SetOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, kReceiveTimeoutMs);
-    session.SetOption(INTERNET_OPTION_CONNECT_RETRIES, kConnectRetries);
+    ApplyTransferLimits(session);
 
     std::unique_ptr<CHttpFile> file;
     std::string body;
@@ -98,6 +93,15 @@ int RunRequest(const char* url, HttpResponse& response, const platform::HttpCanc
 }
 
 }  // namespace
+
+void ApplyTransferLimits(CInternetSession& session) {
+    session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, kConnectTimeoutMs);
+    session.SetOption(INTERNET_OPTION_CONTROL_SEND_TIMEOUT, kSendTimeoutMs);
+    session.SetOption(INTERNET_OPTION_CONTROL_RECEIVE_TIMEOUT, kReceiveTimeoutMs);
+    session.SetOption(INTERNET_OPTION_DATA_SEND_TIMEOUT, kSendTimeoutMs);
+    session.SetOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, kReceiveTimeoutMs);
+    session.SetOption(INTERNET_OPTION_CONNECT_RETRIES, kConnectRetries);
+}
 
 // ---------------------------------------------------------------------------------------------
 // CHttpBack

@@ -16,6 +16,8 @@
 #include <functional>
 #include <string>
 
+class CInternetSession;
+
 namespace http {
 
 class HttpResponse {
@@ -69,6 +71,10 @@ constexpr uint32_t kReceiveTimeoutMs = 5000;
 constexpr uint32_t kConnectRetries = 3;
 // Bodies larger than this fail like a transport error (nothing the terminal reads comes close).
 constexpr uint64_t kMaxBodyBytes = 64ull << 20;
+
+// Gives the session the limits above (connect, send and receive time-outs, connect tries): the
+// limits of every HTTP session of the terminal, these requests' and the other readers'.
+void ApplyTransferLimits(CInternetSession& session);
 
 // 1 when the server answered (whatever its status) and the body arrived whole; 0 when the URL is
 // null or the transfer failed (the response's status, body and header are then left as they

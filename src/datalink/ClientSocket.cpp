@@ -10,6 +10,7 @@
 #include "platform/user/MessageLoop.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -237,10 +238,7 @@ void CClientSocket::DisConnectImpl() {
         AsyncSelect(0);
         std::lock_guard<std::mutex> lock(m_sendLock);
         Close();
-        m_nFrameLen = 0;
-        m_nRecvLen = 0;
-        m_nSendLen = 0;
-        m_nSentLen = 0;
+        ResetBuffersLocked();
     }
     m_nFrameOffset = 0;
     ++m_nConnectionSerial;
@@ -250,6 +248,13 @@ void CClientSocket::DisConnectImpl() {
         bridge->InitEnableState();
         bridge->set_promt_str(kTextNetworkDown);
     }
+}
+
+void CClientSocket::ResetBuffersLocked() {
+    m_nFrameLen = 0;
+    m_nRecvLen = 0;
+    m_nSendLen = 0;
+    m_nSentLen = 0;
 }
 
 void CClientSocket::AddCommData(CCommData*& slot) {
@@ -267,6 +272,50 @@ void CClientSocket::AppendSlotAndQueue(CCommData* slot) {
     m_arrCommData.Add(slot);
     RegisterId(slot->m_Head.dwDataID);
     m_arrSendQueue.Add(slot->m_Head.dwDataID);
+}
+
+CCommData* CClientSocket::KeepSlot(DWORD dataId, WORD messageType, void (*prepare)(CCommData& slot)) {
+    if (CCommData* kept = GetCommDataByID(dataId)) return kept;
+    auto* slot = new CCommData;
+    slot->SetHead(dataId, messageType);
+    if (prepare) prepare(*slot);
+    AddCommData(slot);
+    return slot;
+}
+
+void CClientSocket::QueueLoginRequest(CCommData* slot, std::string_view user, std::string_view password) {
+    char* body = slot->m_pSendBuf;
+    std::memset(body, 0, kLoginBodySize);
+    std::memcpy(body, user.data(), std::min<size_t>(user.size(), 32));
+    std::memcpy(body + 32, password.data(), std::min<size_t>(password.size(), 64));
+    std::memcpy(body + 96, g_MyMainSvrMacAddr, strnlen(g_MyMainSvrMacAddr, 32));
+    char version[16] = {};
+    std::snprintf(version, sizeof version, "%d", g_MySysVerType);
+    std::memcpy(body + 128, version, sizeof version);
+    slot->m_nSendLen = kLoginBodySize;
+    AppendSlotAndQueue(slot);
+}
+
+bool CClientSocket::ContinueAfterConnect(int connected, const std::function<void()>& requestDirect,
+                                         const std::function<void()>& requestLogin, const char* failedText) {
+    if (!connected) {
+        DisConnect();
+        if (datalink::LoginBridge* bridge = datalink::OpenLoginBridge(m_pChildView)) {
+            bridge->setProgressState(failedText);
+            bridge->InitEnableState();
+        }
+        return false;
+    }
+    if (g_MyProxyType == datalink::kProxyNone) {
+        requestDirect();
+    } else if (m_nProxyState == 0) {
+        m_nProxyState = 1;  // the proxy handshake starts with the next write notification
+    } else if (m_nProxyState == 4) {
+        m_nProxyState = 0;
+        requestLogin();
+    }
+    AsyncSelect(kSelectEvents);
+    return true;
 }
 
 void CClientSocket::Add2SendQueue(DWORD dataID) {
@@ -472,10 +521,7 @@ void CClientSocket::OnConnect(int nErrorCode) {
         m_bConnected = 1;
         {
             std::lock_guard<std::mutex> lock(m_sendLock);
-            m_nFrameLen = 0;
-            m_nRecvLen = 0;
-            m_nSendLen = 0;
-            m_nSentLen = 0;
+            ResetBuffersLocked();
         }
         m_nReconnectCount = 0;
         m_nFrameOffset = 0;

@@ -36,7 +36,9 @@
 #include "platform/net/AsyncSocket.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <string_view>
 
 class CChildView;
 
@@ -54,6 +56,8 @@ public:
     // Longest wait for each reply of a proxy handshake: a proxy that stays silent is failed
     // over as if it had refused.
     static constexpr DWORD kProxyReplyTimeoutMs = 10000;
+    // Body of the login request: user code 32, password 64, MAC address 32, edition 16.
+    static constexpr int kLoginBodySize = 144;
 
     CClientSocket();
     ~CClientSocket() override;
@@ -168,6 +172,18 @@ protected:
     // Appends a slot and queues its id without the handle check (the session's login right
     // after a connect).
     void AppendSlotAndQueue(CCommData* slot);
+    // The slot of the data id; without one, a new slot with that message type (given to
+    // prepare first, when there is one) is registered. Null when it cannot be kept (no socket).
+    CCommData* KeepSlot(DWORD dataId, WORD messageType, void (*prepare)(CCommData& slot) = nullptr);
+    // A session's login request: the user (at most 32 bytes), the password (at most 64), this
+    // machine's address and the edition number, in the 144-byte body both servers read.
+    void QueueLoginRequest(CCommData* slot, std::string_view user, std::string_view password);
+    // What both sessions do once a connect ends. Connected: directly, requestDirect; through a
+    // proxy, the handshake starts (the next write notification) or, once it has ended, the login
+    // is sent; then the events are selected again. Not connected: the connection is dropped and
+    // the login bridge shows failedText and is enabled again. Returns connected.
+    bool ContinueAfterConnect(int connected, const std::function<void()>& requestDirect,
+                              const std::function<void()>& requestLogin, const char* failedText);
     // Makes the frame just built into the send buffer the pending one (MakeSendPack).
     // The bytes waiting for the sender: `frames` whole frames, `length` bytes in all.
     void SetPendingFrame(int length, int frames = 1);
@@ -194,6 +210,8 @@ private:
     static void CALLBACK HandshakeTimerProc(HWND hwnd, UINT msg, UINT_PTR id, DWORD time);
     void FailProxy();
     void RetryProxy(short kind);
+    // Empties the frame, receive and send counts of a connection (m_sendLock held).
+    void ResetBuffersLocked();
     bool AppendReceived(const char* data, int count);
     void CutFrames();
     void ProcessBuffered();

@@ -1,6 +1,7 @@
 #include "src/datalink/ComboBoxCheck.h"
 
 #include "platform/user/MessageLoop.h"
+#include "platform/user/MouseTracking.h"
 #include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 #include "platform/afx/WindowDc.h"
@@ -102,8 +103,7 @@ BOOL CComboBoxCheck::OnEraseBkgnd(CDC*) {
 void CComboBoxCheck::OnMouseMove(UINT nFlags, CPoint point) {
     if (!m_bHover) {
         m_bHover = 1;
-        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&tme);
+        platform::ui::RequestMouseNotices(m_hWnd);
         RepaintParentRing();
     }
     CComboBox::OnMouseMove(nFlags, point);

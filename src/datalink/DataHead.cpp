@@ -65,13 +65,11 @@ void g_MyGJSInitHead(tagGJSDataHead* head) {
 }
 
 LONG g_MyGJSHead2Buf(char* buf, const tagGJSDataHead* head) {
-    if (!buf || !head) return datalink::kHeadSize;
-    return EncodeBig(buf, head);
+    return g_MyHead2Buf(buf, head);
 }
 
 LONG g_MyGJSBuf2Head(tagGJSDataHead* head, const char* buf) {
-    if (buf && head) DecodeFields(*head, buf, platform::ByteOrder::Big);
-    return datalink::kHeadSize;
+    return g_MyBuf2Head(head, buf);
 }
 
 namespace datalink {

@@ -22,16 +22,8 @@ struct tagDataHead {
     DWORD dwOrgLength;
 };
 
-// Same fields; only its initialiser writes other marks.
-struct tagGJSDataHead {
-    WORD wMark;
-    WORD wMark2;
-    DWORD dwDataID;
-    WORD wType;
-    DWORD dwLength;
-    WORD wCompress;
-    DWORD dwOrgLength;
-};
+// Same fields and wire form; only its initialiser writes other marks.
+struct tagGJSDataHead : tagDataHead {};
 
 // Marks 0x0111 / 0x4000, every other field 0.
 void g_MyInitHead(tagDataHead* head);

@@ -111,42 +111,19 @@ void CDataSocket::RemoveCondStocks(CCondStocks* engine) {
 // ---- requests ----
 
 void CDataSocket::AfterConnect(int connected) {
-    if (connected) {
-        if (g_MyProxyType == datalink::kProxyNone) {
-            RequestLoginData();
-        } else if (m_nProxyState == 0) {
-            m_nProxyState = 1;  // the proxy handshake starts with the next write notification
-        } else if (m_nProxyState == 4) {
-            m_nProxyState = 0;
-            RequestLoginData();
-        }
-        AsyncSelect(kSelectEvents);
-        if (datalink::LoginBridge* bridge = datalink::OpenLoginBridge(m_pChildView))
-            bridge->setProgressState(kTextConnected);
-    } else {
-        DisConnect();
-        if (datalink::LoginBridge* bridge = datalink::OpenLoginBridge(m_pChildView)) {
-            bridge->setProgressState(kTextConnectFailed);
-            bridge->InitEnableState();
-        }
-    }
+    const auto login = [this] { RequestLoginData(); };
+    if (!ContinueAfterConnect(connected, login, login, kTextConnectFailed)) return;
+    if (datalink::LoginBridge* bridge = datalink::OpenLoginBridge(m_pChildView))
+        bridge->setProgressState(kTextConnected);
 }
 
 void CDataSocket::RequestLoginData() {
     auto* slot = new CCommData;
     slot->SetHead(0, kTypeLogin);
-    char* body = slot->m_pSendBuf;
-    std::memset(body, 0, kLoginBodySize);
-    std::memcpy(body, g_MyHQUserCode, strnlen(g_MyHQUserCode, 32));
     // The password travels as its digest, exactly as the login dialog stored it; it is never
     // logged or kept anywhere else.
-    std::memcpy(body + 32, g_MyEncodePassword, 64);
-    std::memcpy(body + 96, g_MyMainSvrMacAddr, strnlen(g_MyMainSvrMacAddr, 32));
-    char version[16] = {};
-    std::snprintf(version, sizeof version, "%d", g_MySysVerType);
-    std::memcpy(body + 128, version, sizeof version);
-    slot->m_nSendLen = kLoginBodySize;
-    AppendSlotAndQueue(slot);
+    QueueLoginRequest(slot, std::string_view(g_MyHQUserCode, strnlen(g_MyHQUserCode, 32)),
+                      std::string_view(g_MyEncodePassword, 64));
 }
 
 void CDataSocket::RequestInitData() {
@@ -156,25 +133,15 @@ void CDataSocket::RequestInitData() {
 }
 
 void CDataSocket::RequestSysTimeData() {
-    CCommData* slot = GetCommDataByID(static_cast<DWORD>(m_nTimeID));
-    if (!slot) {
-        slot = new CCommData;
-        slot->SetHead(static_cast<DWORD>(m_nTimeID), kTypeTime);
-        AddCommData(slot);
-        if (!slot) return;
-    }
+    CCommData* slot = KeepSlot(static_cast<DWORD>(m_nTimeID), kTypeTime);
+    if (!slot) return;
     slot->m_nSendLen = 0;
     Add2SendQueue(static_cast<DWORD>(m_nTimeID));
 }
 
 void CDataSocket::RequestCodeListDataExt() {
-    CCommData* slot = GetCommDataByID(static_cast<DWORD>(m_nCodeListID));
-    if (!slot) {
-        slot = new CCommData;
-        slot->SetHead(static_cast<DWORD>(m_nCodeListID), kTypeCodeList);
-        AddCommData(slot);
-        if (!slot) return;
-    }
+    CCommData* slot = KeepSlot(static_cast<DWORD>(m_nCodeListID), kTypeCodeList);
+    if (!slot) return;
     std::memset(slot->m_pSendBuf, 0, 4);
     slot->m_nSendLen = 4;
     Add2SendQueue(static_cast<DWORD>(m_nCodeListID));
@@ -188,12 +155,9 @@ void CDataSocket::AfterReceive() {
     g_MyBuf2Head(&head, frame);
     const char* body = frame + kHeadSize;
     if (head.wCompress == 1) {
-        char* inflated = datalink::InflateBody(body, head.dwLength, head.dwOrgLength);
+        const char* inflated = datalink::InflateFrame(
+            head, body, [](char* to, const tagDataHead& plain) { g_MyHead2Buf(to, &plain); });
         if (!inflated) return;
-        head.dwLength = head.dwOrgLength;
-        head.wCompress = 0;
-        head.dwOrgLength = 0;
-        g_MyHead2Buf(inflated, &head);
         body = inflated + kHeadSize;
     }
     const DWORD length = head.dwLength;

@@ -28,8 +28,6 @@ public:
     static constexpr WORD kTypeCodeList = 2002;
     static constexpr WORD kTypeServerCommand = 2201;
     static constexpr WORD kTypeReviewData = 3203;
-    // Body of the login request: user code 32, password digest 64, MAC address 32, edition 16.
-    static constexpr int kLoginBodySize = 144;
     // Longest code-list name kept (the stock's name field holds 22 bytes with the terminator).
     static constexpr int kMaxCodeListName = 21;
 
@@ -58,10 +56,7 @@ public:
     const std::vector<CCondStocks*>& CondStocksEngines() const { return m_vCondStocks; }
 
     // CClientSocket overrides
-    void BeforeConnect() override {}
     void AfterConnect(int connected) override;
-    void AfterClose() override {}
-    void ProcessReceive() override {}
     void AfterReceive() override;
 
 private:

@@ -53,7 +53,7 @@ void CDlgTestSvrSpeed::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, 3014, m_btnRetest);
     DDX_Control(pDX, 8005, m_btnAddNode);
     DDX_Control(pDX, 8006, m_btnUseBest);
-    DDX_Control(pDX, 3013, m_listServer);
+    DDX_Control(pDX, kServerListId, m_listServer);
 }
 
 // ---- Ratings ---------------------------------------------------------------------------------------
@@ -269,24 +269,11 @@ const platform::ui::MessageTable* CDlgTestSvrSpeed::GetMessageTable() const {
         Map::Command<&CDlgTestSvrSpeed::OnButtonRetest>(datalink::IDC_SPEED_RETEST),
         Map::Command<&CDlgTestSvrSpeed::OnAddNewNode>(datalink::IDC_SPEED_ADD_NODE),
         Map::Command<&CDlgTestSvrSpeed::OnUserBest>(datalink::IDC_SPEED_USE_BEST),
+        Map::Notify<&CDlgTestSvrSpeed::OnGetDispInfo>(kServerListId, LVN_GETDISPINFO),
+        Map::Notify<&CDlgTestSvrSpeed::OnDblclkYXZZListModule>(kServerListId, NM_DBLCLK),
     };
     static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
     return &kTable;
-}
-
-BOOL CDlgTestSvrSpeed::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (header && header->idFrom == 3013) {
-        if (header->code == LVN_GETDISPINFO) {
-            OnGetDispInfo(header, pResult);
-            return TRUE;
-        }
-        if (header->code == NM_DBLCLK) {
-            OnDblclkYXZZListModule(header, pResult);
-            return TRUE;
-        }
-    }
-    return CMyDialog::OnNotify(wParam, lParam, pResult);
 }
 
 void CDlgTestSvrSpeed::OnDblclkYXZZListModule(NMHDR* pNMHDR, LRESULT* pResult) {

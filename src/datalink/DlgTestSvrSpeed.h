@@ -32,6 +32,7 @@ class CDlgTestSvrSpeed : public CMyDialog, public CIServerObj {
 public:
     static constexpr UINT_PTR kPauseTimer = 1;
     static constexpr UINT kPauseMs = 30;
+    static constexpr UINT kServerListId = 3013;
 
     CDlgTestSvrSpeed(std::vector<ServerNode>& list, CWnd* pParent = nullptr);
     ~CDlgTestSvrSpeed() override;
@@ -76,7 +77,6 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     // CWnd overrides
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnPaint() override;

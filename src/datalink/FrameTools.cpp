@@ -28,4 +28,14 @@ char* InflateBody(const char* body, DWORD length, DWORD orgLength) {
     return buffer.data();
 }
 
+char* InflateFrame(tagDataHead& head, const char* body, void (*encode)(char* to, const tagDataHead& head)) {
+    char* inflated = InflateBody(body, head.dwLength, head.dwOrgLength);
+    if (!inflated) return nullptr;
+    head.dwLength = head.dwOrgLength;
+    head.wCompress = 0;
+    head.dwOrgLength = 0;
+    encode(inflated, head);
+    return inflated;
+}
+
 }  // namespace datalink

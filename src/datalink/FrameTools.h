@@ -2,6 +2,8 @@
 // Inflation of the compressed reply bodies of the quote and precious-metals sessions. The
 // bodies themselves are read through platform::ByteReader.
 
+#include "src/datalink/DataHead.h"
+
 #include "platform/core/WinDef.h"
 
 #include <cstddef>
@@ -14,5 +16,10 @@ namespace datalink {
 // exceeds a slot's buffer (0x1A000), the stream does not inflate, or it inflates to another
 // length than announced.
 char* InflateBody(const char* body, DWORD length, DWORD orgLength);
+
+// A compressed frame made plain: inflates the body that follows the header head describes, then
+// makes head describe the inflated body (its length, not compressed) and writes it with encode
+// in front of the body. Returns the inflated frame, or null when InflateBody failed.
+char* InflateFrame(tagDataHead& head, const char* body, void (*encode)(char* to, const tagDataHead& head));
 
 }  // namespace datalink

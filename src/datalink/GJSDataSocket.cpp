@@ -31,7 +31,15 @@ constexpr const char* kHeadContractName = "美原油连续";
 // Login reply: result flags (1 byte), 512 unread bytes, notice; the sender may cut it short.
 constexpr size_t kExtWidth = 512;
 constexpr size_t kNoticeWidth = 256;
-constexpr int kLoginBodySize = 144;
+
+// The raw header a slot sends as stored: marks, data id and type, little-endian.
+void PutRawHead(CCommData& slot) {
+    slot.m_bRawHead = 1;
+    datalink::PutLeU16(slot.m_RawHead, datalink::kHeadMark);
+    datalink::PutLeU16(slot.m_RawHead + 2, datalink::kHeadMark2);
+    datalink::PutLeU32(slot.m_RawHead + datalink::kOffDataId, slot.m_Head.dwDataID);
+    datalink::PutLeU16(slot.m_RawHead + datalink::kOffType, slot.m_Head.wType);
+}
 
 // A reply body read through the bounded reader, little-endian as the precious-metals server writes.
 platform::ByteReader BodyReader(const char* body, DWORD length) {
@@ -87,23 +95,9 @@ void CGJSDataSocket::BeforeConnect() {
 void CGJSDataSocket::AfterConnect(int connected) {
     OutputDebugString(connected ? "CGJSDataSocket: connected to the precious-metals server"
                                 : "CGJSDataSocket: the precious-metals server cannot be reached");
-    if (connected) {
-        if (g_MyProxyType == datalink::kProxyNone) {
-            RequestInitData();  // directly connected, the code list needs no login
-        } else if (m_nProxyState == 0) {
-            m_nProxyState = 1;
-        } else if (m_nProxyState == 4) {
-            m_nProxyState = 0;
-            RequestLoginData();
-        }
-        AsyncSelect(kSelectEvents);
-    } else {
-        DisConnect();
-        if (datalink::LoginBridge* bridge = datalink::OpenLoginBridge(m_pChildView)) {
-            bridge->setProgressState(kTextConnectFailed);
-            bridge->InitEnableState();
-        }
-    }
+    // Directly connected, the code list needs no login.
+    ContinueAfterConnect(
+        connected, [this] { RequestInitData(); }, [this] { RequestLoginData(); }, kTextConnectFailed);
 }
 
 void CGJSDataSocket::RequestInitData() {
@@ -127,55 +121,22 @@ void CGJSDataSocket::RequestLoginData() {
     slot->m_Head.wMark = datalink::kGjsLoginMark;
     slot->m_Head.wMark2 = datalink::kGjsLoginMark2;
     slot->SetHead(0, kTypeLogin);
-    char* body = slot->m_pSendBuf;
-    std::memset(body, 0, kLoginBodySize);
-    std::memcpy(body, user.data(), user.size() < 32 ? user.size() : 32);
-    std::memcpy(body + 32, password.data(), password.size() < 64 ? password.size() : 64);
-    std::memcpy(body + 96, g_MyMainSvrMacAddr, strnlen(g_MyMainSvrMacAddr, 32));
-    char version[16] = {};
-    std::snprintf(version, sizeof version, "%d", g_MySysVerType);
-    std::memcpy(body + 128, version, sizeof version);
-    slot->m_nSendLen = kLoginBodySize;
-    AppendSlotAndQueue(slot);
+    QueueLoginRequest(slot, user, password);
 }
 
 void CGJSDataSocket::RequestCodeListData() {
     const DWORD id = static_cast<DWORD>(m_nCodeListID);
-    CCommData* slot = GetCommDataByID(id);
-    if (!slot) {
-        slot = new CCommData;
-        slot->m_bRawHead = 1;
-        datalink::PutLeU16(slot->m_RawHead, datalink::kHeadMark);
-        datalink::PutLeU16(slot->m_RawHead + 2, datalink::kHeadMark2);
-        datalink::PutLeU32(slot->m_RawHead + datalink::kOffDataId, id);
-        datalink::PutLeU16(slot->m_RawHead + datalink::kOffType, kTypeCodeList);
-        slot->SetHead(id, kTypeCodeList);
-        AddCommData(slot);
-        // Not kept (and deleted) while the session has no socket.
-        if (!slot) return;
-    }
+    // Not kept (and deleted) while the session has no socket.
+    CCommData* slot = KeepSlot(id, kTypeCodeList, PutRawHead);
+    if (!slot) return;
     std::memset(slot->m_pSendBuf, 0, 6);
     slot->m_nSendLen = 6;
     Add2SendQueue(id);
 }
 
 void CGJSDataSocket::RequestClockData(DWORD dataId) {
-    CCommData* slot = GetCommDataByID(dataId);
-    if (!slot) {
-        slot = new CCommData;
-        slot->m_bRawHead = 1;
-        slot->m_Head.wMark = datalink::kHeadMark;
-        slot->m_Head.wMark2 = datalink::kHeadMark2;
-        slot->SetHead(dataId, kTypeTime);
-        // The raw header is sent as stored: marks, data id and type, little-endian.
-        datalink::PutLeU16(slot->m_RawHead, datalink::kHeadMark);
-        datalink::PutLeU16(slot->m_RawHead + 2, datalink::kHeadMark2);
-        datalink::PutLeU32(slot->m_RawHead + datalink::kOffDataId, dataId);
-        datalink::PutLeU16(slot->m_RawHead + datalink::kOffType, kTypeTime);
-        AddCommData(slot);
-        // Not kept (and deleted) while the session has no socket.
-        if (!slot) return;
-    }
+    CCommData* slot = KeepSlot(dataId, kTypeTime, PutRawHead);
+    if (!slot) return;
     slot->m_pSendBuf[0] = 0;
     slot->m_pSendBuf[1] = 0;
     slot->m_nSendLen = 2;
@@ -211,12 +172,8 @@ void CGJSDataSocket::AfterReceive() {
     LONG slotLength = FrameBytesHeld();
     const char* body = frame + kHeadSize;
     if (head.wCompress == 1) {
-        char* inflated = datalink::InflateBody(body, head.dwLength, head.dwOrgLength);
+        const char* inflated = datalink::InflateFrame(head, body, datalink::EncodeLeHead);
         if (!inflated) return;
-        head.dwLength = head.dwOrgLength;
-        head.wCompress = 0;
-        head.dwOrgLength = 0;
-        datalink::EncodeLeHead(inflated, head);
         slotFrame = inflated;
         slotLength = kHeadSize + static_cast<LONG>(head.dwLength);
         body = inflated + kHeadSize;

@@ -80,8 +80,6 @@ public:
     void MakeSendPack() override;
     void BeforeConnect() override;
     void AfterConnect(int connected) override;
-    void AfterClose() override {}
-    void ProcessReceive() override {}
     void AfterReceive() override;
 
 private:

@@ -1,5 +1,7 @@
 #include "src/fetchpack/DataServerFetch.h"
 
+#include "src/basekit/HttpRequest.h"
+
 #include "outside/utilset/Utilset.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
@@ -73,12 +75,7 @@ FetchOutcome FetchAnswer(const char* url, const FetchOptions& options, FetchedAn
     answer = {};
     CInternetSession session(options.agent.c_str(), 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
     session.SetCancelToken(options.cancel);
-    session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, 5000);
-    session.SetOption(INTERNET_OPTION_CONTROL_SEND_TIMEOUT, 2000);
-    session.SetOption(INTERNET_OPTION_CONTROL_RECEIVE_TIMEOUT, 5000);
-    session.SetOption(INTERNET_OPTION_DATA_SEND_TIMEOUT, 2000);
-    session.SetOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, 5000);
-    session.SetOption(INTERNET_OPTION_CONNECT_RETRIES, 3);
+    http::ApplyTransferLimits(session);
 
     std::unique_ptr<CHttpFile> file;
     try {

@@ -39,6 +39,19 @@ const char* KeepWindowReportPath(const char* path) {
     return text;
 }
 
+// A request of the file at serverPath for localPath, without its receiver.
+tagTDownFile FileRequest(const char* serverPath, const char* localPath, LONG localSize, LONG localTime,
+                         int key, int extra) {
+    tagTDownFile r;
+    CopyCut(r.szServerPath, serverPath);
+    CopyCut(r.szLocalPath, localPath);
+    r.lLocalSize = localSize;
+    r.lLocalTime = localTime;
+    r.nKey = key;
+    r.nExtra = extra;
+    return r;
+}
+
 }  // namespace
 
 class ThreadDownLoadFileImpl {
@@ -224,15 +237,9 @@ void CProxy_CThreadDownLoadFile::AddDownLoadFileToList_GetFileByPath(HWND hWnd, 
                                                                      LONG localTime, int key, bool atHead,
                                                                      bool replaceSameKey, int extra) {
     if (!m_pImpl) return;
-    tagTDownFile r;
+    tagTDownFile r = fetchpack::FileRequest(serverPath, localPath, localSize, localTime, key, extra);
     r.hWnd = hWnd;
     r.nNotifyKind = 1;
-    fetchpack::CopyCut(r.szServerPath, serverPath);
-    fetchpack::CopyCut(r.szLocalPath, localPath);
-    r.lLocalSize = localSize;
-    r.lLocalTime = localTime;
-    r.nKey = key;
-    r.nExtra = extra;
     m_pImpl->Add(r, atHead, replaceSameKey);
 }
 
@@ -240,16 +247,10 @@ void CProxy_CThreadDownLoadFile::AddDownLoadFileToList_GetFileByPath_Moudle(
     void* owner, DownLoadFileCallback callback, const char* serverPath, const char* localPath, LONG localSize,
     LONG localTime, int key, bool atHead, bool replaceSameKey, int extra) {
     if (!m_pImpl) return;
-    tagTDownFile r;
+    tagTDownFile r = fetchpack::FileRequest(serverPath, localPath, localSize, localTime, key, extra);
     r.pCallback = callback;
     r.pOwner = owner;
     r.nNotifyKind = 2;
-    fetchpack::CopyCut(r.szServerPath, serverPath);
-    fetchpack::CopyCut(r.szLocalPath, localPath);
-    r.lLocalSize = localSize;
-    r.lLocalTime = localTime;
-    r.nKey = key;
-    r.nExtra = extra;
     m_pImpl->Add(r, atHead, replaceSameKey);
 }
 

@@ -17,26 +17,12 @@ constexpr int kCloseTop = 3;
 constexpr int kCloseWidth = 37;
 constexpr int kCloseHeightLess = 13;   // the close button is this much lower than the bar
 constexpr int kButtonsFromRight = 49;  // where the right-hand buttons and the title end
-constexpr WPARAM kDragMove = 0xF012;
 }  // namespace
 
 CMenuBar::~CMenuBar() = default;
 
-BOOL CMenuBar::CreateEx(CWnd* parent, DWORD style, int left, int top, int right, int bottom, UINT id) {
-    SetBorders(left, top, right, bottom);
-    m_dwFullStyle = style;
-    LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
-    if (!CreateBar(cls, parent, style, id)) return FALSE;
-    SetWindowText("MenuBar");
-    return TRUE;
-}
-
-BOOL CMenuBar::Create(CWnd* parent, DWORD style, UINT id) {
-    return CreateEx(parent, style, m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder, id);
-}
-
 int CMenuBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CControlBar::OnCreate(lpCreateStruct) == -1) return -1;
+    if (CCaptionBar::OnCreate(lpCreateStruct) == -1) return -1;
     // The close button's bitmaps are found by the lookup once the library's module knows them.
     ResourceModule();
     if (!m_btnTitle.m_hWnd) m_btnTitle.Create("pro title", kButtonStyle, CRect(0, 0, 0, 0), this, kTitleId);
@@ -58,7 +44,7 @@ const platform::ui::MessageTable* CMenuBar::GetMessageTable() const {
     static constexpr platform::ui::MessageEntry kEntries[] = {
         Map::CommandRange<&CMenuBar::OnCaptionButton>(kMinimiseId, kCloseId),
     };
-    static const platform::ui::MessageTable kTable(kEntries, CControlBar::GetMessageTable());
+    static const platform::ui::MessageTable kTable(kEntries, CCaptionBar::GetMessageTable());
     return &kTable;
 }
 
@@ -73,14 +59,8 @@ void CMenuBar::OnCaptionButton(UINT nID) {
         parent->PostMessage(WM_CLOSE, 0, 0);
 }
 
-CSize CMenuBar::CalcFixedLayout(BOOL, BOOL) {
-    CRect client;
-    if (CWnd* parent = GetParent()) parent->GetClientRect(&client);
-    return CSize(client.Width(), m_nBarHeight);
-}
-
 void CMenuBar::OnSize(UINT nType, int cx, int cy) {
-    CControlBar::OnSize(nType, cx, cy);
+    CCaptionBar::OnSize(nType, cx, cy);
     CRect client;
     GetClientRect(&client);
     LayoutButtons(client.right);
@@ -109,11 +89,6 @@ void CMenuBar::OnPaint() {
     GetClientRect(&client);
     skinshell::CMemDC mem(&dc, &client);
     skinshell::FillVerticalGradient(mem.GetSafeHdc(), ColorRecord()[0], ColorRecord()[1], &client);
-}
-
-void CMenuBar::OnLButtonDown(UINT, CPoint) {
-    ::ReleaseCapture();
-    if (CWnd* parent = GetParent()) parent->SendMessage(WM_SYSCOMMAND, kDragMove, 0);
 }
 
 void CMenuBar::OnLButtonUp(UINT, CPoint) {

@@ -12,32 +12,23 @@
 #include "src/legacyctl/PictureButton.h"
 #include "src/legacyctl/TitleButton.h"
 
-#include "platform/afx/ControlBar.h"
+#include "src/skinshell/base/CaptionParts.h"
+
 #include "platform/core/CString.h"
 
 #include <vector>
 
 namespace legacyctl {
 
-class CMenuBar : public CControlBar {
+class CMenuBar : public skinshell::CCaptionBar {
 public:
-    static constexpr UINT kMinimiseId = 100;
-    static constexpr UINT kMaximiseId = 101;
-    static constexpr UINT kCloseId = 102;
     static constexpr UINT kTitleId = 104;
 
     CMenuBar() = default;
     ~CMenuBar() override;
 
-    using CWnd::Create;
-    using CWnd::CreateEx;
-    // Borders (left, top, right, bottom), the style (window bits and CBRS_ bits), the id.
-    BOOL CreateEx(CWnd* parent, DWORD style, int left, int top, int right, int bottom, UINT id);
-    BOOL Create(CWnd* parent, DWORD style, UINT id);
-
     // Shows the text in the title button once it has a window.
     void SetTitleText(const CString& text);
-    int GetBarHeight() const { return m_nBarHeight; }
     CPictureButton& CloseButton() { return m_btnClose; }
     CTitleButton& TitleButton() { return m_btnTitle; }
 
@@ -45,27 +36,20 @@ public:
     const platform::ui::MessageTable* GetMessageTable() const override;
     // The caption buttons: minimise, maximise or restore, close.
     void OnCaptionButton(UINT nID);
-    // CControlBar overrides
-    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    // The bar's buttons are not updated through the command-update walk.
-    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
 
 protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
 
     void LayoutButtons(int right);
 
-    DWORD m_dwFullStyle = 0;
     CPictureButton m_btnClose;
     CTitleButton m_btnTitle;
     std::vector<CWnd*> m_rightButtons;  // never filled here; kept for the layout's shape
     int m_nTitleLeft = 0;
-    int m_nBarHeight = 30;
 };
 
 }  // namespace legacyctl

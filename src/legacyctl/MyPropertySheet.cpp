@@ -4,6 +4,7 @@
 #include "src/legacyctl/MenuBar.h"
 #include "src/legacyctl/MyTabCtrl.h"
 #include "src/legacyctl/TitleButton.h"
+#include "src/skinshell/base/NonClientFill.h"
 
 #include "platform/afx/ControlBar.h"
 #include "platform/afx/WindowDc.h"
@@ -150,16 +151,7 @@ void CMyPropertySheet::OnPaint() {
 }
 
 void CMyPropertySheet::OnNcPaint() {
-    CWindowDC dc(this);
-    CRect window;
-    GetWindowRect(&window);
-    CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
-    dc.ExcludeClipRect(&client);
-    dc.FillSolidRect(&window, m_clrBorder);
+    skinshell::FillNonClient(this, m_clrBorder);
 }
 
 // ---- CMyPropertyPage ----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "platform/controls/ImageList.h"
 #include "platform/gdi/Dc.h"
 #include "platform/user/Input.h"
+#include "platform/user/MouseTracking.h"
 
 #include <cstring>
 
@@ -158,11 +159,7 @@ void CMyTabCtrl::OnMouseMove(UINT nFlags, CPoint point) {
     CRect head = HeadArea();
     InvalidateRect(&head, TRUE);
     if (!m_bTracking) {
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof tme;
-        tme.dwFlags = TME_LEAVE;
-        tme.hwndTrack = m_hWnd;
-        m_bTracking = ::TrackMouseEvent(&tme) != FALSE;
+        m_bTracking = platform::ui::RequestMouseNotices(m_hWnd) != FALSE;
     }
     CTabCtrl::OnMouseMove(nFlags, point);
 }

@@ -7,23 +7,19 @@
 // COwnerDrawBtn: the same drawing for an ordinary push button (a property sheet's OK, Cancel,
 // Apply); a left press is the button's own, so it clicks (BN_CLICKED) and never drags.
 
-#include "platform/afx/Button.h"
+#include "src/skinshell/base/CaptionParts.h"
 
 namespace legacyctl {
 
-class CTitleButton : public CButton {
+class CTitleButton : public skinshell::CTitleStrip {
 public:
     CTitleButton();
     ~CTitleButton() override = default;
 
-    // CButton overrides
-    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
-
 protected:
-    // CWnd overrides
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
+    // skinshell::CTitleStrip overrides: the gradient taken at construction, the record's text
+    // colour of the moment.
+    Colours StripColours() const override;
 
     COLORREF m_clrGradientTop;
     COLORREF m_clrGradientBottom;

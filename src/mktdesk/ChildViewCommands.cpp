@@ -101,15 +101,7 @@ DWORD RankingKindOf(int code) {
 
 namespace {
 
-constexpr int kQuoteTable = 0;
-constexpr int kNewsPage = 1;
-constexpr int kMainQuote = 3;
-constexpr int kMultiStock = 4;
-constexpr int kCompanyInfo = 5;
-constexpr int kTicks = 6;
-constexpr int kVolumeByPrice = 7;
-constexpr int kLayout = 9;
-constexpr int kAfterClearing = 20;
+using namespace mktdesk::viewtype;
 
 bool IsHongKong(LONG stock) {
     return stock / 1000000 == 2;

@@ -25,15 +25,7 @@
 
 namespace {
 
-constexpr int kQuoteTable = 0;
-constexpr int kNewsPage = 1;
-constexpr int kMainQuotePage = 3;
-constexpr int kCompanyText = 5;
-constexpr int kTickList = 6;
-constexpr int kVolumeByPrice = 7;
-constexpr int kCustomLayout = 9;
-constexpr int kIntradayTrend = 11;
-constexpr int kWebPage = 15;  // its answer to a typed text never counts as handled
+using namespace mktdesk::viewtype;
 
 constexpr int kIntradayChart = 0;
 constexpr int kPeriodChart = 1;
@@ -166,7 +158,7 @@ void CMyChildView::Char(UINT nChar) {
         return;
     }
     // The company-information text scrolls and searches with keys of its own.
-    if (m_nViewType == kCompanyText && m_pCurView && m_pCurView->GetSafeHwnd())
+    if (m_nViewType == kCompanyInfo && m_pCurView && m_pCurView->GetSafeHwnd())
         m_pCurView->SendMessage(WM_KEYDOWN, nChar, 0);
 }
 
@@ -209,8 +201,8 @@ void CMyChildView::SendOwnCommand(UINT command) {
 void CMyChildView::Input(CString text) {
     if (s_pOffered && *s_pOffered == text) return;
     if (text == "01") {
-        SendOwnCommand(m_nViewType == kMainQuotePage && MainChartType() == kPeriodChart ? kCmdDayDetails
-                                                                                        : kCmdTicks);
+        SendOwnCommand(m_nViewType == kMainQuote && MainChartType() == kPeriodChart ? kCmdDayDetails
+                                                                                    : kCmdTicks);
         return;
     }
     if (const CodeCommand* code = FindCode(kCodeCommands, text)) {
@@ -276,10 +268,10 @@ void CMyChildView::Input(CString text) {
 
 void CMyChildView::InputChartLetter(const CString& text, UINT command) {
     // A custom layout may show a chart of its own that takes the letter.
-    if (m_nViewType == kCustomLayout && m_pCurView && OfferToPage(m_pCurView, text) != 0) return;
+    if (m_nViewType == kLayout && m_pCurView && OfferToPage(m_pCurView, text) != 0) return;
     const LONG stock = GetStockID();
-    ActivePanelView(kMainQuotePage, 0);
-    if (m_pCurView && m_nViewType == kMainQuotePage) {
+    ActivePanelView(kMainQuote, 0);
+    if (m_pCurView && m_nViewType == kMainQuote) {
         if (m_pCurView->GetStockID() != stock) {
             m_pCurView->SetStockID(stock);
             m_pCurView->RequestData();
@@ -295,14 +287,14 @@ void CMyChildView::InputGeneral(const CString& text) {
         ActivePanelView(kNewsPage, 0);
     } else if (text == "09") {
         const LONG stock = GetStockID();
-        ActivePanelView(kMainQuotePage, 0);
-        if (m_pCurView && m_nViewType == kMainQuotePage) {
+        ActivePanelView(kMainQuote, 0);
+        if (m_pCurView && m_nViewType == kMainQuote) {
             m_pCurView->SetStockID(stock);
             m_pCurView->RequestData();
             if (m_pCurView->GetSafeHwnd()) m_pCurView->SendMessage(WM_COMMAND, kCmdDrawingTools, 0);
         }
     } else if (text == kSwitchChart) {
-        if (m_nViewType == kTickList || m_nViewType == kVolumeByPrice)
+        if (m_nViewType == kTicks || m_nViewType == kVolumeByPrice)
             SendOwnCommand(kCmdPeriodChart);
         else if (m_nViewType == kIntradayTrend)
             SendOwnCommand(kCmdIntradayChart);
@@ -321,8 +313,8 @@ void CMyChildView::InputGeneral(const CString& text) {
 }
 
 void CMyChildView::ShowStockOnMainQuotePage(LONG stock, bool periodChart) {
-    ActivePanelView(kMainQuotePage, 0);
-    if (!m_pCurView || m_nViewType != kMainQuotePage) return;
+    ActivePanelView(kMainQuote, 0);
+    if (!m_pCurView || m_nViewType != kMainQuote) return;
     if (periodChart && MainChartType() == kIntradayChart) m_pCurView->Input(kSwitchChart);
     m_pCurView->SetStockID(stock);
     m_pCurView->RequestData();

@@ -19,10 +19,8 @@
 
 namespace {
 
-constexpr int kQuoteTable = 0;
-constexpr int kMainQuote = 3;
-constexpr int kLayout = 9;
 using namespace appstate;
+using namespace mktdesk::viewtype;
 
 // The market list a market-list item or a quote-table ranking item checks: the stock-type mask
 // of the quote table's group.

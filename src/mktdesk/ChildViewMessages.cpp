@@ -22,7 +22,7 @@
 namespace {
 
 using namespace appstate;
-constexpr int kMainQuote = 3;
+using namespace mktdesk::viewtype;
 constexpr int kBorderColour = 6;
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "src/appstate/WordLists.h"
 #include "src/basekit/PathUtil.h"
 #include "src/mktdesk/MainFrame.h"
+#include "src/mktdesk/ViewTypes.h"
 
 #include "platform/afx/Wnd.h"
 #include "platform/core/FileSystem.h"
@@ -22,6 +23,7 @@ namespace mktdesk {
 namespace {
 
 using namespace appstate;
+using namespace mktdesk::viewtype;
 constexpr UINT kContact = kCmdContact;
 constexpr UINT kOnlineHelp = kCmdOnlineHelp;
 constexpr UINT kChooseTrade = kCmdChooseTrading;
@@ -41,9 +43,6 @@ constexpr UINT kPackageReadme = kCmdPackageReadme;
 constexpr UINT kModuleCommand = kCmdPreciousMetals;
 constexpr UINT kDisclaimer = kCmdDisclaimer;
 
-constexpr int kMainQuotePage = 3;
-constexpr int kCustomLayoutPage = 9;
-constexpr int kWebView = 30;
 constexpr UINT kConditionTemplate = 403;
 constexpr UINT kCombinedTemplate = 6005;
 constexpr int kFullScreenTopOffset = 23;
@@ -221,7 +220,7 @@ bool FrameCommands::UpdateEnabled(UINT id, bool& enabled) {
     if (!Handles(id)) return false;
     if (id == kInfoMine || id == kTradeLog) {
         const int type = m_target.CurrentViewType();
-        enabled = type == kMainQuotePage || type == kCustomLayoutPage;
+        enabled = type == kMainQuote || type == kLayout;
     } else if (id == kChangePassword) {
         enabled = !CMainFrame::m_strChangePasswordUrl.IsEmpty();
     } else {
@@ -270,7 +269,7 @@ void FrameCommands::OpenDisclaimer() {
 
 void FrameCommands::OpenCustomLayout(int index) {
     if (index < 0 || index >= g_MyLayoutItemArray.GetSize()) return;
-    m_target.ActivateView(kCustomLayoutPage);
+    m_target.ActivateView(kLayout);
     const CString name = g_MyLayoutItemArray[index].m_strName;
     CString path;
     path.Format("%s%s.ws", g_MyGetFilePath(14).GetString(), name.GetString());
@@ -287,7 +286,7 @@ void FrameCommands::SwitchTradeLog() {
 
 void FrameCommands::InfoBarSwitch(bool tradeLog, std::optional<bool> forced) {
     const int type = m_target.CurrentViewType();
-    if (type != kMainQuotePage && type != kCustomLayoutPage) return;
+    if (type != kMainQuote && type != kLayout) return;
     bool flag = m_target.InfoBarFlag();
     if (forced) {
         flag = *forced;
@@ -315,7 +314,7 @@ void FrameCommands::InfoBarSwitch(bool tradeLog, std::optional<bool> forced) {
     if (tradeLog)
         m_target.HighlightInfoBar(1, m_target.MainQuoteChartType(), -1);
     else
-        m_target.HighlightInfoBar(0, type == kCustomLayoutPage ? 1 : m_target.InfoBarDataType(), -1);
+        m_target.HighlightInfoBar(0, type == kLayout ? 1 : m_target.InfoBarDataType(), -1);
 }
 
 void FrameCommands::ToggleFullScreen() {

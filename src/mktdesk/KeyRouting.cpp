@@ -1,6 +1,7 @@
 #include "src/mktdesk/KeyRouting.h"
 
 #include "src/appstate/CommandIds.h"
+#include "src/mktdesk/ViewTypes.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +11,8 @@ namespace mktdesk {
 namespace {
 
 using namespace appstate;
+using namespace mktdesk::viewtype;
 constexpr UINT kNextPageCommand = kCmdNextPage;
-constexpr int kQuoteTable = 0;
 constexpr int kMainQuotePage = 3;
 constexpr int kCompanyText = 5;
 constexpr int kCustomLayout = 9;

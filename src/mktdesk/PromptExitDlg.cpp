@@ -9,12 +9,13 @@
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/controls/Button.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 
 #include <cstring>
 
 namespace {
 
-using platform::ui::DialogItemTemplate;
+using platform::ui::AddDialogItem;
 using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
@@ -31,17 +32,11 @@ constexpr int kCancelX = 480;
 
 const DialogTemplate& PromptTemplate() {
     static const DialogTemplate t = [] {
-        DialogTemplate d;
-        d.fontName = "宋体";
-        d.fontSize = 9;
-        d.rect = RECT{0, 0, 404, 229};
-        d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+        DialogTemplate d = platform::ui::DialogFrame("", 404, 229);
         const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-        d.items.push_back(DialogItemTemplate{"Button", IDOK, "退出", DlgRect(252, 206, 49, 15), button, 0});
-        d.items.push_back(
-            DialogItemTemplate{"Button", IDCANCEL, "取消", DlgRect(318, 206, 49, 15), button, 0});
-        d.items.push_back(DialogItemTemplate{"Button", CPromptExitDlg::kRelogin, "重新登录",
-                                             DlgRect(186, 206, 49, 15), button, 0});
+        AddDialogItem(d, "Button", IDOK, "退出", DlgRect(252, 206, 49, 15), button);
+        AddDialogItem(d, "Button", IDCANCEL, "取消", DlgRect(318, 206, 49, 15), button);
+        AddDialogItem(d, "Button", CPromptExitDlg::kRelogin, "重新登录", DlgRect(186, 206, 49, 15), button);
         return d;
     }();
     return t;

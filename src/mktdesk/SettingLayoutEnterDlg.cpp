@@ -7,33 +7,27 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/controls/Button.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/controls/ListCtrl.h"
 
 namespace {
 
-using platform::ui::DialogItemTemplate;
+using platform::ui::AddDialogItem;
 using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
 const DialogTemplate& LayoutTemplate() {
     static const DialogTemplate t = [] {
-        DialogTemplate d;
-        d.caption = "设置初始化版面";
-        d.fontName = "宋体";
-        d.fontSize = 9;
-        d.rect = RECT{0, 0, 206, 238};
-        d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-        d.items.push_back(DialogItemTemplate{"Button", CSettingLayoutEnterDlg::kCheckId,
-                                             "以定制版面为初始进入版面", DlgRect(7, 7, 192, 12),
-                                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0});
-        d.items.push_back(DialogItemTemplate{
-            "SysListView32", CSettingLayoutEnterDlg::kListId, "", DlgRect(7, 23, 192, 186),
-            WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-            0});
-        d.items.push_back(DialogItemTemplate{"Button", IDOK, "确定", DlgRect(88, 217, 50, 14),
-                                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0});
-        d.items.push_back(DialogItemTemplate{"Button", IDCANCEL, "取消", DlgRect(149, 217, 50, 14),
-                                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0});
+        DialogTemplate d = platform::ui::DialogFrame("设置初始化版面", 206, 238,
+                                                     platform::ui::kModalDialogStyle | DS_CENTER);
+        AddDialogItem(d, "Button", CSettingLayoutEnterDlg::kCheckId, "以定制版面为初始进入版面",
+                      DlgRect(7, 7, 192, 12), WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX);
+        AddDialogItem(d, "SysListView32", CSettingLayoutEnterDlg::kListId, "", DlgRect(7, 23, 192, 186),
+                      WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+        AddDialogItem(d, "Button", IDOK, "确定", DlgRect(88, 217, 50, 14),
+                      WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+        AddDialogItem(d, "Button", IDCANCEL, "取消", DlgRect(149, 217, 50, 14),
+                      WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
         return d;
     }();
     return t;

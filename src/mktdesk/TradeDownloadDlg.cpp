@@ -3,29 +3,24 @@
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/controls/Button.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/controls/Progress.h"
 
 namespace {
 
-using platform::ui::DialogItemTemplate;
+using platform::ui::AddDialogItem;
 using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
 const DialogTemplate& DownloadTemplate() {
     static const DialogTemplate t = [] {
-        DialogTemplate d;
-        d.caption = "安装程序下载";
-        d.fontName = "宋体";
-        d.fontSize = 9;
-        d.rect = RECT{0, 0, 316, 65};
-        d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+        DialogTemplate d =
+            platform::ui::DialogFrame("安装程序下载", 316, 65, platform::ui::kModalDialogStyle | DS_CENTER);
         // OK and Cancel are there for the keyboard (Escape cancels) but never shown.
-        d.items.push_back(DialogItemTemplate{"Button", IDOK, "确定", DlgRect(205, 44, 50, 14),
-                                             WS_CHILD | BS_DEFPUSHBUTTON | WS_TABSTOP, 0});
-        d.items.push_back(DialogItemTemplate{"Button", IDCANCEL, "取消", DlgRect(259, 44, 50, 14),
-                                             WS_CHILD | BS_PUSHBUTTON | WS_TABSTOP, 0});
-        d.items.push_back(DialogItemTemplate{"msctls_progress32", trade_download_dlg::kProgressId, "",
-                                             DlgRect(7, 25, 302, 14), WS_CHILD | WS_VISIBLE | WS_BORDER, 0});
+        AddDialogItem(d, "Button", IDOK, "确定", DlgRect(205, 44, 50, 14), BS_DEFPUSHBUTTON | WS_TABSTOP);
+        AddDialogItem(d, "Button", IDCANCEL, "取消", DlgRect(259, 44, 50, 14), BS_PUSHBUTTON | WS_TABSTOP);
+        AddDialogItem(d, "msctls_progress32", trade_download_dlg::kProgressId, "", DlgRect(7, 25, 302, 14),
+                      WS_VISIBLE | WS_BORDER);
         return d;
     }();
     return t;

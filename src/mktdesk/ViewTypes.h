@@ -16,6 +16,22 @@
 
 namespace mktdesk {
 
+// The view type numbers the child view's commands, keys and menus test by name.
+namespace viewtype {
+constexpr int kQuoteTable = 0;
+constexpr int kNewsPage = 1;
+constexpr int kMainQuote = 3;
+constexpr int kMultiStock = 4;
+constexpr int kCompanyInfo = 5;
+constexpr int kTicks = 6;
+constexpr int kVolumeByPrice = 7;
+constexpr int kLayout = 9;
+constexpr int kIntradayTrend = 11;
+constexpr int kWebPage = 15;
+constexpr int kAfterClearing = 20;
+constexpr int kWebView = 30;
+}  // namespace viewtype
+
 // What the factory gives a page after its window exists.
 enum class AfterCreate {
     Nothing,

@@ -2,6 +2,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
+#include "src/basekit/HttpRequest.h"
 #include "src/basekit/MiscUtil.h"
 #include "src/fetchpack/ThreadDownLoadFile.h"
 #include "src/basekit/TextUtil.h"
@@ -203,12 +204,7 @@ std::string RequestPopReply(PopWorkerState& state) {
     }
     CInternetSession session;
     session.SetCancelToken(state.cancel);
-    session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, 5000);
-    session.SetOption(INTERNET_OPTION_SEND_TIMEOUT, 2000);
-    session.SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, 5000);
-    session.SetOption(INTERNET_OPTION_DATA_SEND_TIMEOUT, 2000);
-    session.SetOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, 5000);
-    session.SetOption(INTERNET_OPTION_CONNECT_RETRIES, 3);
+    http::ApplyTransferLimits(session);
     std::string text;
     CHttpFile* file = nullptr;
     try {

@@ -3,44 +3,32 @@
 #include "platform/core/FileFind.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/KernelObject.h"
+#include "src/patcher/FolderWalk.h"
 #include "src/patcher/SafePath.h"
 
-#include <cstring>
 #include <string>
 
 namespace {
 
 // False when a file could not be deleted (the caller stops there).
 bool DeleteContents(const std::string& folder) {
-    WIN32_FIND_DATA data;
-    HANDLE find = FindFirstFile((folder + "\\*.*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return true;
     bool ok = true;
-    do {
-        if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
-        const std::string path = folder + "\\" + data.cFileName;
+    patcher::ForEachEntry(folder, [&](const WIN32_FIND_DATA& data, const std::string& path) {
         if (patcher::IsLink(path.c_str())) {
             // The listing reports a link by its target; remove the link itself.
-            if (!DeleteFile(path.c_str())) {
-                ok = false;
-                break;
-            }
-            continue;
+            ok = DeleteFile(path.c_str()) != FALSE;
+            return ok ? patcher::Walk::Next : patcher::Walk::Stop;
         }
         if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
             SetFileAttributes(path.c_str(), data.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!DeleteContents(path)) {
-                ok = false;
-                break;
-            }
-            RemoveDirectory(path.c_str());
-        } else if (!DeleteFile(path.c_str())) {
-            ok = false;
-            break;
+            ok = DeleteContents(path);
+            if (ok) RemoveDirectory(path.c_str());
+        } else {
+            ok = DeleteFile(path.c_str()) != FALSE;
         }
-    } while (FindNextFile(find, &data));
-    FindClose(find);
+        return ok ? patcher::Walk::Next : patcher::Walk::Stop;
+    });
     return ok;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
 #include "src/patcher/DelDir.h"
+#include "src/patcher/FolderWalk.h"
 #include "src/patcher/PathFunctions.h"
 #include "src/patcher/SafePath.h"
 
@@ -123,17 +124,12 @@ bool ExtractCurrent(void* unz, const ArchiveEntry& entry, const std::string& pat
 
 // Moves the staged tree into target, merging folders; false on a conflict or failure.
 bool MoveStagedTree(const std::string& staged, const std::string& target) {
-    WIN32_FIND_DATA data;
-    HANDLE find = FindFirstFile((staged + "\\*.*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return true;
     bool ok = true;
-    do {
-        if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
-        const std::string from = staged + "\\" + data.cFileName;
+    patcher::ForEachEntry(staged, [&](const WIN32_FIND_DATA& data, const std::string& from) {
         const std::string to = target + "\\" + data.cFileName;
         if (patcher::IsLink(to.c_str())) {
             ok = false;
-            break;
+            return patcher::Walk::Stop;
         }
         const DWORD existing = GetFileAttributes(to.c_str());
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -146,8 +142,8 @@ bool MoveStagedTree(const std::string& staged, const std::string& target) {
             ok = (existing == INVALID_FILE_ATTRIBUTES || !(existing & FILE_ATTRIBUTE_DIRECTORY)) &&
                  MoveFileEx(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
         }
-    } while (ok && FindNextFile(find, &data));
-    FindClose(find);
+        return ok ? patcher::Walk::Next : patcher::Walk::Stop;
+    });
     return ok;
 }
 
@@ -157,14 +153,9 @@ std::string StagingName() {
 }
 
 bool AddFolderToZip(void* zip, const std::string& folder, const std::string& entryPrefix) {
-    WIN32_FIND_DATA data;
-    HANDLE find = FindFirstFile((folder + "\\*.*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return true;
     bool ok = true;
-    do {
-        if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
-        const std::string path = folder + "\\" + data.cFileName;
-        if (patcher::IsLink(path.c_str())) continue;
+    patcher::ForEachEntry(folder, [&](const WIN32_FIND_DATA& data, const std::string& path) {
+        if (patcher::IsLink(path.c_str())) return patcher::Walk::Next;
         const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         const std::string name = entryPrefix + data.cFileName + (isFolder ? "/" : "");
         struct stat st {};
@@ -175,14 +166,14 @@ bool AddFolderToZip(void* zip, const std::string& folder, const std::string& ent
                                     Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
                                     nullptr, 0, (kMadeByUnix << 8) | 20, 0, 1) != ZIP_OK) {
             ok = false;
-            break;
+            return patcher::Walk::Stop;
         }
         if (!isFolder) {
             FILE* in = platform::OpenCFile(path.c_str(), "rb");
             if (!in) {
                 zipCloseFileInZip(zip);
                 ok = false;
-                break;
+                return patcher::Walk::Stop;
             }
             std::vector<char> buffer(64 * 1024);
             size_t n;
@@ -192,8 +183,8 @@ bool AddFolderToZip(void* zip, const std::string& folder, const std::string& ent
         }
         if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
         if (ok && isFolder) ok = AddFolderToZip(zip, path, name);
-    } while (ok && FindNextFile(find, &data));
-    FindClose(find);
+        return ok ? patcher::Walk::Next : patcher::Walk::Stop;
+    });
     return ok;
 }
 
@@ -299,18 +290,12 @@ int CFolderZip::DeleteFolderTree(const char* path) {
     if (!path || !*path) return 0;
     const std::string folder = StripTrailingSeparators(path);
     if (patcher::IsLink(folder.c_str())) return DeleteFile(folder.c_str()) ? 1 : 0;
-    WIN32_FIND_DATA data;
-    HANDLE find = FindFirstFile((folder + "\\*.*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
-            const std::string entry = folder + "\\" + data.cFileName;
-            if (!patcher::IsLink(entry.c_str()) && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFolderTree(entry.c_str());
-            else
-                DeleteFile(entry.c_str());
-        } while (FindNextFile(find, &data));
-        FindClose(find);
-    }
+    patcher::ForEachEntry(folder, [](const WIN32_FIND_DATA& data, const std::string& entry) {
+        if (!patcher::IsLink(entry.c_str()) && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            DeleteFolderTree(entry.c_str());
+        else
+            DeleteFile(entry.c_str());
+        return patcher::Walk::Next;
+    });
     return RemoveDirectory(folder.c_str()) ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/controls/Button.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/Progress.h"
@@ -18,24 +19,19 @@ namespace patcher {
 
 namespace {
 
-using platform::ui::DialogItemTemplate;
 using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
 constexpr UINT kNoId = 0xFFFF;  // controls the code never addresses
 
+// The updater's dialogs are centred, and all their controls visible.
 DialogTemplate Frame(const char* caption, int width, int height, DWORD extraStyle = 0) {
-    DialogTemplate t;
-    t.caption = caption;
-    t.fontName = "宋体";
-    t.fontSize = 9;
-    t.rect = RECT{0, 0, width, height};
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | extraStyle;
-    return t;
+    return platform::ui::DialogFrame(caption, width, height,
+                                     platform::ui::kModalDialogStyle | DS_CENTER | extraStyle);
 }
 
 void Add(DialogTemplate& t, const char* cls, UINT id, const char* text, RECT r, DWORD style) {
-    t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD | WS_VISIBLE, 0});
+    platform::ui::AddDialogItem(t, cls, id, text, r, style | WS_VISIBLE);
 }
 
 constexpr DWORD kNotesStyle = ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER;

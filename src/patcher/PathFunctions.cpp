@@ -4,6 +4,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/KernelObject.h"
 #include "platform/core/Process.h"
+#include "src/patcher/FolderWalk.h"
 #include "src/patcher/SafePath.h"
 
 #include <cstring>
@@ -28,22 +29,17 @@ size_t AfterLastBackslash(std::string_view path) {
 
 void CopyTree(const std::string& source, const std::string& target) {
     CreateFolderPath(target.c_str());
-    WIN32_FIND_DATA data;
-    HANDLE find = FindFirstFile((source + "\\*.*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
+    patcher::ForEachEntry(source, [&](const WIN32_FIND_DATA& data, const std::string& from) {
         const char* name = data.cFileName;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        const std::string from = source + "\\" + name;
         const std::string to = target + "\\" + name;
-        if (patcher::IsLink(from.c_str()) || patcher::IsLink(to.c_str())) continue;
+        if (patcher::IsLink(from.c_str()) || patcher::IsLink(to.c_str())) return patcher::Walk::Next;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             if (name[0] != '.') CopyTree(from, to);
         } else if (name[0] != '0') {
             CopyFile(from.c_str(), to.c_str(), FALSE);
         }
-    } while (FindNextFile(find, &data));
-    FindClose(find);
+        return patcher::Walk::Next;
+    });
 }
 
 }  // namespace

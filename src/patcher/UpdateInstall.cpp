@@ -9,6 +9,7 @@
 #include "platform/core/Spawn.h"
 #include "platform/core/Sync.h"
 #include "src/patcher/DelDir.h"
+#include "src/patcher/FolderWalk.h"
 #include "src/patcher/FolderZip.h"
 #include "src/patcher/INIOperater.h"
 #include "src/patcher/Log.h"
@@ -51,19 +52,14 @@ bool NamesProgram(const std::string& executable, const std::string& listed) {
 
 // Collects every entry below folder (relative Windows paths), files and folders.
 void ListTree(const std::string& folder, const std::string& relative, std::vector<std::string>& out) {
-    WIN32_FIND_DATA data;
-    HANDLE find = FindFirstFile((folder + "\\*.*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
+    patcher::ForEachEntry(folder, [&](const WIN32_FIND_DATA& data, const std::string& path) {
         const std::string rel =
             relative.empty() ? std::string(data.cFileName) : relative + "\\" + data.cFileName;
         out.push_back(rel);
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            !patcher::IsLink((folder + "\\" + data.cFileName).c_str()))
-            ListTree(folder + "\\" + data.cFileName, rel, out);
-    } while (FindNextFile(find, &data));
-    FindClose(find);
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !patcher::IsLink(path.c_str()))
+            ListTree(path, rel, out);
+        return patcher::Walk::Next;
+    });
 }
 
 }  // namespace
@@ -166,41 +162,35 @@ int CUpdateWork::BackupFolder(const char* folderPath) {
     const std::string unpackRoot = GetWorkPath().ToStdString() + "UnpakFiles";
     const std::string exePath = GetExePath().ToStdString();
     const std::string backupRoot = GetWorkPath().ToStdString() + "bakupfiles\\";
-    WIN32_FIND_DATA data;
-    HANDLE find = FindFirstFile((folder + "\\*.*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return 0;
     // The folder relative to the unpack folder, with a trailing backslash (empty at the top).
     std::string rel;
     if (folder.size() > unpackRoot.size() && folder.compare(0, unpackRoot.size(), unpackRoot) == 0)
         rel = folder.substr(unpackRoot.size() + 1) + "\\";
     int result = 1;
-    do {
-        const char* name = data.cFileName;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        const std::string path = folder + "\\" + name;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-            SetFileAttributes(path.c_str(), data.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!BackupFolder(path.c_str())) {
+    const bool listed =
+        patcher::ForEachEntry(folder, [&](const WIN32_FIND_DATA& data, const std::string& path) {
+            const char* name = data.cFileName;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+                SetFileAttributes(path.c_str(), data.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                if (BackupFolder(path.c_str())) return patcher::Walk::Next;
                 result = 0;
-                break;
+                return patcher::Walk::Stop;
             }
-            continue;
-        }
-        const std::string backupFolder = backupRoot + rel;
-        CreateFolderPath(backupFolder.c_str());
-        const std::string program = exePath + rel + name;
-        const DWORD attributes = GetFileAttributes(program.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            !CopyFile(program.c_str(), (backupFolder + name).c_str(), FALSE)) {
-            NotifyFormat(UpdateNotify::Error, "备份文件[%s]失败!", name);
-            result = 0;
-            break;
-        }
-        NotifyFormat(UpdateNotify::Progress, "正在备份文件[%s]...", name);
-    } while (FindNextFile(find, &data));
-    FindClose(find);
-    return result;
+            const std::string backupFolder = backupRoot + rel;
+            CreateFolderPath(backupFolder.c_str());
+            const std::string program = exePath + rel + name;
+            const DWORD attributes = GetFileAttributes(program.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !CopyFile(program.c_str(), (backupFolder + name).c_str(), FALSE)) {
+                NotifyFormat(UpdateNotify::Error, "备份文件[%s]失败!", name);
+                result = 0;
+                return patcher::Walk::Stop;
+            }
+            NotifyFormat(UpdateNotify::Progress, "正在备份文件[%s]...", name);
+            return patcher::Walk::Next;
+        });
+    return listed ? result : 0;
 }
 
 int CUpdateWork::CopyFolder(const char* source, const char* target) {

@@ -99,18 +99,28 @@ using namespace periodchart;
 
 // ---- template manager ----
 
-CIndModelMangeDlg::CIndModelMangeDlg(CWnd* pParent) : CMyDialog(IDD_IND_MODEL_MANAGE, pParent) {
+CIndModelDlgBase::CIndModelDlgBase(UINT idd, UINT listId, CWnd* pParent)
+    : CMyDialog(idd, pParent), m_nListId(listId) {
     RegisterTemplates();
 }
+
+CIndModelDlgBase::~CIndModelDlgBase() = default;
+
+void CIndModelDlgBase::DoDataExchange(CDataExchange* pDX) {
+    CMyDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, static_cast<int>(m_nListId), m_List);
+    DDX_Control(pDX, IDC_MODEL_NAME, m_edName);
+    DDX_Control(pDX, IDOK, m_btnOK);
+    DDX_Control(pDX, IDCANCEL, m_btnCancel);
+}
+
+CIndModelMangeDlg::CIndModelMangeDlg(CWnd* pParent)
+    : CIndModelDlgBase(IDD_IND_MODEL_MANAGE, IDC_MODEL_MANAGE_LIST, pParent) {}
 
 CIndModelMangeDlg::~CIndModelMangeDlg() = default;
 
 void CIndModelMangeDlg::DoDataExchange(CDataExchange* pDX) {
-    CMyDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_MODEL_MANAGE_LIST, m_List);
-    DDX_Control(pDX, IDC_MODEL_NAME, m_edName);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
+    CIndModelDlgBase::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_MODEL_UP, m_btnUp);
     DDX_Control(pDX, IDC_MODEL_DOWN, m_btnDown);
     DDX_Control(pDX, IDC_MODEL_RENAME, m_btnRename);
@@ -118,7 +128,7 @@ void CIndModelMangeDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CIndModelMangeDlg::OnInitDialog() {
-    CMyDialog::OnInitDialog();
+    CIndModelDlgBase::OnInitDialog();
     m_arrModel.clear();
     FillTemplateList(m_List, &m_arrModel);
     return FALSE;
@@ -195,7 +205,7 @@ const platform::ui::MessageTable* CIndModelMangeDlg::GetMessageTable() const {
         Map::Control<&CIndModelMangeDlg::OnMoveDown>(IDC_MODEL_DOWN, BN_CLICKED),
         Map::Notify<&CIndModelMangeDlg::OnListItemChanged>(IDC_MODEL_MANAGE_LIST, LVN_ITEMCHANGED),
     };
-    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    static const platform::ui::MessageTable kTable(kEntries, CIndModelDlgBase::GetMessageTable());
     return &kTable;
 }
 
@@ -209,23 +219,18 @@ void CIndModelMangeDlg::OnListItemChanged(NMHDR* pNMHDR, LRESULT*) {
 
 // ---- save-as dialog ----
 
-CIndModelSaveDlg::CIndModelSaveDlg(CWnd* pParent) : CMyDialog(IDD_IND_MODEL_SAVE, pParent) {
-    RegisterTemplates();
-}
+CIndModelSaveDlg::CIndModelSaveDlg(CWnd* pParent)
+    : CIndModelDlgBase(IDD_IND_MODEL_SAVE, IDC_MODEL_SAVE_LIST, pParent) {}
 
 CIndModelSaveDlg::~CIndModelSaveDlg() = default;
 
 void CIndModelSaveDlg::DoDataExchange(CDataExchange* pDX) {
-    CMyDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_MODEL_SAVE_LIST, m_List);
-    DDX_Control(pDX, IDC_MODEL_NAME, m_edName);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
+    CIndModelDlgBase::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_MODEL_SAVE, m_btnSave);
 }
 
 BOOL CIndModelSaveDlg::OnInitDialog() {
-    CMyDialog::OnInitDialog();
+    CIndModelDlgBase::OnInitDialog();
     FillTemplateList(m_List, nullptr);
     return FALSE;
 }
@@ -287,7 +292,7 @@ const platform::ui::MessageTable* CIndModelSaveDlg::GetMessageTable() const {
         Map::Control<&CIndModelSaveDlg::OnSave>(IDC_MODEL_SAVE, BN_CLICKED),
         Map::Notify<&CIndModelSaveDlg::OnHeaderDblClk>(kListHeaderId, HDN_ITEMDBLCLICK),
     };
-    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    static const platform::ui::MessageTable kTable(kEntries, CIndModelDlgBase::GetMessageTable());
     return &kTable;
 }
 

@@ -33,7 +33,26 @@ constexpr UINT IDC_MODEL_DELETE = 5009;
 constexpr UINT IDC_MODEL_NAME = 4286;
 }  // namespace periodchart
 
-class CIndModelMangeDlg : public CMyDialog {
+// What both template dialogs hold: the target view, the template list, the name box and the
+// OK and Cancel buttons, bound in that order.
+class CIndModelDlgBase : public CMyDialog {
+public:
+    CHisQuotesView* m_pView = nullptr;  // the target view, not owned
+    CListCtrl m_List;
+
+protected:
+    CIndModelDlgBase(UINT idd, UINT listId, CWnd* pParent);
+    ~CIndModelDlgBase() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    CmyXPButton m_btnOK, m_btnCancel;
+    CXPEditBox m_edName;
+
+private:
+    UINT m_nListId;
+};
+
+class CIndModelMangeDlg : public CIndModelDlgBase {
 public:
     explicit CIndModelMangeDlg(CWnd* pParent = nullptr);
     ~CIndModelMangeDlg() override;
@@ -45,10 +64,8 @@ public:
     void OnMoveUp();
     void OnMoveDown();
 
-    CHisQuotesView* m_pView = nullptr;  // the target view, not owned
     int m_bChanged = 0;
     std::vector<tagTechModeMng> m_arrModel;
-    CListCtrl m_List;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -59,11 +76,10 @@ private:
     void OnListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     int SelectedRow() const;
     void MoveRow(int from, int to);
-    CmyXPButton m_btnOK, m_btnCancel, m_btnUp, m_btnDown, m_btnRename, m_btnDelete;
-    CXPEditBox m_edName;
+    CmyXPButton m_btnUp, m_btnDown, m_btnRename, m_btnDelete;
 };
 
-class CIndModelSaveDlg : public CMyDialog {
+class CIndModelSaveDlg : public CIndModelDlgBase {
 public:
     explicit CIndModelSaveDlg(CWnd* pParent = nullptr);
     ~CIndModelSaveDlg() override;
@@ -74,9 +90,6 @@ public:
     // "保存": a new template, or the one of the same name after a question.
     void OnSave();
 
-    CHisQuotesView* m_pView = nullptr;  // the target view, not owned
-    CListCtrl m_List;
-
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
@@ -86,8 +99,7 @@ private:
     BOOL OnHeaderDblClk(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
     CString EnteredName() const;
     int BoundPeriod() const;
-    CmyXPButton m_btnOK, m_btnCancel, m_btnSave;
-    CXPEditBox m_edName;
+    CmyXPButton m_btnSave;
 };
 
 namespace periodchart {

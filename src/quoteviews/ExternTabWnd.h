@@ -53,14 +53,10 @@ public:
     ~CExternTabMoudle() override;
 
     // CModule overrides
-    int KeyDown(UINT) override { return 0; }
     void RequestData() override;
     void RemoveData(int nFlag) override;
     void ProcData(int nFlag) override;
     void SetStockID(LONG lStockID) override;
-    void Review(LONG) override {}
-    void StartReview() override {}
-    void EndReview() override {}
     void ApplyConfig() override;
 
     static int ShowModeOf(LONG stockId);

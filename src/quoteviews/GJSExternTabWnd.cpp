@@ -91,10 +91,6 @@ void CGJSExternTabMoudle::SetStockID(LONG lStockID) {
     if (m_pTrades) m_pTrades->SetStockID(lStockID);
 }
 
-int CGJSExternTabMoudle::KeyDown(UINT) {
-    return 0;
-}
-
 void CGJSExternTabMoudle::RequestData() {
     if (m_pBoard) m_pBoard->RequestData();
     if (m_pTrades) m_pTrades->RequestData();

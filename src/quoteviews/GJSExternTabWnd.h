@@ -27,14 +27,10 @@ public:
     ~CGJSExternTabMoudle() override;
 
     // CModule overrides
-    int KeyDown(UINT nChar) override;  // 0: no key is handled
-    void RequestData() override;       // both panels, the board first
+    void RequestData() override;  // both panels, the board first
     void RemoveData(int nFlag) override;
     void ProcData(int nFlag) override;
     void SetStockID(LONG lStockID) override;
-    void Review(LONG) override {}
-    void StartReview() override {}
-    void EndReview() override {}
     void ApplyConfig() override;
 
     static int KindOf(LONG stockId);

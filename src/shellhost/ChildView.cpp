@@ -9,6 +9,7 @@
 #include "src/panelbase/ChildViewCalls.h"
 #include "src/panelbase/Module.h"
 #include "src/panelbase/PanelView.h"
+#include "src/skinshell/base/NonClientFill.h"
 #include "src/stockdb/AfterDownDataDialog.h"
 #include "src/stockdb/StockTable.h"
 
@@ -293,12 +294,8 @@ void CChildView::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) {
 void CChildView::OnNcPaint() {
     CWindowDC dc(this);
     CRect window;
-    GetWindowRect(&window);
     CRect client;
-    GetClientRect(&client);
-    ClientToScreen(&client);
-    client.OffsetRect(-window.left, -window.top);
-    window.OffsetRect(-window.left, -window.top);
+    skinshell::NonClientRects(this, &window, &client);
 
     const int toolBar = g_MyMainFrameToolBarHight;
     CRgn outer;

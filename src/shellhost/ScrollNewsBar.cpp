@@ -1,6 +1,7 @@
 #include "src/shellhost/ScrollNewsBar.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/basekit/HttpRequest.h"
 #include "src/basekit/TextUtil.h"
 #include "src/panelbase/PopDlgForPaneView.h"
 #include "src/shellhost/ChildView.h"
@@ -232,12 +233,7 @@ std::string CScrollNewsBar::FetchNewsList(const char* url, const platform::HttpC
     try {
         CInternetSession session;
         session.SetCancelToken(cancel);
-        session.SetOption(INTERNET_OPTION_CONNECT_TIMEOUT, 5000);
-        session.SetOption(INTERNET_OPTION_SEND_TIMEOUT, 2000);
-        session.SetOption(INTERNET_OPTION_RECEIVE_TIMEOUT, 5000);
-        session.SetOption(INTERNET_OPTION_DATA_SEND_TIMEOUT, 2000);
-        session.SetOption(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, 5000);
-        session.SetOption(INTERNET_OPTION_CONNECT_RETRIES, 3);
+        http::ApplyTransferLimits(session);
         const DWORD flags =
             INTERNET_FLAG_RELOAD | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_TRANSFER_BINARY;
         std::unique_ptr<CHttpFile> file(session.OpenURL(url, 1, flags));

@@ -8,6 +8,7 @@
 
 #include "platform/afx/DataExchange.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/gdi/Icon.h"
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
@@ -42,16 +43,12 @@ void RegisterSysStateTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         using platform::ui::DlgRect;
-        platform::ui::DialogTemplate t;
-        t.caption = "状态信息";
-        t.rect = DlgRect(0, 0, 159, 238);
-        t.fontName = "宋体";
-        t.fontSize = 10;
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-        t.items.push_back({"Button", IDOK, "OK", DlgRect(117, 157, 42, 12), WS_CHILD | BS_DEFPUSHBUTTON, 0});
-        t.items.push_back(
-            {"SysListView32", CSysStateDialog::IDC_STATE_LIST, "", DlgRect(0, 1, 159, 235),
-             WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER, 0});
+        platform::ui::DialogTemplate t =
+            platform::ui::DialogFrame("状态信息", 159, 238, platform::ui::kModalDialogStyle, "宋体", 10);
+        platform::ui::AddDialogItem(t, "Button", IDOK, "OK", DlgRect(117, 157, 42, 12), BS_DEFPUSHBUTTON);
+        platform::ui::AddDialogItem(
+            t, "SysListView32", CSysStateDialog::IDC_STATE_LIST, "", DlgRect(0, 1, 159, 235),
+            WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER);
         platform::ui::SetDialogTemplate(ResourceModule(), MAKEINTRESOURCE(CSysStateDialog::IDD),
                                         std::move(t));
     });

@@ -9,6 +9,7 @@
 #include "platform/gdi/GdiClasses.h"
 #include "platform/gdi/MemDC.h"
 #include "platform/user/Input.h"
+#include "platform/user/MouseTracking.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -291,8 +292,7 @@ void CTabBarWnd::OnLButtonDown(UINT nFlags, CPoint point) {
 
 void CTabBarWnd::OnMouseMove(UINT nFlags, CPoint point) {
     if (!m_bTracking) {
-        TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 10};
-        if (::TrackMouseEvent(&tme)) m_bTracking = 1;
+        if (platform::ui::RequestMouseNotices(m_hWnd)) m_bTracking = 1;
     }
     TabInfo* dragged = m_bDragging ? SelectedTab() : nullptr;
     if (dragged) {

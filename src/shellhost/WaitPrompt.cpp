@@ -6,6 +6,7 @@
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/WindowDc.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/core/Path.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/user/Resources.h"
@@ -23,14 +24,10 @@ constexpr const char* kDefaultText = "请稍后，正在初始化数据...";
 void RegisterWaitTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
-        platform::ui::DialogTemplate t;
-        t.rect = RECT{0, 0, 199, 44};
-        t.fontName = "MS Shell Dlg";
-        t.fontSize = 8;
-        t.style = WS_POPUP;
-        t.items.push_back({"Static", CDlgWaitPromt::kAnimationID, "静态", RECT{4, 2, 48, 40}, WS_CHILD, 0});
-        t.items.push_back({"Button", CDlgWaitPromt::kCloseID, "Button1", RECT{183, 2, 194, 13},
-                           WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0});
+        platform::ui::DialogTemplate t = platform::ui::DialogFrame("", 199, 44, WS_POPUP, "MS Shell Dlg", 8);
+        platform::ui::AddDialogItem(t, "Static", CDlgWaitPromt::kAnimationID, "静态", RECT{4, 2, 48, 40}, 0);
+        platform::ui::AddDialogItem(t, "Button", CDlgWaitPromt::kCloseID, "Button1", RECT{183, 2, 194, 13},
+                                    WS_VISIBLE | BS_OWNERDRAW);
         platform::ui::SetDialogTemplate(shellhost::ResourceModule(), MAKEINTRESOURCE(CDlgWaitPromt::IDD),
                                         std::move(t));
     });

@@ -30,9 +30,10 @@ constexpr COLORREF kPressFill = RGB(224, 110, 40);
 constexpr int kHoverInset = 2;
 constexpr UINT kWatchElapse = 50;
 constexpr UINT kSwitchElapse = 10;
-constexpr WPARAM kDragMove = 0xF012;  // SC_MOVE with the caption hit code
 constexpr UINT kFirstDoubleClickId = 103;
 constexpr UINT kLastDoubleClickId = 104;
+// Menu buttons take the ids from CMenuBar::kFirstMenuButtonId on, one per top-level item.
+constexpr UINT kLastMenuButtonId = 0xFFFF;
 constexpr UINT kNarrowRightButton = 30025;
 constexpr int kNarrowRightWidth = 58;
 constexpr int kRightButtonWidth = 158;
@@ -171,7 +172,7 @@ CMenuButton* CMenuMouseTest::GetCurrentButton() const {
 
 // --- CMenuBar ---
 
-CMenuBar::CMenuBar() : m_pTitleImage(new CSkinImage) {}
+CMenuBar::CMenuBar() : CCaptionBar(WS_CLIPCHILDREN), m_pTitleImage(new CSkinImage) {}
 
 CMenuBar::~CMenuBar() {
     ClearMenu();
@@ -185,21 +186,8 @@ CMenuBar::~CMenuBar() {
     }
 }
 
-BOOL CMenuBar::CreateEx(CWnd* parent, DWORD style, int left, int top, int right, int bottom, UINT id) {
-    SetBorders(left, top, right, bottom);
-    m_dwFullStyle = style;
-    LPCTSTR cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
-    if (!CreateBar(cls, parent, style | WS_CLIPCHILDREN, id)) return FALSE;
-    SetWindowText("MenuBar");
-    return TRUE;
-}
-
-BOOL CMenuBar::Create(CWnd* parent, DWORD style, UINT id) {
-    return CreateEx(parent, style, m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder, id);
-}
-
 int CMenuBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CControlBar::OnCreate(lpCreateStruct) == -1) return -1;
+    if (CCaptionBar::OnCreate(lpCreateStruct) == -1) return -1;
     CreateFrameButtons();
     return 0;
 }
@@ -288,14 +276,8 @@ BOOL CMenuBar::AddRightMenuBtn(const CString& text, UINT id) {
     return TRUE;
 }
 
-CSize CMenuBar::CalcFixedLayout(BOOL, BOOL) {
-    CRect client;
-    if (CWnd* parent = GetParent()) parent->GetClientRect(&client);
-    return CSize(client.Width(), m_nBarHeight);
-}
-
 void CMenuBar::OnSize(UINT nType, int cx, int cy) {
-    CControlBar::OnSize(nType, cx, cy);
+    CCaptionBar::OnSize(nType, cx, cy);
     CRect client;
     GetClientRect(&client);
     LayoutButtons(client.Width());
@@ -352,24 +334,22 @@ BOOL CMenuBar::OnEraseBkgnd(CDC*) {
     return TRUE;
 }
 
-BOOL CMenuBar::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const UINT id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
-    if (id >= kFirstMenuButtonId && id < kFirstMenuButtonId + m_menuButtons.size()) {
-        TrackMenu(static_cast<int>(id - kFirstMenuButtonId));
-    } else if (code == BN_DOUBLECLICKED && id >= kFirstDoubleClickId && id <= kLastDoubleClickId) {
-        ToggleMaximise();
-        return TRUE;
-    }
-    return CControlBar::OnCommand(wParam, lParam);
+BOOL CMenuBar::OnMenuButton(UINT nID) {
+    if (nID - kFirstMenuButtonId < m_menuButtons.size())
+        TrackMenu(static_cast<int>(nID - kFirstMenuButtonId));
+    return FALSE;
 }
 
 const platform::ui::MessageTable* CMenuBar::GetMessageTable() const {
     using Map = platform::ui::MessageMap<CMenuBar>;
     static constexpr platform::ui::MessageEntry kEntries[] = {
         Map::CommandRange<&CMenuBar::OnCaptionButton>(kMinimiseId, kCloseId),
+        Map::CommandRange<&CMenuBar::OnMenuButton>(kFirstMenuButtonId, kLastMenuButtonId),
+        Map::ControlRange<&CMenuBar::OnMenuButton>(kFirstMenuButtonId, kLastMenuButtonId, BN_DOUBLECLICKED),
+        Map::ControlRange<&CMenuBar::ToggleMaximise>(kFirstDoubleClickId, kLastDoubleClickId,
+                                                     BN_DOUBLECLICKED),
     };
-    static const platform::ui::MessageTable kTable(kEntries, CControlBar::GetMessageTable());
+    static const platform::ui::MessageTable kTable(kEntries, CCaptionBar::GetMessageTable());
     return &kTable;
 }
 
@@ -425,17 +405,12 @@ void CMenuBar::OnTimer(UINT_PTR nIDEvent) {
         if (!next) next = m_mouseTest.GetCurrentButton();
         if (next) TrackMenu(static_cast<int>(next->GetMenuID()));
     }
-    CControlBar::OnTimer(nIDEvent);
-}
-
-void CMenuBar::OnLButtonDown(UINT, CPoint) {
-    ::ReleaseCapture();
-    if (CWnd* frame = GetParent()) frame->SendMessage(WM_SYSCOMMAND, kDragMove, 0);
+    CCaptionBar::OnTimer(nIDEvent);
 }
 
 void CMenuBar::OnLButtonUp(UINT nFlags, CPoint point) {
     ::ReleaseCapture();
-    CControlBar::OnLButtonUp(nFlags, point);
+    CCaptionBar::OnLButtonUp(nFlags, point);
 }
 
 void CMenuBar::OnLButtonDblClk(UINT, CPoint) {

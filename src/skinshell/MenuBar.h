@@ -17,9 +17,9 @@
 
 #include "src/skinshell/PictureButton.h"
 #include "src/skinshell/base/ButtonBase.h"
+#include "src/skinshell/base/CaptionParts.h"
 
 #include "outside/bcmenu/BCMenu.h"
-#include "platform/afx/ControlBar.h"
 #include "platform/core/CString.h"
 
 #include <vector>
@@ -91,12 +91,9 @@ private:
     int m_nCurrent = kNone;
 };
 
-class CMenuBar : public CControlBar {
+class CMenuBar : public skinshell::CCaptionBar {
 public:
-    // Child ids of the frame buttons and the first menu button.
-    static constexpr UINT kMinimiseId = 100;
-    static constexpr UINT kMaximiseId = 101;
-    static constexpr UINT kCloseId = 102;
+    // Child id of the first menu button (the frame buttons' are the caption bar's).
     static constexpr UINT kFirstMenuButtonId = 60000;
     // Timers while a popup is open: watching the cursor, and opening the next popup.
     static constexpr UINT_PTR kWatchTimer = 1;
@@ -104,12 +101,6 @@ public:
 
     CMenuBar();
     ~CMenuBar() override;
-
-    using CWnd::Create;
-    using CWnd::CreateEx;
-    // Borders (left, top, right, bottom), the style (window bits and CBRS_ bits), the id.
-    BOOL CreateEx(CWnd* parent, DWORD style, int left, int top, int right, int bottom, UINT id);
-    BOOL Create(CWnd* parent, DWORD style, UINT id);
 
     // Replaces the menu (its buttons go); TRUE when the resource loaded.
     BOOL LoadMenu(UINT nIDResource);
@@ -119,7 +110,6 @@ public:
     // A right-hand command button; 0 for a frame button's id or an id already added.
     BOOL AddRightMenuBtn(const CString& text, UINT id);
     myWBCMenu* GetMainMenu() { return &m_mainMenu; }
-    int GetBarHeight() const { return m_nBarHeight; }
     // Accepted for the frames' interface; nothing is stored or drawn.
     void SetTitleText(const CString&) {}
     void SetSoftwareVersion(const CString&, DWORD, int, int) {}
@@ -136,23 +126,20 @@ public:
     // nothing without a menu or a submenu there.
     void TrackMenu(int index);
 
-    // CControlBar overrides
-    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
-    // The bar's buttons are not updated through the command-update walk.
-    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
-
 protected:
     // CWnd overrides
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    // The caption buttons: minimise, maximise or restore, close.
+    // The menu buttons, the double-clicked title, the caption buttons.
     const platform::ui::MessageTable* GetMessageTable() const override;
+    // A menu button's command (any notification) opens its popup, then goes on along the
+    // routing (FALSE); an id past the menu buttons is passed on at once.
+    BOOL OnMenuButton(UINT nID);
+    // The caption buttons: minimise, maximise or restore, close.
     void OnCaptionButton(UINT nID);
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnTimer(UINT_PTR nIDEvent) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 
@@ -167,13 +154,11 @@ protected:
 
     myWBCMenu m_mainMenu;
     std::vector<CMenuButton*> m_menuButtons;  // owned
-    DWORD m_dwFullStyle = 0;
     CPictureButton m_btnMax;
     CPictureButton m_btnMin;
     CPictureButton m_btnClose;
     std::vector<UINT> m_rightIds;
     int m_nMenuEnd = 0;
-    int m_nBarHeight = 30;
     CMenuMouseTest m_mouseTest{&m_menuButtons};
     CSkinImage* m_pTitleImage = nullptr;       // owned
     std::vector<CMenuButton*> m_rightButtons;  // owned

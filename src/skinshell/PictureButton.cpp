@@ -1,6 +1,7 @@
 #include "src/skinshell/PictureButton.h"
 
 #include "src/skinshell/SkinResources.h"
+#include "src/skinshell/base/CaptionParts.h"
 #include "src/skinshell/base/SkinDraw.h"
 
 #include "platform/core/Path.h"
@@ -9,17 +10,6 @@
 #include "platform/gdi/Icon.h"
 #include "platform/user/Input.h"
 #include "platform/user/Resources.h"
-
-namespace skinshell {
-
-void DragGrandparent(CWnd* child) {
-    ::ReleaseCapture();
-    CWnd* parent = child ? child->GetParent() : nullptr;
-    CWnd* grandparent = parent ? parent->GetParent() : nullptr;
-    if (grandparent) grandparent->SendMessage(WM_SYSCOMMAND, 0xF012, 0);
-}
-
-}  // namespace skinshell
 
 // ---- CPictureButton -----------------------------------------------------------------------------
 

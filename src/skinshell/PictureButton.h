@@ -78,8 +78,3 @@ public:
     CSysIconButton() = default;
     ~CSysIconButton() override = default;
 };
-
-namespace skinshell {
-// Releases the capture and asks the window two levels above to start a drag move.
-void DragGrandparent(CWnd* child);
-}  // namespace skinshell

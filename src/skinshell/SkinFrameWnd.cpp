@@ -1,7 +1,7 @@
 #include "src/skinshell/SkinFrameWnd.h"
 
 #include "src/skinshell/ColorSolution.h"
-#include "src/skinshell/NonClientFill.h"
+#include "src/skinshell/base/NonClientFill.h"
 
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"

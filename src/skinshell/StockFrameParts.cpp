@@ -1,6 +1,6 @@
 #include "src/skinshell/StockFrameParts.h"
 
-#include "src/skinshell/NonClientFill.h"
+#include "src/skinshell/base/NonClientFill.h"
 
 #include "platform/gdi/Dc.h"
 #include "platform/user/Window.h"

@@ -10,6 +10,7 @@
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/Icon.h"
 #include "platform/user/Input.h"
+#include "platform/user/MouseTracking.h"
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
 
@@ -214,11 +215,7 @@ void CTabToolBar::OnMouseMove(UINT nFlags, CPoint point) {
     Invalidate(TRUE);
     if (!m_bTracking) {
         m_bTracking = true;
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof tme;
-        tme.dwFlags = TME_LEAVE;
-        tme.hwndTrack = m_hWnd;
-        ::TrackMouseEvent(&tme);
+        platform::ui::RequestMouseNotices(m_hWnd);
     }
     CControlBar::OnMouseMove(nFlags, point);
 }

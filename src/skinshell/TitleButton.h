@@ -3,19 +3,14 @@
 // in the scheme's title colour on the main-bar gradient; a left press drags the window two
 // levels up (WM_SYSCOMMAND 0xF012 to its grandparent). WM_ERASEBKGND does nothing.
 
-#include "platform/afx/Button.h"
+#include "src/skinshell/base/CaptionParts.h"
 
-class CTitleButton : public CButton {
+class CTitleButton : public skinshell::CTitleStrip {
 public:
     CTitleButton() = default;
     ~CTitleButton() override = default;
 
-    // CButton overrides
-    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
-
 protected:
-    // CWnd overrides
-    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
+    // skinshell::CTitleStrip overrides: the colours of the current scheme.
+    Colours StripColours() const override;
 };

@@ -7,8 +7,10 @@
 #include "src/appstate/GlobalState.h"
 
 #include "platform/afx/ListCtrl.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/TabCtrl.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Sync.h"
 #include "platform/gdi/Dc.h"
@@ -39,17 +41,12 @@ constexpr COLORREF kStatusColour = RGB(0, 0, 255);
 
 // The template of the dialog in this library's resources.
 HINSTANCE RegisterTemplate() {
-    using platform::ui::DialogItemTemplate;
+    using platform::ui::AddDialogItem;
     using platform::ui::DlgRect;
     HINSTANCE library = platform::ui::ResourceLibrary(CAfterDownDataDialog::kLibraryName);
-    platform::ui::DialogTemplate t;
-    t.caption = "盘后数据下载";
-    t.rect = DlgRect(0, 0, 293, 249);
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    t.fontName = "宋体";
-    t.fontSize = 9;
+    platform::ui::DialogTemplate t = platform::ui::DialogFrame("盘后数据下载", 293, 249);
     auto add = [&](const char* cls, UINT id, const char* text, RECT r, DWORD style) {
-        t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD | WS_VISIBLE, 0});
+        AddDialogItem(t, cls, id, text, r, style | WS_VISIBLE);
     };
     // The tab control and its pages leave the status line that lies over them alone.
     add("SysTabControl32", CAfterDownDataDialog::IDC_TAB, "", DlgRect(5, 7, 278, 211),
@@ -189,32 +186,29 @@ BOOL CAfterDownDataDialog::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CAfterDownDataDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-    if (LOWORD(wParam) == IDC_START && HIWORD(wParam) == BN_CLICKED) {
-        OnDowndata();
-        return TRUE;
-    }
-    return CMyDialog::OnCommand(wParam, lParam);
+const platform::ui::MessageTable* CAfterDownDataDialog::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CAfterDownDataDialog>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Control<&CAfterDownDataDialog::OnDowndata>(IDC_START, BN_CLICKED),
+        Map::Notify<&CAfterDownDataDialog::OnTabSelChange>(IDC_TAB, TCN_SELCHANGE),
+        Map::Message<&CAfterDownDataDialog::OnNotifyDownOver>(kDownOverMessage),
+        Map::Message<&CAfterDownDataDialog::OnDownLoadFunFileMessage>(kHisProgressMessage),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CMyDialog::GetMessageTable());
+    return &kTable;
 }
 
-BOOL CAfterDownDataDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->idFrom == IDC_TAB && header->code == TCN_SELCHANGE) {
-        OnSelchangeDowndataTab();
-        if (pResult) *pResult = 0;
-        return TRUE;
-    }
-    return CMyDialog::OnNotify(wParam, lParam, pResult);
+void CAfterDownDataDialog::OnTabSelChange(NMHDR*, LRESULT* pResult) {
+    OnSelchangeDowndataTab();
+    if (pResult) *pResult = 0;
 }
 
-LRESULT CAfterDownDataDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kDownOverMessage) return OnNotifyDownOver(wParam, lParam);
-    if (message == kHisProgressMessage) return OnDownLoadFunFileMessage(wParam, lParam);
-    if (message == WM_TIMER && wParam == kStatusTimer) {
+void CAfterDownDataDialog::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kStatusTimer) {
         ShowHeldStatus();
-        return 0;
+        return;
     }
-    return CMyDialog::WindowProc(message, wParam, lParam);
+    CMyDialog::OnTimer(nIDEvent);
 }
 
 HBRUSH CAfterDownDataDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

@@ -117,14 +117,16 @@ public:
     DWORD m_dwLastClick = 0;
 
 protected:
+    // CCmdTarget overrides: the start button, the tab change and the worker's messages.
+    const platform::ui::MessageTable* GetMessageTable() const override;
     // CWnd overrides
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
     void OnDestroy() override;
 
 private:
+    void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
+
     // What one run reads, taken on the user-interface thread when it starts.
     struct RunSettings {
         int tab = 0;

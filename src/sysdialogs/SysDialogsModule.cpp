@@ -6,6 +6,7 @@
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/DateTime.h"
 #include "platform/controls/Dialog.h"
+#include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/controls/Edit.h"
 #include "platform/controls/ListBox.h"
 #include "platform/controls/ListCtrl.h"
@@ -19,52 +20,39 @@ namespace sysdialogs {
 
 namespace {
 
-using platform::ui::DialogItemTemplate;
+using platform::ui::AddDialogItem;
+using platform::ui::DialogFrame;
 using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
 constexpr UINT kNoId = 0xFFFF;
 constexpr DWORD kPush = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
-void Add(DialogTemplate& t, const char* cls, UINT id, const char* text, RECT r, DWORD style) {
-    t.items.push_back(DialogItemTemplate{cls, id, text, r, style | WS_CHILD, 0});
-}
-
-DialogTemplate Frame(const char* caption, int cx, int cy, DWORD style) {
-    DialogTemplate t;
-    t.caption = caption;
-    t.rect = DlgRect(0, 0, cx, cy);
-    t.style = style;
-    t.fontName = "宋体";
-    t.fontSize = 9;
-    return t;
-}
-
-constexpr DWORD kPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+constexpr DWORD kPopup = platform::ui::kModalDialogStyle;
 constexpr DWORD kPage = WS_CHILD | WS_CAPTION | WS_DISABLED;
 
 DialogTemplate SysConfigTemplate() {
-    DialogTemplate t = Frame("系统参数", 318, 251, kPopup);
+    DialogTemplate t = DialogFrame("系统参数", 318, 251, kPopup);
     // Below the sheet, whose height follows its largest page.
-    Add(t, "Button", IDOK, "确定", DlgRect(196, 234, 50, 13), kPush | BS_DEFPUSHBUTTON);
-    Add(t, "Button", IDC_SYSCONFIG_CANCEL, "取消", DlgRect(258, 234, 50, 13), kPush);
+    AddDialogItem(t, "Button", IDOK, "确定", DlgRect(196, 234, 50, 13), kPush | BS_DEFPUSHBUTTON);
+    AddDialogItem(t, "Button", IDC_SYSCONFIG_CANCEL, "取消", DlgRect(258, 234, 50, 13), kPush);
     return t;
 }
 
 // The scheme box takes typed names (a new scheme), so it is a drop-down with an edit field.
 DialogTemplate ColorTemplate() {
-    DialogTemplate t = Frame("配色设置", 301, 177, kPage);
-    Add(t, "Static", kNoId, "系统配色方案", DlgRect(7, 9, 52, 8), WS_VISIBLE | SS_LEFT);
-    Add(t, "ComboBox", IDC_COLOR_SCHEME, "", DlgRect(60, 7, 120, 120),
-        WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL);
-    Add(t, "ListBox", IDC_COLOR_SLOTS, "", DlgRect(7, 25, 100, 145),
-        WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT);
-    Add(t, "Button", IDC_COLOR_OTHER, "其它颜色", DlgRect(236, 7, 58, 14), kPush);
-    Add(t, "Button", kNoId, "颜色", DlgRect(114, 25, 180, 145), WS_VISIBLE | BS_GROUPBOX);
+    DialogTemplate t = DialogFrame("配色设置", 301, 177, kPage);
+    AddDialogItem(t, "Static", kNoId, "系统配色方案", DlgRect(7, 9, 52, 8), WS_VISIBLE | SS_LEFT);
+    AddDialogItem(t, "ComboBox", IDC_COLOR_SCHEME, "", DlgRect(60, 7, 120, 120),
+                  WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL);
+    AddDialogItem(t, "ListBox", IDC_COLOR_SLOTS, "", DlgRect(7, 25, 100, 145),
+                  WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT);
+    AddDialogItem(t, "Button", IDC_COLOR_OTHER, "其它颜色", DlgRect(236, 7, 58, 14), kPush);
+    AddDialogItem(t, "Button", kNoId, "颜色", DlgRect(114, 25, 180, 145), WS_VISIBLE | BS_GROUPBOX);
     for (int i = 0; i < kColorButtons; ++i) {
         const int row = i / 4, col = i % 4;
-        Add(t, "Button", IDC_COLOR_FIRST + i, "", DlgRect(122 + col * 42, 38 + row * 21, 36, 16),
-            WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW);
+        AddDialogItem(t, "Button", IDC_COLOR_FIRST + i, "", DlgRect(122 + col * 42, 38 + row * 21, 36, 16),
+                      WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW);
     }
     return t;
 }
@@ -76,7 +64,7 @@ DialogTemplate SettingTemplate() {
         "退出程序时,弹出提示",   "接受短线精灵提示",         "初始默认显示滚动资讯栏",
         "启用报价表左侧导航条",  "启用分析图左侧导航条",     "分笔表用成交金额代替成交笔数",
         "启用新版分时资金"};
-    DialogTemplate t = Frame("常用参数", 309, 186, kPage);
+    DialogTemplate t = DialogFrame("常用参数", 309, 186, kPage);
     // Two columns of the visible check boxes; the hidden one takes the last place.
     int place = 0;
     for (int i = 0; i < kSettingChecks; ++i) {
@@ -85,35 +73,37 @@ DialogTemplate SettingTemplate() {
         const int at = hidden ? kSettingChecks - 1 : place++;
         const int col = at < 6 ? 0 : 1, row = at < 6 ? at : at - 6;
         const DWORD style = WS_TABSTOP | BS_AUTOCHECKBOX | (hidden ? 0 : WS_VISIBLE);
-        Add(t, "Button", id, kChecks[i], DlgRect(10 + col * 150, 10 + row * 15, 140, 10), style);
+        AddDialogItem(t, "Button", id, kChecks[i], DlgRect(10 + col * 150, 10 + row * 15, 140, 10), style);
     }
-    Add(t, "Button", kNoId, "状态栏刷新时间", DlgRect(10, 118, 140, 26), WS_VISIBLE | BS_GROUPBOX);
+    AddDialogItem(t, "Button", kNoId, "状态栏刷新时间", DlgRect(10, 118, 140, 26), WS_VISIBLE | BS_GROUPBOX);
     const char* const refresh[] = {"3秒", "6秒", "9秒"};
     for (int i = 0; i < 3; ++i)
-        Add(t, "Button", IDC_SETTING_REFRESH3 + i, refresh[i], DlgRect(18 + i * 42, 130, 38, 10),
-            WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0));
-    Add(t, "Button", kNoId, "多股同列数", DlgRect(160, 118, 140, 26), WS_VISIBLE | BS_GROUPBOX);
+        AddDialogItem(t, "Button", IDC_SETTING_REFRESH3 + i, refresh[i], DlgRect(18 + i * 42, 130, 38, 10),
+                      WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0));
+    AddDialogItem(t, "Button", kNoId, "多股同列数", DlgRect(160, 118, 140, 26), WS_VISIBLE | BS_GROUPBOX);
     const char* const charts[] = {"4图", "9图", "16图"};
     for (int i = 0; i < 3; ++i)
-        Add(t, "Button", IDC_SETTING_CHARTS4 + i, charts[i], DlgRect(168 + i * 42, 130, 38, 10),
-            WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0));
-    Add(t, "Static", kNoId, "设置交易程序", DlgRect(10, 156, 50, 8), SS_LEFT);
-    Add(t, "Edit", IDC_SETTING_TRADEPATH, "", DlgRect(62, 154, 180, 12), WS_BORDER | ES_AUTOHSCROLL);
-    Add(t, "Button", IDC_SETTING_BROWSE, "浏览", DlgRect(248, 153, 40, 14), WS_TABSTOP | BS_PUSHBUTTON);
+        AddDialogItem(t, "Button", IDC_SETTING_CHARTS4 + i, charts[i], DlgRect(168 + i * 42, 130, 38, 10),
+                      WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0));
+    AddDialogItem(t, "Static", kNoId, "设置交易程序", DlgRect(10, 156, 50, 8), SS_LEFT);
+    AddDialogItem(t, "Edit", IDC_SETTING_TRADEPATH, "", DlgRect(62, 154, 180, 12),
+                  WS_BORDER | ES_AUTOHSCROLL);
+    AddDialogItem(t, "Button", IDC_SETTING_BROWSE, "浏览", DlgRect(248, 153, 40, 14),
+                  WS_TABSTOP | BS_PUSHBUTTON);
     return t;
 }
 
 DialogTemplate TechsTemplate() {
-    DialogTemplate t = Frame("系统指标 ", 300, 188, kPage);
+    DialogTemplate t = DialogFrame("系统指标 ", 300, 188, kPage);
     constexpr DWORD kList = WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
                             LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER;
-    Add(t, "SysListView32", IDC_TECHS_ALL, "", DlgRect(7, 7, 124, 174), kList);
-    Add(t, "Button", IDC_TECHS_ADD, "增加", DlgRect(136, 40, 28, 14), kPush);
-    Add(t, "Button", IDC_TECHS_DELETE, "删除", DlgRect(136, 64, 28, 14), kPush);
-    Add(t, "Button", IDC_TECHS_UP, "上移", DlgRect(136, 100, 28, 14), kPush);
-    Add(t, "Button", IDC_TECHS_DOWN, "下移", DlgRect(136, 124, 28, 14), kPush);
-    Add(t, "Button", kNoId, "常用指标", DlgRect(168, 2, 126, 182), WS_VISIBLE | BS_GROUPBOX);
-    Add(t, "SysListView32", IDC_TECHS_USED, "", DlgRect(173, 14, 116, 165), kList);
+    AddDialogItem(t, "SysListView32", IDC_TECHS_ALL, "", DlgRect(7, 7, 124, 174), kList);
+    AddDialogItem(t, "Button", IDC_TECHS_ADD, "增加", DlgRect(136, 40, 28, 14), kPush);
+    AddDialogItem(t, "Button", IDC_TECHS_DELETE, "删除", DlgRect(136, 64, 28, 14), kPush);
+    AddDialogItem(t, "Button", IDC_TECHS_UP, "上移", DlgRect(136, 100, 28, 14), kPush);
+    AddDialogItem(t, "Button", IDC_TECHS_DOWN, "下移", DlgRect(136, 124, 28, 14), kPush);
+    AddDialogItem(t, "Button", kNoId, "常用指标", DlgRect(168, 2, 126, 182), WS_VISIBLE | BS_GROUPBOX);
+    AddDialogItem(t, "SysListView32", IDC_TECHS_USED, "", DlgRect(173, 14, 116, 165), kList);
     return t;
 }
 
@@ -128,24 +118,22 @@ struct PageLayout {
 };
 
 DialogTemplate PageTemplate(const PageLayout& l) {
-    DialogTemplate t;
-    t.rect = DlgRect(0, 0, 277, 185);
-    t.style = WS_CHILD;
-    t.fontName = "宋体";
-    t.fontSize = 9;
+    DialogTemplate t = DialogFrame("", 277, 185, WS_CHILD);
     constexpr DWORD kCheck = WS_VISIBLE | WS_TABSTOP | BS_CHECKBOX;
-    Add(t, "Button", IDC_DOWN_ITEM, l.item, DlgRect(l.itemAt.x, l.itemAt.y, 130, 10), kCheck);
-    if (l.all) Add(t, "Button", IDC_DOWN_ALL, l.all, DlgRect(l.allAt.x, l.allAt.y, 140, 10), kCheck);
+    AddDialogItem(t, "Button", IDC_DOWN_ITEM, l.item, DlgRect(l.itemAt.x, l.itemAt.y, 130, 10), kCheck);
+    if (l.all)
+        AddDialogItem(t, "Button", IDC_DOWN_ALL, l.all, DlgRect(l.allAt.x, l.allAt.y, 140, 10), kCheck);
     if (l.start.left >= 0) {
         constexpr DWORD kPicker = WS_VISIBLE | WS_TABSTOP | DTS_SHORTDATEFORMAT | DTS_RIGHTALIGN;
-        Add(t, "SysDateTimePick32", IDC_DOWN_START, "", l.start, kPicker);
-        Add(t, "SysDateTimePick32", IDC_DOWN_END, "", l.end, kPicker);
+        AddDialogItem(t, "SysDateTimePick32", IDC_DOWN_START, "", l.start, kPicker);
+        AddDialogItem(t, "SysDateTimePick32", IDC_DOWN_END, "", l.end, kPicker);
     }
-    Add(t, "SysListView32", IDC_DOWN_LIST, "", l.list,
-        WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS);
+    AddDialogItem(t, "SysListView32", IDC_DOWN_LIST, "", l.list,
+                  WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS);
     constexpr DWORD kPush = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-    Add(t, "Button", IDC_DOWN_ADD, "添加股票", DlgRect(l.addAt.x, l.addAt.y, 48, 14), kPush);
-    Add(t, "Button", IDC_DOWN_REMOVE, "移出股票", DlgRect(l.removeAt.x, l.removeAt.y, 43, 14), kPush);
+    AddDialogItem(t, "Button", IDC_DOWN_ADD, "添加股票", DlgRect(l.addAt.x, l.addAt.y, 48, 14), kPush);
+    AddDialogItem(t, "Button", IDC_DOWN_REMOVE, "移出股票", DlgRect(l.removeAt.x, l.removeAt.y, 43, 14),
+                  kPush);
     return t;
 }
 

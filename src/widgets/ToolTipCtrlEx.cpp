@@ -2,7 +2,7 @@
 // gradient, the body and the border.
 #include "src/widgets/ToolTipCtrlEx.h"
 
-#include "src/skinshell/NonClientFill.h"
+#include "src/skinshell/base/NonClientFill.h"
 
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"

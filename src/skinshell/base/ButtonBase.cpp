@@ -4,6 +4,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/user/Input.h"
+#include "platform/user/MouseTracking.h"
 #include "platform/user/SysMetrics.h"
 
 namespace {
@@ -99,11 +100,7 @@ void CButtonBase::OnMouseIn() {
 
 void CButtonBase::OnMouseMove(UINT nFlags, CPoint point) {
     if (!m_bHover) OnMouseIn();
-    TRACKMOUSEEVENT tme{};
-    tme.cbSize = sizeof tme;
-    tme.dwFlags = TME_LEAVE;
-    tme.hwndTrack = m_hWnd;
-    ::TrackMouseEvent(&tme);
+    platform::ui::RequestMouseNotices(m_hWnd);
     CButton::OnMouseMove(nFlags, point);
 }
 
