@@ -9,6 +9,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/gdi/PenScope.h"
 #include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/Dc.h"
@@ -63,11 +64,9 @@ void DrawRows(CDC* pDC, const std::vector<tagPointInfoCost>& points, COLORREF co
 }
 
 void DrawMarker(CDC* pDC, int style, int width, COLORREF color, int x1, int x2, int y) {
-    CPen pen(style, width, color);
-    CPen* old = pDC->SelectObject(&pen);
+    const platform::PenScope pen(pDC, style, width, color);
     pDC->MoveTo(x1, y);
     pDC->LineTo(x2, y);
-    pDC->SelectObject(old);
 }
 
 }  // namespace
@@ -373,15 +372,8 @@ void CCostMode::DrawHeader(CDC* pDC) {
     for (int i = 0; i < 3; ++i) {
         pDC->FillSolidRect(&m_rcButton[i], m_btnColor[i]);
         if (i == m_nMode) {
-            CPen pen(PS_SOLID, 1, kModeFrame);
-            CPen* old = pDC->SelectObject(&pen);
-            const CRect& b = m_rcButton[i];
-            pDC->MoveTo(b.left, b.top);
-            pDC->LineTo(b.right - 1, b.top);
-            pDC->LineTo(b.right - 1, b.bottom - 1);
-            pDC->LineTo(b.left, b.bottom - 1);
-            pDC->LineTo(b.left, b.top);
-            pDC->SelectObject(old);
+            const platform::PenScope pen(pDC, PS_SOLID, 1, kModeFrame);
+            platform::OutlineRect(pDC, m_rcButton[i]);
         }
     }
     if (g_MyChildView) {

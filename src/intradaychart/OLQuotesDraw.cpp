@@ -14,6 +14,7 @@
 #include "outside/sweepview/Radar.h"
 #include "outside/tablectl/Field.h"
 
+#include "platform/gdi/PenScope.h"
 #include "platform/afx/Wnd.h"
 #include "platform/controls/ImageList.h"
 #include "platform/gdi/Dc.h"
@@ -159,7 +160,7 @@ void COLQuotes::Draw(CDC* pDC, int erase) {
     }
 
     if (m_pView) {
-        intraday::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
+        platform::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
         const CRect& r = m_rect;
         if (m_pView->m_bBorderLeft) intraday::Line(pDC, r.left, r.top, r.left, r.bottom);
         if (m_pView->m_bBorderTop) intraday::Line(pDC, r.left, r.top, r.right, r.top);

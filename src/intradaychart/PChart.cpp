@@ -12,6 +12,7 @@
 #include "outside/sweepview/Radar.h"
 #include "outside/tablectl/Field.h"
 
+#include "platform/gdi/PenScope.h"
 #include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
@@ -53,7 +54,7 @@ float COLQuotesPane::Y2Value(int) {
 
 void COLQuotesPane::InvertCross(CDC* pDC, short pos, int top, int row) {
     if (!pDC || pos < 0 || !m_pChart) return;
-    intraday::PenScope pen(pDC, PS_SOLID, 1, Colour(10));
+    platform::PenScope pen(pDC, PS_SOLID, 1, Colour(10));
     pDC->SetROP2(R2_NOT);
     const int x = m_pChart->Pos2X(pos);
     intraday::Line(pDC, x, top, x, m_rect.bottom - 1);
@@ -246,7 +247,7 @@ void CPChart::DrawFrame(CDC* pDC, int frame, int erase) {
     if (erase) EraseMargins(pDC);
     CBrush frameBrush(Colour(6));
     if (frame) pDC->FrameRect(&rc, &frameBrush);
-    intraday::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
+    platform::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
     pDC->SetBkColor(Colour(0));
     if (frame) DrawTimeLines(pDC);
 
@@ -309,7 +310,7 @@ void CPChart::DrawPrice(CDC* pDC) {
         pts.clear();
     };
     {
-        intraday::PenScope pen(pDC, PS_SOLID, 1, Colour(23));
+        platform::PenScope pen(pDC, PS_SOLID, 1, Colour(23));
         for (int i = D - 2; i >= 0; --i) {
             if (i >= static_cast<int>(c.m_HisDays.size()) || !c.m_HisDays[static_cast<size_t>(i)]) continue;
             const tagHISMINUTE& day = *c.m_HisDays[static_cast<size_t>(i)];
@@ -334,18 +335,18 @@ void CPChart::DrawPrice(CDC* pDC) {
         float up = 0, down = 0;
         if (g_MypUserRadar->GetUpDownPric(c.m_lStockID, &up, &down)) {
             if (m_fMax > up) {
-                intraday::PenScope pen(pDC, PS_DOT, 1, Colour(25));
+                platform::PenScope pen(pDC, PS_DOT, 1, Colour(25));
                 intraday::Line(pDC, x1, Value2Y(up, 1), x2, Value2Y(up, 1));
             }
             if (m_fMin < down) {
-                intraday::PenScope pen(pDC, PS_DOT, 1, Colour(13));
+                platform::PenScope pen(pDC, PS_DOT, 1, Colour(13));
                 intraday::Line(pDC, x1, Value2Y(down, 1), x2, Value2Y(down, 1));
             }
         }
     }
     for (const auto& cell : c.m_Fields) {
         if (cell->m_nFieldID == 52 && cell->m_fValue > 0) {
-            intraday::PenScope pen(pDC, PS_DOT, 1, Colour(13));
+            platform::PenScope pen(pDC, PS_DOT, 1, Colour(13));
             const int y = Value2Y(cell->m_fValue, 1);
             intraday::Line(pDC, x1, y, x2, y);
             break;
@@ -357,7 +358,7 @@ void CPChart::DrawPrice(CDC* pDC) {
         const COLQuotesRefStocks* ref = c.m_RefStocks.GetRefStocksByIndex(k);
         const float close = ref ? ref->m_fDay[0] : 0.0f;
         if (!ref || !ref->m_pMinutes || close <= 0) continue;
-        intraday::PenScope pen(pDC, PS_SOLID, 1, c.m_RefStocks.GetRefColor(k));
+        platform::PenScope pen(pDC, PS_SOLID, 1, c.m_RefStocks.GetRefColor(k));
         const float scale = m_fBasePrice / close;
         for (int m = 0; m < std::min<int>(ref->m_nReceived, per); ++m)
             pts.push_back({x_of(m, D - 1), Value2Y(ref->m_pMinutes[m].fPrice * scale, 1)});
@@ -380,7 +381,7 @@ void CPChart::DrawAve(CDC* pDC) {
     const CStock* s = g_MyGetStock(c.m_lStockID);
     const int D = c.m_nDays;
     const int per = c.m_nMinutes;
-    intraday::PenScope pen(pDC, PS_SOLID, 1, Colour(24));
+    platform::PenScope pen(pDC, PS_SOLID, 1, Colour(24));
     std::vector<POINT> pts;
     pts.reserve(static_cast<size_t>(per));
     auto flush = [&]() {
@@ -407,7 +408,7 @@ void CPChart::DrawAve(CDC* pDC) {
 
 void CPChart::DrawBid(CDC* pDC) {
     COLQuotes& c = *m_pChart;
-    intraday::PenScope pen(pDC, PS_SOLID, 1, Colour(23));
+    platform::PenScope pen(pDC, PS_SOLID, 1, Colour(23));
     bool first = true;
     for (int i = 0; i < c.m_nBidCount && i < intraday::kBidEntries; ++i) {
         if (c.m_Bid[i].fPrice <= 0) continue;

@@ -61,13 +61,4 @@ int Text(CDC* pDC, const CString& text, CRect rc, COLORREF colour, UINT format) 
     return pDC->GetTextExtent(text).cx;
 }
 
-PenScope::PenScope(CDC* pDC, int style, int width, COLORREF colour)
-    : m_pDC(pDC),
-      m_pPen(std::make_unique<CPen>(style, width, colour)),
-      m_pOld(pDC->SelectObject(m_pPen.get())) {}
-
-PenScope::~PenScope() {
-    m_pDC->SelectObject(m_pOld);
-}
-
 }  // namespace intraday

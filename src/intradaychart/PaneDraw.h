@@ -44,18 +44,4 @@ void Line(CDC* pDC, int x1, int y1, int x2, int y2);
 // Text in rc with the format (DT_SINGLELINE | DT_VCENTER added), in colour; returns its width.
 int Text(CDC* pDC, const CString& text, CRect rc, COLORREF colour, UINT format);
 
-// Selects a pen for its lifetime and puts the previous one back.
-class PenScope {
-public:
-    PenScope(CDC* pDC, int style, int width, COLORREF colour);
-    ~PenScope();
-    PenScope(const PenScope&) = delete;
-    PenScope& operator=(const PenScope&) = delete;
-
-private:
-    CDC* m_pDC;
-    std::unique_ptr<CPen> m_pPen;
-    CPen* m_pOld;
-};
-
 }  // namespace intraday

@@ -8,6 +8,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/gdi/PenScope.h"
 #include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
@@ -113,7 +114,7 @@ void COLQuotesSubChart::DrawFrame(CDC* pDC, int grid, int erase) {
     COLQuotes& c = *m_pChart;
     const CRect& rc = m_rect;
     if (erase) EraseMargins(pDC);
-    intraday::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
+    platform::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
     if (grid) {
         CBrush frame(Colour(6));
         pDC->FrameRect(&rc, &frame);
@@ -181,7 +182,7 @@ bool TodayMinute(const COLQuotes& c, int slot, int minute) {
 // minute 0.
 template <typename Row>
 void SeriesLine(CDC* pDC, COLQuotes& c, int n, int slot, COLORREF colour, int width, Row row) {
-    intraday::PenScope pen(pDC, PS_SOLID, width, colour);
+    platform::PenScope pen(pDC, PS_SOLID, width, colour);
     for (int i = 0; i < n; ++i) {
         const int x = c.Pos2X(static_cast<short>(i + slot * c.m_nDayPos));
         if (i == 0) {
@@ -469,7 +470,7 @@ void C1Line_Chart::DrawRows(CDC* pDC, int grid) {
 
 void C1Line_Chart::DrawLine(CDC* pDC) {
     COLQuotes& c = *m_pChart;
-    intraday::PenScope pen(pDC, PS_SOLID, 1, Colour(25));
+    platform::PenScope pen(pDC, PS_SOLID, 1, Colour(25));
     std::vector<POINT> pts;
     auto flush = [&]() {
         if (pts.size() > 1) pDC->Polyline(pts.data(), static_cast<int>(pts.size()));

@@ -10,6 +10,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/gdi/PenScope.h"
 #include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
@@ -101,7 +102,7 @@ void CVChart::DrawFrame(CDC* pDC, int grid, int erase) {
     COLQuotes& c = *m_pChart;
     const CRect& rc = m_rect;
     if (erase) EraseMargins(pDC);
-    intraday::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
+    platform::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
     if (grid) {
         CBrush frame(Colour(6));
         pDC->FrameRect(&rc, &frame);

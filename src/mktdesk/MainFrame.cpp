@@ -16,6 +16,7 @@
 #include "src/mktdesk/KeyRouting.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyStatusBar.h"
+#include "src/mktdesk/ViewTypes.h"
 #include "src/panelbase/PageInterfaces.h"
 #include "src/panelbase/PanelView.h"
 #include "src/panelbase/PopDlgForPaneView.h"
@@ -122,6 +123,7 @@ CString CMainFrame::m_strChangePasswordUrl;
 namespace {
 
 using namespace appstate;
+using namespace mktdesk::viewtype;
 
 // A web page's live-quotes message shares its number with the server chooser's.
 constexpr UINT kMsgLiveQuotes = kMsgServerChosen;
@@ -135,11 +137,7 @@ constexpr UINT kLastLayoutCommand = kCmdLayoutFirst - 1;
 constexpr int kTabSelectionChanged = -551;
 constexpr UINT kMyInfoCommand = kCmdMyInfo;
 constexpr UINT kTradingCommand = kCmdTrading;
-constexpr UINT kMainQuotePage = 3;
-constexpr int kWebView = 30;
-constexpr int kLiveQuotesView = 31;
 constexpr UINT kLiveQuotesCommand = kCmdLiveQuotes;
-constexpr UINT kCustomLayoutPage = 9;
 constexpr UINT kLoginSpeedTestCommand = kCmdLoginSpeedTest;
 constexpr COLORREF kUncoveredColour = RGB(0x1E, 0x1E, 0x1E);
 constexpr UINT kRestartSpeedTestCommand = kCmdRestartSpeedTest;
@@ -623,8 +621,7 @@ void CMainFrame::SendHeartbeat() {
 void CMainFrame::ShowStock(const char* code) {
     const LONG id = mktdesk::ResolveDisplayStock(code);
     if (id == 0 || !m_pChildView) return;
-    if (m_pChildView->m_nViewType != static_cast<int>(kCustomLayoutPage))
-        m_pChildView->ActivePanelView(kMainQuotePage, 1);
+    if (m_pChildView->m_nViewType != kLayout) m_pChildView->ActivePanelView(kMainQuote, 1);
     if (CPanelView* page = m_pChildView->m_pCurView) {
         page->SetStockID(id);
         page->RequestData();
@@ -650,7 +647,7 @@ void CMainFrame::OpenWebPage(const mktdesk::WebPageRequest* request) {
 void CMainFrame::OpenLiveQuotes(const char* address) {
     if (!m_pChildView || !mktdesk::IsWebAddress(address, mktdesk::kMaxWebAddress)) return;
     m_pChildView->SendMessage(WM_COMMAND, kLiveQuotesCommand, 0);
-    if (m_pChildView->m_nViewType != kLiveQuotesView) return;
+    if (m_pChildView->m_nViewType != kLiveQuotes) return;
     if (auto* page = dynamic_cast<CWebPageMngCtrl*>(m_pChildView->m_pCurView)) page->OpenUrlCarryArg(address);
 }
 

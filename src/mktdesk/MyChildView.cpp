@@ -46,10 +46,8 @@ namespace {
 using appstate::kCmdQuoteInformation;
 using appstate::kCmdSavedLayoutFirst;
 using appstate::kMsgStartHeartbeat;
-constexpr int kMainQuotePage = 3;
-constexpr int kCustomLayoutPage = 9;
+using namespace mktdesk::viewtype;
 constexpr int kNothingCreated = 25;
-constexpr int kWebBrowsePage = 30;
 constexpr int kMaxReconnectAttempts = 5;
 constexpr int kPreciousTickPeriod = 4;  // retried when the count exceeds it: every fifth tick
 constexpr int kMaxPreciousRetries = 5;
@@ -71,7 +69,7 @@ constexpr LeftTab kLeftTabs[] = {
 
 // Pages kept (only hidden) when their type is closed.
 bool KeptWhenClosed(int type) {
-    return type == 1 || type == kMainQuotePage || type == kCustomLayoutPage || type == 11 || type == 12;
+    return type == 1 || type == kMainQuote || type == kLayout || type == 11 || type == 12;
 }
 
 // Kept pages shown again that never ask for their data again.
@@ -342,7 +340,7 @@ int CMyChildView::ActivePanelView(PanelView_Type type, int reRequest) {
     if (previous) {
         if (type == m_nViewType) {
             if (HasWindow(previous)) previous->SetFocus();
-            TellTabBar(type == kWebBrowsePage ? title->GetString() : nullptr, type);
+            TellTabBar(type == kWebView ? title->GetString() : nullptr, type);
             return 0;
         }
         previous->RemoveData(1);
@@ -422,7 +420,7 @@ LONG CMyChildView::GetStockID() {
             case 0:
                 id = mktdesk::QuoteTableSelectedStock(page);
                 break;
-            case kMainQuotePage:
+            case kMainQuote:
                 id = page->m_lStockID;
                 break;
             case 5:
@@ -431,7 +429,7 @@ LONG CMyChildView::GetStockID() {
             case 4:
             case 6:
             case 7:
-            case kCustomLayoutPage:
+            case kLayout:
             case 11:
             case 17:
                 id = page->GetStockID();
@@ -471,7 +469,7 @@ BOOL CMyChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
         // child view runs; the period chart's indicator notes share the number, but only in the
         // chart's own menus, which reach the chart directly. Offered to the page, the main menu's
         // item would open the notes on a K-line and do nothing on an intraday chart.
-        if ((m_nViewType == kMainQuotePage || m_nViewType == kCustomLayoutPage) && m_pCurView &&
+        if ((m_nViewType == kMainQuote || m_nViewType == kLayout) && m_pCurView &&
             nID != kCmdQuoteInformation) {
             auto* page = dynamic_cast<CCommandPage*>(m_pCurView);
             if (page && page->is_can_deal_common_id(nID))
@@ -576,7 +574,7 @@ void CMyChildView::SelectLeftTab(int type, int keepChartTab) {
     const bool formulaShown = HasWindow(formula) && formula->IsWindowVisible();
     if (found) {
         m_bSelectingLeftTab = true;
-        if (type == kMainQuotePage) {
+        if (type == kMainQuote) {
             if (!keepChartTab) m_pLeftTab->SetActive(MainChartType() == 0 ? "分时图" : "K线图");
         } else {
             m_pLeftTab->SetActive(static_cast<UINT>(type));
@@ -595,14 +593,14 @@ void CMyChildView::SelectLeftTab(int type, int keepChartTab) {
 }
 
 int CMyChildView::MainChartType() {
-    if (m_nViewType != kMainQuotePage) return -1;
+    if (m_nViewType != kMainQuote) return -1;
     // A main quote page that cannot say shows its intraday chart.
     auto* page = dynamic_cast<CMainQuotePage*>(m_pCurView);
     return page ? page->get_chart_type() : 0;
 }
 
 void CMyChildView::OnChartSwitched(MsgCenter::e_MCT) {
-    SelectLeftTab(kMainQuotePage, 0);
+    SelectLeftTab(kMainQuote, 0);
 }
 
 // ---- Connection timers ----------------------------------------------------------------------------

@@ -30,6 +30,7 @@ constexpr int kIntradayTrend = 11;
 constexpr int kWebPage = 15;
 constexpr int kAfterClearing = 20;
 constexpr int kWebView = 30;
+constexpr int kLiveQuotes = 31;
 }  // namespace viewtype
 
 // What the factory gives a page after its window exists.

@@ -9,8 +9,7 @@
 
 #include "src/panelbase/PanelView.h"
 
-#include "platform/afx/WindowDc.h"
-#include "platform/gdi/MemDC.h"
+#include "platform/afx/OffScreenPaint.h"
 
 #include <memory>
 
@@ -60,12 +59,7 @@ protected:
     }
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
     void OnPaint() override {
-        CPaintDC dc(this);
-        CRect client;
-        GetClientRect(&client);
-        if (client.IsRectEmpty()) return;
-        CMemDC mem(&dc, client);
-        m_pHosted->Draw(&mem, 1);
+        platform::ui::PaintOffScreen(this, [this](CDC* pDC, const CRect&) { m_pHosted->Draw(pDC, 1); });
     }
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override {
         if (m_keys == ModuleKeyPassing::Pass) m_pHosted->KeyDown(nChar);

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/Dc.h"
 #include "platform/user/Input.h"
+#include "platform/user/MouseTracking.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
 
@@ -209,11 +210,7 @@ void CPanelView::OnMouseMove(UINT nFlags, CPoint point) {
     }
     if (!m_bTracking) {
         m_bTracking = 1;
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof tme;
-        tme.dwFlags = TME_LEAVE;
-        tme.hwndTrack = m_hWnd;
-        ::TrackMouseEvent(&tme);
+        platform::ui::RequestMouseNotices(m_hWnd);
     }
     CWnd::OnMouseMove(nFlags, point);
 }

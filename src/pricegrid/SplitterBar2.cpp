@@ -2,10 +2,10 @@
 
 #include "src/panelbase/PanelView.h"
 
-#include "platform/afx/WindowDc.h"
+#include "platform/afx/OffScreenPaint.h"
 #include "platform/gdi/Dc.h"
-#include "platform/gdi/MemDC.h"
 #include "platform/user/Input.h"
+#include "platform/user/MouseTracking.h"
 #include "platform/user/Msg.h"
 #include "platform/user/Window.h"
 
@@ -33,18 +33,15 @@ BOOL CSplitterBar2::OnEraseBkgnd(CDC*) {
 }
 
 void CSplitterBar2::OnPaint() {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    if (rc.IsRectEmpty()) return;
-    CMemDC mem(&dc, rc);
-    mem.FillSolidRect(&rc, kBarColor);
-    m_rcButton = ButtonRect();
-    mem.FillSolidRect(&m_rcButton, m_bOverButton ? kButtonHotColor : kBarColor);
-    mem.SetBkMode(TRANSPARENT);
-    mem.SetTextColor(RGB(255, 255, 255));
-    CRect text = m_rcButton;
-    mem.DrawText(m_nState == 1 ? ">" : "<", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    platform::ui::PaintOffScreen(this, [this](CDC* pDC, const CRect& rc) {
+        pDC->FillSolidRect(&rc, kBarColor);
+        m_rcButton = ButtonRect();
+        pDC->FillSolidRect(&m_rcButton, m_bOverButton ? kButtonHotColor : kBarColor);
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->SetTextColor(RGB(255, 255, 255));
+        CRect text = m_rcButton;
+        pDC->DrawText(m_nState == 1 ? ">" : "<", -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    });
 }
 
 int CSplitterBar2::LeftInParent() const {
@@ -60,13 +57,7 @@ void CSplitterBar2::XorLine() {
 }
 
 void CSplitterBar2::OnMouseMove(UINT, CPoint point) {
-    if (!m_bTracking) {
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof tme;
-        tme.dwFlags = TME_LEAVE;
-        tme.hwndTrack = m_hWnd;
-        m_bTracking = ::TrackMouseEvent(&tme) ? 1 : 0;
-    }
+    if (!m_bTracking) m_bTracking = platform::ui::RequestMouseNotices(m_hWnd) ? 1 : 0;
     if (m_bDragging) {
         ::SetCursor(::LoadCursor(nullptr, IDC_SIZEWE));
         XorLine();

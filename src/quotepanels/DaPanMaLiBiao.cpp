@@ -5,10 +5,9 @@
 #include "src/periodchart/HisQuotes.h"
 
 #include "platform/afx/MessageBox.h"
-#include "platform/afx/WindowDc.h"
+#include "platform/afx/OffScreenPaint.h"
 #include "platform/core/NumberCast.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/MemDC.h"
 #include "platform/user/SysMetrics.h"
 
 #include <cmath>
@@ -207,12 +206,8 @@ BOOL CDaPanMaLiBiao::OnEraseBkgnd(CDC*) {
 }
 
 void CDaPanMaLiBiao::OnPaint() {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    if (rc.IsRectEmpty()) return;
-    CMemDC mem(&dc, rc);
-    Paint(&mem, rc.Width(), rc.Height());
+    platform::ui::PaintOffScreen(this,
+                                 [this](CDC* pDC, const CRect& rc) { Paint(pDC, rc.Width(), rc.Height()); });
 }
 
 void CDaPanMaLiBiao::Paint(CDC* dc, int width, int height) {

@@ -9,9 +9,8 @@
 #include "outside/tablectl/DataGrid.h"
 
 #include "platform/afx/MessageTable.h"
-#include "platform/afx/WindowDc.h"
+#include "platform/afx/OffScreenPaint.h"
 #include "platform/core/NumberCast.h"
-#include "platform/gdi/MemDC.h"
 
 #include <cstdio>
 #include <cstring>
@@ -147,27 +146,24 @@ BOOL CStockFinanceModule::OnEraseBkgnd(CDC*) {
 }
 
 void CStockFinanceModule::OnPaint() {
-    CPaintDC dc(this);
-    CRect rc;
-    GetClientRect(&rc);
-    if (rc.IsRectEmpty()) return;
-    CMemDC mem(&dc, rc);
-    mem.FillSolidRect(&rc, g_MyUiColor[kBack]);
-    CPen pen(PS_SOLID, 1, g_MyUiColor[kAxis]);
-    CPen* oldPen = mem.SelectObject(&pen);
-    mem.MoveTo(0, rc.bottom - 1);
-    mem.LineTo(rc.right, rc.bottom - 1);
-    mem.SelectObject(oldPen);
-    const bool gridShown = (m_pGrid1 && m_pGrid1->GetSafeHwnd() && m_pGrid1->IsWindowVisible()) ||
-                           (m_pGrid2 && m_pGrid2->GetSafeHwnd() && m_pGrid2->IsWindowVisible());
-    CRect notice = gridShown ? CRect(0, 0, rc.right, 30) : CRect(0, 0, rc.right, rc.bottom - 1);
-    mem.FillSolidRect(&notice, g_MyUiColor[kBack]);
-    CFont* oldFont = m_pChildView ? mem.SelectObject(&m_pChildView->m_fontSys1) : nullptr;
-    mem.SetTextColor(g_MyUiColor[kTitle]);
-    mem.SetBkColor(g_MyUiColor[kBack]);
-    notice.left = 2;
-    mem.DrawText(kNotice, &notice, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-    if (oldFont) mem.SelectObject(oldFont);
+    platform::ui::PaintOffScreen(this, [this](CDC* pDC, const CRect& rc) {
+        pDC->FillSolidRect(&rc, g_MyUiColor[kBack]);
+        CPen pen(PS_SOLID, 1, g_MyUiColor[kAxis]);
+        CPen* oldPen = pDC->SelectObject(&pen);
+        pDC->MoveTo(0, rc.bottom - 1);
+        pDC->LineTo(rc.right, rc.bottom - 1);
+        pDC->SelectObject(oldPen);
+        const bool gridShown = (m_pGrid1 && m_pGrid1->GetSafeHwnd() && m_pGrid1->IsWindowVisible()) ||
+                               (m_pGrid2 && m_pGrid2->GetSafeHwnd() && m_pGrid2->IsWindowVisible());
+        CRect notice = gridShown ? CRect(0, 0, rc.right, 30) : CRect(0, 0, rc.right, rc.bottom - 1);
+        pDC->FillSolidRect(&notice, g_MyUiColor[kBack]);
+        CFont* oldFont = m_pChildView ? pDC->SelectObject(&m_pChildView->m_fontSys1) : nullptr;
+        pDC->SetTextColor(g_MyUiColor[kTitle]);
+        pDC->SetBkColor(g_MyUiColor[kBack]);
+        notice.left = 2;
+        pDC->DrawText(kNotice, &notice, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+        if (oldFont) pDC->SelectObject(oldFont);
+    });
 }
 
 void CStockFinanceModule::OnTimer(UINT_PTR) {

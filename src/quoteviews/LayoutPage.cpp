@@ -21,6 +21,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
+#include "platform/user/MouseTracking.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -576,11 +577,7 @@ void CLayoutPage::OnPaint() {
 void CLayoutPage::OnMouseMove(UINT nFlags, CPoint point) {
     if (m_pTree) m_pTree->MouseMove(point);
     if (!m_bTrackingLeave) {
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof tme;
-        tme.dwFlags = TME_LEAVE;
-        tme.hwndTrack = m_hWnd;
-        ::TrackMouseEvent(&tme);
+        platform::ui::RequestMouseNotices(m_hWnd);
         m_bTrackingLeave = true;
     }
     CLayoutView::OnMouseMove(nFlags, point);
@@ -599,11 +596,7 @@ void CLayoutPage::OnMouseLeave() {
 
 void CLayoutPage::OnLButtonDown(UINT nFlags, CPoint point) {
     if (m_bTrackingLeave) {
-        TRACKMOUSEEVENT tme{};
-        tme.cbSize = sizeof tme;
-        tme.dwFlags = TME_CANCEL | TME_LEAVE;
-        tme.hwndTrack = m_hWnd;
-        ::TrackMouseEvent(&tme);
+        platform::ui::CancelMouseLeave(m_hWnd);
         m_bTrackingLeave = false;
     }
     CLayoutView::OnLButtonDown(nFlags, point);

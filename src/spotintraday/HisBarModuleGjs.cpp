@@ -14,6 +14,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/gdi/PenScope.h"
 #include "platform/afx/Wnd.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/Dc.h"
@@ -219,14 +220,10 @@ void CHisBarModuleGjs::Draw(CDC* dc, int erase) {
     if (m_bHide || !dc) return;
     CModule::Draw(dc, erase);
     dc->FillSolidRect(&m_rect, g_MyUiColor[0]);
-    CPen frame(PS_SOLID, 1, g_MyUiColor[6]);
-    CPen* oldPen = dc->SelectObject(&frame);
-    dc->MoveTo(m_rect.left, m_rect.top);
-    dc->LineTo(m_rect.right - 1, m_rect.top);
-    dc->LineTo(m_rect.right - 1, m_rect.bottom - 1);
-    dc->LineTo(m_rect.left, m_rect.bottom - 1);
-    dc->LineTo(m_rect.left, m_rect.top);
-    dc->SelectObject(oldPen);
+    {
+        const platform::PenScope frame(dc, PS_SOLID, 1, g_MyUiColor[6]);
+        platform::OutlineRect(dc, m_rect);
+    }
     CFont* font = m_pChildView ? &m_pChildView->m_fontSys1 : nullptr;
     CFont* companion = m_pChildView ? &m_pChildView->m_fontSys2 : nullptr;
     CFont* oldFont = font && font->GetSafeHandle() ? dc->SelectObject(font) : nullptr;

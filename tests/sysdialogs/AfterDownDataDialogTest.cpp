@@ -33,13 +33,16 @@ using settingstest::Native;
 class RecordingDialog : public CAfterDownDataDialog {
 public:
     std::vector<std::string> texts;  // non-empty texts of message 1125
+    std::vector<DWORD> postTimes;    // when each of those texts was posted
     std::vector<WPARAM> overs;       // wParam of each message 1124
     std::vector<bool> startEnabled;  // whether the start button was usable when 1124 came
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == kHisProgressMessage && wParam && *reinterpret_cast<const char*>(wParam))
+        if (message == kHisProgressMessage && wParam && *reinterpret_cast<const char*>(wParam)) {
             texts.emplace_back(reinterpret_cast<const char*>(wParam));
+            postTimes.push_back(GetMessageTime());
+        }
         if (message == kDownOverMessage) {
             overs.push_back(wParam);
             startEnabled.push_back(m_btnStart.IsWindowEnabled() != FALSE);
@@ -317,6 +320,34 @@ TEST_F(AfterDownDataDialogTest, LongRunShowsTheStatusAFewTimesASecond) {
     EXPECT_LT(g_statusSets, kStocks / 2);
     EXPECT_EQ(StatusLine(), "下载完成. 共下载400个文件，成功400个。");
     EXPECT_EQ(dialog.m_progress.GetPos(), kStocks);
+}
+
+// The worker of a file run posts its texts in bursts, not one at a time as each file ends: the
+// texts carry only a few distinct post times per burst interval, however fast the files come.
+TEST_F(AfterDownDataDialogTest, FileRunPostsItsTextsInBursts) {
+    constexpr int kStocks = 300;
+    std::vector<CStock*> stocks;
+    for (int i = 0; i < kStocks; ++i) {
+        CStock* stock = settingstest::AddStock(602000 + i, "股票", STOCK_SH_A);
+        m_data.SetFile(stock->GetOptInfoFilePathRemote().GetString(), "same", 1700000000);
+        WriteAll(stock->GetOptInfoFilePathLocal(), "same");
+        stocks.push_back(stock);
+    }
+    RecordingDialog& dialog = Open();
+    SelectTab(kOptTab);
+    ListOnly(kOptTab, stocks);
+    const DWORD start = GetTickCount();
+    Click();
+    ASSERT_TRUE(WaitForEnd());
+    const DWORD elapsed = GetTickCount() - start;
+    ASSERT_EQ(dialog.texts.size(), static_cast<size_t>(kStocks + 1));
+    EXPECT_TRUE(std::is_sorted(dialog.postTimes.begin(), dialog.postTimes.end()));
+    std::vector<DWORD> distinct = dialog.postTimes;
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    // A burst may straddle a tick; the first text, a cancel and the result go out at once.
+    const DWORD bursts = elapsed / CAfterDownDataDialog::kStatusBurstMs + 3;
+    EXPECT_LE(distinct.size(), 2 * bursts + 4) << "in " << elapsed << " ms";
+    EXPECT_EQ(LastText(), "下载完成. 共下载300个文件，成功300个。");
 }
 
 // During a run a status posted after a burst shows when the interval ends, without another post;
