@@ -3,6 +3,7 @@
 #include "outside/webhost/OccManager.h"
 #include "outside/webhost/PageBridge.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
@@ -78,16 +79,21 @@ public:
 
     pd::PageView* Page() const { return m_page.get(); }
 
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == pd::WM_PAGEVIEW_EVENTS) {
-            if (m_page) m_page->DeliverEvents();
-            return 0;
-        }
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-
 protected:
     // CWnd overrides
+    const platform::ui::MessageTable* GetMessageTable() const override {
+        using Map = platform::ui::MessageMap<CBrowserContentWnd>;
+        static constexpr platform::ui::MessageEntry kEntries[] = {
+            Map::Message<&CBrowserContentWnd::OnPageEvents>(pd::WM_PAGEVIEW_EVENTS),
+        };
+        static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
+        return &kTable;
+    }
+    // The page view has queued events: they go to the browser now.
+    LRESULT OnPageEvents(WPARAM, LPARAM) {
+        if (m_page) m_page->DeliverEvents();
+        return 0;
+    }
     void OnPaint() override {
         CPaintDC dc(this);
         if (m_page && m_page->DrawsPage()) return;

@@ -1,4 +1,5 @@
 #include "src/pickpool/OptPoolBlockList.h"
+#include "src/pickpool/PoolGrid.h"
 
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
@@ -123,18 +124,10 @@ int COptPool_BlockListMode::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_grid.InsertColumn(1, "涨幅", 2, 80);
     m_grid.InsertColumn(2, "量比", 2, 100);
     m_grid.InsertColumn(3, "多空(多/空/-)", 2, 140);
-    m_grid.SetStyle(0x60011111);
-    m_grid.m_nSetting = 4;
-    m_grid.SetItemCount(0);
+    pickpool::DressPoolGrid(m_grid, 4, 2);
+    pickpool::UsePoolGridFont(m_grid, m_pChildView);
     m_grid.m_nSortCol = pickpool::BlockListSort().column;
     m_grid.m_nSortDir = pickpool::BlockListSort().ascending;
-    m_grid.m_crBack = g_MyUiColor[0];
-    m_grid.m_GridModule.SetHeadBackCloor(190, 100);
-    m_grid.SetScrollWidth(14);
-    CFont* font = m_pChildView ? &m_pChildView->m_fontSong12 : nullptr;
-    m_grid.m_GridModule.SetTextFontHead(font);
-    m_grid.m_GridModule.SetTextFontCell(font);
-    m_grid.SetFixedColumn(2);
     m_fields = {61, 53, 63};
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "src/pickpool/OptPoolDetailTable.h"
+#include "src/pickpool/PoolGrid.h"
 
 #include "src/pickpool/FilterButtons.h"
 #include "src/pickpool/OptPoolTab.h"
@@ -256,18 +257,10 @@ int COptPool_detail_table::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         const auto& c = pickpool::kColumns[i];
         m_grid.InsertColumn(i, c.title, c.align, c.width);
     }
-    m_grid.SetStyle(0x60011111);
-    m_grid.m_nSetting = 5;
-    m_grid.SetItemCount(0);
+    pickpool::DressPoolGrid(m_grid, 5, 3);
+    pickpool::UsePoolGridFont(m_grid, m_pChildView);
     m_grid.m_nSortCol = pickpool::DetailSort().column;
     m_grid.m_nSortDir = pickpool::DetailSort().direction;
-    m_grid.m_crBack = g_MyUiColor[0];
-    m_grid.m_GridModule.SetHeadBackCloor(190, 100);
-    m_grid.SetFixedColumn(3);
-    m_grid.SetScrollWidth(14);
-    CFont* font = m_pChildView ? &m_pChildView->m_fontSong12 : nullptr;
-    m_grid.m_GridModule.SetTextFontHead(font);
-    m_grid.m_GridModule.SetTextFontCell(font);
     return 0;
 }
 

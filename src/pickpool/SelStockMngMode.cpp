@@ -1,4 +1,5 @@
 #include "src/pickpool/SelStockMngMode.h"
+#include "src/pickpool/PoolGrid.h"
 
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
@@ -32,7 +33,6 @@ using namespace pickpool;
 
 namespace {
 
-constexpr UINT kGridStyle = 0x60011111;
 constexpr int kGridFurtherSetting = 10;
 constexpr int kTopBand = 26;
 constexpr UINT kMsgGjsOpened = 1386;
@@ -336,13 +336,8 @@ int CSelStockMngMode::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_DatePicker.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), this, kDateId);
     if (m_Grid.Create(CRect(0, 0, 100, 100), this, kGridId)) {
         InsertColumns(kHotPool);
-        m_Grid.SetStyle(kGridStyle);
-        m_Grid.m_nSetting = kGridFurtherSetting;
-        m_Grid.SetItemCount(0);
+        pickpool::DressPoolGrid(m_Grid, kGridFurtherSetting, 2);
         SetSortMark(kHotPool);
-        m_Grid.m_crBack = g_MyUiColor[0];
-        m_Grid.m_GridModule.SetHeadBackCloor(190, 100);
-        m_Grid.SetFixedColumn(2);
         m_Grid.m_settingList.push_back({1, 1, 0.0f});
     }
     // The tab strip.
