@@ -38,7 +38,7 @@
 #include <map>
 #include <string>
 
-IMPLEMENT_DYNAMIC(CCustomLoginDlg, CServerLoginDlg)
+IMPLEMENT_DYNAMIC(CCustomLoginDlg, CPictureLoginDlg)
 
 namespace {
 
@@ -106,17 +106,10 @@ HWND DragTargetOf(HWND content) {
 
 }  // namespace datalink
 
-CCustomLoginDlg::CCustomLoginDlg(CWnd* pParent) : CServerLoginDlg(datalink::IDD_CUSTOM_LOGIN, pParent) {
-    m_lpDialogTemplate = platform::ui::FindDialogTemplate(datalink::LoginResources(),
-                                                          MAKEINTRESOURCE(datalink::IDD_CUSTOM_LOGIN));
+CCustomLoginDlg::CCustomLoginDlg(CWnd* pParent) : CPictureLoginDlg(datalink::IDD_CUSTOM_LOGIN, pParent) {
     m_pBkImage = new CSkinImage;
-    m_pBtnClose = new CButtonMyPicture;
-    m_pBtnLogin = new CButtonMyPicture;
     m_pBtnLogin2 = new CButtonMyPicture;
     m_pBtnRegister = new CButtonMyPicture;
-    m_pLinkSpeed = new CButtonHperlink;
-    m_pLinkNetwork = new CButtonHperlink;
-    m_pLinkPassword = new CButtonHperlink;
     m_pLinkSpeed->m_clrText = kSpeedLinkColour;
     m_pLinkNetwork->m_clrText = kSpeedLinkColour;
     m_pLinkPassword->m_clrText = kPasswordLinkColour;
@@ -124,13 +117,8 @@ CCustomLoginDlg::CCustomLoginDlg(CWnd* pParent) : CServerLoginDlg(datalink::IDD_
 }
 
 CCustomLoginDlg::~CCustomLoginDlg() {
-    delete m_pBtnClose;
-    delete m_pBtnLogin;
     delete m_pBtnLogin2;
     delete m_pBtnRegister;
-    delete m_pLinkSpeed;
-    delete m_pLinkNetwork;
-    delete m_pLinkPassword;
     delete m_pBkImage;
 }
 
@@ -157,13 +145,8 @@ void CCustomLoginDlg::DrawPosImage(CDC* dc, CBitmap* bitmap, CPoint at) {
 }
 
 void CCustomLoginDlg::DoDataExchange(CDataExchange* pDX) {
-    CServerLoginDlg::DoDataExchange(pDX);
-    DDX_Control(pDX, 101, *m_pBtnLogin);
+    CPictureLoginDlg::DoDataExchange(pDX);
     DDX_Control(pDX, 102, *m_pBtnLogin2);
-    DDX_Control(pDX, 8001, *m_pBtnClose);
-    DDX_Control(pDX, 108, *m_pLinkSpeed);
-    DDX_Control(pDX, 107, *m_pLinkNetwork);
-    DDX_Control(pDX, 8005, *m_pLinkPassword);
     DDX_Control(pDX, 109, *m_pBtnRegister);
 }
 
@@ -311,7 +294,7 @@ const platform::ui::MessageTable* CCustomLoginDlg::GetMessageTable() const {
         Map::Command<&CCustomLoginDlg::OnSpeedTestLink>(appstate::kCmdLoginSpeedTest),
         Map::Command<&CCustomLoginDlg::OnRestartSpeedTest>(appstate::kCmdRestartSpeedTest),
     };
-    static const platform::ui::MessageTable kTable(kEntries, CServerLoginDlg::GetMessageTable());
+    static const platform::ui::MessageTable kTable(kEntries, CPictureLoginDlg::GetMessageTable());
     return &kTable;
 }
 
@@ -347,7 +330,7 @@ LRESULT CCustomLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_WEB_USER_QUERY:
             return m_bWebUserReady;
         default:
-            return CServerLoginDlg::WindowProc(message, wParam, lParam);
+            return CPictureLoginDlg::WindowProc(message, wParam, lParam);
     }
 }
 
@@ -367,7 +350,7 @@ void CCustomLoginDlg::OnTimer(UINT_PTR nIDEvent) {
         KillTimer(kDragTimer);
         HookPageDrag();
     }
-    CServerLoginDlg::OnTimer(nIDEvent);
+    CPictureLoginDlg::OnTimer(nIDEvent);
 }
 
 void CCustomLoginDlg::AccountFilled() {

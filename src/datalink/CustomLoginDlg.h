@@ -18,7 +18,7 @@
 // after 60 ticks), 105 start the search (once, 50 ms), 118 lets the page's top 40 pixels drag
 // the dialog (once, 1 s after start).
 
-#include "src/datalink/ServerLoginDlg.h"
+#include "src/datalink/PictureLoginDlg.h"
 
 #include "outside/webhost/MyWebBrowser2.h"
 #include "platform/gdi/GdiClasses.h"
@@ -29,7 +29,7 @@ class CDC;
 class CPopDlgForPaneView;
 class CSkinImage;
 
-class CCustomLoginDlg : public CServerLoginDlg {
+class CCustomLoginDlg : public CPictureLoginDlg {
     DECLARE_DYNAMIC(CCustomLoginDlg)
 
 public:
@@ -59,13 +59,8 @@ public:
 
     CBitmap m_bitmaps[6];              // 1 login, 2 and 3 network, 4 close, 5 registration, 6 second login
     CSkinImage* m_pBkImage = nullptr;  // owned
-    CButtonMyPicture* m_pBtnClose = nullptr;     // 8001, owned
-    CButtonMyPicture* m_pBtnLogin = nullptr;     // 101
-    CButtonMyPicture* m_pBtnLogin2 = nullptr;    // 102
-    CButtonMyPicture* m_pBtnRegister = nullptr;  // 109
-    CButtonHperlink* m_pLinkSpeed = nullptr;     // 108
-    CButtonHperlink* m_pLinkNetwork = nullptr;   // 107
-    CButtonHperlink* m_pLinkPassword = nullptr;  // 8005
+    CButtonMyPicture* m_pBtnLogin2 = nullptr;    // 102, owned
+    CButtonMyPicture* m_pBtnRegister = nullptr;  // 109, owned
     CmyWebBrowser2 m_browser;
     int m_bWebUserReady = 0;
 

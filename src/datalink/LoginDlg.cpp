@@ -23,7 +23,7 @@
 #include <cstring>
 #include <string_view>
 
-IMPLEMENT_DYNAMIC(CLoginDlg, CServerLoginDlg)
+IMPLEMENT_DYNAMIC(CLoginDlg, CPictureLoginDlg)
 
 namespace {
 
@@ -48,17 +48,10 @@ CSize BitmapSize(CBitmap& bitmap) {
 
 }  // namespace
 
-CLoginDlg::CLoginDlg(CWnd* pParent) : CServerLoginDlg(datalink::IDD_DEFAULT_LOGIN, pParent) {
-    m_lpDialogTemplate = platform::ui::FindDialogTemplate(datalink::LoginResources(),
-                                                          MAKEINTRESOURCE(datalink::IDD_DEFAULT_LOGIN));
+CLoginDlg::CLoginDlg(CWnd* pParent) : CPictureLoginDlg(datalink::IDD_DEFAULT_LOGIN, pParent) {
     LoadPicture(m_bmpLogin, kLoginFile);
     LoadPicture(m_bmpBack, kBackFile);
     LoadPicture(m_bmpClose, kCloseFile);
-    m_pBtnClose = new CButtonMyPicture;
-    m_pBtnLogin = new CButtonMyPicture;
-    m_pLinkSpeed = new CButtonHperlink;
-    m_pLinkNetwork = new CButtonHperlink;
-    m_pLinkPassword = new CButtonHperlink;
     m_pLinkRegister = new CButtonHperlink;
     for (CButtonHperlink* link : {m_pLinkSpeed, m_pLinkNetwork, m_pLinkPassword, m_pLinkRegister}) {
         link->m_clrText = kLinkColour;
@@ -67,26 +60,16 @@ CLoginDlg::CLoginDlg(CWnd* pParent) : CServerLoginDlg(datalink::IDD_DEFAULT_LOGI
 }
 
 CLoginDlg::~CLoginDlg() {
-    delete m_pBtnClose;
-    delete m_pBtnLogin;
-    delete m_pLinkSpeed;
-    delete m_pLinkNetwork;
-    delete m_pLinkPassword;
     delete m_pLinkRegister;
 }
 
 void CLoginDlg::DoDataExchange(CDataExchange* pDX) {
-    CServerLoginDlg::DoDataExchange(pDX);
-    DDX_Control(pDX, 101, *m_pBtnLogin);
-    DDX_Control(pDX, 8001, *m_pBtnClose);
-    DDX_Control(pDX, 108, *m_pLinkSpeed);
-    DDX_Control(pDX, 107, *m_pLinkNetwork);
-    DDX_Control(pDX, 8005, *m_pLinkPassword);
+    CPictureLoginDlg::DoDataExchange(pDX);
     DDX_Control(pDX, 109, *m_pLinkRegister);
 }
 
 BOOL CLoginDlg::OnInitDialog() {
-    CServerLoginDlg::OnInitDialog();
+    CPictureLoginDlg::OnInitDialog();
 
     m_pBtnLogin->m_pBitmap = &m_bmpLogin;
     m_pBtnLogin->m_bTransparent = 1;
@@ -174,7 +157,7 @@ HBRUSH CLoginDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
         pDC->SetBkMode(TRANSPARENT);
         return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
     }
-    return CServerLoginDlg::OnCtlColor(pDC, pWnd, nCtlColor);
+    return CPictureLoginDlg::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 // ---- Commands and messages -----------------------------------------------------------------------
@@ -188,7 +171,7 @@ const platform::ui::MessageTable* CLoginDlg::GetMessageTable() const {
         Map::Command<&CLoginDlg::OnChangePasswordLink>(IDC_CHANGE_PASSWORD),
         Map::Command<&CLoginDlg::OnRegisterLink>(IDC_REGISTER),
     };
-    static const platform::ui::MessageTable kTable(kEntries, CServerLoginDlg::GetMessageTable());
+    static const platform::ui::MessageTable kTable(kEntries, CPictureLoginDlg::GetMessageTable());
     return &kTable;
 }
 
@@ -210,7 +193,7 @@ void CLoginDlg::OnRegisterLink() {
 
 LRESULT CLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCHITTEST) return HTCAPTION;
-    return CServerLoginDlg::WindowProc(message, wParam, lParam);
+    return CPictureLoginDlg::WindowProc(message, wParam, lParam);
 }
 
 void CLoginDlg::AccountFilled() {

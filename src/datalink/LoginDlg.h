@@ -10,12 +10,12 @@
 // button or Escape. The speed-test link is disabled while the fastest-server search runs, so
 // the search and the speed-test dialog never work on the server list together.
 
-#include "src/datalink/ServerLoginDlg.h"
+#include "src/datalink/PictureLoginDlg.h"
 
 class CButtonHperlink;
 class CButtonMyPicture;
 
-class CLoginDlg : public CServerLoginDlg {
+class CLoginDlg : public CPictureLoginDlg {
     DECLARE_DYNAMIC(CLoginDlg)
 
 public:
@@ -43,12 +43,7 @@ public:
     CBitmap m_bmpLogin;
     CBitmap m_bmpBack;
     CBitmap m_bmpClose;
-    CButtonMyPicture* m_pBtnClose = nullptr;     // 8001, owned
-    CButtonMyPicture* m_pBtnLogin = nullptr;     // 101
-    CButtonHperlink* m_pLinkSpeed = nullptr;     // 108
-    CButtonHperlink* m_pLinkNetwork = nullptr;   // 107
-    CButtonHperlink* m_pLinkPassword = nullptr;  // 8005
-    CButtonHperlink* m_pLinkRegister = nullptr;  // 109
+    CButtonHperlink* m_pLinkRegister = nullptr;  // 109, owned
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
