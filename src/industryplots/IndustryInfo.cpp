@@ -1,6 +1,7 @@
 #include "src/industryplots/IndustryInfo.h"
 
 #include "src/industryplots/IndustryplotsResources.h"
+#include "src/skinshell/base/SkinDraw.h"
 #include "src/valueplots/base/ChartResources.h"
 
 #include "platform/afx/Wnd.h"
@@ -55,11 +56,7 @@ void DottedVertical(CDC* dc, int x, int top, int bottom, COLORREF color) {
 }
 
 void SolidLine(CDC* dc, int x1, int y1, int x2, int y2, int width, COLORREF color) {
-    CPen pen(PS_SOLID, width, color);
-    CPen* old = dc->SelectObject(&pen);
-    dc->MoveTo(x1, y1);
-    dc->LineTo(x2, y2);
-    dc->SelectObject(old);
+    skinshell::DrawSolidLine(dc, width, color, x1, y1, x2, y2);
 }
 
 // Draws a bitmap with white left out, stretched into (x, y, w, h) from its own size.

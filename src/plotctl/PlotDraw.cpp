@@ -45,14 +45,6 @@ CFont* SelectAxisFont(CDC* pDC, int height) {
     return previous;
 }
 
-void DrawSolidLine(CDC* pDC, int width, COLORREF color, int x1, int y1, int x2, int y2) {
-    CPen pen(PS_SOLID, width, color);
-    CPen* old = pDC->SelectObject(&pen);
-    pDC->MoveTo(x1, y1);
-    pDC->LineTo(x2, y2);
-    pDC->SelectObject(old);
-}
-
 void DrawDashLine(CDC* pDC, int width, COLORREF color, int x1, int y1, int x2, int y2) {
     CPen pen(PS_SOLID, width, color);
     CPen* old = pDC->SelectObject(&pen);

@@ -3,6 +3,8 @@
 // an antialiased line and a bitmap drawn with a key colour; and the caption text every control
 // writes in its own font.
 
+#include "src/skinshell/base/SkinDraw.h"
+
 #include "platform/core/WinDef.h"
 
 class CDC;
@@ -11,8 +13,8 @@ class CFont;
 // Selects the process's axis-number font ("楷体", `height` pixels), recreated at every call, and
 // returns the font that was selected before; the caller selects it back when done.
 CFont* SelectAxisFont(CDC* pDC, int height);
-// A line from (x1, y1) to (x2, y2) with a solid pen; the end pixel is left out.
-void DrawSolidLine(CDC* pDC, int width, COLORREF color, int x1, int y1, int x2, int y2);
+// A line from (x1, y1) to (x2, y2) with a solid pen; the end pixel is left out (the skin's).
+using skinshell::DrawSolidLine;
 // A horizontal or vertical line of 3 painted and 3 empty pixels; a start beyond the end draws
 // nothing.
 void DrawDashLine(CDC* pDC, int width, COLORREF color, int x1, int y1, int x2, int y2);
