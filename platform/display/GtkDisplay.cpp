@@ -47,8 +47,9 @@ constexpr guint kDragWatchMs = 50;
 // check/dispatch after it woke.
 class MainContextSource final : public LoopSource {
 public:
-    MainContextSource(GMainContext* context, std::function<void()> beforeLook)
-        : m_context(context), m_beforeLook(std::move(beforeLook)) {}
+    MainContextSource(GMainContext* context, std::function<void()> beforeLook,
+                      std::function<void()> dispatched)
+        : m_context(context), m_beforeLook(std::move(beforeLook)), m_dispatched(std::move(dispatched)) {}
 
     int Prepare(std::vector<pollfd>& fds) override {
         m_beforeLook();
@@ -68,13 +69,16 @@ public:
     void Dispatch(std::span<pollfd> fds) override {
         for (size_t i = 0; i < m_count && i < fds.size(); ++i)
             m_gfds[i].revents = static_cast<gushort>(fds[i].revents);
-        if (g_main_context_check(m_context, m_priority, m_gfds.data(), static_cast<gint>(m_count)))
+        if (g_main_context_check(m_context, m_priority, m_gfds.data(), static_cast<gint>(m_count))) {
             g_main_context_dispatch(m_context);
+            m_dispatched();
+        }
     }
 
 private:
     GMainContext* m_context;
     std::function<void()> m_beforeLook;  // runs each time the loop looks at the context
+    std::function<void()> m_dispatched;  // runs after the context's events were dispatched
     gint m_priority = 0;
     std::vector<GPollFD> m_gfds = std::vector<GPollFD>(8);
     size_t m_count = 0;
@@ -193,6 +197,9 @@ struct GtkDisplay::State {
     std::unique_ptr<MainContextSource> source;
     std::unordered_map<HWND, std::unique_ptr<TopWindow>> windows;
     std::vector<NativeChild> natives;
+    // The monitors and their work areas as last asked of the server (Monitors); empty once the
+    // loop looks at GTK's events again.
+    std::vector<ui::MonitorArea> monitors;
     uint32_t thread = 0;
     int presents = 0;
     // The last button press, for handing a drag to the window manager.
@@ -769,7 +776,13 @@ std::unique_ptr<GtkDisplay> GtkDisplay::Open(const char* displayName) {
     s->thread = ui::CurrentThreadId();
     s->context = g_main_context_default();
     g_main_context_acquire(s->context);
-    s->source = std::make_unique<MainContextSource>(s->context, [s] { MapPainted(s); });
+    s->source = std::make_unique<MainContextSource>(
+        s->context,
+        [s] {
+            s->monitors.clear();
+            MapPainted(s);
+        },
+        [s] { s->monitors.clear(); });
     AddLoopSource(s->source.get());
     g_signal_connect(display, "closed", G_CALLBACK(OnDisplayClosed), s);
     if (GDK_IS_X11_DISPLAY(display)) {
@@ -812,9 +825,11 @@ RECT GtkDisplay::WorkArea() const {
     return Monitors().front().work;
 }
 
-std::vector<ui::MonitorArea> GtkDisplay::Monitors() const {
+namespace {
+
+// The monitors (the primary first) and their work areas, as the server has them now.
+std::vector<ui::MonitorArea> QueryMonitors(GdkDisplay* display) {
     std::vector<ui::MonitorArea> out;
-    GdkDisplay* display = m_state->display;
     GdkMonitor* primary = gdk_display_get_primary_monitor(display);
     int n = gdk_display_get_n_monitors(display);
     if (!primary && n > 0) primary = gdk_display_get_monitor(display, 0);
@@ -829,8 +844,26 @@ std::vector<ui::MonitorArea> GtkDisplay::Monitors() const {
         GdkMonitor* monitor = gdk_display_get_monitor(display, i);
         if (monitor && monitor != primary) add(monitor);
     }
-    if (out.empty()) out.push_back(ui::MonitorArea{DesktopRect(), DesktopRect()});
+    if (out.empty()) {
+        GdkWindow* root = gdk_screen_get_root_window(gdk_display_get_default_screen(display));
+        const RECT desktop{0, 0, gdk_window_get_width(root), gdk_window_get_height(root)};
+        out.push_back(ui::MonitorArea{desktop, desktop});
+    }
     return out;
+}
+
+}  // namespace
+
+std::vector<ui::MonitorArea> GtkDisplay::Monitors() const {
+    // Asked again and again while windows are made (system metrics, non-client frames), and each
+    // answer takes the X server several round trips (a work area is a property of the root
+    // window): it is kept only until the loop next looks at GTK's events (before it waits, and
+    // after it dispatched them), so a change of the monitors or of a work area is seen as soon
+    // as the loop could have seen it at all.
+    State* s = m_state.get();
+    if (ui::CurrentThreadId() != s->thread) return QueryMonitors(s->display);
+    if (s->monitors.empty()) s->monitors = QueryMonitors(s->display);
+    return s->monitors;
 }
 
 void GtkDisplay::TopLevelCreated(HWND hwnd) {

@@ -293,6 +293,8 @@ const platform::ui::MessageTable* CCustomLoginDlg::GetMessageTable() const {
         // The frame's speed-test commands: from the login, and again after a restart.
         Map::Command<&CCustomLoginDlg::OnSpeedTestLink>(appstate::kCmdLoginSpeedTest),
         Map::Command<&CCustomLoginDlg::OnRestartSpeedTest>(appstate::kCmdRestartSpeedTest),
+        Map::Message<&CCustomLoginDlg::OnWebUserReady>(webhost::WM_WEB_USER_READY),
+        Map::Message<&CCustomLoginDlg::OnWebUserQuery>(WM_WEB_USER_QUERY),
     };
     static const platform::ui::MessageTable kTable(kEntries, CPictureLoginDlg::GetMessageTable());
     return &kTable;
@@ -322,16 +324,13 @@ void CCustomLoginDlg::OnRegisterLink() {
     OpenWebPopup(73, " ", width, height);
 }
 
-LRESULT CCustomLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case webhost::WM_WEB_USER_READY:
-            m_bWebUserReady = 1;
-            return 0;
-        case WM_WEB_USER_QUERY:
-            return m_bWebUserReady;
-        default:
-            return CPictureLoginDlg::WindowProc(message, wParam, lParam);
-    }
+LRESULT CCustomLoginDlg::OnWebUserReady(WPARAM, LPARAM) {
+    m_bWebUserReady = 1;
+    return 0;
+}
+
+LRESULT CCustomLoginDlg::OnWebUserQuery(WPARAM, LPARAM) {
+    return m_bWebUserReady;
 }
 
 void CCustomLoginDlg::HookPageDrag() {

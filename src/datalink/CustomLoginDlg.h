@@ -71,7 +71,9 @@ protected:
     void OnRestartSpeedTest();
     void OnChangePasswordLink();
     void OnRegisterLink();
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The page's user is ready (1230); whether it is (1227).
+    LRESULT OnWebUserReady(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWebUserQuery(WPARAM wParam, LPARAM lParam);
     // CWnd overrides
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnSize(UINT nType, int cx, int cy) override;

@@ -336,6 +336,11 @@ const platform::ui::MessageTable* CServerLoginDlg::GetMessageTable() const {
         Map::Command<&CServerLoginDlg::NetworkSettings>(datalink::IDC_NETWORK_SETTINGS),
         Map::Command<&CServerLoginDlg::OnAutoSelectClicked>(datalink::IDC_AUTO_SELECT),
         Map::Command<&CServerLoginDlg::OnCloseButton>(datalink::IDC_LOGIN_CLOSE),
+        Map::Message<&CServerLoginDlg::OnWebClosePopup>(webhost::WM_WEB_CLOSE_POPUP),
+        Map::Message<&CServerLoginDlg::OnWebFillAccount>(webhost::WM_WEB_FILL_ACCOUNT),
+        Map::Message<&CServerLoginDlg::OnWebSaveAccount>(webhost::WM_WEB_SAVE_ACCOUNT),
+        Map::Message<&CServerLoginDlg::OnConnectFailed>(WM_LOGIN_CONNECT_FAILED),
+        Map::Message<&CServerLoginDlg::OnServerChosenMessage>(datalink::WM_SERVER_CHOSEN),
     };
     static const platform::ui::MessageTable kTable(kEntries, CLoginDlgBase::GetMessageTable());
     return &kTable;
@@ -358,26 +363,33 @@ void CServerLoginDlg::OnCloseButton() {
 LRESULT CServerLoginDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT served = 0;
     if (CClientSocket::HandleNotifyMessage(message, wParam, lParam, &served)) return served;
-    switch (message) {
-        case webhost::WM_WEB_CLOSE_POPUP:
-            CloseWebPopup();
-            return 0;
-        case webhost::WM_WEB_FILL_ACCOUNT:
-            FillAccount(wParam, false);
-            return 0;
-        case webhost::WM_WEB_SAVE_ACCOUNT:
-            FillAccount(wParam, true);
-            return 0;
-        case WM_LOGIN_CONNECT_FAILED:
-            SetProgressText("连接行情服务器失败!");
-            EnableInputs();
-            return 0;
-        case datalink::WM_SERVER_CHOSEN:
-            if (wParam) ServerChosen(*reinterpret_cast<const ServerNode*>(wParam));
-            return 0;
-        default:
-            return CLoginDlgBase::WindowProc(message, wParam, lParam);
-    }
+    return CLoginDlgBase::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CServerLoginDlg::OnWebClosePopup(WPARAM, LPARAM) {
+    CloseWebPopup();
+    return 0;
+}
+
+LRESULT CServerLoginDlg::OnWebFillAccount(WPARAM wParam, LPARAM) {
+    FillAccount(wParam, false);
+    return 0;
+}
+
+LRESULT CServerLoginDlg::OnWebSaveAccount(WPARAM wParam, LPARAM) {
+    FillAccount(wParam, true);
+    return 0;
+}
+
+LRESULT CServerLoginDlg::OnConnectFailed(WPARAM, LPARAM) {
+    SetProgressText("连接行情服务器失败!");
+    EnableInputs();
+    return 0;
+}
+
+LRESULT CServerLoginDlg::OnServerChosenMessage(WPARAM wParam, LPARAM) {
+    if (wParam) ServerChosen(*reinterpret_cast<const ServerNode*>(wParam));
+    return 0;
 }
 
 void CServerLoginDlg::OnTimer(UINT_PTR nIDEvent) {

@@ -85,6 +85,14 @@ protected:
     // 自动选择主站: the server box goes while the search runs.
     void OnAutoSelectClicked();
     void OnCloseButton();
+    // The web pages' messages (1126 close the pop-up, 1129 fill in and 1147 remember an
+    // account), the failed connection (18165) and the chosen server (18172).
+    LRESULT OnWebClosePopup(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWebFillAccount(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWebSaveAccount(WPARAM wParam, LPARAM lParam);
+    LRESULT OnConnectFailed(WPARAM wParam, LPARAM lParam);
+    LRESULT OnServerChosenMessage(WPARAM wParam, LPARAM lParam);
+    // The socket's notify messages, served before anything else.
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // CWnd overrides
     void OnTimer(UINT_PTR nIDEvent) override;
