@@ -130,10 +130,7 @@ void COLQuotes::Draw(CDC* pDC, int erase) {
     pDC->FillSolidRect(&m_rect, Colour(0));
     CStock* stock = g_MyGetStock(m_lStockID);
     if (m_lStockID == -1 || !stock) {
-        if (m_bBorder) {
-            CBrush frame(Colour(6));
-            pDC->FrameRect(&m_rect, &frame);
-        }
+        if (m_bBorder) intraday::FrameBox(pDC, m_rect);
         return;
     }
     for (auto& cell : m_Fields) {

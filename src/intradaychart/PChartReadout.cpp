@@ -142,8 +142,7 @@ void CPChart::DrawCheck(CDC* pDC, short pos, int) {
         if (window) off.emplace(target, box);
         CDC& mem = off ? static_cast<CDC&>(*off) : *target;
         mem.FillSolidRect(&box, Colour(0));
-        CBrush frame(Colour(6));
-        mem.FrameRect(&box, &frame);
+        intraday::FrameBox(&mem, box);
         CFont* oldFont = mem.SelectObject(pm.read1);
         mem.SetBkColor(Colour(0));
         mem.SetBkMode(TRANSPARENT);

@@ -50,6 +50,11 @@ void DotLine(CDC* pDC, int x1, int y1, int x2, int y2) {
     if (CModule::m_pChildView) CModule::m_pChildView->DrawDotLine(pDC, 1, 3, x1, y1, x2, y2);
 }
 
+void FrameBox(CDC* pDC, const CRect& rc) {
+    CBrush frame(Colour(6));
+    pDC->FrameRect(&rc, &frame);
+}
+
 void Line(CDC* pDC, int x1, int y1, int x2, int y2) {
     pDC->MoveTo(x1, y1);
     pDC->LineTo(x2, y2);

@@ -38,6 +38,9 @@ const PaneMetrics& Metrics();
 // drawn by the small history window when it is visible, else by the child view.
 void DotLine(CDC* pDC, int x1, int y1, int x2, int y2);
 
+// The frame of a pane or box (rc's outermost pixels) in the frame colour (scheme colour 6).
+void FrameBox(CDC* pDC, const CRect& rc);
+
 // A solid line from (x1, y1) to (x2, y2), the end pixel excluded.
 void Line(CDC* pDC, int x1, int y1, int x2, int y2);
 

@@ -116,8 +116,7 @@ void COLQuotesSubChart::DrawFrame(CDC* pDC, int grid, int erase) {
     if (erase) EraseMargins(pDC);
     platform::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
     if (grid) {
-        CBrush frame(Colour(6));
-        pDC->FrameRect(&rc, &frame);
+        intraday::FrameBox(pDC, rc);
         const int x = c.Pos2X(-1);
         intraday::Line(pDC, x, rc.top, x, rc.bottom);
     }

@@ -104,8 +104,7 @@ void CVChart::DrawFrame(CDC* pDC, int grid, int erase) {
     if (erase) EraseMargins(pDC);
     platform::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
     if (grid) {
-        CBrush frame(Colour(6));
-        pDC->FrameRect(&rc, &frame);
+        intraday::FrameBox(pDC, rc);
         DrawTimeLines(pDC);
     }
     const intraday::PaneMetrics& pm = intraday::Metrics();
