@@ -3,6 +3,7 @@
 #include "platform/afx/App.h"
 #include "platform/afx/DataExchange.h"
 #include "platform/user/Input.h"
+#include "platform/user/Ownership.h"
 #include "platform/user/Window.h"
 
 namespace platform::ui {
@@ -64,9 +65,14 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) {
     }
     HWND owner = nullptr;
     if (CWnd* main = AfxGetMainWnd()) owner = ::GetAncestor(SafeHwnd(main), GA_ROOT);
-    // A modal dialog above the main window owns the box instead (the active window of the thread).
+    // The window the person uses owns the box: the active window of the thread, else the main
+    // window's pop-up in use (a modal dialog running over it while another program has the
+    // focus), so that the box stays above that dialog and not under it.
     HWND active = ::GetActiveWindow();
-    if (active && ::IsWindowEnabled(active) && ::IsWindowVisible(active)) owner = active;
+    if (active && ::IsWindowEnabled(active) && ::IsWindowVisible(active))
+        owner = active;
+    else if (owner)
+        owner = platform::ui::LastActivePopupOf(owner);
     LPCTSTR caption = AfxGetAppName();
     return ::MessageBox(owner, lpszText, caption ? caption : "", nType);
 }

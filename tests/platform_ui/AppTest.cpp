@@ -10,6 +10,7 @@
 #include "platform/afx/MessageBox.h"
 #include "platform/controls/ControlBase.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/user/Ownership.h"
 #include "platform/user/Resources.h"
 
 #include <atomic>
@@ -78,6 +79,44 @@ TEST_F(AppTest, AnUnnamedApplicationTakesItsTitleStringOrItsProgramName) {
     EXPECT_EQ(boxes[1].caption, "行情终端");
     owner.DestroyWindow();
     platform::ui::SetStringResource(platform::ui::ResourceLibrary(nullptr), AFX_IDS_APP_TITLE, "");
+}
+
+// A box the program raises without naming an owner belongs to the window the person uses: the
+// active window, else the modal dialog running over the main window, also while no window of
+// the program is active (another program has the focus); the box then stays above the dialog.
+TEST_F(AppTest, ABoxWithoutAnOwnerBelongsToTheDialogRunningOverTheMainWindow) {
+    CWinApp app;
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    CWnd dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "login", WS_POPUP | WS_VISIBLE, 20, 20, 200, 100, main.GetSafeHwnd(),
+                                nullptr));
+    platform::ui::ScopedMessageBoxResponder answer([](const platform::ui::MessageBoxInfo&) { return IDOK; });
+    platform::ui::TakeMessageBoxLog();
+    struct Case {
+        const char* what;
+        bool dialogRuns;  // the dialog runs modal over the main window
+        HWND active;
+        HWND owner;
+    };
+    const Case cases[] = {
+        {"the dialog active", true, dialog.GetSafeHwnd(), dialog.GetSafeHwnd()},
+        {"no window of the program active", true, nullptr, dialog.GetSafeHwnd()},
+        {"no dialog running, nothing active", false, nullptr, main.GetSafeHwnd()},
+    };
+    for (const Case& c : cases) {
+        platform::ui::ModalOwnerHold hold(c.dialogRuns ? main.GetSafeHwnd() : nullptr);
+        if (!c.dialogRuns) dialog.ShowWindow(SW_HIDE);
+        ::SetActiveWindow(c.active);
+        AfxMessageBox("行情服务器登录失败", MB_RETRYCANCEL);
+        const auto boxes = platform::ui::TakeMessageBoxLog();
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].owner, c.owner) << c.what;
+    }
+    app.m_pMainWnd = nullptr;
+    dialog.DestroyWindow();
+    main.DestroyWindow();
 }
 
 constexpr UINT WM_ASK = WM_USER + 20;
