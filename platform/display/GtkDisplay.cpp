@@ -437,9 +437,11 @@ gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data) {
     auto* tw = static_cast<TopWindow*>(data);
     // A native child (a web view) with the keyboard focus takes its keys itself, except Escape
     // in a dialog: that closes the dialog, as a browser control in a Windows dialog leaves
-    // Escape to the dialog manager.
+    // Escape to the dialog manager. Only while its window is the active one: the server may
+    // hand the focus to a window the program did not activate (the one under the pointer, below
+    // a modal box), and then the keys go where the window layer has the focus (the box).
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(tw->window));
-    if (focus && tw->fixed && gtk_widget_is_ancestor(focus, tw->fixed) &&
+    if (focus && tw->fixed && gtk_widget_is_ancestor(focus, tw->fixed) && GetActiveWindow() == tw->hwnd &&
         !(e->keyval == GDK_KEY_Escape && IsDialogWindow(tw->hwnd)))
         return FALSE;
     return Guarded([&] {

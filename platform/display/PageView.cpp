@@ -4,7 +4,9 @@
 
 #include "platform/core/Process.h"
 #include "platform/user/Display.h"
+#include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
+#include "platform/user/Window.h"
 
 #include <climits>
 #include <cstdlib>
@@ -120,7 +122,13 @@ void PageView::DeliverEvents() {
                 host->PagePressed();
                 break;
             case EventKind::Focused:
-                host->PageFocused();
+                // The host hands a native page the keyboard along with its window's; whether
+                // that window is activated the window layer decides (not while a modal box runs
+                // over it, nor when the focus comes back late to a window the program left).
+                // The page takes the focus inside its window only while that window is the
+                // active one: taking it otherwise would activate the window and raise it over
+                // the box, or give the keys to a window the box disabled.
+                if (::GetActiveWindow() == ::GetAncestor(m_content, GA_ROOT)) host->PageFocused();
                 break;
         }
     }

@@ -90,8 +90,8 @@ TEST_F(AppTest, ABoxWithoutAnOwnerBelongsToTheDialogRunningOverTheMainWindow) {
     ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr));
     app.m_pMainWnd = &main;
     CWnd dialog;
-    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "login", WS_POPUP | WS_VISIBLE, 20, 20, 200, 100, main.GetSafeHwnd(),
-                                nullptr));
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "login", WS_POPUP | WS_VISIBLE, 20, 20, 200, 100,
+                                main.GetSafeHwnd(), nullptr));
     platform::ui::ScopedMessageBoxResponder answer([](const platform::ui::MessageBoxInfo&) { return IDOK; });
     platform::ui::TakeMessageBoxLog();
     struct Case {

@@ -2,10 +2,10 @@
 // loopback web service; the page loads in WebKit (sandboxed), its title arrives, keys typed
 // into it reach it, its login button posts the login requests to the window, and the page
 // follows the window as it moves and hides; a message box opened while a page message is being
-// delivered shows and answers; frames of another origin inside a service page are not obeyed;
-// the login page works over HTTPS with a certificate of the authority the test trusts, and a
-// page whose certificate another authority issued is not shown. Every wait is on an event with
-// a time limit.
+// delivered shows and answers, and keeps the keys when the page under it is clicked; frames of another origin
+// inside a service page are not obeyed; the login page works over HTTPS with a certificate of the authority
+// the test trusts, and a page whose certificate another authority issued is not shown. Every wait is on an
+// event with a time limit.
 #include "platform_gtk/GtkTestSupport.h"
 
 #include "outside/webhost/MyWebBrowser2.h"
@@ -15,7 +15,9 @@
 #include "platform/afx/WindowDc.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
+#include "platform/controls/Dialog.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/display/Headless.h"
 #include "platform/display/PageView.h"
 #include "support/TestSupport.h"
 #include "tools/quotesim/HttpServer.h"
@@ -23,6 +25,7 @@
 
 #include <X11/keysym.h>
 #include <dirent.h>
+#include <gtk/gtk.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -399,6 +402,69 @@ TEST_F(WebhostGtkTest, AMessageBoxOpenedWhileAPageMessageIsDeliveredShowsAndAnsw
         << "the server never showed the box as drawn; " << answer.unlike << " pixels differ";
     EXPECT_EQ(result, IDCANCEL) << "the click on Cancel reached the box";
     EXPECT_EQ(dialog.boxResult, IDCANCEL);
+    dialog.DestroyWindow();
+    frame.DestroyWindow();
+}
+
+HWND s_unanswered = nullptr;  // a box the test closes itself when the key it sent went elsewhere
+
+// A box over a dialog holding a page keeps the keyboard and stays on top when the person clicks
+// the page beside the box and the server hands the dialog its focus (as a window manager does on
+// a click, or X for the window under the pointer): the page's focus that comes with it neither
+// activates the dialog nor takes the keys from the box; Enter answers the box.
+TEST_F(WebhostGtkTest, APageClickedUnderABoxLeavesTheKeysToTheBox) {
+    HostDialog frame;
+    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_OVERLAPPEDWINDOW, 0, 0, 1200, 675,
+                               nullptr, nullptr));
+    LoginFailDialog dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "登录", WS_POPUP | WS_VISIBLE, 100, 100, 640, 420,
+                                frame.GetSafeHwnd(), nullptr));
+    manager.SetWndPtr(&dialog);
+    RecordingBrowser browser;
+    ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 300), &dialog, 152));
+    dialog.SetActiveWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
+    browser.Navigate((server.BaseUrl() + "/zhongduan/index.php?s=/index/user/login/theme/rwpm").c_str());
+    ASSERT_TRUE(PumpUntil([&] { return browser.completed > 0; }, kLoadTimeoutMs));
+    const POINT beside{100 + 600, 100 + 250};  // the page's background, beside the box
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(beside) == kPageColour; }, kEventTimeoutMs));
+
+    const HWND shell = dialog.GetSafeHwnd();
+    GtkWindow* shellWindow = GTK_WINDOW(Gtk()->WidgetOf(shell));
+    ModalAnswer answer([&](HWND box) {
+        RECT r{}, shown{};
+        ::GetWindowRect(box, &r);
+        ASSERT_FALSE(::PtInRect(&r, beside));
+        FakeClick(beside);
+        FocusOnServer(shell);
+        // The page takes the press and the dialog's keyboard on the server.
+        ASSERT_TRUE(PumpUntil(
+            [&] { return gtk_window_is_active(shellWindow) && gtk_window_get_focus(shellWindow) != nullptr; },
+            kEventTimeoutMs))
+            << "the page under the box never had the server's keyboard";
+        platform::display::headless::PumpPending(kEventTimeoutMs);  // what the page's focus brought
+        EXPECT_EQ(::GetActiveWindow(), box);
+        const HWND focus = ::GetFocus();
+        EXPECT_TRUE(focus == box || ::IsChild(box, focus)) << "the keyboard went to " << focus;
+        const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        EXPECT_TRUE(ServerTopWindowAt(centre, &shown) && ::EqualRect(&shown, &r)) << "the box went under";
+        // The box's own loop takes the key; a key that went elsewhere leaves the box open, and
+        // it is closed with OK after a while so that the test ends.
+        FakeKeyPress(XK_Return);
+        s_unanswered = box;
+        ::SetTimer(nullptr, 0, kEventTimeoutMs, [](HWND, UINT, UINT_PTR id, DWORD) {
+            ::KillTimer(nullptr, id);
+            if (::IsWindow(s_unanswered) && ::IsWindowVisible(s_unanswered)) ::EndDialog(s_unanswered, IDOK);
+        });
+    });
+    UINT_PTR press = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(nullptr, id);
+        FakeClick(POINT{100 + 96, 100 + 160});
+    });
+    ASSERT_TRUE(press);
+    dialog.RunModalLoop();
+    EXPECT_TRUE(answer.seen) << "the server never showed the box as drawn";
+    EXPECT_EQ(dialog.boxResult, IDRETRY) << "Enter did not reach the box";
     dialog.DestroyWindow();
     frame.DestroyWindow();
 }
