@@ -41,7 +41,8 @@ using namespace gtktest;
 // A page's first load starts WebKit's processes; on a busy machine that takes seconds.
 constexpr int kLoadTimeoutMs = 90000;
 constexpr int kEventTimeoutMs = 20000;
-constexpr uint32_t kPageColour = 0x10243E;  // the service pages' background
+constexpr uint32_t kPageColour = 0x10243E;                   // the service pages' background
+constexpr POINT kLoginPageBackground{100 + 600, 100 + 250};  // a point of the login page's background
 constexpr COLORREF kHostColour = RGB(0x40, 0x80, 0x40);
 
 class HostDialog : public CWnd {
@@ -362,25 +363,28 @@ public:
     }
 };
 
-TEST_F(WebhostGtkTest, AMessageBoxOpenedWhileAPageMessageIsDeliveredShowsAndAnswers) {
-    HostDialog frame;
+// Opens a login dialog owned by `frame`, with the service's login page loaded in a browser over
+// its top and shown by the server.
+void OpenLoginPage(HostDialog& frame, LoginFailDialog& dialog, RecordingBrowser& browser,
+                   CmyCustomOccManager& manager, const std::string& baseUrl) {
     ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_OVERLAPPEDWINDOW, 0, 0, 1200, 675,
                                nullptr, nullptr));
-    LoginFailDialog dialog;
     ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "登录", WS_POPUP | WS_VISIBLE, 100, 100, 640, 420,
                                 frame.GetSafeHwnd(), nullptr));
     manager.SetWndPtr(&dialog);
-    RecordingBrowser browser;
     ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 300), &dialog, 152));
     dialog.SetActiveWindow();
     ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
-    browser.Navigate((server.BaseUrl() + "/zhongduan/index.php?s=/index/user/login/theme/rwpm").c_str());
+    browser.Navigate((baseUrl + "/zhongduan/index.php?s=/index/user/login/theme/rwpm").c_str());
     ASSERT_TRUE(PumpUntil([&] { return browser.completed > 0; }, kLoadTimeoutMs));
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            return PixelAt(POINT{100 + 600, 100 + 250}) == kPageColour;
-        },
-        kEventTimeoutMs));
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(kLoginPageBackground) == kPageColour; }, kEventTimeoutMs));
+}
+
+TEST_F(WebhostGtkTest, AMessageBoxOpenedWhileAPageMessageIsDeliveredShowsAndAnswers) {
+    HostDialog frame;
+    LoginFailDialog dialog;
+    RecordingBrowser browser;
+    ASSERT_NO_FATAL_FAILURE(OpenLoginPage(frame, dialog, browser, manager, server.BaseUrl()));
 
     // Inside the dialog's loop the page's login button is pressed; the box that opens is
     // answered with a click on its Cancel button once the server shows it as drawn.
@@ -414,21 +418,11 @@ HWND s_unanswered = nullptr;  // a box the test closes itself when the key it se
 // activates the dialog nor takes the keys from the box; Enter answers the box.
 TEST_F(WebhostGtkTest, APageClickedUnderABoxLeavesTheKeysToTheBox) {
     HostDialog frame;
-    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), "frame", WS_OVERLAPPEDWINDOW, 0, 0, 1200, 675,
-                               nullptr, nullptr));
     LoginFailDialog dialog;
-    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "登录", WS_POPUP | WS_VISIBLE, 100, 100, 640, 420,
-                                frame.GetSafeHwnd(), nullptr));
-    manager.SetWndPtr(&dialog);
     RecordingBrowser browser;
-    ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 300), &dialog, 152));
-    dialog.SetActiveWindow();
-    ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
-    browser.Navigate((server.BaseUrl() + "/zhongduan/index.php?s=/index/user/login/theme/rwpm").c_str());
-    ASSERT_TRUE(PumpUntil([&] { return browser.completed > 0; }, kLoadTimeoutMs));
-    const POINT beside{100 + 600, 100 + 250};  // the page's background, beside the box
-    ASSERT_TRUE(PumpUntil([&] { return PixelAt(beside) == kPageColour; }, kEventTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(OpenLoginPage(frame, dialog, browser, manager, server.BaseUrl()));
 
+    const POINT beside = kLoginPageBackground;  // beside the box
     const HWND shell = dialog.GetSafeHwnd();
     GtkWindow* shellWindow = GTK_WINDOW(Gtk()->WidgetOf(shell));
     ModalAnswer answer([&](HWND box) {
