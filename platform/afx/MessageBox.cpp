@@ -63,18 +63,19 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT) {
                 break;
         }
     }
+    LPCTSTR caption = AfxGetAppName();
+    return ::MessageBox(platform::ui::BoxOwner(), lpszText, caption ? caption : "", nType);
+}
+
+HWND platform::ui::BoxOwner() {
     HWND owner = nullptr;
     if (CWnd* main = AfxGetMainWnd()) owner = ::GetAncestor(SafeHwnd(main), GA_ROOT);
     // The window the person uses owns the box: the active window of the thread, else the main
     // window's pop-up in use (a modal dialog running over it while another program has the
     // focus), so that the box stays above that dialog and not under it.
     HWND active = ::GetActiveWindow();
-    if (active && ::IsWindowEnabled(active) && ::IsWindowVisible(active))
-        owner = active;
-    else if (owner)
-        owner = platform::ui::LastActivePopupOf(owner);
-    LPCTSTR caption = AfxGetAppName();
-    return ::MessageBox(owner, lpszText, caption ? caption : "", nType);
+    if (active && ::IsWindowEnabled(active) && ::IsWindowVisible(active)) return active;
+    return owner ? platform::ui::LastActivePopupOf(owner) : nullptr;
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {

@@ -15,6 +15,10 @@ void AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2)
 namespace platform::ui {
 // Shows a failure of the file layer (CException::ReportError) as the application's message box.
 int ReportException(LPCSTR message, UINT type);
+// The owner of a box raised without naming one (AfxMessageBox's): the active window of the
+// thread, else the main window's pop-up in use (the modal dialog running over it), else the main
+// window; null without a main window.
+HWND BoxOwner();
 // The text of one of the class library's own prompts (AFX_IDP_...), or null.
 const char* BuiltInPrompt(UINT id);
 }  // namespace platform::ui

@@ -58,7 +58,9 @@ void ShowMessageBox(const CString& text) {
         Hooks().messageBox(text);
         return;
     }
-    ::MessageBox(nullptr, text, "", MB_OK);
+    // Owned by the window in use (the login dialog while it runs), so that the box stays above it
+    // and the dialog waits for the answer.
+    ::MessageBox(platform::ui::BoxOwner(), text, "", MB_OK);
 }
 
 void RegisterQuoteSession(stockdb::QuoteSocket* session) {

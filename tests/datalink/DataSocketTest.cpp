@@ -7,13 +7,18 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
 #include "src/datalink/GJSDataSocket.h"
+#include "src/datalink/SessionLinks.h"
 #include "src/stockdb/DataMng.h"
 #include "src/stockdb/QuoteLink.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 #include "tools/quotesim/QuoteSession.h"
 
+#include "platform/afx/Wnd.h"
+#include "platform/controls/ControlBase.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/core/FileSystem.h"
+#include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -416,6 +421,31 @@ TEST_F(DataSocketTest, EachReplyHasExactlyOneConsumer) {
                                               "history " + std::to_string(odd), "selection"}));
     EXPECT_EQ(env.view.procData, 1);
     g_MypSmallHisQuotesDlg = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A box of the sessions (a refused login, a refused proxy) belongs to the window the person
+// uses, the login dialog while it runs: it stays above that dialog and the dialog waits for it.
+TEST(SessionBoxTest, ABoxOfTheSessionsBelongsToTheWindowInUse) {
+    const datalink::SessionHooks saved = datalink::GetSessionHooks();
+    datalink::SessionHooks hooks = saved;
+    hooks.messageBox = nullptr;  // the program's own box, not the tests' list
+    datalink::SetSessionHooks(hooks);
+    CWnd dialog;
+    ASSERT_TRUE(
+        dialog.CreateEx(0, nullptr, "login", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    ::SetActiveWindow(dialog.GetSafeHwnd());
+    platform::ui::ScopedMessageBoxResponder answer([](const platform::ui::MessageBoxInfo&) { return IDOK; });
+    platform::ui::TakeMessageBoxLog();
+    datalink::ShowMessageBox("用户名或密码错误");
+    const auto boxes = platform::ui::TakeMessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, dialog.GetSafeHwnd());
+    dialog.DestroyWindow();
+    datalink::SetSessionHooks(saved);
 }
 
 }  // namespace
