@@ -88,6 +88,22 @@ protected:
         g_MyRemoveStocks();
     }
 
+    // `count` Shanghai stocks from `firstCode` whose pool files the server holds unchanged, the
+    // dialog open on the pool tab with only them listed: a long run of quick "unchanged" answers.
+    RecordingDialog& OpenOnUnchangedPoolFiles(int count, LONG firstCode) {
+        std::vector<CStock*> stocks;
+        for (int i = 0; i < count; ++i) {
+            CStock* stock = settingstest::AddStock(firstCode + i, "股票", STOCK_SH_A);
+            m_data.SetFile(stock->GetOptInfoFilePathRemote().GetString(), "same", 1700000000);
+            WriteAll(stock->GetOptInfoFilePathLocal(), "same");
+            stocks.push_back(stock);
+        }
+        RecordingDialog& dialog = Open();
+        SelectTab(kOptTab);
+        ListOnly(kOptTab, stocks);
+        return dialog;
+    }
+
     // The dialog modeless over the owner, as the modal run shows it.
     RecordingDialog& Open() {
         m_dialog = std::make_unique<RecordingDialog>();
@@ -294,16 +310,7 @@ LRESULT CALLBACK CountSetText(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 TEST_F(AfterDownDataDialogTest, LongRunShowsTheStatusAFewTimesASecond) {
     constexpr int kStocks = 400;
-    std::vector<CStock*> stocks;
-    for (int i = 0; i < kStocks; ++i) {
-        CStock* stock = settingstest::AddStock(601000 + i, "股票", STOCK_SH_A);
-        m_data.SetFile(stock->GetOptInfoFilePathRemote().GetString(), "same", 1700000000);
-        WriteAll(stock->GetOptInfoFilePathLocal(), "same");
-        stocks.push_back(stock);
-    }
-    RecordingDialog& dialog = Open();
-    SelectTab(kOptTab);
-    ListOnly(kOptTab, stocks);
+    RecordingDialog& dialog = OpenOnUnchangedPoolFiles(kStocks, 601000);
     g_statusSets = 0;
     g_statusProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(dialog.m_status.GetSafeHwnd(), GWLP_WNDPROC,
                                                               reinterpret_cast<LONG_PTR>(&CountSetText)));
@@ -326,16 +333,7 @@ TEST_F(AfterDownDataDialogTest, LongRunShowsTheStatusAFewTimesASecond) {
 // texts carry only a few distinct post times per burst interval, however fast the files come.
 TEST_F(AfterDownDataDialogTest, FileRunPostsItsTextsInBursts) {
     constexpr int kStocks = 300;
-    std::vector<CStock*> stocks;
-    for (int i = 0; i < kStocks; ++i) {
-        CStock* stock = settingstest::AddStock(602000 + i, "股票", STOCK_SH_A);
-        m_data.SetFile(stock->GetOptInfoFilePathRemote().GetString(), "same", 1700000000);
-        WriteAll(stock->GetOptInfoFilePathLocal(), "same");
-        stocks.push_back(stock);
-    }
-    RecordingDialog& dialog = Open();
-    SelectTab(kOptTab);
-    ListOnly(kOptTab, stocks);
+    RecordingDialog& dialog = OpenOnUnchangedPoolFiles(kStocks, 602000);
     const DWORD start = GetTickCount();
     Click();
     ASSERT_TRUE(WaitForEnd());
