@@ -36,16 +36,54 @@ int32_t Le32(const char* p) {
                                 (static_cast<uint32_t>(static_cast<uint8_t>(p[3])) << 24));
 }
 
-// Whether every tag of a page is harmless: no script, no event handler, no script address.
+// Whether every tag of a page is harmless: no script element, no event handler attribute, no
+// script address. Attributes are read as a browser reads them: a quoted value is one value,
+// whatever spaces and words it holds.
+bool HarmlessTag(const std::string& tag) {  // the text between '<' and '>', lower case
+    size_t i = tag.empty() || tag[0] != '/' ? 0 : 1;
+    const size_t nameStart = i;
+    while (i < tag.size() && tag[i] != ' ' && tag[i] != '\t' && tag[i] != '\n' && tag[i] != '\r' &&
+           tag[i] != '/')
+        ++i;
+    if (tag.compare(nameStart, i - nameStart, "script") == 0) return false;
+    while (i < tag.size()) {
+        if (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\n' || tag[i] == '\r' || tag[i] == '/') {
+            ++i;
+            continue;
+        }
+        const size_t attrStart = i;
+        while (i < tag.size() && tag[i] != '=' && tag[i] != ' ' && tag[i] != '\t' && tag[i] != '\n' &&
+               tag[i] != '\r' && tag[i] != '/')
+            ++i;
+        const std::string attr = tag.substr(attrStart, i - attrStart);
+        if (attr.rfind("on", 0) == 0) return false;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        std::string value;
+        if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+            const char quote = tag[i++];
+            const size_t end = tag.find(quote, i);
+            if (end == std::string::npos) return false;  // an unclosed value swallows what follows
+            value = tag.substr(i, end - i);
+            i = end + 1;
+        } else {
+            const size_t valueStart = i;
+            while (i < tag.size() && tag[i] != ' ' && tag[i] != '\t' && tag[i] != '\n' && tag[i] != '\r') ++i;
+            value = tag.substr(valueStart, i - valueStart);
+        }
+        const size_t first = value.find_first_not_of(" \t\n\r");
+        if (first != std::string::npos && value.compare(first, 11, "javascript:") == 0) return false;
+    }
+    return true;
+}
+
 bool HarmlessTags(const std::string& page) {
     for (size_t open = page.find('<'); open != std::string::npos; open = page.find('<', open + 1)) {
         const size_t close = page.find('>', open);
         if (close == std::string::npos) return false;  // text keeps no bare '<'
-        std::string tag = page.substr(open, close - open + 1);
+        std::string tag = page.substr(open + 1, close - open - 1);
         for (char& c : tag) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-        if (tag.find("script") != std::string::npos || tag.find(" on") != std::string::npos ||
-            tag.find("javascript:") != std::string::npos)
-            return false;
+        if (!HarmlessTag(tag)) return false;
     }
     return true;
 }
@@ -133,12 +171,16 @@ std::vector<std::string> fuzz::SeedInputs() {
     };
     const std::string first = "买入<b>浦发</b>，<a href=\"http://example.com\">公告</a>";
     const std::string second = "<script>alert(1)</script><img src=x onerror=alert(2)>";
+    // An address whose quote never closes: the rest of the tag is its value, in quotes.
+    const std::string third = "<a href=\"http://example.com src=x onerror=alert(3)>链接</a>";
     const std::string body = first + std::string(1, '\0') + second + std::string(1, '\0');
     const auto secondAt = static_cast<int32_t>(first.size() + 1);
     return {
         fuzz::JoinPieces(
             {body, row(0, static_cast<int32_t>(first.size() + 1), "第一条", "2024-01-05 10:30:00"),
              row(secondAt, static_cast<int32_t>(second.size() + 1), "第二条", "2024-01-06 09:00:00")}),
+        fuzz::JoinPieces(
+            {third, row(0, static_cast<int32_t>(third.size()), "未闭合", "2024-01-07 09:00:00")}),
         fuzz::JoinPieces({body, row(0, 0x7FFFFFFF, "太长", "2024-01-05 10:30:00")}),
         fuzz::JoinPieces({body, row(-5, 10, "负数", "not a time")}),
         fuzz::JoinPieces({body.substr(0, 10), row(4, 100, std::string(300, 'T'), "1999-13-40 25:61:61")}),
