@@ -166,18 +166,24 @@ TEST_F(CondRunThreadsTest, ARunGoesOnWhileTheTableTakesAndReplacesStocks) {
 
     // The worker judges while the table grows (new ids move the array) and stocks are
     // replaced under it, every one by an equal stock.
+    // The run lets go of the stocks once it has judged the last one, a moment before it reports
+    // that it no longer runs: a change is known to come while it holds them when the run has
+    // judged fewer than all after the change was counted.
     SetEvent(engine.DataEvent());
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (StatusOf(engine).running && std::chrono::steady_clock::now() < limit) {
         g_MyInsetStock(MakeStock(700000 + inserted++, 11));
         replaceOne();
+        const size_t retired = stockdb::RetiredStockCount();
+        if (StatusOf(engine).done < kStocks) {
+            EXPECT_EQ(static_cast<size_t>(replaced), retired);
+        }
         Sleep(1);  // keeps the stocks set aside to a few thousand
     }
     const CondStocksSTATUS status = StatusOf(engine);
     ASSERT_EQ(0, status.running);
     EXPECT_EQ(kStocks, status.done);
     EXPECT_EQ(kStocks, status.hits);
-    EXPECT_EQ(static_cast<size_t>(replaced), stockdb::RetiredStockCount());
     EXPECT_EQ(kStocks + inserted, g_MyStocksArray.GetSize());
     // With the run over, the next change of the table frees what was set aside.
     g_MyInsetStock(MakeStock(800000, 11));
