@@ -55,7 +55,7 @@ int64_t PickerSeconds(const SYSTEMTIME& t) {
 
 }  // namespace
 
-CAutoSelectDialog::CAutoSelectDialog(CWnd* pParent) : CMyDialog(IDD, pParent) {
+CAutoSelectDialog::CAutoSelectDialog(CWnd* pParent) : CSelectionDialog(IDD, pParent) {
     SelResources();
 }
 
@@ -122,16 +122,8 @@ BOOL CAutoSelectDialog::OnInitDialog() {
     m_treeCondition.SetImageList(&m_ImageList, TVSIL_NORMAL);
     m_treeCondition.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
     FillSelConditionTree(m_treeCondition);
-    m_treeScope.SetImageList(&m_ImageList, TVSIL_NORMAL);
-    m_treeScope.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
-    FillSelScopeTree(m_treeScope, kImageGroup);
-
-    CRect client;
-    m_lstConditions.GetClientRect(&client);
-    const int w = client.Width();
-    m_lstConditions.InsertColumn(0, "编号", LVCFMT_LEFT, w / 2 - 80);
-    m_lstConditions.InsertColumn(1, "条件列表", LVCFMT_LEFT, w / 2 + 80);
-    m_lstConditions.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    InitScopeTree();
+    AddConditionColumns(m_lstConditions, 80);
 
     const LONG today = LocalToday();
     const SYSTEMTIME end = Midnight(today);
@@ -282,10 +274,6 @@ void CAutoSelectDialog::OnClickSelscopeTree(NMHDR*, LRESULT* pResult) {
     SpreadClickedTick(m_treeScope, point);
 }
 
-void CAutoSelectDialog::GetAllStocks() {
-    CollectScope(ReadScopeTicks(m_treeScope), m_setScope, m_arrStockIds);
-}
-
 // ---- a run --------------------------------------------------------------------------------------
 
 void CAutoSelectDialog::OnExcuselStock() {
@@ -347,16 +335,6 @@ void CAutoSelectDialog::StartRun(bool intoGroup) {
         return m_CondStocks.Play(m_arrConditions, m_cJoin, m_arrStockIds, m_nPeriod, m_bFuquan, m_bVarPeriod,
                                  m_lStartDate, m_lEndDate, 0);
     });
-}
-
-void CAutoSelectDialog::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == kPollTimer) Poll();
-    CMyDialog::OnTimer(nIDEvent);
-}
-
-void CAutoSelectDialog::Poll() {
-    m_CondStocks.QueryStatus(&m_Status);
-    NotfifySelOver(0, 0);
 }
 
 LRESULT CAutoSelectDialog::NotfifySelOver(WPARAM, LPARAM) {
