@@ -17,7 +17,6 @@
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
-#include "platform/user/Resources.h"
 
 #include <string>
 #include <vector>
@@ -55,18 +54,10 @@ int64_t PickerSeconds(const SYSTEMTIME& t) {
 
 }  // namespace
 
-CAutoSelectDialog::CAutoSelectDialog(CWnd* pParent) : CSelectionDialog(IDD, pParent) {
-    SelResources();
-}
+CAutoSelectDialog::CAutoSelectDialog(CWnd* pParent) : CSelectionDialog(IDD, pParent) {}
 
 CAutoSelectDialog::~CAutoSelectDialog() {
     m_CondStocks.Stop();
-}
-
-BOOL CAutoSelectDialog::Create(CWnd* pParent) {
-    SelResources();
-    platform::ui::ScopedResourceLibrary resources(kLibraryName);
-    return CMyDialog::Create(IDD, pParent);
 }
 
 const platform::ui::MessageTable* CAutoSelectDialog::GetMessageTable() const {
@@ -340,12 +331,6 @@ void CAutoSelectDialog::StartRun(bool intoGroup) {
 LRESULT CAutoSelectDialog::NotfifySelOver(WPARAM, LPARAM) {
     ShowRunEnd(RunOf(*this));
     return 1;
-}
-
-void CAutoSelectDialog::OnClose() {
-    m_CondStocks.Stop();
-    m_bClosing = 1;
-    CMyDialog::OnClose();
 }
 
 // ---- rule files ----------------------------------------------------------------------------------

@@ -32,10 +32,6 @@ public:
     explicit CAutoSelectDialog(CWnd* pParent = nullptr);
     ~CAutoSelectDialog() override;
 
-    // Creates the modeless window from template 403 (hidden until shown).
-    BOOL Create(CWnd* pParent);
-    using CMyDialog::Create;
-
     // Handlers (public so that tests drive them as the controls would).
     void OnAddcondition();
     void OnDelcondition();
@@ -82,7 +78,6 @@ protected:
     BOOL OnInitDialog() override;
     // CWnd overrides
     void OnPaint() override;
-    void OnClose() override;
 
 private:
     // Steps 2 to 11 of a run; intoGroup keeps the target name and asks by its own rows.

@@ -4,7 +4,8 @@
 // the state of a run (the scope's stocks, the hits, the target group, the progress bar), the
 // scope tree with the image list of the dialog's trees, and the one-second poll that follows a
 // run. Each dialog says in NotfifySelOver what the poll does at a run's end; the run routines
-// of SelRun.h read these members by name.
+// of SelRun.h read these members by name. Closing stops the engine; a closing dialog reports
+// nothing.
 //
 // The dialogs stop the engine in their own destructors, before their own members go.
 
@@ -17,13 +18,23 @@
 #include "platform/afx/TreeCtrl.h"
 #include "platform/controls/ImageList.h"
 #include "platform/core/Collections.h"
+#include "platform/user/Resources.h"
 
 #include <set>
 
 template <class Base>
 class CSelectionDialog : public Base {
 public:
-    using Base::Base;
+    CSelectionDialog(UINT nIDTemplate, CWnd* pParent) : Base(nIDTemplate, pParent), m_nTemplate(nIDTemplate) {
+        condselect::SelResources();
+    }
+
+    // Creates the modeless window from the dialog's template (hidden until shown).
+    BOOL Create(CWnd* pParent) {
+        platform::ui::ScopedResourceLibrary resources(condselect::kLibraryName);
+        return Base::Create(m_nTemplate, pParent);
+    }
+    using Base::Create;
 
     // Reads the ticked scope into m_setScope and m_arrStockIds.
     void GetAllStocks() {
@@ -51,6 +62,11 @@ public:
     int m_bClosing = 0;  // a closing dialog reports nothing
 
 protected:
+    // Stops the engine as the dialog closes.
+    virtual void StopForClosing() {
+        m_CondStocks.Stop();
+        m_bClosing = 1;
+    }
     // Check boxes and the dialog's images on the scope tree, then its roots and children.
     void InitScopeTree() {
         m_treeScope.SetImageList(&m_ImageList, TVSIL_NORMAL);
@@ -63,4 +79,11 @@ protected:
         if (nIDEvent == condselect::kPollTimer) Poll();
         Base::OnTimer(nIDEvent);
     }
+    void OnClose() override {
+        StopForClosing();
+        Base::OnClose();
+    }
+
+private:
+    UINT m_nTemplate;
 };

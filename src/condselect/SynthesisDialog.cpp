@@ -42,17 +42,11 @@ CString WindowTextOf(const CWnd& wnd) {
 }  // namespace
 
 CSynthesisDialog::CSynthesisDialog(CWnd* pParent) : CSelectionDialog(IDD, pParent) {
-    SelResources();
     m_CondStocks.SetZongHe(1);
 }
 
 CSynthesisDialog::~CSynthesisDialog() {
     m_CondStocks.Stop();
-}
-
-BOOL CSynthesisDialog::Create(CWnd* pParent) {
-    platform::ui::ScopedResourceLibrary resources(kLibraryName);
-    return CDialog::Create(IDD, pParent);
 }
 
 const platform::ui::MessageTable* CSynthesisDialog::GetMessageTable() const {
@@ -385,18 +379,12 @@ LRESULT CSynthesisDialog::NotfifySelOver(WPARAM, LPARAM) {
 }
 
 void CSynthesisDialog::StopForClosing() {
-    m_CondStocks.Stop();
-    m_bClosing = 1;
+    CSelectionDialog::StopForClosing();
     // The stopped run reports nothing: its poll ends and the run button is free again.
     KillTimer(kPollTimer);
     m_Status.running = 0;
     m_btnRun.EnableWindow(TRUE);
     m_btnRun.SetWindowText(kRunText);
-}
-
-void CSynthesisDialog::OnClose() {
-    StopForClosing();
-    CDialog::OnClose();
 }
 
 void CSynthesisDialog::OnBnClickedCancel() {

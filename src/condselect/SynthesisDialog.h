@@ -35,10 +35,6 @@ public:
     explicit CSynthesisDialog(CWnd* pParent = nullptr);
     ~CSynthesisDialog() override;
 
-    // Creates the modeless window from template 6005 (hidden until shown).
-    BOOL Create(CWnd* pParent);
-    using CDialog::Create;
-
     // Trees and condition boxes.
     void FullFormulaGroupTree();
     void FullFormulaAllTree();
@@ -91,9 +87,9 @@ protected:
     BOOL OnInitDialog() override;
     // CWnd overrides
     void OnPaint() override;
-    void OnClose() override;
+    // CSelectionDialog overrides: the stopped run's poll ends and the run button is free again.
+    void StopForClosing() override;
 
 private:
     void DrawParam(CDC* dc);
-    void StopForClosing();
 };
