@@ -1,6 +1,7 @@
 #include "src/quotepanels/BargainModule.h"
 
 #include "src/quotepanels/QuoteWire.h"
+#include "src/quotepanels/TickPage.h"
 
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
@@ -117,24 +118,8 @@ bool CBargainModule::ReadTickReply(const char* body, size_t length, int redraw) 
 }
 
 bool CBargainModule::UpdateTotal(int total) {
-    if (m_nTotal < 0) {
-        m_nTotal = total;
-        m_nFirstShown = total;
-        NormalisePage();
-        m_nLoadedFrom = m_nTotal;
-        return false;
-    }
-    if (total <= m_nTotal) return false;
-    const int old = m_nTotal;
-    m_nTotal = total;
-    if (m_nEndShown != old) return false;
-    if (m_nFirstShown + m_nRowsPerPage < m_nTotal) {
-        m_nFirstShown = m_nTotal;
-        NormalisePage();
-        return true;
-    }
-    m_nEndShown = m_nTotal;
-    return false;
+    return TakeTickTotal({m_nTotal, m_nFirstShown, m_nEndShown, m_nLoadedFrom, m_nRowsPerPage}, total,
+                         m_nTotal < 0, [this] { NormalisePage(); });
 }
 
 bool CBargainModule::Reserve(int total) {
@@ -142,8 +127,7 @@ bool CBargainModule::Reserve(int total) {
         TRACE("quotepanels: tick list over its cap (%d)\n", total);
         return false;
     }
-    if (static_cast<int>(m_Ticks.size()) < total)
-        m_Ticks.resize(static_cast<size_t>(std::min(total + 50, kMaxTicks)));
+    ReserveTicks(m_Ticks, total);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // CSBarModule: the compact latest-trades list's data, paging, locating and replay.
 #include "src/quotepanels/QuoteWire.h"
 #include "src/quotepanels/SBarModules.h"
+#include "src/quotepanels/TickPage.h"
 
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
@@ -110,9 +111,7 @@ void CSBarModule::UpdateWanted() {
 }
 
 void CSBarModule::Normalise() {
-    m_nFirst = std::max(m_nFirst, 0);
-    m_nFirst = std::min(m_nFirst, std::max(m_nTotal - m_nRowsPerPage, 0));
-    m_nLast = std::min(m_nFirst + m_nRowsPerPage, m_nTotal);
+    ClampTickPage(m_nFirst, m_nLast, m_nRowsPerPage, m_nTotal);
 }
 
 int CSBarModule::KeyDown(UINT nChar) {
@@ -195,25 +194,9 @@ bool CSBarModule::TakeTotal(int total) {
         TRACE("quotepanels: compact list over its cap (%d)\n", total);
         return false;
     }
-    if (m_nTotal <= 0) {
-        m_nTotal = total;
-        m_nFirst = total;
-        Normalise();
-        m_nLoadedFrom = total;
-    } else if (total > m_nTotal) {
-        const int old = m_nTotal;
-        m_nTotal = total;
-        if (m_nLast == old) {
-            if (m_nFirst + m_nRowsPerPage < total) {
-                m_nFirst = total;
-                Normalise();
-            } else {
-                m_nLast = total;
-            }
-        }
-    }
-    if (static_cast<int>(m_Ticks.size()) < m_nTotal)
-        m_Ticks.resize(static_cast<size_t>(std::min(m_nTotal + 50, kMaxTicks)));
+    TakeTickTotal({m_nTotal, m_nFirst, m_nLast, m_nLoadedFrom, m_nRowsPerPage}, total, m_nTotal <= 0,
+                  [this] { Normalise(); });
+    ReserveTicks(m_Ticks, m_nTotal);
     return true;
 }
 
