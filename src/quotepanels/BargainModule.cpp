@@ -24,21 +24,12 @@
 
 using namespace quotepanels;
 
-CBargainModule::CBargainModule() {
-    m_dwTickID = static_cast<DWORD>(g_MyGetControlID());
-    m_dwGjsTickID = static_cast<DWORD>(g_MyGetControlID());
-    m_dwGjsQuoteID = static_cast<DWORD>(g_MyGetControlID());
+CBargainModule::CBargainModule() : CTickListModule(kGjsPushKind) {
+    m_fPreClose = 1.0f;
     CreateListTitleFont(m_fontTitle);
 }
 
 CBargainModule::~CBargainModule() = default;
-
-CClientSocket* CBargainModule::QuoteSession() const {
-    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
-}
-CClientSocket* CBargainModule::GjsSession() const {
-    return m_pChildView ? &m_pChildView->m_GJSDataSocket : nullptr;
-}
 
 const tagBargainTick* CBargainModule::Tick(int index) const {
     if (index < m_nLoadedFrom || index >= m_nLoadedTo || index < 0 ||
@@ -62,14 +53,10 @@ void CBargainModule::SetStockID(LONG lStockID) {
     CModule::SetStockID(lStockID);
     Reset();
     m_bPrice3Decimal = m_bHandUnit = m_bZQ = 0;
-    CStock* stock = g_MyGetStock(lStockID);
+    const CStock* stock = g_MyGetStock(lStockID);
     if (!stock) return;
-    m_bGjs = (stock->m_cMarket == 3 || stock->m_cMarket == 4) ? 1 : 0;
+    TakeStockTraits(*stock);
     if (m_bGjs) RequestGjsQuote();
-    m_bPrice3Decimal = stock->IsPrice3Decimal();
-    m_bHandUnit = stock->IsHandUnit();
-    m_bZQ = stock->IsZQ();
-    m_fPreClose = stock->GetValue(0);
 }
 
 // ---- Quote server ----------------------------------------------------------------------------------
@@ -138,33 +125,13 @@ void CBargainModule::RemoveData(int nFlag) {
 
 // ---- Precious-metals server ------------------------------------------------------------------------
 
-void CBargainModule::RequestGjsTicks() {
-    m_Builder.RequestTicks(GjsSession(), m_dwGjsTickID, m_lStockID);
-}
-
-void CBargainModule::RequestGjsQuote() {
-    CClientSocket* session = GjsSession();
-    if (!session) return;
-    CCommData* slot = FindOrAddSlot(*session, m_dwGjsQuoteID, kGjsSnapshotType, true);
-    if (!slot) return;
-    SendBody(*session, slot, m_dwGjsQuoteID, GjsPushRequestBody(m_lStockID));
-}
-
-void CBargainModule::ProcGjsTicks(int redraw) {
-    TickBatch batch;
-    std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromTickSlot(GjsSession(), m_dwGjsTickID, batch, ticks)) MergeTicks(redraw, batch, ticks);
-}
-
-void CBargainModule::ProcGjsQuote(int redraw) {
-    TickBatch batch;
-    std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromQuoteSlot(GjsSession(), m_dwGjsQuoteID, m_lStockID, m_nLoadedTo >= 1, batch, ticks))
-        MergeTicks(redraw, batch, ticks);
-}
-
 void CBargainModule::RemoveGjsData(int) {
     if (GjsSession()) CancelSlot(*GjsSession(), m_dwGjsQuoteID);
+}
+
+void CBargainModule::TakeGjsBatch(int redraw, const TickBatch& batch,
+                                  const std::vector<tagBargainTick>& ticks) {
+    MergeTicks(redraw, batch, ticks);
 }
 
 void CBargainModule::MergeTicks(int redraw, const TickBatch& batch,

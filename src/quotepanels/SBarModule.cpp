@@ -43,21 +43,11 @@ float ReplayFloat(const char* rec, size_t at) {
 
 }  // namespace
 
-CSBarModule::CSBarModule() {
-    m_dwTickID = static_cast<DWORD>(g_MyGetControlID());
-    m_dwGjsTickID = static_cast<DWORD>(g_MyGetControlID());
-    m_dwGjsQuoteID = static_cast<DWORD>(g_MyGetControlID());
+CSBarModule::CSBarModule() : CTickListModule(kGjsCompactPushKind) {
     m_pen.CreatePen(PS_SOLID, 0, g_MyUiColor[6]);
 }
 
 CSBarModule::~CSBarModule() = default;
-
-CClientSocket* CSBarModule::QuoteSession() const {
-    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
-}
-CClientSocket* CSBarModule::GjsSession() const {
-    return m_pChildView ? &m_pChildView->m_GJSDataSocket : nullptr;
-}
 
 const tagBargainTick* CSBarModule::Tick(int index) const {
     if (index < 0 || index >= static_cast<int>(m_Ticks.size())) return nullptr;
@@ -84,13 +74,7 @@ void CSBarModule::SetStockID(LONG lStockID) {
     CModule::SetStockID(lStockID);
     m_fPreClose = 0;
     m_bPrice3Decimal = m_bHandUnit = m_bZQ = m_bGjs = 0;
-    if (const CStock* stock = g_MyGetStock(lStockID)) {
-        m_fPreClose = stock->GetValue(0);
-        m_bPrice3Decimal = stock->IsPrice3Decimal();
-        m_bHandUnit = stock->IsHandUnit();
-        m_bZQ = stock->IsZQ();
-        m_bGjs = (stock->m_cMarket == 3 || stock->m_cMarket == 4) ? 1 : 0;
-    }
+    if (const CStock* stock = g_MyGetStock(lStockID)) TakeStockTraits(*stock);
     Reset();
     if (m_bGjs) RequestGjsQuote();
 }
@@ -234,32 +218,12 @@ void CSBarModule::RemoveData(int nFlag) {
 
 // ---- Precious-metals server ------------------------------------------------------------------------
 
-void CSBarModule::RequestGjsTicks() {
-    m_Builder.RequestTicks(GjsSession(), m_dwGjsTickID, m_lStockID);
-}
-
-void CSBarModule::RequestGjsQuote() {
-    CClientSocket* session = GjsSession();
-    CCommData* slot = session ? FindOrAddSlot(*session, m_dwGjsQuoteID, kGjsSnapshotType, true) : nullptr;
-    if (!slot) return;
-    SendBody(*session, slot, m_dwGjsQuoteID, GjsPushRequestBody(m_lStockID, kGjsCompactPushKind));
-}
-
 void CSBarModule::RemoveGjsQuote(int flag) {
     if (flag && GjsSession()) CancelSlot(*GjsSession(), m_dwGjsQuoteID);
 }
 
-void CSBarModule::ProcGjsTicks(int redraw) {
-    TickBatch batch;
-    std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromTickSlot(GjsSession(), m_dwGjsTickID, batch, ticks)) ApplyTicks(redraw, batch, ticks);
-}
-
-void CSBarModule::ProcGjsQuote(int redraw) {
-    TickBatch batch;
-    std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromQuoteSlot(GjsSession(), m_dwGjsQuoteID, m_lStockID, m_nLoadedTo >= 1, batch, ticks))
-        ApplyTicks(redraw, batch, ticks);
+void CSBarModule::TakeGjsBatch(int redraw, const TickBatch& batch, const std::vector<tagBargainTick>& ticks) {
+    ApplyTicks(redraw, batch, ticks);
 }
 
 void CSBarModule::ApplyTicks(int redraw, const TickBatch& batch, const std::vector<tagBargainTick>& ticks) {

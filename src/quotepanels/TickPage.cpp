@@ -10,7 +10,8 @@ void ClampTickPage(int& first, int& end, int rows, int total) {
 }
 
 void ReserveTicks(std::vector<tagBargainTick>& ticks, int total) {
-    if (static_cast<int>(ticks.size()) < total) ticks.resize(static_cast<size_t>(std::min(total + 50, kMaxTicks)));
+    if (static_cast<int>(ticks.size()) < total)
+        ticks.resize(static_cast<size_t>(std::min(total + 50, kMaxTicks)));
 }
 
 }  // namespace quotepanels
