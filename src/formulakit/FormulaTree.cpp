@@ -14,8 +14,9 @@
 namespace formulakit {
 
 const char* TechnicalGroupLabel(int code) {
-    static const char* const labels[kTechnicalGroupCount] = {
-        "大盘指标", "趋向指标", "反趋向指标", "能量指标", "量价指标", "压力支撑", "特色指标", nullptr, "自定指标"};
+    static const char* const labels[kTechnicalGroupCount] = {"大盘指标", "趋向指标", "反趋向指标",
+                                                             "能量指标", "量价指标", "压力支撑",
+                                                             "特色指标", nullptr,    "自定指标"};
     if (code < 0 || code >= kTechnicalGroupCount) return nullptr;
     return code == 7 ? kIndexFamilyGroupName : labels[code];
 }

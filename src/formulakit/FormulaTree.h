@@ -15,7 +15,13 @@ struct TreeItemTag;
 
 namespace formulakit {
 
-enum FormulaTreeImage { kTreeImageRoot = 0, kTreeImageGroup, kTreeImageSystem, kTreeImageUser, kTreeImageLocked };
+enum FormulaTreeImage {
+    kTreeImageRoot = 0,
+    kTreeImageGroup,
+    kTreeImageSystem,
+    kTreeImageUser,
+    kTreeImageLocked
+};
 
 // The groups of the technical indicators (codes 0 to 8) and of the selection formulas (codes
 // 20 to 25), in code order.
