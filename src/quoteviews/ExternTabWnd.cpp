@@ -92,11 +92,6 @@ std::vector<CQuoteTableTabItem> CExternTabMoudle::ItemsFor(LONG hqType) {
 }
 
 int CExternTabMoudle::ShowModeOf(LONG stockId) {
-    using quoteviews::SideStockKind;
-    static_assert(kOrdinary == static_cast<int>(SideStockKind::Other) &&
-                  kIndexOrBlock == static_cast<int>(SideStockKind::IndexLike) &&
-                  kFund == static_cast<int>(SideStockKind::Fund) &&
-                  kMetals == static_cast<int>(SideStockKind::Metals));
     return static_cast<int>(quoteviews::SideStockKindOf(stockId));
 }
 

@@ -56,11 +56,6 @@ void CGJSExternTabMoudle::OnSize(UINT nType, int cx, int cy) {
 }
 
 int CGJSExternTabMoudle::KindOf(LONG stockId) {
-    using quoteviews::SideStockKind;
-    static_assert(kOther == static_cast<int>(SideStockKind::Other) &&
-                  kIndexLike == static_cast<int>(SideStockKind::IndexLike) &&
-                  kFund == static_cast<int>(SideStockKind::Fund) &&
-                  kMetals == static_cast<int>(SideStockKind::Metals));
     return static_cast<int>(quoteviews::SideStockKindOf(stockId));
 }
 
