@@ -75,6 +75,22 @@ void ForEachUnary(int func, Apply apply) {
     }
 }
 
+// Reads the arguments of an element-wise function in order: the first into the result (its
+// shape in tA, which holds the reader's context on the way in), the others into their own
+// arrays (the last one closes the list). The range is narrowed to all of them.
+template <class... Others>
+BYTE ReadOperands(CIndicator& ind, float* result, short& first, short& last, BYTE& tA, Others&... others) {
+    short fA = first, lA = last;
+    BYTE code = EvalArg(ind, result, fA, lA, tA, false);
+    if (code) return code;
+    size_t read = 0;
+    const bool all = (... && ((code = others.Eval(++read == sizeof...(others))) == kOk));
+    if (!all) return code;
+    MergeRange(first, last, fA, lA);
+    (MergeRange(first, last, others.first, others.last), ...);
+    return last < first ? kErrRange : kOk;
+}
+
 // An element-wise function of the first argument (read into the result, shape tA) and the
 // others: in cell 0 when every argument is one number, else over the cells of the range with
 // the numbers spread over it. cell(k, f) is the value of cell k (f the range's first cell; a
@@ -164,17 +180,10 @@ BYTE CIndicator::ReadMathFunc1(int func, float* result, short& first, short& las
 BYTE CIndicator::ReadMathFunc2(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape) {
     BYTE code = OpenArgs(*this, 1);
     if (code) return code;
-    const BYTE series = mode & kModeSeries;
-    short fA = first, lA = last;
-    BYTE tA = series;
-    code = EvalArg(*this, result, fA, lA, tA, false);
+    BYTE tA = mode & kModeSeries;
+    SeriesArg b(*this, first, last, tA);
+    code = ReadOperands(*this, result, first, last, tA, b);
     if (code) return code;
-    SeriesArg b(*this, first, last, series);
-    code = b.Eval(true);
-    if (code) return code;
-    MergeRange(first, last, fA, lA);
-    MergeRange(first, last, b.first, b.last);
-    if (last < first) return kErrRange;
 
     if (func == F_MOD && b.shape == 0 && std::fabs(static_cast<double>(b[0])) < kEpsilon) return kErrDivide;
     const auto apply = [func](float x, float y) -> float {
@@ -190,13 +199,13 @@ BYTE CIndicator::ReadMathFunc2(int func, float* result, short& first, short& las
         }
     };
     const auto plain = [&](int k, int) { return apply(result[k], b[k]); };
-    // A divisor that is (almost) zero repeats the result of the bar before (one number was
-    // refused above).
+    // Over the bars, a divisor that is (almost) zero repeats the result of the bar before; two
+    // numbers combine as they are (one divisor near zero was refused above).
     const auto modulo = [&](int k, int f) {
         if (std::fabs(static_cast<double>(b[k])) > kEpsilon) return apply(result[k], b[k]);
         return k > f ? result[k - 1] : 0.0f;
     };
-    if (func == F_MOD)
+    if (func == F_MOD && (tA || b.shape))
         shape = ElementWise(*this, result, tA, first, last, modulo, b);
     else
         shape = ElementWise(*this, result, tA, first, last, plain, b);
@@ -207,21 +216,10 @@ BYTE CIndicator::ReadMathFunc2(int func, float* result, short& first, short& las
 BYTE CIndicator::ReadMathFunc3(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape) {
     BYTE code = OpenArgs(*this, 2);
     if (code) return code;
-    const BYTE series = mode & kModeSeries;
-    short fA = first, lA = last;
-    BYTE tA = series;
-    code = EvalArg(*this, result, fA, lA, tA, false);
+    BYTE tA = mode & kModeSeries;
+    SeriesArg b(*this, first, last, tA), c(*this, first, last, tA);
+    code = ReadOperands(*this, result, first, last, tA, b, c);
     if (code) return code;
-    SeriesArg b(*this, first, last, series);
-    code = b.Eval(false);
-    if (code) return code;
-    SeriesArg c(*this, first, last, series);
-    code = c.Eval(true);
-    if (code) return code;
-    MergeRange(first, last, fA, lA);
-    MergeRange(first, last, b.first, b.last);
-    MergeRange(first, last, c.first, c.last);
-    if (last < first) return kErrRange;
 
     const auto apply = [func](float x, float y, float z) -> float {
         if (func == F_RGB) {
