@@ -8,6 +8,7 @@
 
 #include "src/formulakit/EvalSupport.h"
 #include "src/formulakit/FormulaNames.h"
+#include "src/formulakit/SeriesArg.h"
 
 #include "platform/core/Path.h"
 
@@ -229,7 +230,7 @@ struct DrawReader::Entry {
 };
 
 const DrawReader::Entry DrawReader::kEntries[] = {
-    {F_PLOYLINE, 1, &DrawReader::Polyline},
+    {F_PLOYLINE, -1, &DrawReader::Polyline},
     {F_DRAWLINE, 4, &DrawReader::Line},
     {F_DRAWKLINE, 3, &DrawReader::KLine},
     {F_STICKLINE, 4, &DrawReader::Stick},
@@ -307,16 +308,15 @@ BYTE DrawReader::Run(int func) {
 
 // PLOYLINE(COND,PRICE): PRICE first, then COND.
 BYTE DrawReader::Polyline() {
+    DeferredArg cond(m_ind);
     BYTE code = kOk;
-    char* const condStart = m_ind.m_pCur;
-    if ((code = SkipArg(m_ind))) return code;
+    if ((code = cond.Open(1))) return code;
     FloatArray price(m_ind);
     short fP, lP, fC, lC;
     if ((code = Num(price, fP, lP, true))) return code;
-    char* const end = m_ind.m_pCur;
-    m_ind.m_pCur = condStart;
+    cond.Back();
     if ((code = Cond(m_result, fC, lC, false))) return code;
-    m_ind.m_pCur = end;
+    cond.Done();
     short f = fP, l = lP;
     MergeRange(f, l, fC, lC);
     DrawRecord* rec = m_line->m_pDrawRec;

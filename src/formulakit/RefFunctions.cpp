@@ -56,10 +56,8 @@ float WindowDeviation(const float* x, int from, int to, int n, float mean) {
 
 // Cross ::= "CROSS" "(" exp "," exp ")"
 BYTE CIndicator::ReadCROSS(int, float* result, short& first, short& last, BYTE, BYTE& shape) {
-    BYTE code = OpenArgs(*this, 1);
-    if (code) return code;
     DeferredArg aArg(*this);
-    code = aArg.Pass();
+    BYTE code = aArg.Open(1);
     if (code) return code;
     SeriesArg b(*this, first, last);
     code = b.Eval(true);
@@ -81,10 +79,8 @@ BYTE CIndicator::ReadCROSS(int, float* result, short& first, short& last, BYTE, 
 
 // LongCross ::= name "(" exp "," exp "," exp ")"   (B, then N, then A are evaluated)
 BYTE CIndicator::ReadLONGCROSS(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
-    BYTE code = OpenArgs(*this, 2);
-    if (code) return code;
     DeferredArg aArg(*this);
-    code = aArg.Pass();
+    BYTE code = aArg.Open(2);
     if (code) return code;
     SeriesArg b(*this, first, last);
     code = b.Eval(false);
@@ -153,10 +149,8 @@ BYTE CIndicator::ReadLONGCROSS(int func, float* result, short& first, short& las
 
 // Count ::= name "(" condition "," exp ")"   (N is evaluated first)
 BYTE CIndicator::ReadCOUNT(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
-    BYTE code = OpenArgs(*this, 1);
-    if (code) return code;
     DeferredArg xArg(*this);
-    code = xArg.Pass();
+    BYTE code = xArg.Open(1);
     if (code) return code;
     SeriesArg count(*this, first, last);
     code = count.Eval(true);
@@ -275,10 +269,8 @@ BYTE CIndicator::ReadCOUNT(int func, float* result, short& first, short& last, B
 
 // Last ::= "LAST" "(" condition "," exp "," exp ")"   (A, then B, then X are evaluated)
 BYTE CIndicator::ReadLAST(int, float* result, short& first, short& last, BYTE, BYTE& shape) {
-    BYTE code = OpenArgs(*this, 2);
-    if (code) return code;
     DeferredArg xArg(*this);
-    code = xArg.Pass();
+    BYTE code = xArg.Open(2);
     if (code) return code;
     SeriesArg aArg(*this, first, last);
     code = aArg.Eval(false);
@@ -399,10 +391,8 @@ BYTE CIndicator::ReadBARSCOUNT(int func, float* result, short& first, short& las
 
 // FindHigh ::= name "(" exp "," exp "," exp "," exp ")"   (N, M, T, then X are evaluated)
 BYTE CIndicator::ReadFINDHIGH(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
-    BYTE code = OpenArgs(*this, 3);
-    if (code) return code;
     DeferredArg xArg(*this);
-    code = xArg.Pass();
+    BYTE code = xArg.Open(3);
     if (code) return code;
     int whole[3] = {};
     for (int i = 0; i < 3; ++i) {

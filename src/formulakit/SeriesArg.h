@@ -37,12 +37,18 @@ struct TruthArg : ReaderArg<ByteArray> {
     operator BYTE*() const { return values; }
 };
 
-// The first argument of a call whose later arguments are evaluated before it: Pass goes over
-// it, Back returns to it once the later ones are read, Done puts the cursor behind them again.
+// The first argument of a call whose later arguments are evaluated before it: Open opens the
+// argument list (it holds `commas` commas) and goes over the first argument, Back returns to it
+// once the later ones are read, Done puts the cursor behind them again.
 class DeferredArg {
 public:
-    explicit DeferredArg(CIndicator& ind) : m_ind(ind), m_start(ind.m_pCur) {}
-    BYTE Pass() { return SkipArg(m_ind); }
+    explicit DeferredArg(CIndicator& ind) : m_ind(ind) {}
+    BYTE Open(int commas) {
+        const BYTE code = OpenArgs(m_ind, commas);
+        if (code) return code;
+        m_start = m_ind.m_pCur;
+        return SkipArg(m_ind);
+    }
     void Back() {
         m_end = m_ind.m_pCur;
         m_ind.m_pCur = m_start;
@@ -51,7 +57,7 @@ public:
 
 private:
     CIndicator& m_ind;
-    char* const m_start;
+    char* m_start = nullptr;
     char* m_end = nullptr;
 };
 
