@@ -17,7 +17,6 @@
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
-#include "platform/user/Resources.h"
 
 #include <string>
 #include <vector>
@@ -55,18 +54,10 @@ int64_t PickerSeconds(const SYSTEMTIME& t) {
 
 }  // namespace
 
-CAutoSelectDialog::CAutoSelectDialog(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    SelResources();
-}
+CAutoSelectDialog::CAutoSelectDialog(CWnd* pParent) : CSelectionDialog(IDD, pParent) {}
 
 CAutoSelectDialog::~CAutoSelectDialog() {
     m_CondStocks.Stop();
-}
-
-BOOL CAutoSelectDialog::Create(CWnd* pParent) {
-    SelResources();
-    platform::ui::ScopedResourceLibrary resources(kLibraryName);
-    return CMyDialog::Create(IDD, pParent);
 }
 
 const platform::ui::MessageTable* CAutoSelectDialog::GetMessageTable() const {
@@ -122,16 +113,8 @@ BOOL CAutoSelectDialog::OnInitDialog() {
     m_treeCondition.SetImageList(&m_ImageList, TVSIL_NORMAL);
     m_treeCondition.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
     FillSelConditionTree(m_treeCondition);
-    m_treeScope.SetImageList(&m_ImageList, TVSIL_NORMAL);
-    m_treeScope.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
-    FillSelScopeTree(m_treeScope, kImageGroup);
-
-    CRect client;
-    m_lstConditions.GetClientRect(&client);
-    const int w = client.Width();
-    m_lstConditions.InsertColumn(0, "编号", LVCFMT_LEFT, w / 2 - 80);
-    m_lstConditions.InsertColumn(1, "条件列表", LVCFMT_LEFT, w / 2 + 80);
-    m_lstConditions.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    InitScopeTree();
+    AddConditionColumns(m_lstConditions, 80);
 
     const LONG today = LocalToday();
     const SYSTEMTIME end = Midnight(today);
@@ -282,10 +265,6 @@ void CAutoSelectDialog::OnClickSelscopeTree(NMHDR*, LRESULT* pResult) {
     SpreadClickedTick(m_treeScope, point);
 }
 
-void CAutoSelectDialog::GetAllStocks() {
-    CollectScope(ReadScopeTicks(m_treeScope), m_setScope, m_arrStockIds);
-}
-
 // ---- a run --------------------------------------------------------------------------------------
 
 void CAutoSelectDialog::OnExcuselStock() {
@@ -349,25 +328,9 @@ void CAutoSelectDialog::StartRun(bool intoGroup) {
     });
 }
 
-void CAutoSelectDialog::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == kPollTimer) Poll();
-    CMyDialog::OnTimer(nIDEvent);
-}
-
-void CAutoSelectDialog::Poll() {
-    m_CondStocks.QueryStatus(&m_Status);
-    NotfifySelOver(0, 0);
-}
-
 LRESULT CAutoSelectDialog::NotfifySelOver(WPARAM, LPARAM) {
     ShowRunEnd(RunOf(*this));
     return 1;
-}
-
-void CAutoSelectDialog::OnClose() {
-    m_CondStocks.Stop();
-    m_bClosing = 1;
-    CMyDialog::OnClose();
 }
 
 // ---- rule files ----------------------------------------------------------------------------------

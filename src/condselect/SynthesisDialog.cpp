@@ -41,18 +41,12 @@ CString WindowTextOf(const CWnd& wnd) {
 
 }  // namespace
 
-CSynthesisDialog::CSynthesisDialog(CWnd* pParent) : CDialog(IDD, pParent) {
-    SelResources();
+CSynthesisDialog::CSynthesisDialog(CWnd* pParent) : CSelectionDialog(IDD, pParent) {
     m_CondStocks.SetZongHe(1);
 }
 
 CSynthesisDialog::~CSynthesisDialog() {
     m_CondStocks.Stop();
-}
-
-BOOL CSynthesisDialog::Create(CWnd* pParent) {
-    platform::ui::ScopedResourceLibrary resources(kLibraryName);
-    return CDialog::Create(IDD, pParent);
 }
 
 const platform::ui::MessageTable* CSynthesisDialog::GetMessageTable() const {
@@ -108,21 +102,14 @@ BOOL CSynthesisDialog::OnInitDialog() {
     for (const char* text : {"条件组", "全部条件", "系统条件", "用户条件"}) m_tab.InsertItem(tab++, text);
     FillPeriodBox(m_cmbPeriod);
 
-    CRect client;
-    m_lstConditions.GetClientRect(&client);
-    const int w = client.Width();
-    m_lstConditions.InsertColumn(0, "编号", LVCFMT_LEFT, w / 2 - 120);
-    m_lstConditions.InsertColumn(1, "条件列表", LVCFMT_LEFT, w / 2 + 120);
-    m_lstConditions.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    AddConditionColumns(m_lstConditions, 120);
 
     MakeSelImageList(m_ImageList, 1);
     m_treeFormula.SetImageList(&m_ImageList, TVSIL_NORMAL);
     m_treeFormula.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
     FullFormulaGroupTree();
     m_treeFormula.Expand(m_treeFormula.GetRootItem(), TVE_EXPAND);
-    m_treeScope.SetImageList(&m_ImageList, TVSIL_NORMAL);
-    m_treeScope.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
-    FillSelScope();
+    InitScopeTree();
     return TRUE;
 }
 
@@ -150,10 +137,6 @@ void CSynthesisDialog::FullFormulaCurTab(short, short) {
 
 void CSynthesisDialog::FillSelScope() {
     FillSelScopeTree(m_treeScope, kImageGroup);
-}
-
-void CSynthesisDialog::GetAllStocks() {
-    CollectScope(ReadScopeTicks(m_treeScope), m_setScope, m_arrStockIds);
 }
 
 void CSynthesisDialog::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
@@ -388,16 +371,6 @@ void CSynthesisDialog::OnBnClickedExcuselstock() {
     m_btnRun.SetWindowText(kRunningText);
 }
 
-void CSynthesisDialog::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == kPollTimer) Poll();
-    CDialog::OnTimer(nIDEvent);
-}
-
-void CSynthesisDialog::Poll() {
-    m_CondStocks.QueryStatus(&m_Status);
-    NotfifySelOver(0, 0);
-}
-
 LRESULT CSynthesisDialog::NotfifySelOver(WPARAM, LPARAM) {
     if (!ShowRunEnd(RunOf(*this))) return 1;
     m_btnRun.EnableWindow(TRUE);
@@ -406,18 +379,12 @@ LRESULT CSynthesisDialog::NotfifySelOver(WPARAM, LPARAM) {
 }
 
 void CSynthesisDialog::StopForClosing() {
-    m_CondStocks.Stop();
-    m_bClosing = 1;
+    CSelectionDialog::StopForClosing();
     // The stopped run reports nothing: its poll ends and the run button is free again.
     KillTimer(kPollTimer);
     m_Status.running = 0;
     m_btnRun.EnableWindow(TRUE);
     m_btnRun.SetWindowText(kRunText);
-}
-
-void CSynthesisDialog::OnClose() {
-    StopForClosing();
-    CDialog::OnClose();
 }
 
 void CSynthesisDialog::OnBnClickedCancel() {

@@ -16,7 +16,6 @@
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
 #include "platform/core/WipeString.h"
-#include "platform/gdi/Icon.h"
 
 #include <memory>
 #include <vector>
@@ -92,24 +91,14 @@ BOOL CFormulaManagerDialog::OnInitDialog() {
     m_btnUpdate.EnableWindow(FALSE);
     m_btnDelete.EnableWindow(FALSE);
     for (int i = 0; i < 4; ++i) m_tab.InsertItem(i, kTabs[i]);
-    m_imageList.DeleteImageList();
-    m_imageList.Create(16, 16, ILC_MASK | ILC_COLORDDB, 4, 1);
-    const HINSTANCE module = formulakit::ResourceModule();
-    for (UINT id : {formulakit::IDI_TREE_ROOT, formulakit::IDI_TREE_GROUP, formulakit::IDI_TREE_SYSTEM,
-                    formulakit::IDI_LINE_NAME, formulakit::IDI_TREE_LOCKED}) {
-        HICON icon = ::LoadIcon(module, MAKEINTRESOURCE(id));
-        if (icon) m_imageList.Add(icon);
-    }
-    m_tree.SetImageList(&m_imageList, TVSIL_NORMAL);
-    m_tree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+    formulakit::SetFormulaTreeImages(m_tree, m_imageList, 5, 1);
     FullFormulaGroupTree();
     if (HTREEITEM first = m_tree.GetRootItem()) m_tree.Expand(first, TVE_EXPAND);
     return TRUE;
 }
 
 CIndicator* CFormulaManagerDialog::ItemIndicator(HTREEITEM item) const {
-    if (!item || !m_tree.GetSafeHwnd()) return nullptr;
-    return reinterpret_cast<CIndicator*>(m_tree.GetItemData(item));
+    return formulakit::TreeItemIndicator(m_tree, item);
 }
 
 void CFormulaManagerDialog::InsertFormula(CIndicator* indicator, HTREEITEM parent, Fill fill) {

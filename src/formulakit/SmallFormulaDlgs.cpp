@@ -7,15 +7,19 @@
 
 #include "platform/core/WipeString.h"
 #include "platform/afx/DataExchange.h"
+#include "platform/afx/ListCtrl.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/TreeCtrl.h"
 #include "platform/gdi/Icon.h"
 
+#include <iterator>
+
 IMPLEMENT_DYNAMIC(CDlgSelectIndicator, CMyDialog)
 IMPLEMENT_DYNAMIC(CDlgInputPassword, CMyDialog)
-IMPLEMENT_DYNAMIC(CAxeValueDlg, CMyDialog)
-IMPLEMENT_DYNAMIC(CExpressionDlg, CMyDialog)
+IMPLEMENT_DYNAMIC(CFormulaItemDlg, CMyDialog)
+IMPLEMENT_DYNAMIC(CAxeValueDlg, CFormulaItemDlg)
+IMPLEMENT_DYNAMIC(CExpressionDlg, CFormulaItemDlg)
 
 namespace {
 
@@ -30,6 +34,36 @@ const char* GroupLabel(int code) {
 }
 
 }  // namespace
+
+namespace formulakit {
+
+void SetFormulaTreeImages(CTreeCtrl& tree, CImageList& images, int count, int grow) {
+    static constexpr UINT kIcons[] = {IDI_TREE_ROOT, IDI_TREE_GROUP, IDI_TREE_SYSTEM, IDI_LINE_NAME,
+                                      IDI_TREE_LOCKED};
+    images.DeleteImageList();
+    images.Create(16, 16, ILC_MASK | ILC_COLORDDB, 4, grow);
+    const HINSTANCE module = ResourceModule();
+    for (int i = 0; i < count && i < static_cast<int>(std::size(kIcons)); ++i) {
+        HICON icon = ::LoadIcon(module, MAKEINTRESOURCE(kIcons[i]));
+        if (icon) images.Add(icon);
+    }
+    tree.SetImageList(&images, TVSIL_NORMAL);
+    tree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+}
+
+CIndicator* TreeItemIndicator(const CTreeCtrl& tree, HTREEITEM item) {
+    if (!item || !tree.GetSafeHwnd()) return nullptr;
+    return reinterpret_cast<CIndicator*>(tree.GetItemData(item));
+}
+
+int SelectedListRow(const CListCtrl& list, INT_PTR count) {
+    POSITION pos = list.GetFirstSelectedItemPosition();
+    if (!pos) return -1;
+    const int row = list.GetNextSelectedItem(pos);
+    return row >= 0 && row < count ? row : -1;
+}
+
+}  // namespace formulakit
 
 // ---- CDlgSelectIndicator --------------------------------------------------------------------
 
@@ -68,16 +102,7 @@ void CDlgSelectIndicator::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgSelectIndicator::OnInitDialog() {
     CMyDialog::OnInitDialog();
-    m_imageList.DeleteImageList();
-    m_imageList.Create(16, 16, ILC_MASK | ILC_COLORDDB, 4, 0);
-    const HINSTANCE module = formulakit::ResourceModule();
-    for (UINT id : {formulakit::IDI_TREE_ROOT, formulakit::IDI_TREE_GROUP, formulakit::IDI_TREE_SYSTEM,
-                    formulakit::IDI_LINE_NAME}) {
-        HICON icon = ::LoadIcon(module, MAKEINTRESOURCE(id));
-        if (icon) m_imageList.Add(icon);
-    }
-    m_tree.SetImageList(&m_imageList, TVSIL_NORMAL);
-    m_tree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+    formulakit::SetFormulaTreeImages(m_tree, m_imageList, 4, 0);
     InitIndicatorTree();
     return TRUE;
 }
@@ -146,8 +171,7 @@ void CDlgSelectIndicator::InitIndicatorTree() {
 }
 
 CIndicator* CDlgSelectIndicator::ItemIndicator(HTREEITEM item) const {
-    if (!item || !m_tree.GetSafeHwnd()) return nullptr;
-    return reinterpret_cast<CIndicator*>(m_tree.GetItemData(item));
+    return formulakit::TreeItemIndicator(m_tree, item);
 }
 
 void CDlgSelectIndicator::OnOK() {
@@ -205,28 +229,40 @@ void CDlgInputPassword::OnOK() {
     EndDialog(IDOK);
 }
 
-// ---- CAxeValueDlg ---------------------------------------------------------------------------
+// ---- CFormulaItemDlg ------------------------------------------------------------------------
 
-CAxeValueDlg::CAxeValueDlg(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    m_lpDialogTemplate = &formulakit::AxeValueTemplate();
+CFormulaItemDlg::CFormulaItemDlg(UINT nIDTemplate, const platform::ui::DialogTemplate& dialogTemplate,
+                                 CWnd* pParent)
+    : CMyDialog(nIDTemplate, pParent) {
+    m_lpDialogTemplate = &dialogTemplate;
 }
 
-CAxeValueDlg::~CAxeValueDlg() = default;
+CFormulaItemDlg::~CFormulaItemDlg() = default;
 
-void CAxeValueDlg::DoDataExchange(CDataExchange* pDX) {
+void CFormulaItemDlg::DoDataExchange(CDataExchange* pDX) {
     CMyDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_EDIT_VALUE, m_edit);
     DDX_Control(pDX, IDOK, m_btnOK);
     DDX_Control(pDX, IDCANCEL, m_btnCancel);
-    DDX_Text(pDX, IDC_EDIT_VALUE, m_nValue);
-    DDX_Check(pDX, IDC_CHECK_CRITICAL, m_bCritical);
 }
 
-BOOL CAxeValueDlg::OnInitDialog() {
+BOOL CFormulaItemDlg::OnInitDialog() {
     CMyDialog::OnInitDialog();
     CenterWindow();
     SetWindowText(m_strTitle);
     return TRUE;
+}
+
+// ---- CAxeValueDlg ---------------------------------------------------------------------------
+
+CAxeValueDlg::CAxeValueDlg(CWnd* pParent) : CFormulaItemDlg(IDD, formulakit::AxeValueTemplate(), pParent) {}
+
+CAxeValueDlg::~CAxeValueDlg() = default;
+
+void CAxeValueDlg::DoDataExchange(CDataExchange* pDX) {
+    CFormulaItemDlg::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_EDIT_VALUE, m_edit);
+    DDX_Text(pDX, IDC_EDIT_VALUE, m_nValue);
+    DDX_Check(pDX, IDC_CHECK_CRITICAL, m_bCritical);
 }
 
 void CAxeValueDlg::OnOK() {
@@ -241,26 +277,16 @@ void CAxeValueDlg::OnOK() {
 
 // ---- CExpressionDlg -------------------------------------------------------------------------
 
-CExpressionDlg::CExpressionDlg(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    m_lpDialogTemplate = &formulakit::ExpressionTemplate();
-}
+CExpressionDlg::CExpressionDlg(CWnd* pParent)
+    : CFormulaItemDlg(IDD, formulakit::ExpressionTemplate(), pParent) {}
 
 CExpressionDlg::~CExpressionDlg() = default;
 
 void CExpressionDlg::DoDataExchange(CDataExchange* pDX) {
-    CMyDialog::DoDataExchange(pDX);
+    CFormulaItemDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_EDIT_NAME, m_editName);
     DDX_Control(pDX, IDC_EDIT_EXPRESSION, m_editExpression);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
     DDX_Text(pDX, IDC_EDIT_NAME, m_strName);
     DDX_Text(pDX, IDC_EDIT_EXPRESSION, m_strExpression);
     DDX_Radio(pDX, IDC_RADIO_STYLE, m_nStyle);
-}
-
-BOOL CExpressionDlg::OnInitDialog() {
-    CMyDialog::OnInitDialog();
-    CenterWindow();
-    SetWindowText(m_strTitle);
-    return TRUE;
 }
