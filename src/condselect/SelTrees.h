@@ -1,5 +1,7 @@
 #pragma once
-// The formula trees of the selection dialogs and the image list both trees of a dialog use.
+// The condition tree of the smart selection dialogs and the image list both trees of a
+// selection dialog use (the composite dialog's formula tree is the formula library's
+// formulakit::FillFormulaTree, with the same images).
 //
 // Images: 0 a root, 1 a group node (and every node of the scope tree), 2 a system formula,
 // 3 a user formula, 4 a formula with a password. A formula node's item data is the registry's
@@ -26,11 +28,6 @@ void MakeSelImageList(CImageList& images, int grow);
 // (system formulas), each with the six selection groups and their editable condition formulas,
 // labelled "%s %s" with name and description.
 void FillSelConditionTree(CTreeCtrl& tree);
-
-// The formula trees of the composite dialog, one per tab: 0 by group, 1 all formulas, 2
-// system formulas, 3 user formulas. The four type roots, the group nodes under the first two,
-// formula labels "%s %s(系统)" / "%s %s(用户)". Another tab fills nothing.
-void FillFormulaTree(CTreeCtrl& tree, int tab);
 
 // The indicator a formula node stands for (null for roots and groups).
 CIndicator* NodeIndicator(const CTreeCtrl& tree, TreeItemTag* item);

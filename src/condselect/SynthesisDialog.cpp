@@ -9,6 +9,7 @@
 
 #include "src/formulakit/FormulaDialogs.h"
 #include "src/formulakit/FormulaResources.h"
+#include "src/formulakit/FormulaTree.h"
 
 #include "platform/core/WipeString.h"
 #include "platform/afx/DataExchange.h"
@@ -116,23 +117,23 @@ BOOL CSynthesisDialog::OnInitDialog() {
 // ---- trees ------------------------------------------------------------------------------------
 
 void CSynthesisDialog::FullFormulaGroupTree() {
-    FillFormulaTree(m_treeFormula, 0);
+    formulakit::FillFormulaTree(m_treeFormula, 0);
 }
 
 void CSynthesisDialog::FullFormulaAllTree() {
-    FillFormulaTree(m_treeFormula, 1);
+    formulakit::FillFormulaTree(m_treeFormula, 1);
 }
 
 void CSynthesisDialog::FullFormulaSystemTree() {
-    FillFormulaTree(m_treeFormula, 2);
+    formulakit::FillFormulaTree(m_treeFormula, 2);
 }
 
 void CSynthesisDialog::FullFormulaUserTree() {
-    FillFormulaTree(m_treeFormula, 3);
+    formulakit::FillFormulaTree(m_treeFormula, 3);
 }
 
 void CSynthesisDialog::FullFormulaCurTab(short, short) {
-    FillFormulaTree(m_treeFormula, m_tab.GetCurSel());
+    formulakit::FillFormulaTree(m_treeFormula, m_tab.GetCurSel());
 }
 
 void CSynthesisDialog::FillSelScope() {

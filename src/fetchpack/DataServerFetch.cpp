@@ -160,42 +160,41 @@ FetchOutcome FetchToFile(const char* url, const char* localPath, const FetchOpti
                                                                          : FetchOutcome::LocalFileFailed;
 }
 
+namespace {
+
+// The result code each kind of caller reports for an outcome: the queued downloader tells a
+// failed read from a failed open, a stop and a local file; the blocking ones report an open
+// failure, a stop, and -3 for everything else that went wrong.
+struct OutcomeCodes {
+    FetchOutcome outcome;
+    int queued;
+    int blocking;
+};
+
+constexpr OutcomeCodes kOutcomeCodes[] = {
+    {FetchOutcome::Downloaded, 1, 1},       {FetchOutcome::NothingNew, 0, 0},
+    {FetchOutcome::OpenFailed, -4, -1},     {FetchOutcome::BadStatus, -1, -3},
+    {FetchOutcome::ReadFailed, -3, -3},     {FetchOutcome::BadSize, -3, -3},
+    {FetchOutcome::ZeroCompressed, -1, -3}, {FetchOutcome::InflateFailed, -1, -3},
+    {FetchOutcome::Stopped, -6, -2},        {FetchOutcome::LocalFileFailed, -7, -3},
+};
+
+const OutcomeCodes* CodesOf(FetchOutcome outcome) {
+    for (const OutcomeCodes& codes : kOutcomeCodes)
+        if (codes.outcome == outcome) return &codes;
+    return nullptr;
+}
+
+}  // namespace
+
 int MapQueued(FetchOutcome outcome) {
-    switch (outcome) {
-        case FetchOutcome::Downloaded:
-            return 1;
-        case FetchOutcome::NothingNew:
-            return 0;
-        case FetchOutcome::OpenFailed:
-            return -4;
-        case FetchOutcome::ReadFailed:
-        case FetchOutcome::BadSize:
-            return -3;
-        case FetchOutcome::Stopped:
-            return -6;
-        case FetchOutcome::LocalFileFailed:
-            return -7;
-        case FetchOutcome::BadStatus:
-        case FetchOutcome::ZeroCompressed:
-        case FetchOutcome::InflateFailed:
-            return -1;
-    }
-    return -1;
+    const OutcomeCodes* codes = CodesOf(outcome);
+    return codes ? codes->queued : -1;
 }
 
 int MapBlocking(FetchOutcome outcome) {
-    switch (outcome) {
-        case FetchOutcome::Downloaded:
-            return 1;
-        case FetchOutcome::NothingNew:
-            return 0;
-        case FetchOutcome::OpenFailed:
-            return -1;
-        case FetchOutcome::Stopped:
-            return -2;
-        default:
-            return -3;
-    }
+    const OutcomeCodes* codes = CodesOf(outcome);
+    return codes ? codes->blocking : -3;
 }
 
 std::string EncodeUrlPath(std::string_view path) {

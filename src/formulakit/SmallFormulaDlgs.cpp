@@ -1,7 +1,7 @@
 #include "src/formulakit/SmallFormulaDlgs.h"
 
 #include "src/formulakit/FormulaDlgTemplates.h"
-#include "src/formulakit/FormulaResources.h"
+#include "src/formulakit/FormulaTree.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
 
@@ -11,9 +11,6 @@
 #include "platform/afx/MessageTable.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/TreeCtrl.h"
-#include "platform/gdi/Icon.h"
-
-#include <iterator>
 
 IMPLEMENT_DYNAMIC(CDlgSelectIndicator, CMyDialog)
 IMPLEMENT_DYNAMIC(CDlgInputPassword, CMyDialog)
@@ -21,40 +18,9 @@ IMPLEMENT_DYNAMIC(CFormulaItemDlg, CMyDialog)
 IMPLEMENT_DYNAMIC(CAxeValueDlg, CFormulaItemDlg)
 IMPLEMENT_DYNAMIC(CExpressionDlg, CFormulaItemDlg)
 
-namespace {
-
-// Images of the indicator tree.
-enum TreeImage { kImageRoot = 0, kImageGroup = 1, kImageSystem = 2, kImageUser = 3 };
-
-// The groups of the technical indicators, in code order.
-const char* GroupLabel(int code) {
-    static const char* const labels[] = {"大盘指标", "趋向指标", "反趋向指标", "能量指标", "量价指标",
-                                         "压力支撑", "特色指标", nullptr,      "自定指标"};
-    return code == 7 ? formulakit::kIndexFamilyGroupName : labels[code];
-}
-
-}  // namespace
+using namespace formulakit;
 
 namespace formulakit {
-
-void SetFormulaTreeImages(CTreeCtrl& tree, CImageList& images, int count, int grow) {
-    static constexpr UINT kIcons[] = {IDI_TREE_ROOT, IDI_TREE_GROUP, IDI_TREE_SYSTEM, IDI_LINE_NAME,
-                                      IDI_TREE_LOCKED};
-    images.DeleteImageList();
-    images.Create(16, 16, ILC_MASK | ILC_COLORDDB, 4, grow);
-    const HINSTANCE module = ResourceModule();
-    for (int i = 0; i < count && i < static_cast<int>(std::size(kIcons)); ++i) {
-        HICON icon = ::LoadIcon(module, MAKEINTRESOURCE(kIcons[i]));
-        if (icon) images.Add(icon);
-    }
-    tree.SetImageList(&images, TVSIL_NORMAL);
-    tree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
-}
-
-CIndicator* TreeItemIndicator(const CTreeCtrl& tree, HTREEITEM item) {
-    if (!item || !tree.GetSafeHwnd()) return nullptr;
-    return reinterpret_cast<CIndicator*>(tree.GetItemData(item));
-}
 
 int SelectedListRow(const CListCtrl& list, INT_PTR count) {
     POSITION pos = list.GetFirstSelectedItemPosition();
@@ -102,7 +68,7 @@ void CDlgSelectIndicator::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgSelectIndicator::OnInitDialog() {
     CMyDialog::OnInitDialog();
-    formulakit::SetFormulaTreeImages(m_tree, m_imageList, 4, 0);
+    SetFormulaTreeImages(m_tree, m_imageList, 4, 0);
     InitIndicatorTree();
     return TRUE;
 }
@@ -122,7 +88,7 @@ void CDlgSelectIndicator::InitIndicatorTree() {
         mode = Mode::MainChart;
         rootLabel = "主图指标";
     }
-    const HTREEITEM root = m_tree.InsertItem(rootLabel, kImageRoot, kImageRoot);
+    const HTREEITEM root = m_tree.InsertItem(rootLabel, kTreeImageRoot, kTreeImageRoot);
     const bool markSystem = mode == Mode::Candles || mode == Mode::Systems;
     auto addFormula = [&](CIndicator* ind, HTREEITEM parent) {
         CString label;
@@ -132,14 +98,14 @@ void CDlgSelectIndicator::InitIndicatorTree() {
             label.Format("%s %s(系统)", ind->m_strName.GetString(), ind->m_strDesc.GetString());
         else
             label.Format("%s %s", ind->m_strName.GetString(), ind->m_strDesc.GetString());
-        const int image = ind->m_SysIndex ? kImageSystem : kImageUser;
+        const int image = ind->m_SysIndex ? kTreeImageSystem : kTreeImageUser;
         const HTREEITEM item = m_tree.InsertItem(label, image, image, parent);
         m_tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(ind));
     };
     if (mode == Mode::Technical) {
-        for (int code = 0; code <= 8; ++code) {
-            const char* label = GroupLabel(code);
-            const HTREEITEM group = m_tree.InsertItem(label, kImageGroup, kImageGroup, root);
+        for (int code = 0; code < kTechnicalGroupCount; ++code) {
+            const char* label = TechnicalGroupLabel(code);
+            const HTREEITEM group = m_tree.InsertItem(label, kTreeImageGroup, kTreeImageGroup, root);
             const short subType = g_MyGetIndicatorType(label);
             for (INT_PTR k = 0; k < g_MyIndicatorArray.GetSize(); ++k) {
                 CIndicator* ind = g_MyIndicatorArray[k];
@@ -171,7 +137,7 @@ void CDlgSelectIndicator::InitIndicatorTree() {
 }
 
 CIndicator* CDlgSelectIndicator::ItemIndicator(HTREEITEM item) const {
-    return formulakit::TreeItemIndicator(m_tree, item);
+    return TreeItemIndicator(m_tree, item);
 }
 
 void CDlgSelectIndicator::OnOK() {

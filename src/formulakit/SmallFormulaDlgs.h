@@ -23,23 +23,12 @@
 
 class CIndicator;
 class CListCtrl;
-class CTreeCtrl;
-struct TreeItemTag;
 
 namespace platform::ui {
 struct DialogTemplate;
 }
 
 namespace formulakit {
-
-// The formula trees of the indicator picker and the formula manager. Their images, in order:
-// root, group, system formula, user formula, formula under a password. Makes images a 16 x 16
-// list of the first `count` of them (growing by grow), gives it to tree and draws the tree with
-// lines and buttons.
-void SetFormulaTreeImages(CTreeCtrl& tree, CImageList& images, int count, int grow);
-// The formula an item of such a tree carries (null for roots and groups, and for a tree without
-// a window).
-CIndicator* TreeItemIndicator(const CTreeCtrl& tree, TreeItemTag* item);
 
 // The first selected row of a list when it lies within count elements; -1 otherwise.
 int SelectedListRow(const CListCtrl& list, INT_PTR count);

@@ -12,14 +12,11 @@
 // Bounds: a reply whose records do not lie inside its body is dropped whole; the array never
 // grows past kMaxTicks records.
 
-#include "src/panelbase/Module.h"
-#include "src/quotepanels/TickBuilder.h"
+#include "src/quotepanels/TickListModule.h"
 
 #include "platform/core/WinDef.h"
 
 #include <vector>
-
-class CClientSocket;
 
 constexpr UINT ID_BARGAIN_PAGE_UP = 34000;
 constexpr UINT ID_BARGAIN_PAGE_DOWN = 34001;
@@ -40,7 +37,7 @@ bool IsPageKey(UINT nChar);
 void CreateListTitleFont(CFont& font);
 }  // namespace quotepanels
 
-class CBargainModule : public CModule {
+class CBargainModule : public CTickListModule {
 public:
     CBargainModule();
     ~CBargainModule() override;
@@ -60,10 +57,6 @@ public:
     // ---- Own operations ---------------------------------------------------------------------
     virtual void MergeTicks(int redraw, const quotepanels::TickBatch& batch,
                             const std::vector<quotepanels::tagBargainTick>& ticks);
-    virtual void ProcGjsTicks(int redraw);
-    virtual void ProcGjsQuote(int redraw);
-    virtual void RequestGjsTicks();
-    virtual void RequestGjsQuote();
     virtual void RemoveGjsData(int unused);
     // One page per notch: Page Down when the 16-bit value is negative, else Page Up.
     virtual void WheelScroll(int wheel);
@@ -76,14 +69,6 @@ public:
     const quotepanels::tagBargainTick* Tick(int index) const;
 
     // ---- State ------------------------------------------------------------------------------
-    float m_fPreClose = 1.0f;
-    int m_bPrice3Decimal = 0;
-    int m_bHandUnit = 0;
-    int m_bZQ = 0;
-    std::vector<quotepanels::tagBargainTick> m_Ticks;  // its size is the capacity
-    int m_nTotal = -1;
-    int m_nLoadedFrom = 0;
-    int m_nLoadedTo = 0;
     int m_nFirstShown = 0;
     int m_nEndShown = 0;
     int m_nRowsPerPage = 4;
@@ -92,14 +77,15 @@ public:
     int m_nHeaderHeight = 16;
     int m_nRowHeight = 8;
     int m_nWanted = 0;
-    DWORD m_dwTickID = 0;
-    DWORD m_dwGjsTickID = 0;
-    DWORD m_dwGjsQuoteID = 0;
-    int m_bGjs = 0;
-    quotepanels::CTickBuilder m_Builder;
     // How often the module repainted itself: whole pages and single pushed rows.
     int m_nWholeRepaints = 0;
     int m_nRowRepaints = 0;
+
+protected:
+    // CTickListModule overrides
+    // Merges the batch (MergeTicks).
+    void TakeGjsBatch(int redraw, const quotepanels::TickBatch& batch,
+                      const std::vector<quotepanels::tagBargainTick>& ticks) override;
 
 private:
     void Reset();
@@ -110,8 +96,6 @@ private:
     void RepaintAll();
     void PaintRows(int from, int to);
     void DrawRow(CDC* pDC, int index, bool amounts);
-    CClientSocket* QuoteSession() const;
-    CClientSocket* GjsSession() const;
 
     CFont m_fontTitle;
 };

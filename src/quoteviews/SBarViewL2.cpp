@@ -2,6 +2,7 @@
 
 #include "src/quotepanels/QuoteWire.h"
 #include "src/quotepanels/SBarModules.h"
+#include "src/quotepanels/TickPage.h"
 
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
@@ -218,8 +219,7 @@ void CSBarViewL2Moudle::ProcData(int nFlag) {
 }
 
 void CSBarViewL2Moudle::NormalisePage() {
-    m_nViewStart = std::max(0, std::min(m_nViewStart, std::max(m_nTotal - m_nPage, 0)));
-    m_nViewEnd = std::min(m_nViewStart + m_nPage, m_nTotal);
+    quotepanels::ClampTickPage(m_nViewStart, m_nViewEnd, m_nPage, m_nTotal);
 }
 
 bool CSBarViewL2Moudle::ReadReply(const char* body, size_t length, int redraw) {
@@ -233,25 +233,9 @@ bool CSBarViewL2Moudle::ReadReply(const char* body, size_t length, int redraw) {
     const bool push = reply->push == 1;
 
     // 1. The total, the page window and the capacity.
-    if (m_nTotal < 1) {
-        m_nTotal = reply->total;
-        m_nViewStart = m_nTotal;
-        NormalisePage();
-        m_nFirstLoaded = m_nTotal;
-    } else if (reply->total > m_nTotal) {
-        const int old = m_nTotal;
-        m_nTotal = reply->total;
-        if (m_nViewEnd == old) {
-            if (m_nViewStart + m_nPage < m_nTotal) {
-                m_nViewStart = m_nTotal;
-                NormalisePage();
-            } else {
-                m_nViewEnd = m_nTotal;
-            }
-        }
-    }
-    if (static_cast<int>(m_Trades.size()) < m_nTotal)
-        m_Trades.resize(static_cast<size_t>(std::min(m_nTotal + 50, kMaxTicks)));
+    quotepanels::TakeTickTotal({m_nTotal, m_nViewStart, m_nViewEnd, m_nFirstLoaded, m_nPage}, reply->total,
+                               m_nTotal < 1, [this] { NormalisePage(); });
+    quotepanels::ReserveTicks(m_Trades, m_nTotal);
 
     // 2 to 4. The trades and the held range.
     int start = reply->start;

@@ -1,0 +1,58 @@
+#pragma once
+// CTickListModule: what the tick-by-tick list (CBargainModule) and the compact trade list
+// (CSBarModule) share. Both hold the day's trades of one stock in one array indexed from 0 (the
+// oldest) to total - 1 (the newest), of which loaded from .. loaded to - 1 are held; both read
+// the stock's price and volume traits, ask the quote server with one data id, and on
+// precious-metals contracts take their trades from a CTickBuilder fed by a tick answer slot and a
+// quote push slot. What a list does with a precious-metals batch is its own (TakeGjsBatch).
+
+#include "src/panelbase/Module.h"
+#include "src/quotepanels/TickBuilder.h"
+
+#include "platform/core/WinDef.h"
+
+#include <vector>
+
+class CClientSocket;
+class CStock;
+
+class CTickListModule : public CModule {
+public:
+    ~CTickListModule() override;
+
+    // ---- Own operations -----------------------------------------------------------------------
+    virtual void ProcGjsTicks(int redraw);
+    virtual void ProcGjsQuote(int redraw);
+    virtual void RequestGjsTicks();
+    virtual void RequestGjsQuote();
+
+    // ---- State ------------------------------------------------------------------------------
+    float m_fPreClose = 0;
+    int m_bPrice3Decimal = 0;
+    int m_bHandUnit = 0;
+    int m_bZQ = 0;
+    int m_bGjs = 0;
+    std::vector<quotepanels::tagBargainTick> m_Ticks;  // its size is the capacity
+    int m_nTotal = -1;
+    int m_nLoadedFrom = 0;  // lowest loaded index
+    int m_nLoadedTo = 0;    // highest loaded index, exclusive
+    DWORD m_dwTickID = 0;
+    DWORD m_dwGjsTickID = 0;
+    DWORD m_dwGjsQuoteID = 0;
+    quotepanels::CTickBuilder m_Builder;
+
+protected:
+    // Takes the three data ids; quote pushes are asked for with the push kind given.
+    explicit CTickListModule(int gjsPushKind);
+
+    // A batch the builder made of a tick answer or a quote push.
+    virtual void TakeGjsBatch(int redraw, const quotepanels::TickBatch& batch,
+                              const std::vector<quotepanels::tagBargainTick>& ticks) = 0;
+    // The stock's previous close, price decimals, hand unit, bond and precious-metals flags.
+    void TakeStockTraits(const CStock& stock);
+    CClientSocket* QuoteSession() const;
+    CClientSocket* GjsSession() const;
+
+private:
+    int m_nGjsPushKind;
+};
