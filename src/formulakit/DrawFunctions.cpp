@@ -129,6 +129,13 @@ private:
         Spread(out, t, std::max<int>(f, 0), l);
         return kOk;
     }
+    // A numeric argument (see Num) written into one field of the line's draw records as well.
+    BYTE NumInto(Field field, float* out, short& f, short& l, bool closing) {
+        const BYTE code = Num(out, f, l, closing);
+        if (code) return code;
+        PutField(m_line, field, out, f, l);
+        return kOk;
+    }
     // A condition argument as 1.0 / 0.0 per bar.
     BYTE Cond(float* out, short& f, short& l, bool closing) {
         f = m_first;
@@ -172,9 +179,8 @@ private:
         short fC, lC, fP, lP;
         BYTE code = Cond(m_result, fC, lC, false);
         if (code) return code;
-        code = Num(price, fP, lP, false);
+        code = NumInto(kA, price, fP, lP, false);
         if (code) return code;
-        PutField(m_line, kA, price, fP, lP);
         f = m_first;
         l = m_last;
         MergeRange(f, l, fC, lC);
@@ -332,12 +338,10 @@ BYTE DrawReader::Line() {
     FloatArray a(m_ind);
     short f1, l1, fA, lA, fB, lB, fC, lC;
     if ((code = Cond(m_result, f1, l1, false))) return code;
-    if ((code = Num(a, fA, lA, false))) return code;
-    PutField(m_line, kA, a, fA, lA);
+    if ((code = NumInto(kA, a, fA, lA, false))) return code;
     if ((code = Cond(a, fB, lB, false))) return code;
     PutField(m_line, kB, a, fB, lB);
-    if ((code = Num(a, fC, lC, false))) return code;
-    PutField(m_line, kC, a, fC, lC);
+    if ((code = NumInto(kC, a, fC, lC, false))) return code;
     short f = f1, l = l1;
     MergeRange(f, l, fA, lA);
     MergeRange(f, l, fB, lB);
@@ -356,9 +360,8 @@ BYTE DrawReader::KLine() {
     short f = m_first, l = m_last;
     for (int i = 0; i < 4; ++i) {
         short fi, li;
-        const BYTE code = Num(a, fi, li, i == 3);
+        const BYTE code = NumInto(fields[i], a, fi, li, i == 3);
         if (code) return code;
-        PutField(m_line, fields[i], a, fi, li);
         MergeRange(f, l, fi, li);
     }
     Finish(f, l, kStyleKLine);
@@ -372,8 +375,7 @@ BYTE DrawReader::Stick() {
     if ((code = CondPrice(f, l))) return code;
     FloatArray a(m_ind);
     short fB, lB, fW, lW, fE, lE;
-    if ((code = Num(a, fB, lB, false))) return code;
-    PutField(m_line, kB, a, fB, lB);
+    if ((code = NumInto(kB, a, fB, lB, false))) return code;
     MergeRange(f, l, fB, lB);
     if ((code = Num(a, fW, lW, false))) return code;
     const float width = FirstOf(a, f, m_ind);
@@ -403,8 +405,7 @@ BYTE DrawReader::Text() {
     short fC, lC, fP, lP;
     FloatArray a(m_ind);
     if ((code = Cond(m_result, fC, lC, false))) return code;
-    if ((code = Num(a, fP, lP, false))) return code;
-    PutField(m_line, kA, a, fP, lP);
+    if ((code = NumInto(kA, a, fP, lP, false))) return code;
     return TextLast(fC, lC, fP, lP, kStyleText);
 }
 
@@ -414,8 +415,7 @@ BYTE DrawReader::TextOffset() {
     short fC, lC, fP, lP, fO, lO;
     FloatArray a(m_ind);
     if ((code = Cond(m_result, fC, lC, false))) return code;
-    if ((code = Num(a, fP, lP, false))) return code;
-    PutField(m_line, kA, a, fP, lP);
+    if ((code = NumInto(kA, a, fP, lP, false))) return code;
     if ((code = Num(a, fO, lO, false))) return code;
     m_line->m_fExtra[0] = a[0];
     return TextLast(fC, lC, fO, lO, kStyleText);
@@ -428,8 +428,7 @@ BYTE DrawReader::TextFix() {
     FloatArray a(m_ind);
     if ((code = Cond(a, fC, lC, false))) return code;
     const float cond = FirstOf(a, fC, m_ind);
-    if ((code = Num(a, fX, lX, false))) return code;
-    PutField(m_line, kA, a, fX, lX);
+    if ((code = NumInto(kA, a, fX, lX, false))) return code;
     m_line->m_fExtra[0] = cond;
     m_line->m_fExtra[1] = FirstOf(a, fX, m_ind);
     if ((code = Num(a, fY, lY, false))) return code;
@@ -446,8 +445,7 @@ BYTE DrawReader::Number() {
     FloatArray a(m_ind);
     if ((code = Cond(a, fC, lC, false))) return code;
     PutField(m_line, kA, a, fC, lC);
-    if ((code = Num(a, fP, lP, false))) return code;
-    PutField(m_line, kC, a, fP, lP);
+    if ((code = NumInto(kC, a, fP, lP, false))) return code;
     Loose(a, fN, lN, true);
     PutField(m_line, kB, a, fC, lC);
     char* p = m_ind.m_pCur;
@@ -462,12 +460,10 @@ BYTE DrawReader::Band() {
     BYTE code = kOk;
     short f1, l1, fK, lK, f2, l2;
     FloatArray a(m_ind);
-    if ((code = Num(a, f1, l1, false))) return code;
-    PutField(m_line, kA, a, f1, l1);
+    if ((code = NumInto(kA, a, f1, l1, false))) return code;
     if ((code = Num(a, fK, lK, false))) return code;
     const int32_t above = ColourOf(a[0]);
-    if ((code = Num(a, f2, l2, false))) return code;
-    PutField(m_line, kB, a, f2, l2);
+    if ((code = NumInto(kB, a, f2, l2, false))) return code;
     if ((code = Num(a, fK, lK, true))) return code;
     PutParam(m_line, 0, above);
     PutParam(m_line, 4, ColourOf(a[0]));
@@ -482,12 +478,9 @@ BYTE DrawReader::FillRegion() {
     BYTE code = kOk;
     short fC, lC, f1, l1, f2, l2, fK, lK;
     FloatArray a(m_ind);
-    if ((code = Num(a, fC, lC, false))) return code;
-    PutField(m_line, kB, a, fC, lC);
-    if ((code = Num(a, f1, l1, false))) return code;
-    PutField(m_line, kA, a, f1, l1);
-    if ((code = Num(a, f2, l2, false))) return code;
-    PutField(m_line, kC, a, f2, l2);
+    if ((code = NumInto(kB, a, fC, lC, false))) return code;
+    if ((code = NumInto(kA, a, f1, l1, false))) return code;
+    if ((code = NumInto(kC, a, f2, l2, false))) return code;
     if ((code = Num(a, fK, lK, true))) return code;
     PutParam(m_line, 0, ColourOf(a[0]));
     short f = fC, l = lC;

@@ -306,11 +306,10 @@ BYTE CIndicator::ReadLAST(int, float* result, short& first, short& last, BYTE, B
 BYTE CIndicator::ReadLogicalFun(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
     BYTE code = OpenArgs(*this, 0);
     if (code) return code;
-    ByteArray x(*this);
-    short f = first, l = last;
-    BYTE t = kModeSeries | kModeClosed;
-    code = ReadLogical(x, f, l, t);
+    TruthArg x(*this, first, last, kModeSeries | kModeClosed);
+    code = x.Read();
     if (code) return code;
+    const short f = x.first, l = x.last;
     shape = 1;
     const int fc = std::max<int>(f, 0);
     const int lc = std::min<int>(l, Cells(*this) - 1);
