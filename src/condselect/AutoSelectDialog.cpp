@@ -151,10 +151,7 @@ void CAutoSelectDialog::OnPaint() {
 }
 
 void CAutoSelectDialog::DrawParam(CDC* dc) {
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    CFont font;
-    MakePanelFont(font);
-    CFont* oldFont = dc->SelectObject(&font);
+    const PanelDrawing drawing(dc);
     const CString& layout = m_pCurIndicator->m_strParamTip;
     if (layout.IsEmpty()) {
         dc->TextOut(kPanelX, kPanelY, kNoParamsText);
@@ -166,18 +163,12 @@ void CAutoSelectDialog::DrawParam(CDC* dc) {
             y += kParamLineStep;
         }
     }
-    dc->SelectObject(oldFont);
-    dc->SetBkMode(oldMode);
 }
 
 // ---- the condition list -----------------------------------------------------------------------
 
 void CAutoSelectDialog::AppendRow(CIndicator* indicator) {
-    const int row = m_lstConditions.GetItemCount();
-    CString number;
-    number.Format("%d", row + 1);
-    m_lstConditions.InsertItem(row, number);
-    m_lstConditions.SetItemText(row, 1, ConditionListText(indicator->m_strName, DefaultValues(indicator)));
+    AppendConditionRow(m_lstConditions, ConditionListText(indicator->m_strName, DefaultValues(indicator)));
 }
 
 void CAutoSelectDialog::OnAddcondition() {
@@ -194,16 +185,9 @@ void CAutoSelectDialog::OnAddcondition() {
         }
     // The typed values become the parameters' defaults, within their limits. Parameters
     // beyond the ten edits keep theirs.
-    for (INT_PTR j = 0; j < m_pCurIndicator->m_arParam.GetSize() && j < kParamSlots; ++j) {
-        CParam* param = m_pCurIndicator->m_arParam[j];
-        if (!param) continue;
-        const int slot = static_cast<int>(j);
-        if (StoreParamDefault(*param, ParseParamText(m_slots.Text(slot).GetString()))) {
-            CString value;
-            value.Format("%d", param->m_nDefault);
-            m_slots.SetText(slot, value);
-        }
-    }
+    for (INT_PTR j = 0; j < m_pCurIndicator->m_arParam.GetSize() && j < kParamSlots; ++j)
+        if (CParam* param = m_pCurIndicator->m_arParam[j])
+            m_slots.TakeTypedDefault(static_cast<int>(j), *param);
     AppendRow(m_pCurIndicator);
     m_arrConditions.Add(m_pCurIndicator);
     RefreshJoin();
@@ -369,9 +353,6 @@ void CAutoSelectDialog::OnLoadrule() {
     }
     if (rule->join) {
         m_cJoin = static_cast<char>(*rule->join);
-        if (m_cJoin == 1)
-            OnAndButton();
-        else if (m_cJoin == 2)
-            OnOrButton();
+        RefreshJoin();
     }
 }

@@ -59,6 +59,14 @@ void AddConditionColumns(CListCtrl& list, int shift) {
     list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
 }
 
+void AppendConditionRow(CListCtrl& list, const CString& text) {
+    const int row = list.GetItemCount();
+    CString number;
+    number.Format("%d", row + 1);
+    list.InsertItem(row, number);
+    list.SetItemText(row, 1, text);
+}
+
 bool StoreResultGroup(CWnd* owner, const CString& group, CDWordArray& ids) {
     if (!CGroup::ExistClass(kResultClass)) CGroup::CreateClass(kResultClass);
     if (CGroup::CreateGroup(kResultClass, group, ids)) return true;

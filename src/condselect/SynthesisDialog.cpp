@@ -204,10 +204,7 @@ void CSynthesisDialog::OnPaint() {
 }
 
 void CSynthesisDialog::DrawParam(CDC* dc) {
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    CFont font;
-    MakePanelFont(font);
-    CFont* oldFont = dc->SelectObject(&font);
+    const PanelDrawing drawing(dc);
     const CIndicator* formula = m_pSelIndicator;
     const INT_PTR params = formula->m_arParam.GetSize();
     int slot = 0;
@@ -231,8 +228,6 @@ void CSynthesisDialog::DrawParam(CDC* dc) {
     } else {
         dc->TextOut(kOriginX, kOriginY, kNoParamsText);
     }
-    dc->SelectObject(oldFont);
-    dc->SetBkMode(oldMode);
 }
 
 // ---- conditions ---------------------------------------------------------------------------------
@@ -271,14 +266,7 @@ void CSynthesisDialog::OnBnClickedAddcondition() {
         CParam* param = record->m_arParam[i];
         if (!param) continue;
         // Parameters beyond the ten edits keep their values.
-        if (i < kParamSlots) {
-            const int slot = static_cast<int>(i);
-            if (StoreParamDefault(*param, ParseParamText(m_slots.Text(slot).GetString()))) {
-                CString value;
-                value.Format("%d", param->m_nDefault);
-                m_slots.SetText(slot, value);
-            }
-        }
+        if (i < kParamSlots) m_slots.TakeTypedDefault(static_cast<int>(i), *param);
         values.push_back(param->m_nDefault);
     }
     for (const auto& stored : m_vConditions)
@@ -286,12 +274,8 @@ void CSynthesisDialog::OnBnClickedAddcondition() {
             ::MessageBox(GetSafeHwnd(), kDuplicate, "提示", MB_OK);
             return;
         }
-    const int row = m_lstConditions.GetItemCount();
-    CString number;
-    number.Format("%d", row + 1);
-    m_lstConditions.InsertItem(row, number);
-    m_lstConditions.SetItemText(
-        row, 1, ConditionRowLabel(record->m_lStartDate, record->m_strName, values, first, compare, second));
+    AppendConditionRow(m_lstConditions, ConditionRowLabel(record->m_lStartDate, record->m_strName, values,
+                                                          first, compare, second));
     m_vConditions.push_back(std::move(record));
 }
 
