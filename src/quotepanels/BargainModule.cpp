@@ -99,13 +99,13 @@ bool CBargainModule::Reserve(int total) {
 
 void CBargainModule::RemoveData(int nFlag) {
     RemoveGjsData(0);
-    if (nFlag && QuoteSession()) CancelSlot(*QuoteSession(), m_dwTickID);
+    if (nFlag && quotepanels::ChildQuoteSession()) CancelSlot(*quotepanels::ChildQuoteSession(), m_dwTickID);
 }
 
 // ---- Precious-metals server ------------------------------------------------------------------------
 
 void CBargainModule::RemoveGjsData(int) {
-    if (GjsSession()) CancelSlot(*GjsSession(), m_dwGjsQuoteID);
+    if (quotepanels::ChildGjsSession()) CancelSlot(*quotepanels::ChildGjsSession(), m_dwGjsQuoteID);
 }
 
 void CBargainModule::TakeGjsBatch(int redraw, const TickBatch& batch,

@@ -200,13 +200,13 @@ void CSBarModule::AfterTicks(int start, int end, int redraw) {
 void CSBarModule::RemoveData(int nFlag) {
     if (m_bReview) return;
     RemoveGjsQuote(1);
-    if (nFlag && QuoteSession()) CancelSlot(*QuoteSession(), m_dwTickID);
+    if (nFlag && quotepanels::ChildQuoteSession()) CancelSlot(*quotepanels::ChildQuoteSession(), m_dwTickID);
 }
 
 // ---- Precious-metals server ------------------------------------------------------------------------
 
 void CSBarModule::RemoveGjsQuote(int flag) {
-    if (flag && GjsSession()) CancelSlot(*GjsSession(), m_dwGjsQuoteID);
+    if (flag && quotepanels::ChildGjsSession()) CancelSlot(*quotepanels::ChildGjsSession(), m_dwGjsQuoteID);
 }
 
 void CSBarModule::TakeGjsBatch(int redraw, const TickBatch& batch, const std::vector<tagBargainTick>& ticks) {

@@ -20,13 +20,6 @@ CTickListModule::CTickListModule(int gjsPushKind) : m_nGjsPushKind(gjsPushKind) 
 
 CTickListModule::~CTickListModule() = default;
 
-CClientSocket* CTickListModule::QuoteSession() const {
-    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
-}
-CClientSocket* CTickListModule::GjsSession() const {
-    return m_pChildView ? &m_pChildView->m_GJSDataSocket : nullptr;
-}
-
 void CTickListModule::TakeStockTraits(const CStock& stock) {
     m_fPreClose = stock.GetValue(0);
     m_bPrice3Decimal = stock.IsPrice3Decimal();
@@ -40,7 +33,7 @@ void CTickListModule::RequestData() {
         RequestGjsTicks();
         return;
     }
-    RequestTicks(QuoteSession(), m_dwTickID, m_lStockID, m_nWanted);
+    RequestTicks(quotepanels::ChildQuoteSession(), m_dwTickID, m_lStockID, m_nWanted);
 }
 
 void CTickListModule::ProcData(int nRedraw) {
@@ -49,17 +42,17 @@ void CTickListModule::ProcData(int nRedraw) {
         ProcGjsQuote(nRedraw);
         return;
     }
-    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwTickID);
+    CCommData* slot = datalink::TakeReply(quotepanels::ChildQuoteSession(), m_dwTickID);
     if (!slot) return;
     ReadTickReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nRedraw);
 }
 
 void CTickListModule::RequestGjsTicks() {
-    m_Builder.RequestTicks(GjsSession(), m_dwGjsTickID, m_lStockID);
+    m_Builder.RequestTicks(quotepanels::ChildGjsSession(), m_dwGjsTickID, m_lStockID);
 }
 
 void CTickListModule::RequestGjsQuote() {
-    CClientSocket* session = GjsSession();
+    CClientSocket* session = quotepanels::ChildGjsSession();
     CCommData* slot = session ? FindOrAddSlot(*session, m_dwGjsQuoteID, kGjsSnapshotType, true) : nullptr;
     if (!slot) return;
     SendBody(*session, slot, m_dwGjsQuoteID, GjsPushRequestBody(m_lStockID, m_nGjsPushKind));
@@ -68,12 +61,14 @@ void CTickListModule::RequestGjsQuote() {
 void CTickListModule::ProcGjsTicks(int redraw) {
     TickBatch batch;
     std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromTickSlot(GjsSession(), m_dwGjsTickID, batch, ticks)) TakeGjsBatch(redraw, batch, ticks);
+    if (m_Builder.FromTickSlot(quotepanels::ChildGjsSession(), m_dwGjsTickID, batch, ticks))
+        TakeGjsBatch(redraw, batch, ticks);
 }
 
 void CTickListModule::ProcGjsQuote(int redraw) {
     TickBatch batch;
     std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromQuoteSlot(GjsSession(), m_dwGjsQuoteID, m_lStockID, m_nLoadedTo >= 1, batch, ticks))
+    if (m_Builder.FromQuoteSlot(quotepanels::ChildGjsSession(), m_dwGjsQuoteID, m_lStockID, m_nLoadedTo >= 1,
+                                batch, ticks))
         TakeGjsBatch(redraw, batch, ticks);
 }

@@ -14,7 +14,6 @@
 
 #include <vector>
 
-class CClientSocket;
 class CStock;
 
 class CTickListModule : public CModule {
@@ -60,8 +59,6 @@ protected:
                               const std::vector<quotepanels::tagBargainTick>& ticks) = 0;
     // The stock's previous close, price decimals, hand unit, bond and precious-metals flags.
     void TakeStockTraits(const CStock& stock);
-    CClientSocket* QuoteSession() const;
-    CClientSocket* GjsSession() const;
 
 private:
     int m_nGjsPushKind;
