@@ -90,17 +90,10 @@ void CDlgSelectIndicator::InitIndicatorTree() {
     }
     const HTREEITEM root = m_tree.InsertItem(rootLabel, kTreeImageRoot, kTreeImageRoot);
     const bool markSystem = mode == Mode::Candles || mode == Mode::Systems;
+    // No lock image here: the picker's list has the first four images only.
     auto addFormula = [&](CIndicator* ind, HTREEITEM parent) {
-        CString label;
-        if (!ind->m_SysIndex)
-            label.Format("%s %s(用户)", ind->m_strName.GetString(), ind->m_strDesc.GetString());
-        else if (markSystem)
-            label.Format("%s %s(系统)", ind->m_strName.GetString(), ind->m_strDesc.GetString());
-        else
-            label.Format("%s %s", ind->m_strName.GetString(), ind->m_strDesc.GetString());
-        const int image = ind->m_SysIndex ? kTreeImageSystem : kTreeImageUser;
-        const HTREEITEM item = m_tree.InsertItem(label, image, image, parent);
-        m_tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(ind));
+        const char* format = !ind->m_SysIndex ? "%s %s(用户)" : markSystem ? "%s %s(系统)" : "%s %s";
+        InsertFormulaItem(m_tree, parent, ind, format, ind->m_SysIndex ? kTreeImageSystem : kTreeImageUser);
     };
     if (mode == Mode::Technical) {
         for (int code = 0; code < kTechnicalGroupCount; ++code) {

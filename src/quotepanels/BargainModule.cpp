@@ -7,8 +7,6 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
 #include "src/appstate/SysConfig.h"
-#include "src/datalink/CommData.h"
-#include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -60,25 +58,6 @@ void CBargainModule::SetStockID(LONG lStockID) {
 }
 
 // ---- Quote server ----------------------------------------------------------------------------------
-
-void CBargainModule::RequestData() {
-    if (m_bGjs) {
-        RequestGjsTicks();
-        return;
-    }
-    RequestTicks(QuoteSession(), m_dwTickID, m_lStockID, m_nWanted);
-}
-
-void CBargainModule::ProcData(int nRedraw) {
-    if (m_bGjs) {
-        ProcGjsTicks(nRedraw);
-        ProcGjsQuote(nRedraw);
-        return;
-    }
-    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwTickID);
-    if (!slot) return;
-    ReadTickReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nRedraw);
-}
 
 bool CBargainModule::ReadTickReply(const char* body, size_t length, int redraw) {
     // Everything is read and checked before anything changes.

@@ -6,9 +6,6 @@
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
-#include "src/datalink/CommData.h"
-#include "src/datalink/RequestSlots.h"
-#include "src/datalink/DataHead.h"
 #include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/DataMng.h"
@@ -44,6 +41,7 @@ float ReplayFloat(const char* rec, size_t at) {
 }  // namespace
 
 CSBarModule::CSBarModule() : CTickListModule(kGjsCompactPushKind) {
+    m_nWanted = 10;
     m_pen.CreatePen(PS_SOLID, 0, g_MyUiColor[6]);
 }
 
@@ -154,23 +152,12 @@ void CSBarModule::ContinueLocate() {
 
 void CSBarModule::RequestData() {
     if (m_bReview || m_lStockID < 0) return;
-    if (m_bGjs) {
-        RequestGjsTicks();
-        return;
-    }
-    RequestTicks(QuoteSession(), m_dwTickID, m_lStockID, m_nWanted);
+    CTickListModule::RequestData();
 }
 
 void CSBarModule::ProcData(int nFlag) {
     if (m_bReview || m_lStockID < 0) return;
-    if (m_bGjs) {
-        ProcGjsTicks(nFlag);
-        ProcGjsQuote(nFlag);
-        return;
-    }
-    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwTickID);
-    if (!slot) return;
-    ReadTickReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nFlag);
+    CTickListModule::ProcData(nFlag);
 }
 
 bool CSBarModule::TakeTotal(int total) {

@@ -3,8 +3,12 @@
 #include "src/quotepanels/QuoteWire.h"
 
 #include "src/appstate/ControlId.h"
+#include "src/datalink/CommData.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
+
+#include <algorithm>
 
 using namespace quotepanels;
 
@@ -29,6 +33,25 @@ void CTickListModule::TakeStockTraits(const CStock& stock) {
     m_bHandUnit = stock.IsHandUnit();
     m_bZQ = stock.IsZQ();
     m_bGjs = (stock.m_cMarket == 3 || stock.m_cMarket == 4) ? 1 : 0;
+}
+
+void CTickListModule::RequestData() {
+    if (m_bGjs) {
+        RequestGjsTicks();
+        return;
+    }
+    RequestTicks(QuoteSession(), m_dwTickID, m_lStockID, m_nWanted);
+}
+
+void CTickListModule::ProcData(int nRedraw) {
+    if (m_bGjs) {
+        ProcGjsTicks(nRedraw);
+        ProcGjsQuote(nRedraw);
+        return;
+    }
+    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwTickID);
+    if (!slot) return;
+    ReadTickReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nRedraw);
 }
 
 void CTickListModule::RequestGjsTicks() {
