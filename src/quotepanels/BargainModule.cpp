@@ -186,13 +186,7 @@ int CBargainModule::KeyDown(UINT nChar) {
     m_nFirstShown = first;
     NormalisePage();
     if (m_nFirstShown == before) return 1;
-    const int remembered = m_nWanted;
-    UpdateWanted();
-    if (m_nWanted > remembered) {
-        RequestData();
-    } else {
-        m_nWanted = remembered;  // paging never shrinks what is asked for
-    }
+    if (GrowWanted(m_nWanted, m_nTotal, m_nFirstShown)) RequestData();
     RepaintAll();
     return 1;
 }

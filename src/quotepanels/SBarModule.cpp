@@ -103,14 +103,10 @@ int CSBarModule::KeyDown(UINT nChar) {
     m_nFirst += nChar == VK_UP ? -m_nRowsPerPage : m_nRowsPerPage;
     Normalise();
     if (m_nFirst == before) return 1;
-    const int remembered = m_nWanted;
-    UpdateWanted();
-    if (m_nWanted > remembered) {
+    if (GrowWanted(m_nWanted, m_nTotal, m_nFirst))
         RequestData();
-    } else {
-        m_nWanted = remembered;
-        if (m_nLoadedFrom <= m_nFirst && m_nLoadedTo >= m_nLast) Repaint();
-    }
+    else if (m_nLoadedFrom <= m_nFirst && m_nLoadedTo >= m_nLast)
+        Repaint();
     return 1;
 }
 
