@@ -80,6 +80,21 @@ void RegisterTemplate() {
 
 constexpr const char* kDaySuffix[4] = {"天前成本分布", "天内成本分布", "天内成本分布", "天内成本分布"};
 
+// The colour buttons of one field each (the day colour button shows the selected list item's).
+struct FieldColour {
+    UINT id;
+    CColorButtonCost CCostNewConfigDlg::*button;
+    int32_t tagCostConfig::*field;
+};
+constexpr FieldColour kFieldColours[] = {
+    {CCostNewConfigDlg::IDC_COLOR_PRICE, &CCostNewConfigDlg::m_btnPrice, &tagCostConfig::colPriceCur},
+    {CCostNewConfigDlg::IDC_COLOR_20, &CCostNewConfigDlg::m_btn20, &tagCostConfig::col20pes},
+    {CCostNewConfigDlg::IDC_COLOR_50, &CCostNewConfigDlg::m_btn50, &tagCostConfig::col50pes},
+    {CCostNewConfigDlg::IDC_COLOR_80, &CCostNewConfigDlg::m_btn80, &tagCostConfig::col80pes},
+    {CCostNewConfigDlg::IDC_COLOR_WIN, &CCostNewConfigDlg::m_btnWin, &tagCostConfig::colWin},
+    {CCostNewConfigDlg::IDC_COLOR_LOST, &CCostNewConfigDlg::m_btnLost, &tagCostConfig::colLost},
+};
+
 }  // namespace
 
 CCostNewConfigDlg::CCostNewConfigDlg(CWnd* pParent)
@@ -121,16 +136,9 @@ BOOL CCostNewConfigDlg::OnInitDialog() {
 
     BuildList();
     m_list.SetCurSel(0);
-    m_btnDay.SetColor(static_cast<COLORREF>(m_config.colDay1));
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(m_config.nDay1));
-    SetDlgItemText(IDC_EDIT_DAYS, text);
-    m_btn20.SetColor(static_cast<COLORREF>(m_config.col20pes));
-    m_btn50.SetColor(static_cast<COLORREF>(m_config.col50pes));
-    m_btn80.SetColor(static_cast<COLORREF>(m_config.col80pes));
-    m_btnPrice.SetColor(static_cast<COLORREF>(m_config.colPriceCur));
-    m_btnLost.SetColor(static_cast<COLORREF>(m_config.colLost));
-    m_btnWin.SetColor(static_cast<COLORREF>(m_config.colWin));
+    ShowDay(0);
+    for (const FieldColour& c : kFieldColours)
+        (this->*c.button).SetColor(static_cast<COLORREF>(m_config.*c.field));
     return TRUE;
 }
 
@@ -149,47 +157,31 @@ const platform::ui::MessageTable* CCostNewConfigDlg::GetMessageTable() const {
     return &kTable;
 }
 
-void CCostNewConfigDlg::OnSelChange() {
-    const int i = m_list.GetCurSel();
-    if (!DayOf(i)) return;
+void CCostNewConfigDlg::ShowDay(int i) {
     m_btnDay.SetColor(static_cast<COLORREF>(*DayColorOf(i)));
     char text[16];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(*DayOf(i)));
     SetDlgItemText(IDC_EDIT_DAYS, text);
+}
+
+void CCostNewConfigDlg::OnSelChange() {
+    const int i = m_list.GetCurSel();
+    if (!DayOf(i)) return;
+    ShowDay(i);
     m_btnDay.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
 void CCostNewConfigDlg::OnColorChanged(UINT id) {
-    switch (id) {
-        case IDC_COLOR_DAY: {
-            const int i = m_list.GetCurSel();
-            if (!DayColorOf(i)) return;
-            *DayColorOf(i) = static_cast<int32_t>(m_btnDay.GetColor());
-            BuildList();
-            m_list.SetCurSel(i);
-            return;
-        }
-        case IDC_COLOR_PRICE:
-            m_config.colPriceCur = static_cast<int32_t>(m_btnPrice.GetColor());
-            return;
-        case IDC_COLOR_20:
-            m_config.col20pes = static_cast<int32_t>(m_btn20.GetColor());
-            return;
-        case IDC_COLOR_50:
-            m_config.col50pes = static_cast<int32_t>(m_btn50.GetColor());
-            return;
-        case IDC_COLOR_80:
-            m_config.col80pes = static_cast<int32_t>(m_btn80.GetColor());
-            return;
-        case IDC_COLOR_WIN:
-            m_config.colWin = static_cast<int32_t>(m_btnWin.GetColor());
-            return;
-        case IDC_COLOR_LOST:
-            m_config.colLost = static_cast<int32_t>(m_btnLost.GetColor());
-            return;
-        default:
-            return;
+    if (id == IDC_COLOR_DAY) {
+        const int i = m_list.GetCurSel();
+        if (!DayColorOf(i)) return;
+        *DayColorOf(i) = static_cast<int32_t>(m_btnDay.GetColor());
+        BuildList();
+        m_list.SetCurSel(i);
+        return;
     }
+    for (const FieldColour& c : kFieldColours)
+        if (c.id == id) m_config.*c.field = static_cast<int32_t>((this->*c.button).GetColor());
 }
 
 void CCostNewConfigDlg::OnUpdateDays() {

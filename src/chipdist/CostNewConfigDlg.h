@@ -53,6 +53,8 @@ protected:
     const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    // Puts list item i's colour and day count (i within 0..3) into the day colour button and edit.
+    void ShowDay(int i);
     void OnSelChange();
     void OnColorChanged(UINT id);
     void OnUpdateDays();

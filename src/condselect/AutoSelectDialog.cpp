@@ -17,7 +17,6 @@
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
-#include "platform/user/Resources.h"
 
 #include <string>
 #include <vector>
@@ -55,18 +54,10 @@ int64_t PickerSeconds(const SYSTEMTIME& t) {
 
 }  // namespace
 
-CAutoSelectDialog::CAutoSelectDialog(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    SelResources();
-}
+CAutoSelectDialog::CAutoSelectDialog(CWnd* pParent) : CSelectionDialog(IDD, pParent) {}
 
 CAutoSelectDialog::~CAutoSelectDialog() {
     m_CondStocks.Stop();
-}
-
-BOOL CAutoSelectDialog::Create(CWnd* pParent) {
-    SelResources();
-    platform::ui::ScopedResourceLibrary resources(kLibraryName);
-    return CMyDialog::Create(IDD, pParent);
 }
 
 const platform::ui::MessageTable* CAutoSelectDialog::GetMessageTable() const {
@@ -122,16 +113,8 @@ BOOL CAutoSelectDialog::OnInitDialog() {
     m_treeCondition.SetImageList(&m_ImageList, TVSIL_NORMAL);
     m_treeCondition.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
     FillSelConditionTree(m_treeCondition);
-    m_treeScope.SetImageList(&m_ImageList, TVSIL_NORMAL);
-    m_treeScope.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
-    FillSelScopeTree(m_treeScope, kImageGroup);
-
-    CRect client;
-    m_lstConditions.GetClientRect(&client);
-    const int w = client.Width();
-    m_lstConditions.InsertColumn(0, "编号", LVCFMT_LEFT, w / 2 - 80);
-    m_lstConditions.InsertColumn(1, "条件列表", LVCFMT_LEFT, w / 2 + 80);
-    m_lstConditions.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    InitScopeTree();
+    AddConditionColumns(m_lstConditions, 80);
 
     const LONG today = LocalToday();
     const SYSTEMTIME end = Midnight(today);
@@ -168,10 +151,7 @@ void CAutoSelectDialog::OnPaint() {
 }
 
 void CAutoSelectDialog::DrawParam(CDC* dc) {
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    CFont font;
-    MakePanelFont(font);
-    CFont* oldFont = dc->SelectObject(&font);
+    const PanelDrawing drawing(dc);
     const CString& layout = m_pCurIndicator->m_strParamTip;
     if (layout.IsEmpty()) {
         dc->TextOut(kPanelX, kPanelY, kNoParamsText);
@@ -183,18 +163,12 @@ void CAutoSelectDialog::DrawParam(CDC* dc) {
             y += kParamLineStep;
         }
     }
-    dc->SelectObject(oldFont);
-    dc->SetBkMode(oldMode);
 }
 
 // ---- the condition list -----------------------------------------------------------------------
 
 void CAutoSelectDialog::AppendRow(CIndicator* indicator) {
-    const int row = m_lstConditions.GetItemCount();
-    CString number;
-    number.Format("%d", row + 1);
-    m_lstConditions.InsertItem(row, number);
-    m_lstConditions.SetItemText(row, 1, ConditionListText(indicator->m_strName, DefaultValues(indicator)));
+    AppendConditionRow(m_lstConditions, ConditionListText(indicator->m_strName, DefaultValues(indicator)));
 }
 
 void CAutoSelectDialog::OnAddcondition() {
@@ -211,16 +185,9 @@ void CAutoSelectDialog::OnAddcondition() {
         }
     // The typed values become the parameters' defaults, within their limits. Parameters
     // beyond the ten edits keep theirs.
-    for (INT_PTR j = 0; j < m_pCurIndicator->m_arParam.GetSize() && j < kParamSlots; ++j) {
-        CParam* param = m_pCurIndicator->m_arParam[j];
-        if (!param) continue;
-        const int slot = static_cast<int>(j);
-        if (StoreParamDefault(*param, ParseParamText(m_slots.Text(slot).GetString()))) {
-            CString value;
-            value.Format("%d", param->m_nDefault);
-            m_slots.SetText(slot, value);
-        }
-    }
+    for (INT_PTR j = 0; j < m_pCurIndicator->m_arParam.GetSize() && j < kParamSlots; ++j)
+        if (CParam* param = m_pCurIndicator->m_arParam[j])
+            m_slots.TakeTypedDefault(static_cast<int>(j), *param);
     AppendRow(m_pCurIndicator);
     m_arrConditions.Add(m_pCurIndicator);
     RefreshJoin();
@@ -280,10 +247,6 @@ void CAutoSelectDialog::OnClickSelscopeTree(NMHDR*, LRESULT* pResult) {
     ::GetCursorPos(&point);
     m_treeScope.ScreenToClient(&point);
     SpreadClickedTick(m_treeScope, point);
-}
-
-void CAutoSelectDialog::GetAllStocks() {
-    CollectScope(ReadScopeTicks(m_treeScope), m_setScope, m_arrStockIds);
 }
 
 // ---- a run --------------------------------------------------------------------------------------
@@ -349,25 +312,9 @@ void CAutoSelectDialog::StartRun(bool intoGroup) {
     });
 }
 
-void CAutoSelectDialog::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == kPollTimer) Poll();
-    CMyDialog::OnTimer(nIDEvent);
-}
-
-void CAutoSelectDialog::Poll() {
-    m_CondStocks.QueryStatus(&m_Status);
-    NotfifySelOver(0, 0);
-}
-
 LRESULT CAutoSelectDialog::NotfifySelOver(WPARAM, LPARAM) {
     ShowRunEnd(RunOf(*this));
     return 1;
-}
-
-void CAutoSelectDialog::OnClose() {
-    m_CondStocks.Stop();
-    m_bClosing = 1;
-    CMyDialog::OnClose();
 }
 
 // ---- rule files ----------------------------------------------------------------------------------
@@ -406,9 +353,6 @@ void CAutoSelectDialog::OnLoadrule() {
     }
     if (rule->join) {
         m_cJoin = static_cast<char>(*rule->join);
-        if (m_cJoin == 1)
-            OnAndButton();
-        else if (m_cJoin == 2)
-            OnOrButton();
+        RefreshJoin();
     }
 }

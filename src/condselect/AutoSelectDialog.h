@@ -9,10 +9,9 @@
 // The condition list holds the registry's own indicators; a run judges copies of them (the
 // engine copies them when it starts), so adding conditions during a run changes nothing in it.
 
-#include "src/condselect/CondStocks.h"
 #include "src/condselect/ParamPanel.h"
-#include "src/condselect/SelDialogIds.h"
 #include "src/condselect/SelRules.h"
+#include "src/condselect/SelectionDialog.h"
 
 #include "outside/deskcore/BeautifulListCtrl.h"
 #include "outside/deskcore/CheckBoxBase.h"
@@ -22,14 +21,9 @@
 #include "outside/deskcore/XPEditBox.h"
 #include "outside/viewkit/MyDialog.h"
 #include "platform/afx/DateTime.h"
-#include "platform/afx/Progress.h"
-#include "platform/afx/TreeCtrl.h"
-#include "platform/controls/ImageList.h"
 #include "platform/core/Collections.h"
 
-#include <set>
-
-class CAutoSelectDialog : public CMyDialog {
+class CAutoSelectDialog : public CSelectionDialog<CMyDialog> {
     DECLARE_DYNAMIC(CAutoSelectDialog)
 
 public:
@@ -37,10 +31,6 @@ public:
 
     explicit CAutoSelectDialog(CWnd* pParent = nullptr);
     ~CAutoSelectDialog() override;
-
-    // Creates the modeless window from template 403 (hidden until shown).
-    BOOL Create(CWnd* pParent);
-    using CMyDialog::Create;
 
     // Handlers (public so that tests drive them as the controls would).
     void OnAddcondition();
@@ -56,41 +46,26 @@ public:
     void OnHisdate();
     void OnSelchangedSelconditionTree(NMHDR* pNMHDR, LRESULT* pResult);
     void OnClickSelscopeTree(NMHDR* pNMHDR, LRESULT* pResult);
-    LRESULT NotfifySelOver(WPARAM wParam, LPARAM lParam);
-    void GetAllStocks();
-    // The poll of timer 1, as the timer runs it.
-    void Poll();
+    LRESULT NotfifySelOver(WPARAM wParam, LPARAM lParam) override;
 
     // ---- members ----
     int m_bFuquan = 1;     // 精确复权
     int m_bVarPeriod = 0;  // 使用涨跌不定周期
     int m_bHisDate = 0;    // 历史阶段选股
-    CImageList m_ImageList;
     CIndicator* m_pCurIndicator = nullptr;
     char m_cJoin = 1;           // 1 AND, 2 OR
     CPtrArray m_arrConditions;  // the registry's indicators, one per row (not owned)
-    CDWordArray m_arrStockIds;
-    CDWordArray m_arrHits;
-    short m_nPeriod = 1;
     LONG m_lStartDate = 0;
     LONG m_lEndDate = 0;
     condselect::ParamSlots m_slots{50};
-    std::set<DWORD> m_setScope;
-    CCondStocks m_CondStocks;
-    CString m_strGroupName;
-    CondStocksSTATUS m_Status;
-    int m_bResultShown = 0;
-    int m_bClosing = 0;
 
     CMyTreeCtrl m_treeCondition;
-    CTreeCtrl m_treeScope;
     CBeautifulListCtrl m_lstConditions;
     CXPEditBox m_editJoin;
     CXPEditBox m_editResult;
     CXPCombox m_cmbPeriod;
     CDateTimeCtrl m_dateBegin;
     CDateTimeCtrl m_dateEnd;
-    CProgressCtrl m_progress;
     CCheckBoxBase m_chkVarPeriod;
     CCheckBoxBase m_chkFuquan;
     CCheckBoxBase m_chkHisDate;
@@ -103,8 +78,6 @@ protected:
     BOOL OnInitDialog() override;
     // CWnd overrides
     void OnPaint() override;
-    void OnTimer(UINT_PTR nIDEvent) override;
-    void OnClose() override;
 
 private:
     // Steps 2 to 11 of a run; intoGroup keeps the target name and asks by its own rows.

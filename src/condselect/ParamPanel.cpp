@@ -1,5 +1,7 @@
 #include "src/condselect/ParamPanel.h"
 
+#include "src/condselect/SelRules.h"
+
 #include "src/formulakit/Indicator.h"
 
 #include "platform/afx/Wnd.h"
@@ -138,8 +140,22 @@ void ParamSlots::DrawLine(CDC* dc, int x, int y, const CString& line, int& slot,
     }
 }
 
-void MakePanelFont(CFont& font) {
-    font.CreateFont(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "宋体");
+void ParamSlots::TakeTypedDefault(int slot, CParam& param) {
+    if (!StoreParamDefault(param, ParseParamText(Text(slot).GetString()))) return;
+    CString value;
+    value.Format("%d", param.m_nDefault);
+    SetText(slot, value);
+}
+
+PanelDrawing::PanelDrawing(CDC* dc) : m_dc(dc) {
+    m_oldMode = dc->SetBkMode(TRANSPARENT);
+    m_font.CreateFont(13, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "宋体");
+    m_oldFont = dc->SelectObject(&m_font);
+}
+
+PanelDrawing::~PanelDrawing() {
+    m_dc->SelectObject(m_oldFont);
+    m_dc->SetBkMode(m_oldMode);
 }
 
 }  // namespace condselect

@@ -10,6 +10,7 @@
 #include "platform/afx/Edit.h"
 #include "platform/afx/Spin.h"
 #include "platform/core/CString.h"
+#include "platform/gdi/GdiClasses.h"
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 
 class CDC;
 class CIndicator;
+class CParam;
 class CWnd;
 
 namespace condselect {
@@ -60,6 +62,9 @@ public:
     // The text of edit slot (empty for a slot that does not exist).
     CString Text(int slot) const;
     void SetText(int slot, const CString& text);
+    // Stores the value typed in slot as the parameter's default, within its limits; a
+    // corrected value is shown in the slot.
+    void TakeTypedDefault(int slot, CParam& param);
 
     // Draws one line at (x, y), binding its placeholders to slots from `slot` on (advanced)
     // and to the indicator's parameters.
@@ -73,7 +78,20 @@ private:
     std::unique_ptr<CSpinButtonCtrl> m_spins[kParamSlots];
 };
 
-// The font of the panel: 13 pixels high, normal weight, 宋体.
-void MakePanelFont(CFont& font);
+// The panel's drawing state while it lives: transparent text in the panel's font (13 pixels
+// high, normal weight, 宋体); the earlier font and background mode come back at its end.
+class PanelDrawing {
+public:
+    explicit PanelDrawing(CDC* dc);
+    ~PanelDrawing();
+    PanelDrawing(const PanelDrawing&) = delete;
+    PanelDrawing& operator=(const PanelDrawing&) = delete;
+
+private:
+    CDC* m_dc;
+    CFont m_font;
+    CFont* m_oldFont;
+    int m_oldMode;
+};
 
 }  // namespace condselect

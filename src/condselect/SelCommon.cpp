@@ -19,6 +19,7 @@
 #include "src/appstate/GlobalState.h"
 
 #include "platform/afx/ComboBox.h"
+#include "platform/afx/ListCtrl.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/core/Time.h"
 #include "platform/user/Resources.h"
@@ -47,6 +48,23 @@ void FillPeriodBox(CComboBox& box) {
     box.ResetContent();
     for (int i = 0; i < kPeriodEntries; ++i) box.InsertString(i, kPeriodTexts[i]);
     box.SetCurSel(kDayEntry);
+}
+
+void AddConditionColumns(CListCtrl& list, int shift) {
+    CRect client;
+    list.GetClientRect(&client);
+    const int w = client.Width();
+    list.InsertColumn(0, "编号", LVCFMT_LEFT, w / 2 - shift);
+    list.InsertColumn(1, "条件列表", LVCFMT_LEFT, w / 2 + shift);
+    list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+}
+
+void AppendConditionRow(CListCtrl& list, const CString& text) {
+    const int row = list.GetItemCount();
+    CString number;
+    number.Format("%d", row + 1);
+    list.InsertItem(row, number);
+    list.SetItemText(row, 1, text);
 }
 
 bool StoreResultGroup(CWnd* owner, const CString& group, CDWordArray& ids) {

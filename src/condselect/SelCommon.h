@@ -7,6 +7,7 @@
 #include "platform/core/WinDef.h"
 
 class CComboBox;
+class CListCtrl;
 class CWnd;
 
 namespace condselect {
@@ -18,6 +19,11 @@ LONG DateOf(const SYSTEMTIME& time);
 SYSTEMTIME Midnight(LONG date);
 // Fills a period box with the ten periods and selects 日线.
 void FillPeriodBox(CComboBox& box);
+// The two columns of a condition list, 编号 narrower by shift and 条件列表 wider by shift than
+// half the list, with grid lines and whole-row selection.
+void AddConditionColumns(CListCtrl& list, int shift);
+// Appends a row numbered from 1 with the condition's text.
+void AppendConditionRow(CListCtrl& list, const CString& text);
 
 // Writes the hits as the group 自定义\<group>; on failure tells the user and returns false.
 bool StoreResultGroup(CWnd* owner, const CString& group, CDWordArray& ids);

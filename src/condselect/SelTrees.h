@@ -1,9 +1,13 @@
 #pragma once
-// The formula trees of the selection dialogs and the image list both trees of a dialog use.
+// The condition tree of the smart selection dialogs and the image list both trees of a
+// selection dialog use (the composite dialog's formula tree is the formula library's
+// formulakit::FillFormulaTree, with the same images).
 //
 // Images: 0 a root, 1 a group node (and every node of the scope tree), 2 a system formula,
 // 3 a user formula, 4 a formula with a password. A formula node's item data is the registry's
 // own CIndicator; roots and group nodes carry 0.
+
+#include "src/formulakit/FormulaTree.h"
 
 #include "platform/core/WinDef.h"
 
@@ -14,7 +18,14 @@ struct TreeItemTag;
 
 namespace condselect {
 
-enum SelImage { kImageRoot = 0, kImageGroup = 1, kImageSystem = 2, kImageUser = 3, kImageLocked = 4 };
+// In the order of the formula library's trees, whose fill the composite dialog's tree is.
+enum SelImage {
+    kImageRoot = formulakit::kTreeImageRoot,
+    kImageGroup = formulakit::kTreeImageGroup,
+    kImageSystem = formulakit::kTreeImageSystem,
+    kImageUser = formulakit::kTreeImageUser,
+    kImageLocked = formulakit::kTreeImageLocked
+};
 
 // The condselect resource module ("condselect.dll"): the tree icons (217, 216, 309, 399, 400)
 // and the selection dialogs' templates, registered on first use.
@@ -26,11 +37,6 @@ void MakeSelImageList(CImageList& images, int grow);
 // (system formulas), each with the six selection groups and their editable condition formulas,
 // labelled "%s %s" with name and description.
 void FillSelConditionTree(CTreeCtrl& tree);
-
-// The formula trees of the composite dialog, one per tab: 0 by group, 1 all formulas, 2
-// system formulas, 3 user formulas. The four type roots, the group nodes under the first two,
-// formula labels "%s %s(系统)" / "%s %s(用户)". Another tab fills nothing.
-void FillFormulaTree(CTreeCtrl& tree, int tab);
 
 // The indicator a formula node stands for (null for roots and groups).
 CIndicator* NodeIndicator(const CTreeCtrl& tree, TreeItemTag* item);

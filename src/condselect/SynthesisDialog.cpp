@@ -9,6 +9,7 @@
 
 #include "src/formulakit/FormulaDialogs.h"
 #include "src/formulakit/FormulaResources.h"
+#include "src/formulakit/FormulaTree.h"
 
 #include "platform/core/WipeString.h"
 #include "platform/afx/DataExchange.h"
@@ -41,18 +42,12 @@ CString WindowTextOf(const CWnd& wnd) {
 
 }  // namespace
 
-CSynthesisDialog::CSynthesisDialog(CWnd* pParent) : CDialog(IDD, pParent) {
-    SelResources();
+CSynthesisDialog::CSynthesisDialog(CWnd* pParent) : CSelectionDialog(IDD, pParent) {
     m_CondStocks.SetZongHe(1);
 }
 
 CSynthesisDialog::~CSynthesisDialog() {
     m_CondStocks.Stop();
-}
-
-BOOL CSynthesisDialog::Create(CWnd* pParent) {
-    platform::ui::ScopedResourceLibrary resources(kLibraryName);
-    return CDialog::Create(IDD, pParent);
 }
 
 const platform::ui::MessageTable* CSynthesisDialog::GetMessageTable() const {
@@ -108,52 +103,41 @@ BOOL CSynthesisDialog::OnInitDialog() {
     for (const char* text : {"条件组", "全部条件", "系统条件", "用户条件"}) m_tab.InsertItem(tab++, text);
     FillPeriodBox(m_cmbPeriod);
 
-    CRect client;
-    m_lstConditions.GetClientRect(&client);
-    const int w = client.Width();
-    m_lstConditions.InsertColumn(0, "编号", LVCFMT_LEFT, w / 2 - 120);
-    m_lstConditions.InsertColumn(1, "条件列表", LVCFMT_LEFT, w / 2 + 120);
-    m_lstConditions.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    AddConditionColumns(m_lstConditions, 120);
 
     MakeSelImageList(m_ImageList, 1);
     m_treeFormula.SetImageList(&m_ImageList, TVSIL_NORMAL);
     m_treeFormula.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
     FullFormulaGroupTree();
     m_treeFormula.Expand(m_treeFormula.GetRootItem(), TVE_EXPAND);
-    m_treeScope.SetImageList(&m_ImageList, TVSIL_NORMAL);
-    m_treeScope.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
-    FillSelScope();
+    InitScopeTree();
     return TRUE;
 }
 
 // ---- trees ------------------------------------------------------------------------------------
 
 void CSynthesisDialog::FullFormulaGroupTree() {
-    FillFormulaTree(m_treeFormula, 0);
+    formulakit::FillFormulaTree(m_treeFormula, 0);
 }
 
 void CSynthesisDialog::FullFormulaAllTree() {
-    FillFormulaTree(m_treeFormula, 1);
+    formulakit::FillFormulaTree(m_treeFormula, 1);
 }
 
 void CSynthesisDialog::FullFormulaSystemTree() {
-    FillFormulaTree(m_treeFormula, 2);
+    formulakit::FillFormulaTree(m_treeFormula, 2);
 }
 
 void CSynthesisDialog::FullFormulaUserTree() {
-    FillFormulaTree(m_treeFormula, 3);
+    formulakit::FillFormulaTree(m_treeFormula, 3);
 }
 
 void CSynthesisDialog::FullFormulaCurTab(short, short) {
-    FillFormulaTree(m_treeFormula, m_tab.GetCurSel());
+    formulakit::FillFormulaTree(m_treeFormula, m_tab.GetCurSel());
 }
 
 void CSynthesisDialog::FillSelScope() {
     FillSelScopeTree(m_treeScope, kImageGroup);
-}
-
-void CSynthesisDialog::GetAllStocks() {
-    CollectScope(ReadScopeTicks(m_treeScope), m_setScope, m_arrStockIds);
 }
 
 void CSynthesisDialog::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
@@ -220,10 +204,7 @@ void CSynthesisDialog::OnPaint() {
 }
 
 void CSynthesisDialog::DrawParam(CDC* dc) {
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    CFont font;
-    MakePanelFont(font);
-    CFont* oldFont = dc->SelectObject(&font);
+    const PanelDrawing drawing(dc);
     const CIndicator* formula = m_pSelIndicator;
     const INT_PTR params = formula->m_arParam.GetSize();
     int slot = 0;
@@ -247,8 +228,6 @@ void CSynthesisDialog::DrawParam(CDC* dc) {
     } else {
         dc->TextOut(kOriginX, kOriginY, kNoParamsText);
     }
-    dc->SelectObject(oldFont);
-    dc->SetBkMode(oldMode);
 }
 
 // ---- conditions ---------------------------------------------------------------------------------
@@ -287,14 +266,7 @@ void CSynthesisDialog::OnBnClickedAddcondition() {
         CParam* param = record->m_arParam[i];
         if (!param) continue;
         // Parameters beyond the ten edits keep their values.
-        if (i < kParamSlots) {
-            const int slot = static_cast<int>(i);
-            if (StoreParamDefault(*param, ParseParamText(m_slots.Text(slot).GetString()))) {
-                CString value;
-                value.Format("%d", param->m_nDefault);
-                m_slots.SetText(slot, value);
-            }
-        }
+        if (i < kParamSlots) m_slots.TakeTypedDefault(static_cast<int>(i), *param);
         values.push_back(param->m_nDefault);
     }
     for (const auto& stored : m_vConditions)
@@ -302,12 +274,8 @@ void CSynthesisDialog::OnBnClickedAddcondition() {
             ::MessageBox(GetSafeHwnd(), kDuplicate, "提示", MB_OK);
             return;
         }
-    const int row = m_lstConditions.GetItemCount();
-    CString number;
-    number.Format("%d", row + 1);
-    m_lstConditions.InsertItem(row, number);
-    m_lstConditions.SetItemText(
-        row, 1, ConditionRowLabel(record->m_lStartDate, record->m_strName, values, first, compare, second));
+    AppendConditionRow(m_lstConditions, ConditionRowLabel(record->m_lStartDate, record->m_strName, values,
+                                                          first, compare, second));
     m_vConditions.push_back(std::move(record));
 }
 
@@ -388,16 +356,6 @@ void CSynthesisDialog::OnBnClickedExcuselstock() {
     m_btnRun.SetWindowText(kRunningText);
 }
 
-void CSynthesisDialog::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == kPollTimer) Poll();
-    CDialog::OnTimer(nIDEvent);
-}
-
-void CSynthesisDialog::Poll() {
-    m_CondStocks.QueryStatus(&m_Status);
-    NotfifySelOver(0, 0);
-}
-
 LRESULT CSynthesisDialog::NotfifySelOver(WPARAM, LPARAM) {
     if (!ShowRunEnd(RunOf(*this))) return 1;
     m_btnRun.EnableWindow(TRUE);
@@ -406,18 +364,12 @@ LRESULT CSynthesisDialog::NotfifySelOver(WPARAM, LPARAM) {
 }
 
 void CSynthesisDialog::StopForClosing() {
-    m_CondStocks.Stop();
-    m_bClosing = 1;
+    CSelectionDialog::StopForClosing();
     // The stopped run reports nothing: its poll ends and the run button is free again.
     KillTimer(kPollTimer);
     m_Status.running = 0;
     m_btnRun.EnableWindow(TRUE);
     m_btnRun.SetWindowText(kRunText);
-}
-
-void CSynthesisDialog::OnClose() {
-    StopForClosing();
-    CDialog::OnClose();
 }
 
 void CSynthesisDialog::OnBnClickedCancel() {

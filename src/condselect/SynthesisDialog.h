@@ -10,9 +10,8 @@
 // typed parameter values and one appended output line comparing two of its lines. The engine
 // copies the records when a run starts.
 
-#include "src/condselect/CondStocks.h"
 #include "src/condselect/ParamPanel.h"
-#include "src/condselect/SelDialogIds.h"
+#include "src/condselect/SelectionDialog.h"
 
 #include "outside/deskcore/MyTreeCtrl.h"
 #include "outside/deskcore/StaticBase.h"
@@ -22,17 +21,12 @@
 #include "platform/afx/Dialog.h"
 #include "platform/afx/Edit.h"
 #include "platform/afx/ListCtrl.h"
-#include "platform/afx/Progress.h"
 #include "platform/afx/TabCtrl.h"
-#include "platform/afx/TreeCtrl.h"
-#include "platform/controls/ImageList.h"
-#include "platform/core/Collections.h"
 
 #include <memory>
-#include <set>
 #include <vector>
 
-class CSynthesisDialog : public CDialog {
+class CSynthesisDialog : public CSelectionDialog<CDialog> {
     DECLARE_DYNAMIC(CSynthesisDialog)
 
 public:
@@ -40,10 +34,6 @@ public:
 
     explicit CSynthesisDialog(CWnd* pParent = nullptr);
     ~CSynthesisDialog() override;
-
-    // Creates the modeless window from template 6005 (hidden until shown).
-    BOOL Create(CWnd* pParent);
-    using CDialog::Create;
 
     // Trees and condition boxes.
     void FullFormulaGroupTree();
@@ -53,7 +43,6 @@ public:
     // Refills the tree of the current tab; the type and group codes are not used.
     void FullFormulaCurTab(short type, short group);
     void FillSelScope();
-    void GetAllStocks();
     void InitCond1();
     void InitCond2();
     void InitCond3();
@@ -71,15 +60,11 @@ public:
     void OnBnClickedFuquan();
     void OnBnClickedCancel();
     void OnSelchangeComboVar1();
-    LRESULT NotfifySelOver(WPARAM wParam, LPARAM lParam);
-    // The poll of timer 1, as the timer runs it.
-    void Poll();
+    LRESULT NotfifySelOver(WPARAM wParam, LPARAM lParam) override;
 
-    // ---- members, in order ----
+    // ---- members ----
     CTabCtrl m_tab;
     CMyTreeCtrl m_treeFormula;
-    CTreeCtrl m_treeScope;
-    CImageList m_ImageList;
     CIndicator* m_pSelIndicator = nullptr;  // the registry's formula, not owned
     condselect::ParamSlots m_slots{56};
     CComboBox m_cmbVar1;
@@ -87,23 +72,13 @@ public:
     CComboBox m_cmbCompare;
     std::vector<std::unique_ptr<IndicatorCondInfo>> m_vConditions;
     CDateTimeCtrl m_date;
-    CCondStocks m_CondStocks;
-    CondStocksSTATUS m_Status;
     CListCtrl m_lstConditions;
-    CProgressCtrl m_progress;
     CButton m_btnRun;
-    CDWordArray m_arrHits;
-    CString m_strGroupName;
-    int m_bResultShown = 0;
-    std::set<DWORD> m_setScope;
-    CDWordArray m_arrStockIds;
     CComboBox m_cmbPeriod;
     CEdit m_editResult;
-    short m_nPeriod = 1;
     int m_nCombination = 0;  // 0 every condition (相与), 1 any (相或)
     int m_bFuquan = 0;
     CStaticBase m_stNote;
-    int m_bClosing = 0;
 
 protected:
     const platform::ui::MessageTable* GetMessageTable() const override;
@@ -112,10 +87,9 @@ protected:
     BOOL OnInitDialog() override;
     // CWnd overrides
     void OnPaint() override;
-    void OnTimer(UINT_PTR nIDEvent) override;
-    void OnClose() override;
+    // CSelectionDialog overrides: the stopped run's poll ends and the run button is free again.
+    void StopForClosing() override;
 
 private:
     void DrawParam(CDC* dc);
-    void StopForClosing();
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -129,26 +130,18 @@ void ProcessBlock(unsigned char out[8], const unsigned char in[8], const KeySche
     Permute(lr, block, kInitialPerm, 64);
     Bit* l = lr;
     Bit* r = lr + 32;
+    // Enciphering: L(i) = R(i-1), R(i) = L(i-1) xor f(R(i-1), K(i)) for i from 1 to 16.
+    // Deciphering runs the same round with the halves' roles exchanged and the keys reversed:
+    // (L, R) := (f(L, K(i)) xor R, L) for i from 16 down to 1.
+    Bit* kept = decipher ? r : l;     // the half the round function does not read
+    Bit* entered = decipher ? l : r;  // the half it reads
     Bit f[32];
-    if (!decipher) {
-        // L(i) = R(i-1), R(i) = L(i-1) xor f(R(i-1), K(i)).
-        for (int i = 0; i < 16; ++i) {
-            RoundFunction(f, r, keys.round[i]);
-            for (int j = 0; j < 32; ++j) {
-                const Bit next = l[j] ^ f[j];
-                l[j] = r[j];
-                r[j] = next;
-            }
-        }
-    } else {
-        // (L, R) := (f(L, K(i)) xor R, L) for i from 16 down to 1.
-        for (int i = 15; i >= 0; --i) {
-            RoundFunction(f, l, keys.round[i]);
-            for (int j = 0; j < 32; ++j) {
-                const Bit next = f[j] ^ r[j];
-                r[j] = l[j];
-                l[j] = next;
-            }
+    for (int n = 0; n < 16; ++n) {
+        RoundFunction(f, entered, keys.round[decipher ? 15 - n : n]);
+        for (int j = 0; j < 32; ++j) {
+            const Bit next = kept[j] ^ f[j];
+            kept[j] = entered[j];
+            entered[j] = next;
         }
     }
     // No exchange of the halves before the final permutation.
@@ -170,21 +163,17 @@ bool DES::Run(unsigned char* out, const unsigned char* in, int32_t length, const
     const int32_t used = std::clamp<int32_t>(keyLength, 0, kMaxKeyBytes);
     std::memcpy(keyBytes, key, static_cast<size_t>(used));
     const KeySchedule k1(keyBytes);
-    const bool triple = keyLength > kBlockBytes;
+    // Triple DES runs E(K1) D(K2) E(K1) (deciphering D(K1) E(K2) D(K1)) on each block.
+    std::optional<KeySchedule> k2;
+    if (keyLength > kBlockBytes) k2.emplace(keyBytes + kBlockBytes);
 
     unsigned char block[kBlockBytes];
-    if (!triple) {
-        for (int64_t i = 0; i < blocks; ++i) {
-            std::memcpy(block, in + i * kBlockBytes, kBlockBytes);
-            ProcessBlock(out + i * kBlockBytes, block, k1, decipher);
-        }
-        return true;
-    }
-    const KeySchedule k2(keyBytes + kBlockBytes);
     for (int64_t i = 0; i < blocks; ++i) {
         std::memcpy(block, in + i * kBlockBytes, kBlockBytes);
-        ProcessBlock(block, block, k1, decipher);
-        ProcessBlock(block, block, k2, !decipher);
+        if (k2) {
+            ProcessBlock(block, block, k1, decipher);
+            ProcessBlock(block, block, *k2, !decipher);
+        }
         ProcessBlock(out + i * kBlockBytes, block, k1, decipher);
     }
     return true;

@@ -8,12 +8,12 @@
 
 #include "src/formulakit/EvalSupport.h"
 #include "src/formulakit/FormulaNames.h"
+#include "src/formulakit/SeriesArg.h"
 
 #include "platform/core/Path.h"
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 using namespace formulakit;
 
@@ -96,10 +96,25 @@ public:
     BYTE Run(int func);
 
 private:
-    // The drawing functions by group; each reads those it knows and nothing otherwise.
-    std::optional<BYTE> LineReader(int func);
-    std::optional<BYTE> TextReader(int func);
-    std::optional<BYTE> AreaReader(int func);
+    struct Entry;
+    static const Entry kEntries[];
+
+    // One reader per drawing function; the cursor stands behind its "(".
+    BYTE Polyline();
+    BYTE Line();
+    BYTE KLine();
+    BYTE Stick();
+    BYTE Icon();
+    BYTE Text();
+    BYTE TextOffset();
+    BYTE TextFix();
+    BYTE Number();
+    BYTE Band();
+    BYTE FillRegion();
+    BYTE Bitmap();
+    BYTE HitTip();
+    BYTE Background();
+    BYTE Sign();
 
     // A numeric argument over its own copy of the caller's range, a number spread over it.
     BYTE Num(float* out, short& f, short& l, bool closing) {
@@ -112,6 +127,13 @@ private:
         // start at bar 0); a later start takes the series' first bar there.
         if (t && f > 0) out[0] = out[f];
         Spread(out, t, std::max<int>(f, 0), l);
+        return kOk;
+    }
+    // A numeric argument (see Num) written into one field of the line's draw records as well.
+    BYTE NumInto(Field field, float* out, short& f, short& l, bool closing) {
+        const BYTE code = Num(out, f, l, closing);
+        if (code) return code;
+        PutField(m_line, field, out, f, l);
         return kOk;
     }
     // A condition argument as 1.0 / 0.0 per bar.
@@ -136,9 +158,10 @@ private:
         if (NotWhole(a[0], value)) return kErrWhole;
         return kOk;
     }
-    // An argument whose evaluation status does not count: the cursor is put behind it by
-    // its own parentheses, whatever the evaluation did.
+    // An argument whose evaluation status does not count, read into a zeroed array: the cursor
+    // is put behind it by its own parentheses, whatever the evaluation did.
     void Loose(float* out, short& f, short& l, bool closing) {
+        std::memset(out, 0, sizeof(float) * Cells(m_ind));
         char* const start = m_ind.m_pCur;
         {
             const IgnoredErrors ignored(m_ind);
@@ -156,9 +179,8 @@ private:
         short fC, lC, fP, lP;
         BYTE code = Cond(m_result, fC, lC, false);
         if (code) return code;
-        code = Num(price, fP, lP, false);
+        code = NumInto(kA, price, fP, lP, false);
         if (code) return code;
-        PutField(m_line, kA, price, fP, lP);
         f = m_first;
         l = m_last;
         MergeRange(f, l, fC, lC);
@@ -166,7 +188,26 @@ private:
         return kOk;
     }
     enum TextKind { kLiteral, kExpression, kNamedLine };
-    BYTE Text(short& f, short& l, TextKind& kind);
+    BYTE TextArg(short& f, short& l, TextKind& kind);
+    // The TEXT argument that ends the DRAWTEXT forms, and their range: COND's and, for a
+    // literal, that of the argument before it (a string expression's own range otherwise); the
+    // whole requested range for the name of another line.
+    BYTE TextLast(short fC, short lC, short fLiteral, short lLiteral, short style) {
+        short fT, lT;
+        TextKind kind;
+        const BYTE code = TextArg(fT, lT, kind);
+        if (code) return code;
+        short f = m_first, l = m_last;
+        if (kind != kNamedLine) {
+            MergeRange(f, l, fC, lC);
+            if (kind == kLiteral)
+                MergeRange(f, l, fLiteral, lLiteral);
+            else
+                MergeRange(f, l, fT, lT);
+        }
+        Finish(f, l, style);
+        return kOk;
+    }
     BYTE Quoted(CString& text) {
         SkipBlanks(m_ind);
         if (*m_ind.m_pCur != '\'') return kErrUndefined;
@@ -186,9 +227,35 @@ private:
     CExpression* m_line;
 };
 
+// The reader of each drawing function and the commas of its argument list (-1: the reader
+// opens the list itself).
+struct DrawReader::Entry {
+    int func;
+    int commas;
+    BYTE (DrawReader::*read)();
+};
+
+const DrawReader::Entry DrawReader::kEntries[] = {
+    {F_PLOYLINE, -1, &DrawReader::Polyline},
+    {F_DRAWLINE, 4, &DrawReader::Line},
+    {F_DRAWKLINE, 3, &DrawReader::KLine},
+    {F_STICKLINE, 4, &DrawReader::Stick},
+    {F_DRAWICON, 2, &DrawReader::Icon},
+    {F_DRAWTEXT, 2, &DrawReader::Text},
+    {F_DRAWTEXT_OFFSET, 3, &DrawReader::TextOffset},
+    {F_DRAWTEXT_FIX, 4, &DrawReader::TextFix},
+    {F_DRAWNUMBER, 2, &DrawReader::Number},
+    {F_DRAWBAND, 3, &DrawReader::Band},
+    {F_FILLRGN, 3, &DrawReader::FillRegion},
+    {F_DRAWBMP, 2, &DrawReader::Bitmap},
+    {F_DRAWHITTIP, 2, &DrawReader::HitTip},
+    {F_DRAWGBK, 5, &DrawReader::Background},
+    {F_DRAWSIGN, -1, &DrawReader::Sign},
+};
+
 // The TEXT argument: a quoted literal, a string expression (it writes the line's text) or the
 // name of another output line; [f, l] is the string expression's range.
-BYTE DrawReader::Text(short& f, short& l, TextKind& kind) {
+BYTE DrawReader::TextArg(short& f, short& l, TextKind& kind) {
     kind = kLiteral;
     SkipBlanks(m_ind);
     f = m_first;
@@ -234,305 +301,262 @@ BYTE DrawReader::Text(short& f, short& l, TextKind& kind) {
 }
 
 BYTE DrawReader::Run(int func) {
-    for (auto group : {&DrawReader::LineReader, &DrawReader::TextReader, &DrawReader::AreaReader}) {
-        if (const std::optional<BYTE> code = (this->*group)(func)) return *code;
+    for (const Entry& entry : kEntries) {
+        if (entry.func != func) continue;
+        if (entry.commas >= 0) {
+            const BYTE code = OpenArgs(m_ind, entry.commas);
+            if (code) return code;
+        }
+        return (this->*entry.read)();
     }
     return kErrStock;  // a drawing name without a reader
 }
 
-// Lines and bars: PLOYLINE, DRAWLINE, DRAWKLINE, STICKLINE.
-std::optional<BYTE> DrawReader::LineReader(int func) {
+// PLOYLINE(COND,PRICE): PRICE first, then COND.
+BYTE DrawReader::Polyline() {
+    DeferredArg cond(m_ind);
     BYTE code = kOk;
-    switch (func) {
-        case F_PLOYLINE: {  // PLOYLINE(COND,PRICE): PRICE first, then COND
-            if ((code = OpenArgs(m_ind, 1))) return code;
-            char* const condStart = m_ind.m_pCur;
-            if ((code = SkipArg(m_ind))) return code;
-            FloatArray price(m_ind);
-            short fP, lP, fC, lC;
-            if ((code = Num(price, fP, lP, true))) return code;
-            char* const end = m_ind.m_pCur;
-            m_ind.m_pCur = condStart;
-            if ((code = Cond(m_result, fC, lC, false))) return code;
-            m_ind.m_pCur = end;
-            short f = fP, l = lP;
-            MergeRange(f, l, fC, lC);
-            DrawRecord* rec = m_line->m_pDrawRec;
-            for (int k = std::max<int>(f, 0); rec && k <= l && k < m_line->m_nLen; ++k)
-                if (m_result[k] == 1.0f) rec[k].valA = price[k];
-            Finish(f, l, kStylePolyline);
-            return kOk;
-        }
-        case F_DRAWLINE: {  // DRAWLINE(COND1,PRICE1,COND2,PRICE2,EXPAND)
-            if ((code = OpenArgs(m_ind, 4))) return code;
-            FloatArray a(m_ind);
-            short f1, l1, fA, lA, fB, lB, fC, lC;
-            if ((code = Cond(m_result, f1, l1, false))) return code;
-            if ((code = Num(a, fA, lA, false))) return code;
-            PutField(m_line, kA, a, fA, lA);
-            if ((code = Cond(a, fB, lB, false))) return code;
-            PutField(m_line, kB, a, fB, lB);
-            if ((code = Num(a, fC, lC, false))) return code;
-            PutField(m_line, kC, a, fC, lC);
-            short f = f1, l = l1;
-            MergeRange(f, l, fA, lA);
-            MergeRange(f, l, fB, lB);
-            MergeRange(f, l, fC, lC);
-            int expand = 0;
-            if ((code = Whole(expand, true))) return code;
-            m_line->m_DrawParam[0] = static_cast<BYTE>(expand & 0xFF);
-            Finish(f, l, kStyleLine);
-            return kOk;
-        }
-        case F_DRAWKLINE: {  // DRAWKLINE(HIGH,OPEN,LOW,CLOSE)
-            if ((code = OpenArgs(m_ind, 3))) return code;
-            const Field fields[4] = {kB, kA, kC, kD};
-            FloatArray a(m_ind);
-            short f = m_first, l = m_last;
-            for (int i = 0; i < 4; ++i) {
-                short fi, li;
-                if ((code = Num(a, fi, li, i == 3))) return code;
-                PutField(m_line, fields[i], a, fi, li);
-                MergeRange(f, l, fi, li);
-            }
-            Finish(f, l, kStyleKLine);
-            return kOk;
-        }
-        case F_STICKLINE: {  // STICKLINE(COND,PRICE1,PRICE2,WIDTH,EMPTY)
-            if ((code = OpenArgs(m_ind, 4))) return code;
-            short f, l;
-            if ((code = CondPrice(f, l))) return code;
-            FloatArray a(m_ind);
-            short fB, lB, fW, lW, fE, lE;
-            if ((code = Num(a, fB, lB, false))) return code;
-            PutField(m_line, kB, a, fB, lB);
-            MergeRange(f, l, fB, lB);
-            if ((code = Num(a, fW, lW, false))) return code;
-            const float width = FirstOf(a, f, m_ind);
-            if ((code = Num(a, fE, lE, true))) return code;
-            const int16_t hollow = static_cast<int16_t>(TruncArg(a[0]));
-            PutParam(m_line, 0, width);
-            PutParam(m_line, 4, hollow);
-            Finish(f, l, kStyleStick);
-            return kOk;
-        }
-        default:
-            return std::nullopt;
-    }
+    if ((code = cond.Open(1))) return code;
+    FloatArray price(m_ind);
+    short fP, lP, fC, lC;
+    if ((code = Num(price, fP, lP, true))) return code;
+    cond.Back();
+    if ((code = Cond(m_result, fC, lC, false))) return code;
+    cond.Done();
+    short f = fP, l = lP;
+    MergeRange(f, l, fC, lC);
+    DrawRecord* rec = m_line->m_pDrawRec;
+    for (int k = std::max<int>(f, 0); rec && k <= l && k < m_line->m_nLen; ++k)
+        if (m_result[k] == 1.0f) rec[k].valA = price[k];
+    Finish(f, l, kStylePolyline);
+    return kOk;
 }
 
-// Icons, texts and numbers: DRAWICON, DRAWTEXT, DRAWTEXT_OFFSET, DRAWTEXT_FIX, DRAWNUMBER.
-std::optional<BYTE> DrawReader::TextReader(int func) {
+// DRAWLINE(COND1,PRICE1,COND2,PRICE2,EXPAND)
+BYTE DrawReader::Line() {
     BYTE code = kOk;
-    switch (func) {
-        case F_DRAWICON: {  // DRAWICON(COND,PRICE,TYPE)
-            if ((code = OpenArgs(m_ind, 2))) return code;
-            short f, l;
-            if ((code = CondPrice(f, l))) return code;
-            int type = 0;
-            if ((code = Whole(type, true))) return code;
-            PutParam(m_line, 0, static_cast<int16_t>(type));
-            Finish(f, l, kStyleIcon);
-            return kOk;
-        }
-        case F_DRAWTEXT: {  // DRAWTEXT(COND,PRICE,TEXT)
-            if ((code = OpenArgs(m_ind, 2))) return code;
-            short fC, lC, fP, lP, fT, lT;
-            FloatArray a(m_ind);
-            if ((code = Cond(m_result, fC, lC, false))) return code;
-            if ((code = Num(a, fP, lP, false))) return code;
-            PutField(m_line, kA, a, fP, lP);
-            TextKind kind;
-            if ((code = Text(fT, lT, kind))) return code;
-            short f = m_first, l = m_last;
-            if (kind != kNamedLine) {
-                MergeRange(f, l, fC, lC);
-                if (kind == kLiteral)
-                    MergeRange(f, l, fP, lP);
-                else
-                    MergeRange(f, l, fT, lT);
-            }
-            Finish(f, l, kStyleText);
-            return kOk;
-        }
-        case F_DRAWTEXT_OFFSET: {  // DRAWTEXT_OFFSET(COND,PRICE,OFFSET,TEXT)
-            if ((code = OpenArgs(m_ind, 3))) return code;
-            short fC, lC, fP, lP, fO, lO, fT, lT;
-            FloatArray a(m_ind);
-            if ((code = Cond(m_result, fC, lC, false))) return code;
-            if ((code = Num(a, fP, lP, false))) return code;
-            PutField(m_line, kA, a, fP, lP);
-            if ((code = Num(a, fO, lO, false))) return code;
-            m_line->m_fExtra[0] = a[0];
-            TextKind kind;
-            if ((code = Text(fT, lT, kind))) return code;
-            short f = m_first, l = m_last;
-            if (kind != kNamedLine) {
-                MergeRange(f, l, fC, lC);
-                if (kind == kLiteral)
-                    MergeRange(f, l, fO, lO);
-                else
-                    MergeRange(f, l, fT, lT);
-            }
-            Finish(f, l, kStyleText);
-            return kOk;
-        }
-        case F_DRAWTEXT_FIX: {  // DRAWTEXT_FIX(COND,X,Y,TYPE,TEXT)
-            if ((code = OpenArgs(m_ind, 4))) return code;
-            short fC, lC, fX, lX, fY, lY, fK, lK, fT, lT;
-            FloatArray a(m_ind);
-            if ((code = Cond(a, fC, lC, false))) return code;
-            const float cond = FirstOf(a, fC, m_ind);
-            if ((code = Num(a, fX, lX, false))) return code;
-            PutField(m_line, kA, a, fX, lX);
-            m_line->m_fExtra[0] = cond;
-            m_line->m_fExtra[1] = FirstOf(a, fX, m_ind);
-            if ((code = Num(a, fY, lY, false))) return code;
-            m_line->m_fExtra[2] = FirstOf(a, fY, m_ind);
-            if ((code = Num(a, fK, lK, false))) return code;
-            m_line->m_fExtra[3] = FirstOf(a, fK, m_ind);
-            TextKind kind;
-            if ((code = Text(fT, lT, kind))) return code;
-            short f = m_first, l = m_last;
-            if (kind != kNamedLine) {
-                MergeRange(f, l, fC, lC);
-                if (kind == kLiteral)
-                    MergeRange(f, l, fK, lK);
-                else
-                    MergeRange(f, l, fT, lT);
-            }
-            Finish(f, l, kStyleTextFix);
-            return kOk;
-        }
-        case F_DRAWNUMBER: {  // DRAWNUMBER(COND,PRICE,NUMBER); the cursor ends on the ";"
-            if ((code = OpenArgs(m_ind, 2))) return code;
-            short fC, lC, fP, lP, fN, lN;
-            FloatArray a(m_ind);
-            if ((code = Cond(a, fC, lC, false))) return code;
-            PutField(m_line, kA, a, fC, lC);
-            if ((code = Num(a, fP, lP, false))) return code;
-            PutField(m_line, kC, a, fP, lP);
-            std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
-            Loose(a, fN, lN, true);
-            PutField(m_line, kB, a, fC, lC);
-            char* p = m_ind.m_pCur;
-            while (*p && *p != ';') ++p;
-            m_ind.m_pCur = p;
-            Finish(m_first, m_last, kStyleNumber);
-            return kOk;
-        }
-        default:
-            return std::nullopt;
-    }
+    FloatArray a(m_ind);
+    short f1, l1, fA, lA, fB, lB, fC, lC;
+    if ((code = Cond(m_result, f1, l1, false))) return code;
+    if ((code = NumInto(kA, a, fA, lA, false))) return code;
+    if ((code = Cond(a, fB, lB, false))) return code;
+    PutField(m_line, kB, a, fB, lB);
+    if ((code = NumInto(kC, a, fC, lC, false))) return code;
+    short f = f1, l = l1;
+    MergeRange(f, l, fA, lA);
+    MergeRange(f, l, fB, lB);
+    MergeRange(f, l, fC, lC);
+    int expand = 0;
+    if ((code = Whole(expand, true))) return code;
+    m_line->m_DrawParam[0] = static_cast<BYTE>(expand & 0xFF);
+    Finish(f, l, kStyleLine);
+    return kOk;
 }
 
-// Bands, regions, pictures, tips, backgrounds and signs: DRAWBAND, FILLRGN, DRAWBMP, DRAWHITTIP, DRAWGBK,
-// DRAWSIGN.
-std::optional<BYTE> DrawReader::AreaReader(int func) {
-    BYTE code = kOk;
-    switch (func) {
-        case F_DRAWBAND: {  // DRAWBAND(VAL1,COLOR1,VAL2,COLOR2)
-            if ((code = OpenArgs(m_ind, 3))) return code;
-            short f1, l1, fK, lK, f2, l2;
-            FloatArray a(m_ind);
-            if ((code = Num(a, f1, l1, false))) return code;
-            PutField(m_line, kA, a, f1, l1);
-            if ((code = Num(a, fK, lK, false))) return code;
-            const int32_t above = ColourOf(a[0]);
-            if ((code = Num(a, f2, l2, false))) return code;
-            PutField(m_line, kB, a, f2, l2);
-            if ((code = Num(a, fK, lK, true))) return code;
-            PutParam(m_line, 0, above);
-            PutParam(m_line, 4, ColourOf(a[0]));
-            short f = f1, l = l1;
-            MergeRange(f, l, f2, l2);
-            Finish(f, l, kStyleBand);
-            return kOk;
-        }
-        case F_FILLRGN: {  // FILLRGN(COND,VAL1,VAL2,COLOR1)
-            if ((code = OpenArgs(m_ind, 3))) return code;
-            short fC, lC, f1, l1, f2, l2, fK, lK;
-            FloatArray a(m_ind);
-            if ((code = Num(a, fC, lC, false))) return code;
-            PutField(m_line, kB, a, fC, lC);
-            if ((code = Num(a, f1, l1, false))) return code;
-            PutField(m_line, kA, a, f1, l1);
-            if ((code = Num(a, f2, l2, false))) return code;
-            PutField(m_line, kC, a, f2, l2);
-            if ((code = Num(a, fK, lK, true))) return code;
-            PutParam(m_line, 0, ColourOf(a[0]));
-            short f = fC, l = lC;
-            MergeRange(f, l, f1, l1);
-            MergeRange(f, l, f2, l2);
-            Finish(f, l, kStyleFillRegion);
-            return kOk;
-        }
-        case F_DRAWBMP: {  // DRAWBMP(COND,PRICE,'name'): a bare picture name only
-            if ((code = OpenArgs(m_ind, 2))) return code;
-            short f, l;
-            if ((code = CondPrice(f, l))) return code;
-            CString name;
-            if ((code = Quoted(name))) return code;
-            if (!platform::IsSafeName(name.View())) return kErrUndefined;
-            m_line->m_strText = name;
-            SkipPastClose(m_ind);
-            Finish(f, l, kStyleBitmap);
-            return kOk;
-        }
-        case F_DRAWHITTIP: {  // DRAWHITTIP(X,TYPE,VALUE)
-            if ((code = OpenArgs(m_ind, 2))) return code;
-            FloatArray a(m_ind);
-            short fX = m_first, lX = m_last, fK, lK, fV, lV;
-            BYTE t = kModeSeries;
-            if ((code = m_ind.ReadExp(a, fX, lX, t, m_line))) return code;
-            std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
-            if ((code = Num(a, fK, lK, false))) return code;
-            m_line->m_fExtra[0] = a[0];
-            std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
-            Loose(a, fV, lV, true);
-            m_line->m_fExtra[1] = FirstOf(a, fX, m_ind);
-            Finish(m_first, m_last, kStyleHitTip);
-            return kOk;
-        }
-        case F_DRAWGBK: {  // DRAWGBK(COND,COLOR1,COLOR2,HORIZONTAL,'name',STRETCH)
-            if ((code = OpenArgs(m_ind, 5))) return code;
-            FloatArray a(m_ind);
-            short fC, lC, fK, lK, fH, lH, fS, lS;
-            Loose(a, fC, lC, false);
-            const int cond = TruncArg(FirstOf(a, fC, m_ind));
-            if ((code = Num(a, fK, lK, false))) return code;
-            const int32_t from = ColourOf(a[0]);
-            if ((code = Num(a, fK, lK, false))) return code;
-            const int32_t to = ColourOf(a[0]);
-            std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
-            Loose(a, fH, lH, false);
-            const float horizontal = FirstOf(a, fH, m_ind);
-            SkipBlanks(m_ind);
-            if (*m_ind.m_pCur == '\'') {
-                CString name;
-                if (!ReadQuoted(m_ind, name)) return kErrUndefined;
-                if (!platform::IsSafeName(name.View())) return kErrUndefined;
-                m_line->m_strText = name;
-            }
-            if ((code = SkipArg(m_ind))) return code;
-            std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
-            Loose(a, fS, lS, true);
-            const float stretch = FirstOf(a, fS, m_ind);
-            PutParam(m_line, 0, from);
-            PutParam(m_line, 4, to);
-            if (cond > 0) m_line->m_fExtra[0] = 1.0f;
-            if (horizontal > 0) m_line->m_fExtra[1] = 1.0f;
-            if (stretch > 0) m_line->m_fExtra[2] = 1.0f;
-            short f = m_first, l = m_last;
-            MergeRange(f, l, fS, lS);
-            Finish(f, l, kStyleBackground);
-            return kOk;
-        }
-        case F_DRAWSIGN:
-            return m_ind.ReadDrawSign(m_result, m_first, m_last, m_line);
-        default:
-            return std::nullopt;
+// DRAWKLINE(HIGH,OPEN,LOW,CLOSE)
+BYTE DrawReader::KLine() {
+    const Field fields[4] = {kB, kA, kC, kD};
+    FloatArray a(m_ind);
+    short f = m_first, l = m_last;
+    for (int i = 0; i < 4; ++i) {
+        short fi, li;
+        const BYTE code = NumInto(fields[i], a, fi, li, i == 3);
+        if (code) return code;
+        MergeRange(f, l, fi, li);
     }
+    Finish(f, l, kStyleKLine);
+    return kOk;
+}
+
+// STICKLINE(COND,PRICE1,PRICE2,WIDTH,EMPTY)
+BYTE DrawReader::Stick() {
+    BYTE code = kOk;
+    short f, l;
+    if ((code = CondPrice(f, l))) return code;
+    FloatArray a(m_ind);
+    short fB, lB, fW, lW, fE, lE;
+    if ((code = NumInto(kB, a, fB, lB, false))) return code;
+    MergeRange(f, l, fB, lB);
+    if ((code = Num(a, fW, lW, false))) return code;
+    const float width = FirstOf(a, f, m_ind);
+    if ((code = Num(a, fE, lE, true))) return code;
+    const int16_t hollow = static_cast<int16_t>(TruncArg(a[0]));
+    PutParam(m_line, 0, width);
+    PutParam(m_line, 4, hollow);
+    Finish(f, l, kStyleStick);
+    return kOk;
+}
+
+// DRAWICON(COND,PRICE,TYPE)
+BYTE DrawReader::Icon() {
+    BYTE code = kOk;
+    short f, l;
+    if ((code = CondPrice(f, l))) return code;
+    int type = 0;
+    if ((code = Whole(type, true))) return code;
+    PutParam(m_line, 0, static_cast<int16_t>(type));
+    Finish(f, l, kStyleIcon);
+    return kOk;
+}
+
+// DRAWTEXT(COND,PRICE,TEXT)
+BYTE DrawReader::Text() {
+    BYTE code = kOk;
+    short fC, lC, fP, lP;
+    FloatArray a(m_ind);
+    if ((code = Cond(m_result, fC, lC, false))) return code;
+    if ((code = NumInto(kA, a, fP, lP, false))) return code;
+    return TextLast(fC, lC, fP, lP, kStyleText);
+}
+
+// DRAWTEXT_OFFSET(COND,PRICE,OFFSET,TEXT)
+BYTE DrawReader::TextOffset() {
+    BYTE code = kOk;
+    short fC, lC, fP, lP, fO, lO;
+    FloatArray a(m_ind);
+    if ((code = Cond(m_result, fC, lC, false))) return code;
+    if ((code = NumInto(kA, a, fP, lP, false))) return code;
+    if ((code = Num(a, fO, lO, false))) return code;
+    m_line->m_fExtra[0] = a[0];
+    return TextLast(fC, lC, fO, lO, kStyleText);
+}
+
+// DRAWTEXT_FIX(COND,X,Y,TYPE,TEXT)
+BYTE DrawReader::TextFix() {
+    BYTE code = kOk;
+    short fC, lC, fX, lX, fY, lY, fK, lK;
+    FloatArray a(m_ind);
+    if ((code = Cond(a, fC, lC, false))) return code;
+    const float cond = FirstOf(a, fC, m_ind);
+    if ((code = NumInto(kA, a, fX, lX, false))) return code;
+    m_line->m_fExtra[0] = cond;
+    m_line->m_fExtra[1] = FirstOf(a, fX, m_ind);
+    if ((code = Num(a, fY, lY, false))) return code;
+    m_line->m_fExtra[2] = FirstOf(a, fY, m_ind);
+    if ((code = Num(a, fK, lK, false))) return code;
+    m_line->m_fExtra[3] = FirstOf(a, fK, m_ind);
+    return TextLast(fC, lC, fK, lK, kStyleTextFix);
+}
+
+// DRAWNUMBER(COND,PRICE,NUMBER); the cursor ends on the ";".
+BYTE DrawReader::Number() {
+    BYTE code = kOk;
+    short fC, lC, fP, lP, fN, lN;
+    FloatArray a(m_ind);
+    if ((code = Cond(a, fC, lC, false))) return code;
+    PutField(m_line, kA, a, fC, lC);
+    if ((code = NumInto(kC, a, fP, lP, false))) return code;
+    Loose(a, fN, lN, true);
+    PutField(m_line, kB, a, fC, lC);
+    char* p = m_ind.m_pCur;
+    while (*p && *p != ';') ++p;
+    m_ind.m_pCur = p;
+    Finish(m_first, m_last, kStyleNumber);
+    return kOk;
+}
+
+// DRAWBAND(VAL1,COLOR1,VAL2,COLOR2)
+BYTE DrawReader::Band() {
+    BYTE code = kOk;
+    short f1, l1, fK, lK, f2, l2;
+    FloatArray a(m_ind);
+    if ((code = NumInto(kA, a, f1, l1, false))) return code;
+    if ((code = Num(a, fK, lK, false))) return code;
+    const int32_t above = ColourOf(a[0]);
+    if ((code = NumInto(kB, a, f2, l2, false))) return code;
+    if ((code = Num(a, fK, lK, true))) return code;
+    PutParam(m_line, 0, above);
+    PutParam(m_line, 4, ColourOf(a[0]));
+    short f = f1, l = l1;
+    MergeRange(f, l, f2, l2);
+    Finish(f, l, kStyleBand);
+    return kOk;
+}
+
+// FILLRGN(COND,VAL1,VAL2,COLOR1)
+BYTE DrawReader::FillRegion() {
+    BYTE code = kOk;
+    short fC, lC, f1, l1, f2, l2, fK, lK;
+    FloatArray a(m_ind);
+    if ((code = NumInto(kB, a, fC, lC, false))) return code;
+    if ((code = NumInto(kA, a, f1, l1, false))) return code;
+    if ((code = NumInto(kC, a, f2, l2, false))) return code;
+    if ((code = Num(a, fK, lK, true))) return code;
+    PutParam(m_line, 0, ColourOf(a[0]));
+    short f = fC, l = lC;
+    MergeRange(f, l, f1, l1);
+    MergeRange(f, l, f2, l2);
+    Finish(f, l, kStyleFillRegion);
+    return kOk;
+}
+
+// DRAWBMP(COND,PRICE,'name'): a bare picture name only.
+BYTE DrawReader::Bitmap() {
+    BYTE code = kOk;
+    short f, l;
+    if ((code = CondPrice(f, l))) return code;
+    CString name;
+    if ((code = Quoted(name))) return code;
+    if (!platform::IsSafeName(name.View())) return kErrUndefined;
+    m_line->m_strText = name;
+    SkipPastClose(m_ind);
+    Finish(f, l, kStyleBitmap);
+    return kOk;
+}
+
+// DRAWHITTIP(X,TYPE,VALUE)
+BYTE DrawReader::HitTip() {
+    BYTE code = kOk;
+    FloatArray a(m_ind);
+    short fX = m_first, lX = m_last, fK, lK, fV, lV;
+    BYTE t = kModeSeries;
+    if ((code = m_ind.ReadExp(a, fX, lX, t, m_line))) return code;
+    std::memset(a.get(), 0, sizeof(float) * Cells(m_ind));
+    if ((code = Num(a, fK, lK, false))) return code;
+    m_line->m_fExtra[0] = a[0];
+    Loose(a, fV, lV, true);
+    m_line->m_fExtra[1] = FirstOf(a, fX, m_ind);
+    Finish(m_first, m_last, kStyleHitTip);
+    return kOk;
+}
+
+// DRAWGBK(COND,COLOR1,COLOR2,HORIZONTAL,'name',STRETCH)
+BYTE DrawReader::Background() {
+    BYTE code = kOk;
+    FloatArray a(m_ind);
+    short fC, lC, fK, lK, fH, lH, fS, lS;
+    Loose(a, fC, lC, false);
+    const int cond = TruncArg(FirstOf(a, fC, m_ind));
+    if ((code = Num(a, fK, lK, false))) return code;
+    const int32_t from = ColourOf(a[0]);
+    if ((code = Num(a, fK, lK, false))) return code;
+    const int32_t to = ColourOf(a[0]);
+    Loose(a, fH, lH, false);
+    const float horizontal = FirstOf(a, fH, m_ind);
+    SkipBlanks(m_ind);
+    if (*m_ind.m_pCur == '\'') {
+        CString name;
+        if (!ReadQuoted(m_ind, name)) return kErrUndefined;
+        if (!platform::IsSafeName(name.View())) return kErrUndefined;
+        m_line->m_strText = name;
+    }
+    if ((code = SkipArg(m_ind))) return code;
+    Loose(a, fS, lS, true);
+    const float stretch = FirstOf(a, fS, m_ind);
+    PutParam(m_line, 0, from);
+    PutParam(m_line, 4, to);
+    if (cond > 0) m_line->m_fExtra[0] = 1.0f;
+    if (horizontal > 0) m_line->m_fExtra[1] = 1.0f;
+    if (stretch > 0) m_line->m_fExtra[2] = 1.0f;
+    short f = m_first, l = m_last;
+    MergeRange(f, l, fS, lS);
+    Finish(f, l, kStyleBackground);
+    return kOk;
+}
+
+// DRAWSIGN: the marks of a trading system (DrawSign.cpp).
+BYTE DrawReader::Sign() {
+    return m_ind.ReadDrawSign(m_result, m_first, m_last, m_line);
 }
 
 }  // namespace

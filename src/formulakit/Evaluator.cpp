@@ -35,6 +35,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -310,40 +311,38 @@ BYTE OpenArgs(CIndicator& ind, int commas) {
     return kOk;
 }
 
-BYTE SkipArg(CIndicator& ind) {
+namespace {
+
+// Moves the cursor behind the first stop character at the level where it stands (parentheses
+// opened after it are passed over); a ";" or the end of the text first leaves it there (10).
+BYTE SkipTo(CIndicator& ind, char stop) {
     int depth = 0;
     for (char* p = ind.m_pCur;; ++p) {
         const char c = *p;
         if (c == ';' || c == '\0') {
             ind.m_pCur = p;
             return kErrUnclosed;
+        }
+        if (c == stop && depth == 0) {
+            ind.m_pCur = p + 1;
+            return kOk;
         }
         if (c == '(') {
             ++depth;
         } else if (c == ')') {
             --depth;
-        } else if (c == ',' && depth == 0) {
-            ind.m_pCur = p + 1;
-            return kOk;
         }
     }
 }
 
+}  // namespace
+
+BYTE SkipArg(CIndicator& ind) {
+    return SkipTo(ind, ',');
+}
+
 BYTE SkipRestOfCall(CIndicator& ind) {
-    int depth = 0;
-    for (char* p = ind.m_pCur;; ++p) {
-        const char c = *p;
-        if (c == ';' || c == '\0') {
-            ind.m_pCur = p;
-            return kErrUnclosed;
-        }
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')' && depth-- == 0) {
-            ind.m_pCur = p + 1;
-            return kOk;
-        }
-    }
+    return SkipTo(ind, ')');
 }
 
 void SkipPastClose(CIndicator& ind) {
@@ -869,6 +868,59 @@ BYTE CIndicator::ReadReference(const char* token, int length, float* result, sho
 
 // ---- built-in names ----
 
+namespace {
+
+// The reader of each family, in the order of Family. The bar fields are read by CallFunction
+// itself; the strategy-table readers are reached through the class interface only.
+struct FamilyReader {
+    Family family;
+    CIndicator::FunctionReader CIndicator::*plain;
+    CIndicator::LineFunctionReader CIndicator::*withLine;
+};
+constexpr FamilyReader kFamilyReaders[] = {
+    {Family::MathFunc1, &CIndicator::ReadMathFunc1, nullptr},
+    {Family::MathFunc2, &CIndicator::ReadMathFunc2, nullptr},
+    {Family::MathFunc3, &CIndicator::ReadMathFunc3, nullptr},
+    {Family::DateTime, &CIndicator::ReadDATETIME, nullptr},
+    {Family::DateToDay, &CIndicator::ReadDATETODAY, nullptr},
+    {Family::BarData, nullptr, nullptr},
+    {Family::MovingWindow, &CIndicator::ReadMA, nullptr},
+    {Family::BarsCount, &CIndicator::ReadBARSCOUNT, nullptr},
+    {Family::If, &CIndicator::ReadIf, nullptr},
+    {Family::Sma, &CIndicator::ReadSMA, nullptr},
+    {Family::Cross, &CIndicator::ReadCROSS, nullptr},
+    {Family::LongCross, &CIndicator::ReadLONGCROSS, nullptr},
+    {Family::LogicalFun, &CIndicator::ReadLogicalFun, nullptr},
+    {Family::Count, &CIndicator::ReadCOUNT, nullptr},
+    {Family::Last, &CIndicator::ReadLAST, nullptr},
+    {Family::FindHigh, &CIndicator::ReadFINDHIGH, nullptr},
+    {Family::ForCal, &CIndicator::ReadForCla, nullptr},
+    {Family::Draw, nullptr, &CIndicator::ReadDrawFunc},
+    {Family::Winner, &CIndicator::ReadWINNER, nullptr},
+    {Family::Zig, &CIndicator::ReadZIG, nullptr},
+    {Family::Peak, &CIndicator::ReadPEAK, nullptr},
+    {Family::Sar, &CIndicator::ReadSAR, nullptr},
+    {Family::InModule, nullptr, &CIndicator::ReadINModule},
+    {Family::ModuleSort, nullptr, &CIndicator::ReadModuleSORT},
+    {Family::MFlow, nullptr, &CIndicator::ReadMFlow},
+    {Family::Industry, nullptr, &CIndicator::ReadINDUSTRY},
+    {Family::StrCat, nullptr, &CIndicator::ReadSTRCAT},
+    {Family::Con2Str, nullptr, &CIndicator::ReadCON2STR},
+    {Family::InfoFile, nullptr, &CIndicator::ReadINFOFILE},
+    {Family::String, nullptr, &CIndicator::ReadSTRING},
+    {Family::Strategy, nullptr, nullptr},
+};
+
+constexpr bool InFamilyOrder() {
+    for (size_t i = 0; i < std::size(kFamilyReaders); ++i) {
+        if (static_cast<size_t>(kFamilyReaders[i].family) != i) return false;
+    }
+    return std::size(kFamilyReaders) == static_cast<size_t>(Family::Strategy) + 1;
+}
+static_assert(InFamilyOrder(), "one reader entry per family, in the order of Family");
+
+}  // namespace
+
 BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last, BYTE& mode,
                               CExpression* line) {
     const FuncInfo& info = FuncInfoOf(func);
@@ -879,100 +931,16 @@ BYTE CIndicator::CallFunction(int func, float* result, short& first, short& last
     BYTE code = kOk;
     const short requestedFirst = first;
     const short requestedLast = last;
-    switch (info.family) {
-        case Family::MathFunc1:
-            code = ReadMathFunc1(func, result, first, last, context, shape);
-            break;
-        case Family::MathFunc2:
-            code = ReadMathFunc2(func, result, first, last, context, shape);
-            break;
-        case Family::MathFunc3:
-            code = ReadMathFunc3(func, result, first, last, context, shape);
-            break;
-        case Family::DateTime:
-            code = ReadDATETIME(func, result, first, last, context, shape);
-            break;
-        case Family::DateToDay:
-            code = ReadDATETODAY(func, result, first, last, context, shape);
-            break;
-        case Family::BarData:
-            code = ReadBarData(func, result, first, last);
-            break;
-        case Family::MovingWindow:
-            code = ReadMA(func, result, first, last, context, shape);
-            break;
-        case Family::BarsCount:
-            code = ReadBARSCOUNT(func, result, first, last, context, shape);
-            break;
-        case Family::If:
-            code = ReadIf(func, result, first, last, context, shape);
-            break;
-        case Family::Sma:
-            code = ReadSMA(func, result, first, last, context, shape);
-            break;
-        case Family::Cross:
-            code = ReadCROSS(func, result, first, last, context, shape);
-            break;
-        case Family::LongCross:
-            code = ReadLONGCROSS(func, result, first, last, context, shape);
-            break;
-        case Family::LogicalFun:
-            code = ReadLogicalFun(func, result, first, last, context, shape);
-            break;
-        case Family::Count:
-            code = ReadCOUNT(func, result, first, last, context, shape);
-            break;
-        case Family::Last:
-            code = ReadLAST(func, result, first, last, context, shape);
-            break;
-        case Family::FindHigh:
-            code = ReadFINDHIGH(func, result, first, last, context, shape);
-            break;
-        case Family::ForCal:
-            code = ReadForCla(func, result, first, last, context, shape);
-            break;
-        case Family::MFlow:
-            code = ReadMFlow(func, result, first, last, context, shape, line);
-            break;
-        case Family::InModule:
-            code = ReadINModule(func, result, first, last, context, shape, line);
-            break;
-        case Family::ModuleSort:
-            code = ReadModuleSORT(func, result, first, last, context, shape, line);
-            break;
-        case Family::Industry:
-            code = ReadINDUSTRY(func, result, first, last, context, shape, line);
-            break;
-        case Family::StrCat:
-            code = ReadSTRCAT(func, result, first, last, context, shape, line);
-            break;
-        case Family::Con2Str:
-            code = ReadCON2STR(func, result, first, last, context, shape, line);
-            break;
-        case Family::InfoFile:
-            code = ReadINFOFILE(func, result, first, last, context, shape, line);
-            break;
-        case Family::String:
-            code = ReadSTRING(func, result, first, last, context, shape, line);
-            break;
-        case Family::Strategy:
+    if (info.family == Family::BarData) {
+        code = ReadBarData(func, result, first, last);
+    } else {
+        const FamilyReader& reader = kFamilyReaders[static_cast<size_t>(info.family)];
+        if (reader.withLine)
+            code = (this->*reader.withLine)(func, result, first, last, context, shape, line);
+        else if (reader.plain)
+            code = (this->*reader.plain)(func, result, first, last, context, shape);
+        else
             code = kErrUndefined;
-            break;
-        case Family::Draw:
-            code = ReadDrawFunc(func, result, first, last, context, shape, line);
-            break;
-        case Family::Winner:
-            code = ReadWINNER(func, result, first, last, context, shape);
-            break;
-        case Family::Zig:
-            code = ReadZIG(func, result, first, last, context, shape);
-            break;
-        case Family::Peak:
-            code = ReadPEAK(func, result, first, last, context, shape);
-            break;
-        case Family::Sar:
-            code = ReadSAR(func, result, first, last, context, shape);
-            break;
     }
     mode = shape;
     // A function never widens the range of the expression it is part of: REF(C,1) after

@@ -3,6 +3,7 @@
 #include "src/formulakit/ColorEditWnd.h"
 #include "src/formulakit/FormulaDlgTemplates.h"
 #include "src/formulakit/FormulaResources.h"
+#include "src/formulakit/FormulaTree.h"
 #include "src/formulakit/FunctionCatalogue.h"
 #include "src/formulakit/FunctionDialog.h"
 #include "src/formulakit/IndicatorRegistry.h"
@@ -25,13 +26,6 @@ IMPLEMENT_DYNAMIC(CFormulaDialog, CMyDialog)
 namespace formulakit {
 
 namespace {
-
-// The groups of the two types that have them, in list order.
-const char* const kTechnicalGroups[] = {"大盘指标", "趋向指标", "反趋向指标", "能量指标", "量价指标",
-                                        "压力支撑", "特色指标", nullptr,      "自定指标"};
-const char* const kSelectionGroups[] = {"指标选股", "财务选股", "行情选股",
-                                        "K 线选股", "综合选股", "自定选股"};
-constexpr int kSelectionGroupBase = 20;
 
 const char* const kCaptions[] = {"指标公式编辑器", "条件选股编辑器", "交易系统编辑器", "五彩K线编辑器"};
 
@@ -127,8 +121,6 @@ CString TestReport(int code, const CString& name, const std::string& token) {
 
 using formulakit::kCaptions;
 using formulakit::kSelectionGroupBase;
-using formulakit::kSelectionGroups;
-using formulakit::kTechnicalGroups;
 
 CFormulaDialog::CFormulaDialog(CWnd* pParent) : CMyDialog(IDD, pParent) {
     m_lpDialogTemplate = &formulakit::FormulaEditorTemplate();
@@ -289,11 +281,12 @@ BOOL CFormulaDialog::OnInitDialog() {
 void CFormulaDialog::SetFormulaType(int type, int group) {
     m_comboGroup.ResetContent();
     if (type == 0) {
-        for (int i = 0; i < 9; ++i)
-            m_comboGroup.AddString(i == 7 ? formulakit::kIndexFamilyGroupName : kTechnicalGroups[i]);
+        for (int i = 0; i < formulakit::kTechnicalGroupCount; ++i)
+            m_comboGroup.AddString(formulakit::TechnicalGroupLabel(i));
         m_comboGroup.SetCurSel(group >= 0 && group <= 8 ? group : -1);
     } else if (type == 1) {
-        for (const char* label : kSelectionGroups) m_comboGroup.AddString(label);
+        for (int i = 0; i < formulakit::kSelectionGroupCount; ++i)
+            m_comboGroup.AddString(formulakit::SelectionGroupLabel(i));
         const int index = group == -1 ? 5 : group - kSelectionGroupBase;
         m_comboGroup.SetCurSel(index >= 0 && index <= 5 ? index : -1);
     }

@@ -4,6 +4,7 @@
 #include "src/formulakit/FormulaDlgTemplates.h"
 #include "src/formulakit/FormulaExportFile.h"
 #include "src/formulakit/FormulaResources.h"
+#include "src/formulakit/FormulaTree.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/formulakit/SmallFormulaDlgs.h"
@@ -16,7 +17,6 @@
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
 #include "platform/core/WipeString.h"
-#include "platform/gdi/Icon.h"
 
 #include <memory>
 #include <vector>
@@ -35,21 +35,9 @@ void RetireIndicator(CIndicator* indicator) {
 namespace {
 
 const char* const kTabs[] = {"公式组", "全  部", "系  统", "用  户"};
-const char* const kTypeRoots[] = {"技术指标", "条件选股", "交易系统", "五彩K线"};
-const char* const kSelectionGroups[] = {"指标选股", "财务选股", "行情选股",
-                                        "K 线选股", "综合选股", "自定选股"};
 // The export writes a name without extension as ".ind"; the filter lists those and the ".dat"
 // files of earlier exports, so that what is exported is offered again by the import.
 constexpr const char* kFileFilter = "指标文件 (*.ind;*.dat)|*.ind;*.dat|所有文件 (*.*)|*.*||";
-
-std::vector<const char*> GroupsOf(short type) {
-    if (type == 0)
-        return {"大盘指标", "趋向指标", "反趋向指标", "能量指标",
-                "量价指标", "压力支撑", "特色指标",   formulakit::kIndexFamilyGroupName,
-                "自定指标"};
-    if (type == 1) return {std::begin(kSelectionGroups), std::end(kSelectionGroups)};
-    return {};
-}
 
 }  // namespace
 
@@ -92,74 +80,30 @@ BOOL CFormulaManagerDialog::OnInitDialog() {
     m_btnUpdate.EnableWindow(FALSE);
     m_btnDelete.EnableWindow(FALSE);
     for (int i = 0; i < 4; ++i) m_tab.InsertItem(i, kTabs[i]);
-    m_imageList.DeleteImageList();
-    m_imageList.Create(16, 16, ILC_MASK | ILC_COLORDDB, 4, 1);
-    const HINSTANCE module = formulakit::ResourceModule();
-    for (UINT id : {formulakit::IDI_TREE_ROOT, formulakit::IDI_TREE_GROUP, formulakit::IDI_TREE_SYSTEM,
-                    formulakit::IDI_LINE_NAME, formulakit::IDI_TREE_LOCKED}) {
-        HICON icon = ::LoadIcon(module, MAKEINTRESOURCE(id));
-        if (icon) m_imageList.Add(icon);
-    }
-    m_tree.SetImageList(&m_imageList, TVSIL_NORMAL);
-    m_tree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+    formulakit::SetFormulaTreeImages(m_tree, m_imageList, 5, 1);
     FullFormulaGroupTree();
     if (HTREEITEM first = m_tree.GetRootItem()) m_tree.Expand(first, TVE_EXPAND);
     return TRUE;
 }
 
 CIndicator* CFormulaManagerDialog::ItemIndicator(HTREEITEM item) const {
-    if (!item || !m_tree.GetSafeHwnd()) return nullptr;
-    return reinterpret_cast<CIndicator*>(m_tree.GetItemData(item));
-}
-
-void CFormulaManagerDialog::InsertFormula(CIndicator* indicator, HTREEITEM parent, Fill fill) {
-    const bool system = fill == Fill::System || (fill != Fill::User && indicator->m_SysIndex != 0);
-    CString label;
-    label.Format(system ? "%s %s(系统)" : "%s %s(用户)", indicator->m_strName.GetString(),
-                 indicator->m_strDesc.GetString());
-    int image = indicator->m_SysIndex ? kImageSystem : kImageUser;
-    if (!indicator->m_strPassword.IsEmpty()) image = kImageLocked;
-    m_hIndicatorItem = m_tree.InsertItem(label, image, image, parent, TVI_LAST);
-    m_tree.SetItemData(m_hIndicatorItem, reinterpret_cast<DWORD_PTR>(indicator));
+    return formulakit::TreeItemIndicator(m_tree, item);
 }
 
 void CFormulaManagerDialog::FillTree(Fill fill) {
-    m_tree.DeleteAllItems();
-    m_hTypeItem = m_hGroupItem = m_hIndicatorItem = nullptr;
-    for (const char* label : kTypeRoots) m_tree.InsertItem(label, kImageType, kImageType, TVI_ROOT, TVI_LAST);
-    auto shown = [fill](const CIndicator* ind, short type) {
-        if (!ind->m_IsEditable || ind->m_MainType != type) return false;
-        if (fill == Fill::System) return ind->m_SysIndex != 0;
-        if (fill == Fill::User) return ind->m_SysIndex == 0;
-        return true;
-    };
-    for (m_hTypeItem = m_tree.GetRootItem(); m_hTypeItem;
-         m_hTypeItem = m_tree.GetNextSiblingItem(m_hTypeItem)) {
-        const short type = g_MyGetIndicatorType(m_tree.GetItemText(m_hTypeItem));
-        const std::vector<const char*> groups = GroupsOf(type);
-        if (fill == Fill::All || groups.empty()) {
+    if (fill == Fill::User) {
+        // The user fill traces every formula once per technical group, as it always did.
+        for (int g = 0; g < formulakit::kTechnicalGroupCount; ++g)
             for (INT_PTR k = 0; k < g_MyIndicatorArray.GetSize(); ++k) {
-                CIndicator* ind = g_MyIndicatorArray[k];
-                if (shown(ind, type)) InsertFormula(ind, m_hTypeItem, fill);
+                const CIndicator* ind = g_MyIndicatorArray[k];
+                CString line;
+                line.Format("\r\n %s m_MainType= %d m_IsEditable  = %d  m_SubType = %d m_SysIndex = %d",
+                            ind->m_strName.GetString(), ind->m_MainType, ind->m_IsEditable, ind->m_SubType,
+                            ind->m_SysIndex);
+                ::OutputDebugString(line);
             }
-            continue;
-        }
-        for (const char* label : groups) {
-            m_hGroupItem = m_tree.InsertItem(label, kImageGroup, kImageGroup, m_hTypeItem, TVI_LAST);
-            const short code = g_MyGetIndicatorType(label);
-            for (INT_PTR k = 0; k < g_MyIndicatorArray.GetSize(); ++k) {
-                CIndicator* ind = g_MyIndicatorArray[k];
-                if (fill == Fill::User && type == 0) {
-                    CString line;
-                    line.Format("\r\n %s m_MainType= %d m_IsEditable  = %d  m_SubType = %d m_SysIndex = %d",
-                                ind->m_strName.GetString(), ind->m_MainType, ind->m_IsEditable,
-                                ind->m_SubType, ind->m_SysIndex);
-                    ::OutputDebugString(line);
-                }
-                if (shown(ind, type) && ind->m_SubType == code) InsertFormula(ind, m_hGroupItem, fill);
-            }
-        }
     }
+    formulakit::FillFormulaTree(m_tree, static_cast<int>(fill));
 }
 
 void CFormulaManagerDialog::FullFormulaGroupTree() {

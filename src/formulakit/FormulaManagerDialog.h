@@ -39,7 +39,6 @@ public:
         IDC_IMPORT = 4284,
         IDC_EXPORT = 4282,
     };
-    enum TreeImage { kImageType = 0, kImageGroup = 1, kImageSystem = 2, kImageUser = 3, kImageLocked = 4 };
 
     explicit CFormulaManagerDialog(CWnd* pParent = nullptr);
     ~CFormulaManagerDialog() override;
@@ -76,18 +75,14 @@ public:
     CmyXPButton m_btnExport;
     CmyXPButton m_btnClose;
     CImageList m_imageList;
-    HTREEITEM m_hTypeItem = nullptr;
-    HTREEITEM m_hGroupItem = nullptr;
-    HTREEITEM m_hIndicatorItem = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
-    // Which formulas a fill shows and how it labels them.
+    // The four fills, in tab order.
     enum class Fill { Group, All, System, User };
     void FillTree(Fill fill);
-    void InsertFormula(CIndicator* indicator, HTREEITEM parent, Fill fill);
     // Asks for a protected formula's password: true when it has none or the right one was typed.
     bool ConfirmPassword(const CIndicator& indicator);
 };

@@ -2,7 +2,6 @@
 
 #include "src/formulakit/FormulaDlgTemplates.h"
 #include "src/formulakit/FormulaResources.h"
-#include "src/formulakit/SmallFormulaDlgs.h"
 
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/MessageTable.h"
@@ -10,7 +9,7 @@
 #include "platform/user/Window.h"
 
 IMPLEMENT_DYNAMIC(CFormulaDlg, CMyDialog)
-IMPLEMENT_DYNAMIC(CParamDlg, CMyDialog)
+IMPLEMENT_DYNAMIC(CParamDlg, CFormulaItemDlg)
 IMPLEMENT_DYNAMIC(CParamPageBase, CDialog)
 IMPLEMENT_DYNAMIC(CParamPage1, CParamPageBase)
 IMPLEMENT_DYNAMIC(CParamPage2, CParamPageBase)
@@ -92,6 +91,8 @@ bool DeleteItem(CTypedPtrArray<CPtrArray, Item*>& items, int row) {
 }
 
 }  // namespace
+
+using formulakit::SelectedListRow;
 
 // ---- CFormulaDlg ----------------------------------------------------------------------------
 
@@ -182,24 +183,17 @@ void CFormulaDlg::FillExpList() {
     }
 }
 
-int CFormulaDlg::SelectedRow(const CListCtrl& list, INT_PTR count) {
-    POSITION pos = list.GetFirstSelectedItemPosition();
-    if (!pos) return -1;
-    const int row = list.GetNextSelectedItem(pos);
-    return row >= 0 && row < count ? row : -1;
-}
-
 void CFormulaDlg::OnButtonParamAdd() {
     if (AddItem<CParamDlg>(this, "增加参数", m_indicator.m_arParam)) FillParamList();
 }
 
 void CFormulaDlg::OnButtonParamDel() {
-    if (DeleteItem(m_indicator.m_arParam, SelectedRow(m_listParam, m_indicator.m_arParam.GetSize())))
+    if (DeleteItem(m_indicator.m_arParam, SelectedListRow(m_listParam, m_indicator.m_arParam.GetSize())))
         FillParamList();
 }
 
 void CFormulaDlg::OnButtonParamEdit() {
-    const int row = SelectedRow(m_listParam, m_indicator.m_arParam.GetSize());
+    const int row = SelectedListRow(m_listParam, m_indicator.m_arParam.GetSize());
     if (row >= 0 && EditItem<CParamDlg>(this, "修改参数", *m_indicator.m_arParam[row])) FillParamList();
 }
 
@@ -208,11 +202,12 @@ void CFormulaDlg::OnButtonAxeAdd() {
 }
 
 void CFormulaDlg::OnButtonAxeDel() {
-    if (DeleteItem(m_indicator.m_arAxe, SelectedRow(m_listAxe, m_indicator.m_arAxe.GetSize()))) FillAxeList();
+    if (DeleteItem(m_indicator.m_arAxe, SelectedListRow(m_listAxe, m_indicator.m_arAxe.GetSize())))
+        FillAxeList();
 }
 
 void CFormulaDlg::OnButtonAxeEdit() {
-    const int row = SelectedRow(m_listAxe, m_indicator.m_arAxe.GetSize());
+    const int row = SelectedListRow(m_listAxe, m_indicator.m_arAxe.GetSize());
     if (row >= 0 && EditItem<CAxeValueDlg>(this, "修改坐标线位置", *m_indicator.m_arAxe[row])) FillAxeList();
 }
 
@@ -221,11 +216,12 @@ void CFormulaDlg::OnButtonExpAdd() {
 }
 
 void CFormulaDlg::OnButtonExpDel() {
-    if (DeleteItem(m_indicator.m_arExp, SelectedRow(m_listExp, m_indicator.m_arExp.GetSize()))) FillExpList();
+    if (DeleteItem(m_indicator.m_arExp, SelectedListRow(m_listExp, m_indicator.m_arExp.GetSize())))
+        FillExpList();
 }
 
 void CFormulaDlg::OnButtonExpEdit() {
-    const int row = SelectedRow(m_listExp, m_indicator.m_arExp.GetSize());
+    const int row = SelectedListRow(m_listExp, m_indicator.m_arExp.GetSize());
     if (row >= 0 && EditItem<CExpressionDlg>(this, "修改表达式", *m_indicator.m_arExp[row])) FillExpList();
 }
 
@@ -246,28 +242,22 @@ void CFormulaDlg::OnDblclkListExp(NMHDR*, LRESULT* pResult) {
 
 // ---- CParamDlg ------------------------------------------------------------------------------
 
-CParamDlg::CParamDlg(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    m_lpDialogTemplate = &formulakit::ParamTemplate();
-}
+CParamDlg::CParamDlg(CWnd* pParent) : CFormulaItemDlg(IDD, formulakit::ParamTemplate(), pParent) {}
 
 CParamDlg::~CParamDlg() = default;
 
 void CParamDlg::DoDataExchange(CDataExchange* pDX) {
-    CMyDialog::DoDataExchange(pDX);
+    CFormulaItemDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_EDIT_VALUE, m_editValue);
     DDX_Control(pDX, IDC_EDIT_DEFAULT, m_editDefault);
     DDX_Control(pDX, IDC_EDIT_NAME, m_editName);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
     DDX_Text(pDX, IDC_EDIT_NAME, m_strName);
     DDX_Text(pDX, IDC_EDIT_DEFAULT, m_nDefault);
     DDX_Text(pDX, IDC_EDIT_VALUE, m_nValue);
 }
 
 BOOL CParamDlg::OnInitDialog() {
-    CMyDialog::OnInitDialog();
-    CenterWindow();
-    SetWindowText(m_strTitle);
+    CFormulaItemDlg::OnInitDialog();
     if (m_bValueOnly) {
         m_editName.EnableWindow(FALSE);
         m_editDefault.EnableWindow(FALSE);

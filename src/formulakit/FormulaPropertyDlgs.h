@@ -13,6 +13,7 @@
 //   CParamPage3   an empty page with OK and Cancel
 
 #include "src/formulakit/Indicator.h"
+#include "src/formulakit/SmallFormulaDlgs.h"
 
 #include "outside/deskcore/BeautifulListCtrl.h"
 #include "outside/deskcore/XPButton.h"
@@ -80,13 +81,9 @@ protected:
     void OnDblclkListParam(NMHDR* pNMHDR, LRESULT* pResult);
     void OnDblclkListAxe(NMHDR* pNMHDR, LRESULT* pResult);
     void OnDblclkListExp(NMHDR* pNMHDR, LRESULT* pResult);
-
-private:
-    // The first selected row when it lies within count elements; -1 otherwise.
-    static int SelectedRow(const CListCtrl& list, INT_PTR count);
 };
 
-class CParamDlg : public CMyDialog {
+class CParamDlg : public CFormulaItemDlg {
     DECLARE_DYNAMIC(CParamDlg)
 
 public:
@@ -103,13 +100,10 @@ public:
     CString m_strName;
     short m_nDefault = 0;
     short m_nValue = 0;
-    CString m_strTitle;
     int m_bValueOnly = 0;
     CXPEditBox m_editValue;
     CXPEditBox m_editDefault;
     CXPEditBox m_editName;
-    CmyXPButton m_btnOK;
-    CmyXPButton m_btnCancel;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

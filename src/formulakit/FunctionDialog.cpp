@@ -3,6 +3,7 @@
 #include "src/formulakit/FormulaDlgTemplates.h"
 #include "src/formulakit/FormulaResources.h"
 #include "src/formulakit/FunctionCatalogue.h"
+#include "src/formulakit/SmallFormulaDlgs.h"
 
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/MessageTable.h"
@@ -105,9 +106,8 @@ void CFunctionDialog::FillFuncTipe(int row) {
 }
 
 void CFunctionDialog::OnOK() {
-    POSITION pos = m_listFunction.GetFirstSelectedItemPosition();
-    if (!pos) return;
-    const int row = m_listFunction.GetNextSelectedItem(pos);
+    const int row = formulakit::SelectedListRow(m_listFunction, m_listFunction.GetItemCount());
+    if (row < 0) return;
     FUN_ITEM* item = reinterpret_cast<FUN_ITEM*>(m_listFunction.GetItemData(row));
     if (!item) return;
     m_pResult = item;

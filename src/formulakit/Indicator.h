@@ -250,54 +250,46 @@ public:
 
     // Function readers: (function id, result, first in/out, last in/out, mode, shape out
     // [, output line]) -> error code. The id is the built-in name's entry in the evaluator's
-    // name table (FormulaNames.h); the cursor stands behind the name.
-    BYTE ReadMathFunc1(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadMathFunc2(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadMathFunc3(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadIf(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadCROSS(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadLONGCROSS(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadCOUNT(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadLAST(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadLogicalFun(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadBARSCOUNT(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadFINDHIGH(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadForCla(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
+    // name table (FormulaNames.h); the cursor stands behind the name. Every family's reader has
+    // one of these two signatures, so that CallFunction dispatches through one table.
+    using FunctionReader = BYTE(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
+    using LineFunctionReader = BYTE(int func, float* result, short& first, short& last, BYTE mode,
+                                    BYTE& shape, CExpression* line);
+    FunctionReader ReadMathFunc1;
+    FunctionReader ReadMathFunc2;
+    FunctionReader ReadMathFunc3;
+    FunctionReader ReadIf;
+    FunctionReader ReadCROSS;
+    FunctionReader ReadLONGCROSS;
+    FunctionReader ReadCOUNT;
+    FunctionReader ReadLAST;
+    FunctionReader ReadLogicalFun;
+    FunctionReader ReadBARSCOUNT;
+    FunctionReader ReadFINDHIGH;
+    FunctionReader ReadForCla;
     BYTE ReadDYNAINFO(float* out, short number);
     BYTE ReadFINANCE(float* out, short number);
-    BYTE ReadMFlow(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
-                   CExpression* line);
-    BYTE ReadDATETIME(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadDATETODAY(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadSTRCAT(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
-                    CExpression* line);
-    BYTE ReadCON2STR(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
-                     CExpression* line);
-    BYTE ReadSTRING(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
-                    CExpression* line);
-    BYTE ReadINDUSTRY(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
-                      CExpression* line);
-    BYTE ReadINFOFILE(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
-                      CExpression* line);
-    BYTE ReadINModule(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
-                      CExpression* line);
-    BYTE ReadModuleSORT(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
-                        CExpression* line);
-    BYTE ReadSTRATEGY(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
-                      CExpression* line);
-    BYTE ReadSTRATEGYSTRCMP(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
-                            CExpression* line);
-    BYTE ReadSTRATEGYSORT(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
-                          CExpression* line);
-    BYTE ReadMA(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadSMA(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadZIG(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadPEAK(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadSAR(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
-    BYTE ReadWINNER(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape);
+    LineFunctionReader ReadMFlow;
+    FunctionReader ReadDATETIME;
+    FunctionReader ReadDATETODAY;
+    LineFunctionReader ReadSTRCAT;
+    LineFunctionReader ReadCON2STR;
+    LineFunctionReader ReadSTRING;
+    LineFunctionReader ReadINDUSTRY;
+    LineFunctionReader ReadINFOFILE;
+    LineFunctionReader ReadINModule;
+    LineFunctionReader ReadModuleSORT;
+    LineFunctionReader ReadSTRATEGY;
+    LineFunctionReader ReadSTRATEGYSTRCMP;
+    LineFunctionReader ReadSTRATEGYSORT;
+    FunctionReader ReadMA;
+    FunctionReader ReadSMA;
+    FunctionReader ReadZIG;
+    FunctionReader ReadPEAK;
+    FunctionReader ReadSAR;
+    FunctionReader ReadWINNER;
     BYTE ReadDrawSign(float* result, short& first, short& last, CExpression* line);
-    BYTE ReadDrawFunc(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape,
-                      CExpression* line);
+    LineFunctionReader ReadDrawFunc;
 
     // ---- data, in this order ----
     char* m_pCur = nullptr;  // cursor of the evaluator

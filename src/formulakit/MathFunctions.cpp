@@ -5,6 +5,7 @@
 
 #include "src/formulakit/EvalSupport.h"
 #include "src/formulakit/FormulaNames.h"
+#include "src/formulakit/SeriesArg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,16 @@ namespace {
 inline float Libm(double (*fn)(double), float x) {
     return static_cast<float>(fn(static_cast<double>(x)));
 }
+
+// The element-wise functions that are the C library's own.
+struct LibmFunction {
+    int func;
+    double (*fn)(double);
+};
+const LibmFunction kLibmFunctions[] = {
+    {F_SIN, std::sin},   {F_COS, std::cos}, {F_TAN, std::tan},   {F_ASIN, std::asin}, {F_ACOS, std::acos},
+    {F_ATAN, std::atan}, {F_LN, std::log},  {F_LOG, std::log10}, {F_EXP, std::exp},
+};
 
 // Applies one element-wise function to a number (cell 0) or to every cell of the range; the
 // switch on the function stays outside the loop.
@@ -35,33 +46,6 @@ void ForEachUnary(int func, Apply apply) {
             break;
         case F_SIGN:
             apply([](float x) { return x > kEpsilon ? 1.0f : (x < -kEpsilon ? -1.0f : 0.0f); });
-            break;
-        case F_SIN:
-            apply([](float x) { return Libm(std::sin, x); });
-            break;
-        case F_COS:
-            apply([](float x) { return Libm(std::cos, x); });
-            break;
-        case F_TAN:
-            apply([](float x) { return Libm(std::tan, x); });
-            break;
-        case F_ASIN:
-            apply([](float x) { return Libm(std::asin, x); });
-            break;
-        case F_ACOS:
-            apply([](float x) { return Libm(std::acos, x); });
-            break;
-        case F_ATAN:
-            apply([](float x) { return Libm(std::atan, x); });
-            break;
-        case F_LN:
-            apply([](float x) { return Libm(std::log, x); });
-            break;
-        case F_LOG:
-            apply([](float x) { return Libm(std::log10, x); });
-            break;
-        case F_EXP:
-            apply([](float x) { return Libm(std::exp, x); });
             break;
         case F_INTPART:
             apply([](float x) { return std::trunc(x); });
@@ -81,8 +65,49 @@ void ForEachUnary(int func, Apply apply) {
             apply([](float x) { return std::trunc(x) - 1; });
             break;
         default:
+            for (const LibmFunction& entry : kLibmFunctions) {
+                if (entry.func != func) continue;
+                double (*const fn)(double) = entry.fn;
+                apply([fn](float x) { return Libm(fn, x); });
+                break;
+            }
             break;
     }
+}
+
+// Reads the arguments of an element-wise function in order: the first into the result (its
+// shape in tA, which holds the reader's context on the way in), the others into their own
+// arrays (the last one closes the list). The range is narrowed to all of them.
+template <class... Others>
+BYTE ReadOperands(CIndicator& ind, float* result, short& first, short& last, BYTE& tA, Others&... others) {
+    short fA = first, lA = last;
+    BYTE code = EvalArg(ind, result, fA, lA, tA, false);
+    if (code) return code;
+    size_t read = 0;
+    const bool all = (... && ((code = others.Eval(++read == sizeof...(others))) == kOk));
+    if (!all) return code;
+    MergeRange(first, last, fA, lA);
+    (MergeRange(first, last, others.first, others.last), ...);
+    return last < first ? kErrRange : kOk;
+}
+
+// An element-wise function of the first argument (read into the result, shape tA) and the
+// others: in cell 0 when every argument is one number, else over the cells of the range with
+// the numbers spread over it. cell(k, f) is the value of cell k (f the range's first cell; a
+// cell may read the result's cells before it). Returns the result's shape.
+template <class Cell, class... Others>
+BYTE ElementWise(const CIndicator& ind, float* result, BYTE tA, short first, short last, Cell cell,
+                 Others&... others) {
+    if (tA == 0 && ((others.shape == 0) && ...)) {
+        result[0] = cell(0, 0);
+        return 0;
+    }
+    const int f = std::max<int>(first, 0);
+    const int l = std::min<int>(last, Cells(ind) - 1);
+    Spread(result, tA, f, l);
+    (Spread(others, others.shape, f, l), ...);
+    for (int k = f; k <= l; ++k) result[k] = cell(k, f);
+    return 1;
 }
 
 }  // namespace
@@ -155,20 +180,12 @@ BYTE CIndicator::ReadMathFunc1(int func, float* result, short& first, short& las
 BYTE CIndicator::ReadMathFunc2(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape) {
     BYTE code = OpenArgs(*this, 1);
     if (code) return code;
-    const BYTE series = mode & kModeSeries;
-    short fA = first, lA = last, fB = first, lB = last;
-    BYTE tA = series;
-    code = EvalArg(*this, result, fA, lA, tA, false);
+    BYTE tA = mode & kModeSeries;
+    SeriesArg b(*this, first, last, tA);
+    code = ReadOperands(*this, result, first, last, tA, b);
     if (code) return code;
-    FloatArray b(*this);
-    BYTE tB = series;
-    code = EvalArg(*this, b, fB, lB, tB, true);
-    if (code) return code;
-    MergeRange(first, last, fA, lA);
-    MergeRange(first, last, fB, lB);
-    if (last < first) return kErrRange;
 
-    if (func == F_MOD && tB == 0 && std::fabs(static_cast<double>(b[0])) < kEpsilon) return kErrDivide;
+    if (func == F_MOD && b.shape == 0 && std::fabs(static_cast<double>(b[0])) < kEpsilon) return kErrDivide;
     const auto apply = [func](float x, float y) -> float {
         switch (func) {
             case F_MAX:
@@ -181,27 +198,17 @@ BYTE CIndicator::ReadMathFunc2(int func, float* result, short& first, short& las
                 return static_cast<float>(std::fmod(static_cast<double>(x), static_cast<double>(y)));
         }
     };
-    if (tA == 0 && tB == 0) {
-        result[0] = apply(result[0], b[0]);
-        shape = 0;
-        return kOk;
-    }
-    const int f = std::max<int>(first, 0);
-    const int l = std::min<int>(last, Cells(*this) - 1);
-    Spread(result, tA, f, l);
-    Spread(b, tB, f, l);
-    if (func == F_MOD) {
-        // A divisor that is (almost) zero repeats the result of the bar before.
-        for (int k = f; k <= l; ++k) {
-            if (std::fabs(static_cast<double>(b[k])) > kEpsilon)
-                result[k] = apply(result[k], b[k]);
-            else
-                result[k] = k > f ? result[k - 1] : 0.0f;
-        }
-    } else {
-        for (int k = f; k <= l; ++k) result[k] = apply(result[k], b[k]);
-    }
-    shape = 1;
+    const auto plain = [&](int k, int) { return apply(result[k], b[k]); };
+    // Over the bars, a divisor that is (almost) zero repeats the result of the bar before; two
+    // numbers combine as they are (one divisor near zero was refused above).
+    const auto modulo = [&](int k, int f) {
+        if (std::fabs(static_cast<double>(b[k])) > kEpsilon) return apply(result[k], b[k]);
+        return k > f ? result[k - 1] : 0.0f;
+    };
+    if (func == F_MOD && (tA || b.shape))
+        shape = ElementWise(*this, result, tA, first, last, modulo, b);
+    else
+        shape = ElementWise(*this, result, tA, first, last, plain, b);
     return kOk;
 }
 
@@ -209,21 +216,10 @@ BYTE CIndicator::ReadMathFunc2(int func, float* result, short& first, short& las
 BYTE CIndicator::ReadMathFunc3(int func, float* result, short& first, short& last, BYTE mode, BYTE& shape) {
     BYTE code = OpenArgs(*this, 2);
     if (code) return code;
-    const BYTE series = mode & kModeSeries;
-    short fA = first, lA = last, fB = first, lB = last, fC = first, lC = last;
-    BYTE tA = series, tB = series, tC = series;
-    code = EvalArg(*this, result, fA, lA, tA, false);
+    BYTE tA = mode & kModeSeries;
+    SeriesArg b(*this, first, last, tA), c(*this, first, last, tA);
+    code = ReadOperands(*this, result, first, last, tA, b, c);
     if (code) return code;
-    FloatArray b(*this);
-    code = EvalArg(*this, b, fB, lB, tB, false);
-    if (code) return code;
-    FloatArray c(*this);
-    code = EvalArg(*this, c, fC, lC, tC, true);
-    if (code) return code;
-    MergeRange(first, last, fA, lA);
-    MergeRange(first, last, fB, lB);
-    MergeRange(first, last, fC, lC);
-    if (last < first) return kErrRange;
 
     const auto apply = [func](float x, float y, float z) -> float {
         if (func == F_RGB) {
@@ -235,18 +231,8 @@ BYTE CIndicator::ReadMathFunc3(int func, float* result, short& first, short& las
         // BETWEEN: bounds included, in either order.
         return ((y <= x && x <= z) || (z <= x && x <= y)) ? 1.0f : 0.0f;
     };
-    if (tA == 0 && tB == 0 && tC == 0) {
-        result[0] = apply(result[0], b[0], c[0]);
-        shape = 0;
-        return kOk;
-    }
-    const int f = std::max<int>(first, 0);
-    const int l = std::min<int>(last, Cells(*this) - 1);
-    Spread(result, tA, f, l);
-    Spread(b, tB, f, l);
-    Spread(c, tC, f, l);
-    for (int k = f; k <= l; ++k) result[k] = apply(result[k], b[k], c[k]);
-    shape = 1;
+    shape = ElementWise(
+        *this, result, tA, first, last, [&](int k, int) { return apply(result[k], b[k], c[k]); }, b, c);
     return kOk;
 }
 
@@ -280,26 +266,24 @@ BYTE CIndicator::ReadIf(int func, float* result, short& first, short& last, BYTE
         return kOk;
     }
 
-    short fA = first, lA = last, fB = first, lB = last;
-    BYTE tA = series, tB = series;
-    FloatArray a(*this);
-    code = EvalArg(*this, a, fA, lA, tA, false);
+    SeriesArg a(*this, first, last, series);
+    code = a.Eval(false);
     if (code) return code;
-    FloatArray b(*this);
-    code = EvalArg(*this, b, fB, lB, tB, true);
+    SeriesArg b(*this, first, last, series);
+    code = b.Eval(true);
     if (code) return code;
     MergeRange(first, last, fX, lX);
-    MergeRange(first, last, fA, lA);
-    MergeRange(first, last, fB, lB);
+    MergeRange(first, last, a.first, a.last);
+    MergeRange(first, last, b.first, b.last);
     if (last < first) return kErrRange;
     const int f = std::max<int>(first, 0);
     const int l = std::min<int>(last, Cells(*this) - 1);
-    Spread(a, tA, f, l);
-    Spread(b, tB, f, l);
+    Spread(a, a.shape, f, l);
+    Spread(b, b.shape, f, l);
     // The choice by bit masks, so that a condition that changes from bar to bar costs no
     // mispredicted branches; each cell is a bit-for-bit copy of the chosen value.
-    const float* chosen = func == F_IFN ? b.get() : a.get();
-    const float* other = func == F_IFN ? a.get() : b.get();
+    const float* chosen = func == F_IFN ? b.values.get() : a.values.get();
+    const float* other = func == F_IFN ? a.values.get() : b.values.get();
     SelectByTruth(condition, chosen, other, result, f, l);
     shape = 1;
     return kOk;

@@ -10,6 +10,7 @@
 
 #include "src/formulakit/EvalSupport.h"
 #include "src/formulakit/FormulaNames.h"
+#include "src/formulakit/SeriesArg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,27 +56,20 @@ float WindowDeviation(const float* x, int from, int to, int n, float mean) {
 
 // Cross ::= "CROSS" "(" exp "," exp ")"
 BYTE CIndicator::ReadCROSS(int, float* result, short& first, short& last, BYTE, BYTE& shape) {
-    BYTE code = OpenArgs(*this, 1);
+    DeferredArg aArg(*this);
+    BYTE code = aArg.Open(1);
     if (code) return code;
-    char* const aStart = m_pCur;
-    code = SkipArg(*this);
+    SeriesArg b(*this, first, last);
+    code = b.Eval(true);
     if (code) return code;
-    FloatArray b(*this);
-    short fB = first, lB = last;
-    BYTE tB = kModeSeries;
-    code = EvalArg(*this, b, fB, lB, tB, true);
+    aArg.Back();
+    SeriesArg a(*this, first, last);
+    code = a.Eval(false);
     if (code) return code;
-    char* const end = m_pCur;
-    m_pCur = aStart;
-    FloatArray a(*this);
-    short fA = first, lA = last;
-    BYTE tA = kModeSeries;
-    code = EvalArg(*this, a, fA, lA, tA, false);
-    if (code) return code;
-    m_pCur = end;
+    aArg.Done();
 
-    MergeRange(first, last, fA, lA);
-    MergeRange(first, last, fB, lB);
+    MergeRange(first, last, a.first, a.last);
+    MergeRange(first, last, b.first, b.last);
     if (last < first) return kErrRange;
     result[first] = 0;
     for (int k = first + 1; k <= last; ++k) result[k] = (a[k - 1] <= b[k - 1] && a[k] > b[k]) ? 1.0f : 0.0f;
@@ -85,34 +79,25 @@ BYTE CIndicator::ReadCROSS(int, float* result, short& first, short& last, BYTE, 
 
 // LongCross ::= name "(" exp "," exp "," exp ")"   (B, then N, then A are evaluated)
 BYTE CIndicator::ReadLONGCROSS(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
-    BYTE code = OpenArgs(*this, 2);
+    DeferredArg aArg(*this);
+    BYTE code = aArg.Open(2);
     if (code) return code;
-    char* const aStart = m_pCur;
-    code = SkipArg(*this);
+    SeriesArg b(*this, first, last);
+    code = b.Eval(false);
     if (code) return code;
-    FloatArray b(*this);
-    short fB = first, lB = last;
-    BYTE tB = kModeSeries;
-    code = EvalArg(*this, b, fB, lB, tB, false);
-    if (code) return code;
-    FloatArray count(*this);
-    short fN = first, lN = last;
-    BYTE tN = kModeSeries;
-    code = EvalArg(*this, count, fN, lN, tN, true);
+    SeriesArg count(*this, first, last);
+    code = count.Eval(true);
     if (code) return code;
     const int n = RoundArg(count[0]);
     if (NotWhole(count[0], n) || n < 1) return kErrWhole;
-    char* const end = m_pCur;
-    m_pCur = aStart;
-    FloatArray a(*this);
-    short fA = first, lA = last;
-    BYTE tA = kModeSeries;
-    code = EvalArg(*this, a, fA, lA, tA, false);
+    aArg.Back();
+    SeriesArg a(*this, first, last);
+    code = a.Eval(false);
     if (code) return code;
-    m_pCur = end;
+    aArg.Done();
 
-    MergeRange(first, last, fA, lA);
-    MergeRange(first, last, fB, lB);
+    MergeRange(first, last, a.first, a.last);
+    MergeRange(first, last, b.first, b.last);
     shape = 1;
     switch (func) {
         case F_LONGCROSS: {
@@ -164,25 +149,20 @@ BYTE CIndicator::ReadLONGCROSS(int func, float* result, short& first, short& las
 
 // Count ::= name "(" condition "," exp ")"   (N is evaluated first)
 BYTE CIndicator::ReadCOUNT(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
-    BYTE code = OpenArgs(*this, 1);
+    DeferredArg xArg(*this);
+    BYTE code = xArg.Open(1);
     if (code) return code;
-    char* const xStart = m_pCur;
-    code = SkipArg(*this);
+    SeriesArg count(*this, first, last);
+    code = count.Eval(true);
     if (code) return code;
-    FloatArray count(*this);
-    short fN = first, lN = last;
-    BYTE tN = kModeSeries;
-    code = EvalArg(*this, count, fN, lN, tN, true);
-    if (code) return code;
-    char* const end = m_pCur;
+    const short fN = count.first, lN = count.last;
     const int n = RoundArg(count[0]);
-    m_pCur = xStart;
-    ByteArray x(*this);
-    short fC = first, lC = last;
-    BYTE tC = kModeSeries;
-    code = ReadLogical(x, fC, lC, tC);
+    xArg.Back();
+    TruthArg x(*this, first, last);
+    code = x.Read();
     if (code) return code;
-    m_pCur = end;
+    const short fC = x.first, lC = x.last;
+    xArg.Done();
     shape = 1;
 
     const int cells = Cells(*this);
@@ -289,32 +269,24 @@ BYTE CIndicator::ReadCOUNT(int func, float* result, short& first, short& last, B
 
 // Last ::= "LAST" "(" condition "," exp "," exp ")"   (A, then B, then X are evaluated)
 BYTE CIndicator::ReadLAST(int, float* result, short& first, short& last, BYTE, BYTE& shape) {
-    BYTE code = OpenArgs(*this, 2);
+    DeferredArg xArg(*this);
+    BYTE code = xArg.Open(2);
     if (code) return code;
-    char* const xStart = m_pCur;
-    code = SkipArg(*this);
+    SeriesArg aArg(*this, first, last);
+    code = aArg.Eval(false);
     if (code) return code;
-    FloatArray aArg(*this);
-    short fA = first, lA = last;
-    BYTE tA = kModeSeries;
-    code = EvalArg(*this, aArg, fA, lA, tA, false);
-    if (code) return code;
-    FloatArray bArg(*this);
-    short fB = first, lB = last;
-    BYTE tB = kModeSeries;
-    code = EvalArg(*this, bArg, fB, lB, tB, true);
+    SeriesArg bArg(*this, first, last);
+    code = bArg.Eval(true);
     if (code) return code;
     const int a = RoundArg(aArg[0]);
     const int b = RoundArg(bArg[0]);
     if (NotWhole(aArg[0], a) || a < 0 || NotWhole(bArg[0], b) || b < 0) return kErrWhole;
-    char* const end = m_pCur;
-    m_pCur = xStart;
-    ByteArray x(*this);
-    short fC = first, lC = last;
-    BYTE tC = kModeSeries;
-    code = ReadLogical(x, fC, lC, tC);
+    xArg.Back();
+    TruthArg x(*this, first, last);
+    code = x.Read();
     if (code) return code;
-    m_pCur = end;
+    const short fC = x.first, lC = x.last;
+    xArg.Done();
 
     first = static_cast<short>(std::min<int>(fC + std::max(a, b), SHRT_MAX));
     last = lC;
@@ -334,11 +306,10 @@ BYTE CIndicator::ReadLAST(int, float* result, short& first, short& last, BYTE, B
 BYTE CIndicator::ReadLogicalFun(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
     BYTE code = OpenArgs(*this, 0);
     if (code) return code;
-    ByteArray x(*this);
-    short f = first, l = last;
-    BYTE t = kModeSeries | kModeClosed;
-    code = ReadLogical(x, f, l, t);
+    TruthArg x(*this, first, last, kModeSeries | kModeClosed);
+    code = x.Read();
     if (code) return code;
+    const short f = x.first, l = x.last;
     shape = 1;
     const int fc = std::max<int>(f, 0);
     const int lc = std::min<int>(l, Cells(*this) - 1);
@@ -382,11 +353,10 @@ BYTE CIndicator::ReadLogicalFun(int func, float* result, short& first, short& la
 BYTE CIndicator::ReadBARSCOUNT(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
     BYTE code = OpenArgs(*this, 0);
     if (code) return code;
-    FloatArray x(*this);
-    short fX = first, lX = last;
-    BYTE tX = kModeSeries;
-    code = EvalArg(*this, x, fX, lX, tX, true);
+    SeriesArg x(*this, first, last);
+    code = x.Eval(true);
     if (code) return code;
+    const short fX = x.first, lX = x.last;
     shape = 1;
     const int cells = Cells(*this);
     switch (func) {
@@ -420,10 +390,8 @@ BYTE CIndicator::ReadBARSCOUNT(int func, float* result, short& first, short& las
 
 // FindHigh ::= name "(" exp "," exp "," exp "," exp ")"   (N, M, T, then X are evaluated)
 BYTE CIndicator::ReadFINDHIGH(int func, float* result, short& first, short& last, BYTE, BYTE& shape) {
-    BYTE code = OpenArgs(*this, 3);
-    if (code) return code;
-    char* const xStart = m_pCur;
-    code = SkipArg(*this);
+    DeferredArg xArg(*this);
+    BYTE code = xArg.Open(3);
     if (code) return code;
     int whole[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -442,24 +410,21 @@ BYTE CIndicator::ReadFINDHIGH(int func, float* result, short& first, short& last
     // The window holds M - N + 1 values; the rank is at least the first of them.
     if (rank > m) rank = m;
     if (rank < 1) rank = 1;
-    char* const end = m_pCur;
-    m_pCur = xStart;
-    FloatArray x(*this);
-    short fX = first, lX = last;
-    BYTE tX = kModeSeries;
-    code = EvalArg(*this, x, fX, lX, tX, false);
+    xArg.Back();
+    SeriesArg x(*this, first, last);
+    code = x.Eval(false);
     if (code) return code;
-    m_pCur = end;
+    xArg.Done();
 
-    first = static_cast<short>(std::min<int>(fX + n, SHRT_MAX));
-    last = lX;
+    first = static_cast<short>(std::min<int>(x.first + n, SHRT_MAX));
+    last = x.last;
     if (last < first) return kErrRange;
     std::vector<float> window(static_cast<size_t>(m - n + 1));
     for (int k = first; k <= last; ++k) {
         const int from = std::max(k - m, 0);
         const int to = k - n;
         const int count = to - from + 1;
-        std::copy(x.get() + from, x.get() + to + 1, window.begin());
+        std::copy(x.values.get() + from, x.values.get() + to + 1, window.begin());
         // The rank-th value in order (largest first for FINDHIGH), or the last one when the
         // window holds fewer values.
         const int index = (count < rank ? count : rank) - 1;

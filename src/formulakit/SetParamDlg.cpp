@@ -74,10 +74,8 @@ void CSetParamDlg::FillParamList() {
 }
 
 void CSetParamDlg::OnButtonEdit() {
-    POSITION pos = m_listParam.GetFirstSelectedItemPosition();
-    if (!pos) return;
-    const int row = m_listParam.GetNextSelectedItem(pos);
-    if (row < 0 || row >= m_indicator.m_arParam.GetSize()) return;
+    const int row = formulakit::SelectedListRow(m_listParam, m_indicator.m_arParam.GetSize());
+    if (row < 0) return;
     CParam* param = m_indicator.m_arParam[row];
     CParamDlg dlg(this);
     dlg.m_strTitle = "修改参数";

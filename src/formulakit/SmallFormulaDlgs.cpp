@@ -1,35 +1,35 @@
 #include "src/formulakit/SmallFormulaDlgs.h"
 
 #include "src/formulakit/FormulaDlgTemplates.h"
-#include "src/formulakit/FormulaResources.h"
+#include "src/formulakit/FormulaTree.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
 
 #include "platform/core/WipeString.h"
 #include "platform/afx/DataExchange.h"
+#include "platform/afx/ListCtrl.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/TreeCtrl.h"
-#include "platform/gdi/Icon.h"
 
 IMPLEMENT_DYNAMIC(CDlgSelectIndicator, CMyDialog)
 IMPLEMENT_DYNAMIC(CDlgInputPassword, CMyDialog)
-IMPLEMENT_DYNAMIC(CAxeValueDlg, CMyDialog)
-IMPLEMENT_DYNAMIC(CExpressionDlg, CMyDialog)
+IMPLEMENT_DYNAMIC(CFormulaItemDlg, CMyDialog)
+IMPLEMENT_DYNAMIC(CAxeValueDlg, CFormulaItemDlg)
+IMPLEMENT_DYNAMIC(CExpressionDlg, CFormulaItemDlg)
 
-namespace {
+using namespace formulakit;
 
-// Images of the indicator tree.
-enum TreeImage { kImageRoot = 0, kImageGroup = 1, kImageSystem = 2, kImageUser = 3 };
+namespace formulakit {
 
-// The groups of the technical indicators, in code order.
-const char* GroupLabel(int code) {
-    static const char* const labels[] = {"大盘指标", "趋向指标", "反趋向指标", "能量指标", "量价指标",
-                                         "压力支撑", "特色指标", nullptr,      "自定指标"};
-    return code == 7 ? formulakit::kIndexFamilyGroupName : labels[code];
+int SelectedListRow(const CListCtrl& list, INT_PTR count) {
+    POSITION pos = list.GetFirstSelectedItemPosition();
+    if (!pos) return -1;
+    const int row = list.GetNextSelectedItem(pos);
+    return row >= 0 && row < count ? row : -1;
 }
 
-}  // namespace
+}  // namespace formulakit
 
 // ---- CDlgSelectIndicator --------------------------------------------------------------------
 
@@ -68,16 +68,7 @@ void CDlgSelectIndicator::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CDlgSelectIndicator::OnInitDialog() {
     CMyDialog::OnInitDialog();
-    m_imageList.DeleteImageList();
-    m_imageList.Create(16, 16, ILC_MASK | ILC_COLORDDB, 4, 0);
-    const HINSTANCE module = formulakit::ResourceModule();
-    for (UINT id : {formulakit::IDI_TREE_ROOT, formulakit::IDI_TREE_GROUP, formulakit::IDI_TREE_SYSTEM,
-                    formulakit::IDI_LINE_NAME}) {
-        HICON icon = ::LoadIcon(module, MAKEINTRESOURCE(id));
-        if (icon) m_imageList.Add(icon);
-    }
-    m_tree.SetImageList(&m_imageList, TVSIL_NORMAL);
-    m_tree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+    SetFormulaTreeImages(m_tree, m_imageList, 4, 0);
     InitIndicatorTree();
     return TRUE;
 }
@@ -97,24 +88,17 @@ void CDlgSelectIndicator::InitIndicatorTree() {
         mode = Mode::MainChart;
         rootLabel = "主图指标";
     }
-    const HTREEITEM root = m_tree.InsertItem(rootLabel, kImageRoot, kImageRoot);
+    const HTREEITEM root = m_tree.InsertItem(rootLabel, kTreeImageRoot, kTreeImageRoot);
     const bool markSystem = mode == Mode::Candles || mode == Mode::Systems;
+    // No lock image here: the picker's list has the first four images only.
     auto addFormula = [&](CIndicator* ind, HTREEITEM parent) {
-        CString label;
-        if (!ind->m_SysIndex)
-            label.Format("%s %s(用户)", ind->m_strName.GetString(), ind->m_strDesc.GetString());
-        else if (markSystem)
-            label.Format("%s %s(系统)", ind->m_strName.GetString(), ind->m_strDesc.GetString());
-        else
-            label.Format("%s %s", ind->m_strName.GetString(), ind->m_strDesc.GetString());
-        const int image = ind->m_SysIndex ? kImageSystem : kImageUser;
-        const HTREEITEM item = m_tree.InsertItem(label, image, image, parent);
-        m_tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(ind));
+        const char* format = !ind->m_SysIndex ? "%s %s(用户)" : markSystem ? "%s %s(系统)" : "%s %s";
+        InsertFormulaItem(m_tree, parent, ind, format, ind->m_SysIndex ? kTreeImageSystem : kTreeImageUser);
     };
     if (mode == Mode::Technical) {
-        for (int code = 0; code <= 8; ++code) {
-            const char* label = GroupLabel(code);
-            const HTREEITEM group = m_tree.InsertItem(label, kImageGroup, kImageGroup, root);
+        for (int code = 0; code < kTechnicalGroupCount; ++code) {
+            const char* label = TechnicalGroupLabel(code);
+            const HTREEITEM group = m_tree.InsertItem(label, kTreeImageGroup, kTreeImageGroup, root);
             const short subType = g_MyGetIndicatorType(label);
             for (INT_PTR k = 0; k < g_MyIndicatorArray.GetSize(); ++k) {
                 CIndicator* ind = g_MyIndicatorArray[k];
@@ -146,8 +130,7 @@ void CDlgSelectIndicator::InitIndicatorTree() {
 }
 
 CIndicator* CDlgSelectIndicator::ItemIndicator(HTREEITEM item) const {
-    if (!item || !m_tree.GetSafeHwnd()) return nullptr;
-    return reinterpret_cast<CIndicator*>(m_tree.GetItemData(item));
+    return TreeItemIndicator(m_tree, item);
 }
 
 void CDlgSelectIndicator::OnOK() {
@@ -205,28 +188,40 @@ void CDlgInputPassword::OnOK() {
     EndDialog(IDOK);
 }
 
-// ---- CAxeValueDlg ---------------------------------------------------------------------------
+// ---- CFormulaItemDlg ------------------------------------------------------------------------
 
-CAxeValueDlg::CAxeValueDlg(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    m_lpDialogTemplate = &formulakit::AxeValueTemplate();
+CFormulaItemDlg::CFormulaItemDlg(UINT nIDTemplate, const platform::ui::DialogTemplate& dialogTemplate,
+                                 CWnd* pParent)
+    : CMyDialog(nIDTemplate, pParent) {
+    m_lpDialogTemplate = &dialogTemplate;
 }
 
-CAxeValueDlg::~CAxeValueDlg() = default;
+CFormulaItemDlg::~CFormulaItemDlg() = default;
 
-void CAxeValueDlg::DoDataExchange(CDataExchange* pDX) {
+void CFormulaItemDlg::DoDataExchange(CDataExchange* pDX) {
     CMyDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_EDIT_VALUE, m_edit);
     DDX_Control(pDX, IDOK, m_btnOK);
     DDX_Control(pDX, IDCANCEL, m_btnCancel);
-    DDX_Text(pDX, IDC_EDIT_VALUE, m_nValue);
-    DDX_Check(pDX, IDC_CHECK_CRITICAL, m_bCritical);
 }
 
-BOOL CAxeValueDlg::OnInitDialog() {
+BOOL CFormulaItemDlg::OnInitDialog() {
     CMyDialog::OnInitDialog();
     CenterWindow();
     SetWindowText(m_strTitle);
     return TRUE;
+}
+
+// ---- CAxeValueDlg ---------------------------------------------------------------------------
+
+CAxeValueDlg::CAxeValueDlg(CWnd* pParent) : CFormulaItemDlg(IDD, formulakit::AxeValueTemplate(), pParent) {}
+
+CAxeValueDlg::~CAxeValueDlg() = default;
+
+void CAxeValueDlg::DoDataExchange(CDataExchange* pDX) {
+    CFormulaItemDlg::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_EDIT_VALUE, m_edit);
+    DDX_Text(pDX, IDC_EDIT_VALUE, m_nValue);
+    DDX_Check(pDX, IDC_CHECK_CRITICAL, m_bCritical);
 }
 
 void CAxeValueDlg::OnOK() {
@@ -241,26 +236,16 @@ void CAxeValueDlg::OnOK() {
 
 // ---- CExpressionDlg -------------------------------------------------------------------------
 
-CExpressionDlg::CExpressionDlg(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    m_lpDialogTemplate = &formulakit::ExpressionTemplate();
-}
+CExpressionDlg::CExpressionDlg(CWnd* pParent)
+    : CFormulaItemDlg(IDD, formulakit::ExpressionTemplate(), pParent) {}
 
 CExpressionDlg::~CExpressionDlg() = default;
 
 void CExpressionDlg::DoDataExchange(CDataExchange* pDX) {
-    CMyDialog::DoDataExchange(pDX);
+    CFormulaItemDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_EDIT_NAME, m_editName);
     DDX_Control(pDX, IDC_EDIT_EXPRESSION, m_editExpression);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
     DDX_Text(pDX, IDC_EDIT_NAME, m_strName);
     DDX_Text(pDX, IDC_EDIT_EXPRESSION, m_strExpression);
     DDX_Radio(pDX, IDC_RADIO_STYLE, m_nStyle);
-}
-
-BOOL CExpressionDlg::OnInitDialog() {
-    CMyDialog::OnInitDialog();
-    CenterWindow();
-    SetWindowText(m_strTitle);
-    return TRUE;
 }

@@ -6,6 +6,9 @@
 //                        indicators by group, main-chart overlays, trading systems or
 //                        coloured-candle formulas)
 //   CDlgInputPassword    "请输入密码": the typed text of a formula's password
+//   CFormulaItemDlg      the base of the dialogs of one item of a formula's lists: the caller
+//                        names the item in m_strTitle, the caption; the dialog opens centred
+//                        with skinned OK and Cancel buttons
 //   CAxeValueDlg         "坐标线位置": one axis-line value (0 to 10000) and its critical mark
 //   CExpressionDlg       one output line: name, expression and drawing style
 
@@ -19,6 +22,18 @@
 #include "platform/core/CString.h"
 
 class CIndicator;
+class CListCtrl;
+
+namespace platform::ui {
+struct DialogTemplate;
+}
+
+namespace formulakit {
+
+// The first selected row of a list when it lies within count elements; -1 otherwise.
+int SelectedListRow(const CListCtrl& list, INT_PTR count);
+
+}  // namespace formulakit
 
 class CDlgSelectIndicator : public CMyDialog, public IDlgSelectIndicator {
     DECLARE_DYNAMIC(CDlgSelectIndicator)
@@ -84,7 +99,26 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
 
-class CAxeValueDlg : public CMyDialog {
+class CFormulaItemDlg : public CMyDialog {
+    DECLARE_DYNAMIC(CFormulaItemDlg)
+
+public:
+    ~CFormulaItemDlg() override;
+
+    // Centres the dialog and puts m_strTitle in its caption.
+    BOOL OnInitDialog() override;
+
+    CString m_strTitle;
+    CmyXPButton m_btnOK;
+    CmyXPButton m_btnCancel;
+
+protected:
+    CFormulaItemDlg(UINT nIDTemplate, const platform::ui::DialogTemplate& dialogTemplate, CWnd* pParent);
+    // Binds OK and Cancel; a derived dialog binds its own fields after this.
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+class CAxeValueDlg : public CFormulaItemDlg {
     DECLARE_DYNAMIC(CAxeValueDlg)
 
 public:
@@ -96,22 +130,18 @@ public:
     explicit CAxeValueDlg(CWnd* pParent = nullptr);
     ~CAxeValueDlg() override;
 
-    BOOL OnInitDialog() override;
     // Values above 10000 are refused with a message and end the dialog with IDCANCEL.
     void OnOK() override;
 
     int m_nValue = 0;
     int m_bCritical = 0;
-    CString m_strTitle;
     CXPEditBox m_edit;
-    CmyXPButton m_btnOK;
-    CmyXPButton m_btnCancel;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
 
-class CExpressionDlg : public CMyDialog {
+class CExpressionDlg : public CFormulaItemDlg {
     DECLARE_DYNAMIC(CExpressionDlg)
 
 public:
@@ -124,16 +154,11 @@ public:
     explicit CExpressionDlg(CWnd* pParent = nullptr);
     ~CExpressionDlg() override;
 
-    BOOL OnInitDialog() override;
-
     CString m_strName;
     CString m_strExpression;
     int m_nStyle = 0;
-    CString m_strTitle;
     CXPEditBox m_editName;
     CXPEditBox m_editExpression;
-    CmyXPButton m_btnOK;
-    CmyXPButton m_btnCancel;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -7,6 +7,7 @@
 
 #include "src/formulakit/EvalSupport.h"
 #include "src/formulakit/FormulaNames.h"
+#include "src/formulakit/SeriesArg.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/blocksets/Group.h"
@@ -102,17 +103,17 @@ BYTE CIndicator::ReadSTRCAT(int, float*, short& first, short& last, BYTE, BYTE&,
     if (code) return code;
 
     // The text of the output line named by the raw text from its first non-blank character up
-    // to the stop character (blanks included).
-    const auto appendLine = [&](const char* from, char stop, const char** end) -> BYTE {
+    // to the stop character (blanks included); the cursor then goes behind the stop character.
+    const auto appendLine = [&](const char* from, char stop) -> BYTE {
         while (*from == ' ') ++from;
         const char* to = from;
         while (*to && *to != stop) ++to;
-        *end = to;
         const CString name(from, std::min(static_cast<int>(to - from), kMaxLiteral));
         const CExpression* named = Find(name);
         if (!named) return kErrNotLine;
         if (!named->m_bValid) return kErrUndefined;
         line->m_strText += named->m_strText;
+        m_pCur = const_cast<char*>(*to ? to + 1 : to);
         return kOk;
     };
     // Evaluates a piece with the line; it is a text call when the line's text changed (its
@@ -131,6 +132,13 @@ BYTE CIndicator::ReadSTRCAT(int, float*, short& first, short& last, BYTE, BYTE&,
         line->m_strText += text;
         return kOk;
     };
+    // The literal that ends the call: the cursor goes behind the ")".
+    const auto appendLastLiteral = [&]() -> BYTE {
+        const BYTE literalCode = appendLiteral();
+        if (literalCode) return literalCode;
+        SkipPastClose(*this);
+        return kOk;
+    };
 
     SkipBlanks(*this);
     if (*m_pCur == '\'') {
@@ -138,42 +146,24 @@ BYTE CIndicator::ReadSTRCAT(int, float*, short& first, short& last, BYTE, BYTE&,
         if (code) return code;
         SkipBlanks(*this);
         if (*m_pCur == ',') ++m_pCur;
-        if (*m_pCur == '\'') {
-            code = appendLiteral();
-            if (code) return code;
-            SkipPastClose(*this);
-            return kOk;
-        }
+        if (*m_pCur == '\'') return appendLastLiteral();
         char* const bStart = m_pCur;
         // A text call leaves the cursor on STRCAT's ")" for the caller.
         if (textCall(false)) return kOk;
-        const char* end = nullptr;
-        code = appendLine(bStart, ')', &end);
-        if (code) return code;
-        m_pCur = const_cast<char*>(*end ? end + 1 : end);
-        return kOk;
+        return appendLine(bStart, ')');
     }
 
     char* const aStart = m_pCur;
     if (!textCall(false)) {
-        const char* end = nullptr;
-        code = appendLine(aStart, ',', &end);
+        code = appendLine(aStart, ',');
         if (code) return code;
-        m_pCur = const_cast<char*>(*end ? end + 1 : end);
     }
     SkipBlanks(*this);
-    if (*m_pCur == '\'') {
-        code = appendLiteral();
-        if (code) return code;
-        SkipPastClose(*this);
-        return kOk;
-    }
+    if (*m_pCur == '\'') return appendLastLiteral();
     char* const bStart = m_pCur;
     if (!textCall(true)) {
-        const char* end = nullptr;
-        code = appendLine(bStart, ')', &end);
+        code = appendLine(bStart, ')');
         if (code) return code;
-        m_pCur = const_cast<char*>(*end ? end + 1 : end);
     }
     AdvanceToClose(*this, 10);
     return kOk;
@@ -185,21 +175,17 @@ BYTE CIndicator::ReadCON2STR(int, float* result, short& first, short& last, BYTE
     if (!line) return kOk;
     BYTE code = OpenArgs(*this, 1);
     if (code) return code;
-    FloatArray x(*this);
-    short fX = first, lX = last;
-    BYTE tX = kModeSeries;
-    code = EvalArg(*this, x, fX, lX, tX, false);
+    SeriesArg x(*this, first, last);
+    code = x.Eval(false);
     if (code) return code;
     if (!(mode & kModeSeries) && x[0] == 0) return kErrNotLine;
-    FloatArray digits(*this);
-    short fN = 0, lN = last;
-    BYTE tN = kModeSeries;
-    code = EvalArg(*this, digits, fN, lN, tN, true);
+    SeriesArg digits(*this, 0, last);
+    code = digits.Eval(true);
     if (code) return code;
     const int d = RoundArg(digits[0]);
 
     const int cells = Cells(*this);
-    const float value = tX ? ((lX >= 0 && lX < cells) ? x[lX] : 0.0f) : x[0];
+    const float value = x.shape ? ((x.last >= 0 && x.last < cells) ? x[x.last] : 0.0f) : x[0];
     static const char* const kFormats[] = {"%.0f",  "%.01f", "%.02f", "%.03f", "%.04f",
                                            "%.05f", "%.06f", "%.07f", "%.08f"};
     const char* format = d < 0 ? kFormats[2] : kFormats[std::min(d, 8)];
@@ -209,7 +195,7 @@ BYTE CIndicator::ReadCON2STR(int, float* result, short& first, short& last, BYTE
     line->m_nStyle = kTextLineStyle;
 
     // The numeric result is one number: X at cell 0 when cell 0 lies in X's range.
-    result[0] = (tX == 0 || (fX <= 0 && lX >= 0)) ? x[0] : 0.0f;
+    result[0] = (x.shape == 0 || (x.first <= 0 && x.last >= 0)) ? x[0] : 0.0f;
     shape = 0;
     return kOk;
 }

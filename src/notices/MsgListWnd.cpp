@@ -1,6 +1,7 @@
 #include "src/notices/MsgListWnd.h"
 
 #include "src/notices/SkinButtons.h"
+#include "src/widgets/ListRowHeight.h"
 
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
@@ -134,19 +135,11 @@ BOOL CWndWithMyScroll::PreTranslateMessage(MSG* pMsg) {
 
 void CWndWithMyScroll::set_row_height(int height) {
     m_nRowHeight = height;
-    if (!GetSafeHwnd()) return;
-    CRect rc;
-    GetWindowRect(&rc);
-    WINDOWPOS position{};
-    position.hwnd = m_hWnd;
-    position.cx = rc.Width();
-    position.cy = rc.Height();
-    position.flags = SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOOWNERZORDER | SWP_NOZORDER;
-    SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+    widgets::RemeasureListRows(this);
 }
 
 void CWndWithMyScroll::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
-    if (m_nRowHeight > 0) lpMeasureItemStruct->itemHeight = static_cast<UINT>(m_nRowHeight);
+    widgets::MeasureListRow(lpMeasureItemStruct, m_nRowHeight);
 }
 
 BOOL CWndWithMyScroll::OnEraseBkgnd(CDC* pDC) {

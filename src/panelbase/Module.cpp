@@ -86,21 +86,11 @@ int CModule::OnUpdateMenu(CCmdUI*) {
 void CModule::ChangeInd() {}
 void CModule::Review(LONG) {}
 
-// Review mode replays the day's snapshots: the module drops its live subscriptions and a
-// derived Review applies the holder's records from m_nReviewPos up to the time it is given.
 void CModule::StartReview() {
-    panelbase::TakeReviewHolder(m_lStockID, m_pReviewData, m_lReviewHolderStockID);
-    RemoveData(1);
-    m_bReview = 1;
-    m_nReviewStamp = 1;
-    m_nReviewPos = 0;
-    m_lReviewTime = 0;
+    panelbase::StartReviewMode(*this, m_lReviewHolderStockID);
 }
-
 void CModule::EndReview() {
-    m_bReview = 0;
-    panelbase::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
-    RequestData();
+    panelbase::EndReviewMode(*this, m_lReviewHolderStockID);
 }
 
 void CModule::BeforeReShow() {}

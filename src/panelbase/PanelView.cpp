@@ -64,19 +64,12 @@ int CPanelView::KeyDown(UINT) {
 void CPanelView::AddMenu(CMenu*, CPoint) {}
 
 void CPanelView::EndReview() {
-    m_bReview = 0;
-    panelbase::ReleaseReviewHolder(m_pReviewData, m_lReviewHolderStockID);
-    RequestData();
+    panelbase::EndReviewMode(*this, m_lReviewHolderStockID);
 }
 
 void CPanelView::StartReview() {
     if (!m_bPopupSuspended && m_hWnd) Invalidate(TRUE);
-    panelbase::TakeReviewHolder(m_lStockID, m_pReviewData, m_lReviewHolderStockID);
-    RemoveData(1);
-    m_bReview = 1;
-    m_nReviewStamp = 1;
-    m_nReviewPos = 0;
-    m_lReviewTime = 0;
+    panelbase::StartReviewMode(*this, m_lReviewHolderStockID);
 }
 
 void CPanelView::Review(LONG) {}

@@ -16,4 +16,29 @@ void TakeReviewHolder(LONG stockId, CDataMng*& holder, LONG& holderStockId);
 // Gives the holder back to its stock when that stock still holds it; holder becomes null.
 void ReleaseReviewHolder(CDataMng*& holder, LONG& holderStockId);
 
+// Review mode of a module or a panel view, which keep the same review fields by name (each in
+// its own place among its members) and the same data protocol. holderStockId is the page's
+// private record of the stock its holder came from.
+//
+// Review mode replays the day's snapshots: the page takes its stock's replay holder, drops its
+// live subscriptions (RemoveData(1)), and a derived Review then applies the holder's records
+// from m_nReviewPos up to the time it is given.
+template <class Page>
+void StartReviewMode(Page& page, LONG& holderStockId) {
+    TakeReviewHolder(page.m_lStockID, page.m_pReviewData, holderStockId);
+    page.RemoveData(1);
+    page.m_bReview = 1;
+    page.m_nReviewStamp = 1;
+    page.m_nReviewPos = 0;
+    page.m_lReviewTime = 0;
+}
+
+// Review mode off: the holder goes back to its stock and the live data is asked for again.
+template <class Page>
+void EndReviewMode(Page& page, LONG& holderStockId) {
+    page.m_bReview = 0;
+    ReleaseReviewHolder(page.m_pReviewData, holderStockId);
+    page.RequestData();
+}
+
 }  // namespace panelbase

@@ -1,13 +1,12 @@
 #include "src/quotepanels/BargainModule.h"
 
 #include "src/quotepanels/QuoteWire.h"
+#include "src/quotepanels/TickPage.h"
 
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
 #include "src/appstate/SysConfig.h"
-#include "src/datalink/CommData.h"
-#include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -23,21 +22,12 @@
 
 using namespace quotepanels;
 
-CBargainModule::CBargainModule() {
-    m_dwTickID = static_cast<DWORD>(g_MyGetControlID());
-    m_dwGjsTickID = static_cast<DWORD>(g_MyGetControlID());
-    m_dwGjsQuoteID = static_cast<DWORD>(g_MyGetControlID());
+CBargainModule::CBargainModule() : CTickListModule(kGjsPushKind) {
+    m_fPreClose = 1.0f;
     CreateListTitleFont(m_fontTitle);
 }
 
 CBargainModule::~CBargainModule() = default;
-
-CClientSocket* CBargainModule::QuoteSession() const {
-    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
-}
-CClientSocket* CBargainModule::GjsSession() const {
-    return m_pChildView ? &m_pChildView->m_GJSDataSocket : nullptr;
-}
 
 const tagBargainTick* CBargainModule::Tick(int index) const {
     if (index < m_nLoadedFrom || index >= m_nLoadedTo || index < 0 ||
@@ -61,36 +51,13 @@ void CBargainModule::SetStockID(LONG lStockID) {
     CModule::SetStockID(lStockID);
     Reset();
     m_bPrice3Decimal = m_bHandUnit = m_bZQ = 0;
-    CStock* stock = g_MyGetStock(lStockID);
+    const CStock* stock = g_MyGetStock(lStockID);
     if (!stock) return;
-    m_bGjs = (stock->m_cMarket == 3 || stock->m_cMarket == 4) ? 1 : 0;
+    TakeStockTraits(*stock);
     if (m_bGjs) RequestGjsQuote();
-    m_bPrice3Decimal = stock->IsPrice3Decimal();
-    m_bHandUnit = stock->IsHandUnit();
-    m_bZQ = stock->IsZQ();
-    m_fPreClose = stock->GetValue(0);
 }
 
 // ---- Quote server ----------------------------------------------------------------------------------
-
-void CBargainModule::RequestData() {
-    if (m_bGjs) {
-        RequestGjsTicks();
-        return;
-    }
-    RequestTicks(QuoteSession(), m_dwTickID, m_lStockID, m_nWanted);
-}
-
-void CBargainModule::ProcData(int nRedraw) {
-    if (m_bGjs) {
-        ProcGjsTicks(nRedraw);
-        ProcGjsQuote(nRedraw);
-        return;
-    }
-    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwTickID);
-    if (!slot) return;
-    ReadTickReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nRedraw);
-}
 
 bool CBargainModule::ReadTickReply(const char* body, size_t length, int redraw) {
     // Everything is read and checked before anything changes.
@@ -117,24 +84,8 @@ bool CBargainModule::ReadTickReply(const char* body, size_t length, int redraw) 
 }
 
 bool CBargainModule::UpdateTotal(int total) {
-    if (m_nTotal < 0) {
-        m_nTotal = total;
-        m_nFirstShown = total;
-        NormalisePage();
-        m_nLoadedFrom = m_nTotal;
-        return false;
-    }
-    if (total <= m_nTotal) return false;
-    const int old = m_nTotal;
-    m_nTotal = total;
-    if (m_nEndShown != old) return false;
-    if (m_nFirstShown + m_nRowsPerPage < m_nTotal) {
-        m_nFirstShown = m_nTotal;
-        NormalisePage();
-        return true;
-    }
-    m_nEndShown = m_nTotal;
-    return false;
+    return TakeTickTotal({m_nTotal, m_nFirstShown, m_nEndShown, m_nLoadedFrom, m_nRowsPerPage}, total,
+                         m_nTotal < 0, [this] { NormalisePage(); });
 }
 
 bool CBargainModule::Reserve(int total) {
@@ -142,45 +93,24 @@ bool CBargainModule::Reserve(int total) {
         TRACE("quotepanels: tick list over its cap (%d)\n", total);
         return false;
     }
-    if (static_cast<int>(m_Ticks.size()) < total)
-        m_Ticks.resize(static_cast<size_t>(std::min(total + 50, kMaxTicks)));
+    ReserveTicks(m_Ticks, total);
     return true;
 }
 
 void CBargainModule::RemoveData(int nFlag) {
     RemoveGjsData(0);
-    if (nFlag && QuoteSession()) CancelSlot(*QuoteSession(), m_dwTickID);
+    if (nFlag && quotepanels::ChildQuoteSession()) CancelSlot(*quotepanels::ChildQuoteSession(), m_dwTickID);
 }
 
 // ---- Precious-metals server ------------------------------------------------------------------------
 
-void CBargainModule::RequestGjsTicks() {
-    m_Builder.RequestTicks(GjsSession(), m_dwGjsTickID, m_lStockID);
-}
-
-void CBargainModule::RequestGjsQuote() {
-    CClientSocket* session = GjsSession();
-    if (!session) return;
-    CCommData* slot = FindOrAddSlot(*session, m_dwGjsQuoteID, kGjsSnapshotType, true);
-    if (!slot) return;
-    SendBody(*session, slot, m_dwGjsQuoteID, GjsPushRequestBody(m_lStockID));
-}
-
-void CBargainModule::ProcGjsTicks(int redraw) {
-    TickBatch batch;
-    std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromTickSlot(GjsSession(), m_dwGjsTickID, batch, ticks)) MergeTicks(redraw, batch, ticks);
-}
-
-void CBargainModule::ProcGjsQuote(int redraw) {
-    TickBatch batch;
-    std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromQuoteSlot(GjsSession(), m_dwGjsQuoteID, m_lStockID, m_nLoadedTo >= 1, batch, ticks))
-        MergeTicks(redraw, batch, ticks);
-}
-
 void CBargainModule::RemoveGjsData(int) {
-    if (GjsSession()) CancelSlot(*GjsSession(), m_dwGjsQuoteID);
+    if (quotepanels::ChildGjsSession()) CancelSlot(*quotepanels::ChildGjsSession(), m_dwGjsQuoteID);
+}
+
+void CBargainModule::TakeGjsBatch(int redraw, const TickBatch& batch,
+                                  const std::vector<tagBargainTick>& ticks) {
+    MergeTicks(redraw, batch, ticks);
 }
 
 void CBargainModule::MergeTicks(int redraw, const TickBatch& batch,
@@ -256,13 +186,7 @@ int CBargainModule::KeyDown(UINT nChar) {
     m_nFirstShown = first;
     NormalisePage();
     if (m_nFirstShown == before) return 1;
-    const int remembered = m_nWanted;
-    UpdateWanted();
-    if (m_nWanted > remembered) {
-        RequestData();
-    } else {
-        m_nWanted = remembered;  // paging never shrinks what is asked for
-    }
+    if (GrowWanted(m_nWanted, m_nTotal, m_nFirstShown)) RequestData();
     RepaintAll();
     return 1;
 }

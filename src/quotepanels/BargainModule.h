@@ -12,14 +12,11 @@
 // Bounds: a reply whose records do not lie inside its body is dropped whole; the array never
 // grows past kMaxTicks records.
 
-#include "src/panelbase/Module.h"
-#include "src/quotepanels/TickBuilder.h"
+#include "src/quotepanels/TickListModule.h"
 
 #include "platform/core/WinDef.h"
 
 #include <vector>
-
-class CClientSocket;
 
 constexpr UINT ID_BARGAIN_PAGE_UP = 34000;
 constexpr UINT ID_BARGAIN_PAGE_DOWN = 34001;
@@ -40,7 +37,7 @@ bool IsPageKey(UINT nChar);
 void CreateListTitleFont(CFont& font);
 }  // namespace quotepanels
 
-class CBargainModule : public CModule {
+class CBargainModule : public CTickListModule {
 public:
     CBargainModule();
     ~CBargainModule() override;
@@ -50,9 +47,7 @@ public:
     void Size(CRect rc) override;
     // Page Up/Up, Page Down/Down, Home, End: 1 when taken.
     int KeyDown(UINT nChar) override;
-    void RequestData() override;
     void RemoveData(int nFlag) override;
-    void ProcData(int nRedraw) override;
     void SetStockID(LONG lStockID) override;
     void AddMenu(CMenu* pMenu, CPoint pt) override;
     int OnCmdMsg(UINT nID) override;
@@ -60,30 +55,19 @@ public:
     // ---- Own operations ---------------------------------------------------------------------
     virtual void MergeTicks(int redraw, const quotepanels::TickBatch& batch,
                             const std::vector<quotepanels::tagBargainTick>& ticks);
-    virtual void ProcGjsTicks(int redraw);
-    virtual void ProcGjsQuote(int redraw);
-    virtual void RequestGjsTicks();
-    virtual void RequestGjsQuote();
     virtual void RemoveGjsData(int unused);
     // One page per notch: Page Down when the 16-bit value is negative, else Page Up.
     virtual void WheelScroll(int wheel);
 
-    // Reads a 2007 reply body of the quote server; false when it was dropped.
-    bool ReadTickReply(const char* body, size_t length, int redraw);
+    // CTickListModule overrides
+    bool ReadTickReply(const char* body, size_t length, int redraw) override;
+
     // Brings first shown onto a page the list can show and sets end shown.
     void NormalisePage();
     void UpdateWanted();
     const quotepanels::tagBargainTick* Tick(int index) const;
 
     // ---- State ------------------------------------------------------------------------------
-    float m_fPreClose = 1.0f;
-    int m_bPrice3Decimal = 0;
-    int m_bHandUnit = 0;
-    int m_bZQ = 0;
-    std::vector<quotepanels::tagBargainTick> m_Ticks;  // its size is the capacity
-    int m_nTotal = -1;
-    int m_nLoadedFrom = 0;
-    int m_nLoadedTo = 0;
     int m_nFirstShown = 0;
     int m_nEndShown = 0;
     int m_nRowsPerPage = 4;
@@ -91,15 +75,15 @@ public:
     int m_nRowsPerColumn = 1;
     int m_nHeaderHeight = 16;
     int m_nRowHeight = 8;
-    int m_nWanted = 0;
-    DWORD m_dwTickID = 0;
-    DWORD m_dwGjsTickID = 0;
-    DWORD m_dwGjsQuoteID = 0;
-    int m_bGjs = 0;
-    quotepanels::CTickBuilder m_Builder;
     // How often the module repainted itself: whole pages and single pushed rows.
     int m_nWholeRepaints = 0;
     int m_nRowRepaints = 0;
+
+protected:
+    // CTickListModule overrides
+    // Merges the batch (MergeTicks).
+    void TakeGjsBatch(int redraw, const quotepanels::TickBatch& batch,
+                      const std::vector<quotepanels::tagBargainTick>& ticks) override;
 
 private:
     void Reset();
@@ -110,8 +94,6 @@ private:
     void RepaintAll();
     void PaintRows(int from, int to);
     void DrawRow(CDC* pDC, int index, bool amounts);
-    CClientSocket* QuoteSession() const;
-    CClientSocket* GjsSession() const;
 
     CFont m_fontTitle;
 };

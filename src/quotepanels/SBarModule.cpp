@@ -1,13 +1,11 @@
 // CSBarModule: the compact latest-trades list's data, paging, locating and replay.
 #include "src/quotepanels/QuoteWire.h"
 #include "src/quotepanels/SBarModules.h"
+#include "src/quotepanels/TickPage.h"
 
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
-#include "src/datalink/CommData.h"
-#include "src/datalink/RequestSlots.h"
-#include "src/datalink/DataHead.h"
 #include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/DataMng.h"
@@ -42,21 +40,12 @@ float ReplayFloat(const char* rec, size_t at) {
 
 }  // namespace
 
-CSBarModule::CSBarModule() {
-    m_dwTickID = static_cast<DWORD>(g_MyGetControlID());
-    m_dwGjsTickID = static_cast<DWORD>(g_MyGetControlID());
-    m_dwGjsQuoteID = static_cast<DWORD>(g_MyGetControlID());
+CSBarModule::CSBarModule() : CTickListModule(kGjsCompactPushKind) {
+    m_nWanted = 10;
     m_pen.CreatePen(PS_SOLID, 0, g_MyUiColor[6]);
 }
 
 CSBarModule::~CSBarModule() = default;
-
-CClientSocket* CSBarModule::QuoteSession() const {
-    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
-}
-CClientSocket* CSBarModule::GjsSession() const {
-    return m_pChildView ? &m_pChildView->m_GJSDataSocket : nullptr;
-}
 
 const tagBargainTick* CSBarModule::Tick(int index) const {
     if (index < 0 || index >= static_cast<int>(m_Ticks.size())) return nullptr;
@@ -83,13 +72,7 @@ void CSBarModule::SetStockID(LONG lStockID) {
     CModule::SetStockID(lStockID);
     m_fPreClose = 0;
     m_bPrice3Decimal = m_bHandUnit = m_bZQ = m_bGjs = 0;
-    if (const CStock* stock = g_MyGetStock(lStockID)) {
-        m_fPreClose = stock->GetValue(0);
-        m_bPrice3Decimal = stock->IsPrice3Decimal();
-        m_bHandUnit = stock->IsHandUnit();
-        m_bZQ = stock->IsZQ();
-        m_bGjs = (stock->m_cMarket == 3 || stock->m_cMarket == 4) ? 1 : 0;
-    }
+    if (const CStock* stock = g_MyGetStock(lStockID)) TakeStockTraits(*stock);
     Reset();
     if (m_bGjs) RequestGjsQuote();
 }
@@ -110,9 +93,7 @@ void CSBarModule::UpdateWanted() {
 }
 
 void CSBarModule::Normalise() {
-    m_nFirst = std::max(m_nFirst, 0);
-    m_nFirst = std::min(m_nFirst, std::max(m_nTotal - m_nRowsPerPage, 0));
-    m_nLast = std::min(m_nFirst + m_nRowsPerPage, m_nTotal);
+    ClampTickPage(m_nFirst, m_nLast, m_nRowsPerPage, m_nTotal);
 }
 
 int CSBarModule::KeyDown(UINT nChar) {
@@ -122,14 +103,10 @@ int CSBarModule::KeyDown(UINT nChar) {
     m_nFirst += nChar == VK_UP ? -m_nRowsPerPage : m_nRowsPerPage;
     Normalise();
     if (m_nFirst == before) return 1;
-    const int remembered = m_nWanted;
-    UpdateWanted();
-    if (m_nWanted > remembered) {
+    if (GrowWanted(m_nWanted, m_nTotal, m_nFirst))
         RequestData();
-    } else {
-        m_nWanted = remembered;
-        if (m_nLoadedFrom <= m_nFirst && m_nLoadedTo >= m_nLast) Repaint();
-    }
+    else if (m_nLoadedFrom <= m_nFirst && m_nLoadedTo >= m_nLast)
+        Repaint();
     return 1;
 }
 
@@ -171,23 +148,12 @@ void CSBarModule::ContinueLocate() {
 
 void CSBarModule::RequestData() {
     if (m_bReview || m_lStockID < 0) return;
-    if (m_bGjs) {
-        RequestGjsTicks();
-        return;
-    }
-    RequestTicks(QuoteSession(), m_dwTickID, m_lStockID, m_nWanted);
+    CTickListModule::RequestData();
 }
 
 void CSBarModule::ProcData(int nFlag) {
     if (m_bReview || m_lStockID < 0) return;
-    if (m_bGjs) {
-        ProcGjsTicks(nFlag);
-        ProcGjsQuote(nFlag);
-        return;
-    }
-    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwTickID);
-    if (!slot) return;
-    ReadTickReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nFlag);
+    CTickListModule::ProcData(nFlag);
 }
 
 bool CSBarModule::TakeTotal(int total) {
@@ -195,25 +161,9 @@ bool CSBarModule::TakeTotal(int total) {
         TRACE("quotepanels: compact list over its cap (%d)\n", total);
         return false;
     }
-    if (m_nTotal <= 0) {
-        m_nTotal = total;
-        m_nFirst = total;
-        Normalise();
-        m_nLoadedFrom = total;
-    } else if (total > m_nTotal) {
-        const int old = m_nTotal;
-        m_nTotal = total;
-        if (m_nLast == old) {
-            if (m_nFirst + m_nRowsPerPage < total) {
-                m_nFirst = total;
-                Normalise();
-            } else {
-                m_nLast = total;
-            }
-        }
-    }
-    if (static_cast<int>(m_Ticks.size()) < m_nTotal)
-        m_Ticks.resize(static_cast<size_t>(std::min(m_nTotal + 50, kMaxTicks)));
+    TakeTickTotal({m_nTotal, m_nFirst, m_nLast, m_nLoadedFrom, m_nRowsPerPage}, total, m_nTotal <= 0,
+                  [this] { Normalise(); });
+    ReserveTicks(m_Ticks, m_nTotal);
     return true;
 }
 
@@ -246,37 +196,17 @@ void CSBarModule::AfterTicks(int start, int end, int redraw) {
 void CSBarModule::RemoveData(int nFlag) {
     if (m_bReview) return;
     RemoveGjsQuote(1);
-    if (nFlag && QuoteSession()) CancelSlot(*QuoteSession(), m_dwTickID);
+    if (nFlag && quotepanels::ChildQuoteSession()) CancelSlot(*quotepanels::ChildQuoteSession(), m_dwTickID);
 }
 
 // ---- Precious-metals server ------------------------------------------------------------------------
 
-void CSBarModule::RequestGjsTicks() {
-    m_Builder.RequestTicks(GjsSession(), m_dwGjsTickID, m_lStockID);
-}
-
-void CSBarModule::RequestGjsQuote() {
-    CClientSocket* session = GjsSession();
-    CCommData* slot = session ? FindOrAddSlot(*session, m_dwGjsQuoteID, kGjsSnapshotType, true) : nullptr;
-    if (!slot) return;
-    SendBody(*session, slot, m_dwGjsQuoteID, GjsPushRequestBody(m_lStockID, kGjsCompactPushKind));
-}
-
 void CSBarModule::RemoveGjsQuote(int flag) {
-    if (flag && GjsSession()) CancelSlot(*GjsSession(), m_dwGjsQuoteID);
+    if (flag && quotepanels::ChildGjsSession()) CancelSlot(*quotepanels::ChildGjsSession(), m_dwGjsQuoteID);
 }
 
-void CSBarModule::ProcGjsTicks(int redraw) {
-    TickBatch batch;
-    std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromTickSlot(GjsSession(), m_dwGjsTickID, batch, ticks)) ApplyTicks(redraw, batch, ticks);
-}
-
-void CSBarModule::ProcGjsQuote(int redraw) {
-    TickBatch batch;
-    std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromQuoteSlot(GjsSession(), m_dwGjsQuoteID, m_lStockID, m_nLoadedTo >= 1, batch, ticks))
-        ApplyTicks(redraw, batch, ticks);
+void CSBarModule::TakeGjsBatch(int redraw, const TickBatch& batch, const std::vector<tagBargainTick>& ticks) {
+    ApplyTicks(redraw, batch, ticks);
 }
 
 void CSBarModule::ApplyTicks(int redraw, const TickBatch& batch, const std::vector<tagBargainTick>& ticks) {

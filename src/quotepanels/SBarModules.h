@@ -12,13 +12,12 @@
 // reply, with a drawn scroll bar whose arrows repeat on the owner's timers 1 and 2.
 
 #include "src/panelbase/Module.h"
-#include "src/quotepanels/TickBuilder.h"
+#include "src/quotepanels/TickListModule.h"
 
 #include "platform/gdi/GdiClasses.h"
 
 #include <vector>
 
-class CClientSocket;
 class CDataMng;
 
 namespace quotepanels {
@@ -35,7 +34,7 @@ int ReplayTrades(CDataMng* data, LONG time, LONG previousTime, int& date, int& p
                  std::vector<tagBargainTick>& ticks, int& count, int cap);
 }  // namespace quotepanels
 
-class CSBarModule : public CModule {
+class CSBarModule : public CTickListModule {
 public:
     CSBarModule();
     ~CSBarModule() override;
@@ -47,6 +46,7 @@ public:
     int KeyDown(UINT nChar) override;
     // Opens the tick-detail page on the module's stock.
     void LButtonDblClk(CPoint pt) override;
+    // Neither asks nor takes anything while replaying or without a stock.
     void RequestData() override;
     void RemoveData(int nFlag) override;
     void ProcData(int nFlag) override;
@@ -59,42 +59,31 @@ public:
     // ---- Own operations -----------------------------------------------------------------------
     virtual void ApplyTicks(int redraw, const quotepanels::TickBatch& batch,
                             const std::vector<quotepanels::tagBargainTick>& ticks);
-    virtual void ProcGjsTicks(int redraw);
-    virtual void ProcGjsQuote(int redraw);
-    virtual void RequestGjsTicks();
-    virtual void RequestGjsQuote();
     virtual void RemoveGjsQuote(int flag);
     // Scrolls the list to the first trade at or after hhmm.
     virtual void LocateBargins(LONG hhmm);
 
-    // Reads a 2007 reply body of the quote server; false when it was dropped.
-    bool ReadTickReply(const char* body, size_t length, int redraw);
+    // CTickListModule overrides
+    bool ReadTickReply(const char* body, size_t length, int redraw) override;
+
     const quotepanels::tagBargainTick* Tick(int index) const;
 
     // ---- State ------------------------------------------------------------------------------
-    float m_fPreClose = 0;
-    int m_bPrice3Decimal = 0;
-    int m_bHandUnit = 0;
-    int m_bZQ = 0;
-    int m_bGjs = 0;
-    std::vector<quotepanels::tagBargainTick> m_Ticks;  // its size is the capacity
-    int m_nTotal = -1;
-    int m_nLoadedFrom = 0;  // lowest loaded index
-    int m_nLoadedTo = 0;    // highest loaded index, exclusive
-    int m_nFirst = 0;       // first trade on the page
-    int m_nLast = 0;        // one past the last trade on the page
+    int m_nFirst = 0;  // first trade on the page
+    int m_nLast = 0;   // one past the last trade on the page
     int m_nRowsPerPage = 10;
     int m_nRowHeight = 13;
-    int m_nWanted = 10;      // newest trades asked for
     LONG m_lLocateTime = 0;  // hhmmss the list is moving to; 0 none
     int m_bContinuous = 0;   // the last reply's continuity flag
-    DWORD m_dwTickID = 0;
-    DWORD m_dwGjsTickID = 0;
-    DWORD m_dwGjsQuoteID = 0;
-    quotepanels::CTickBuilder m_Builder;
     int m_nReviewDate = -1;
     // How often the module repainted itself.
     int m_nRepaints = 0;
+
+protected:
+    // CTickListModule overrides
+    // Applies the batch (ApplyTicks).
+    void TakeGjsBatch(int redraw, const quotepanels::TickBatch& batch,
+                      const std::vector<quotepanels::tagBargainTick>& ticks) override;
 
 private:
     void Reset();
@@ -108,8 +97,6 @@ private:
     void ContinueLocate();
     void Repaint();
     void DrawRow(CDC* pDC, int row, const quotepanels::tagBargainTick& tick, bool amounts);
-    CClientSocket* QuoteSession() const;
-    CClientSocket* GjsSession() const;
 
     CPen m_pen;
 };

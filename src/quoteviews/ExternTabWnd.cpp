@@ -11,8 +11,6 @@
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/quotepanels/DaPanMaLiBiao.h"
 #include "src/shellhost/ChildView.h"
-#include "src/stockdb/Stock.h"
-#include "src/stockdb/StockTable.h"
 
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
@@ -94,13 +92,7 @@ std::vector<CQuoteTableTabItem> CExternTabMoudle::ItemsFor(LONG hqType) {
 }
 
 int CExternTabMoudle::ShowModeOf(LONG stockId) {
-    const CStock* stock = g_MyGetStock(stockId);
-    if (!stock) return kOrdinary;
-    int mode = kOrdinary;
-    if (quoteviews::IsIndexLike(stock)) mode = kIndexOrBlock;
-    if (stock->IsFund()) mode = kFund;
-    if (stock->m_dwType & STOCK_GJS) mode = kMetals;
-    return mode;
+    return static_cast<int>(quoteviews::SideStockKindOf(stockId));
 }
 
 int CExternTabMoudle::ChipTabIndex() const {

@@ -44,6 +44,7 @@ class CExternTabMoudle : public CSideStripMoudle {
     DECLARE_DYNAMIC(CExternTabMoudle)
 
 public:
+    // The values of quoteviews::SideStockKind.
     enum ShowMode { kOrdinary = 0, kIndexOrBlock = 1, kFund = 2, kMetals = 3 };
     static constexpr int kStripHeight = 17;
     static constexpr int kGaugeHeight = 375;

@@ -5,8 +5,6 @@
 #include "outside/auxfeed/AuxfeedPanels.h"
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/ChildView.h"
-#include "src/stockdb/Stock.h"
-#include "src/stockdb/StockTable.h"
 
 #include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
@@ -58,13 +56,7 @@ void CGJSExternTabMoudle::OnSize(UINT nType, int cx, int cy) {
 }
 
 int CGJSExternTabMoudle::KindOf(LONG stockId) {
-    const CStock* stock = g_MyGetStock(stockId);
-    if (!stock) return kOther;
-    int kind = kOther;
-    if (quoteviews::IsIndexLike(stock)) kind = kIndexLike;
-    if (stock->IsFund()) kind = kFund;
-    if (stock->m_dwType & STOCK_GJS) kind = kMetals;
-    return kind;
+    return static_cast<int>(quoteviews::SideStockKindOf(stockId));
 }
 
 void CGJSExternTabMoudle::Layout() {

@@ -17,7 +17,7 @@ class CGJSExternTabMoudle : public CSideStripMoudle {
     DECLARE_DYNAMIC(CGJSExternTabMoudle)
 
 public:
-    // Stock kinds; later tests win (an index fund is a fund).
+    // Stock kinds, the values of quoteviews::SideStockKind; later tests win (an index fund is a fund).
     enum Kind { kOther = 0, kIndexLike = 1, kFund = 2, kMetals = 3 };
     static constexpr UINT kBoardId = 2000;
     static constexpr UINT kTradesId = 2001;

@@ -113,17 +113,20 @@ int CMainHQMoudle::KeyUp(UINT nChar) {
 void CMainHQMoudle::RebuildGroupFor(const CStock* stock) {
     const DWORD type = stock ? stock->m_dwType : 0;
     if (type & (kIndustryIndex | kRegionIndex | kConceptIndex)) {
-        m_Group.m_dwType = kIndustryIndex;
-        m_Group.m_strClassName = "Talmere指数";
-        if (type & kIndustryIndex)
-            m_Group.m_strGroupName = "Talmere行业指数";
-        else if (type & kConceptIndex)
-            m_Group.m_strGroupName = "概念指数";
+        // A region index keeps the group name the page had.
+        const char* name = (type & kIndustryIndex)  ? "Talmere行业指数"
+                           : (type & kConceptIndex) ? "概念指数"
+                                                    : nullptr;
+        SetNavigationGroup(kIndustryIndex, "Talmere指数", name);
     } else {
-        m_Group.m_dwType = 0x823F47F;
-        m_Group.m_strClassName = CGroup::kSystemClass;
-        m_Group.m_strGroupName = "";
+        SetNavigationGroup(0x823F47F, CGroup::kSystemClass, "");
     }
+}
+
+void CMainHQMoudle::SetNavigationGroup(DWORD type, const char* className, const char* groupName) {
+    m_Group.m_dwType = type;
+    m_Group.m_strClassName = className;
+    if (groupName) m_Group.m_strGroupName = groupName;
     m_Group.m_nSortID = 0;
     m_Group.m_cSortDir = 0;
     m_Group.init();

@@ -378,12 +378,7 @@ void CMainHQMoudle::CycleChartSize() {
 int CMainHQMoudle::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CModuleWnd::OnCreate(lpCreateStruct) == -1) return -1;
     m_pPageChildView = m_pChildView;
-    m_Group.m_dwType = 0x23E47E;
-    m_Group.m_strClassName = CGroup::kSystemClass;
-    m_Group.m_strGroupName = "";
-    m_Group.m_nSortID = 0;
-    m_Group.m_cSortDir = 0;
-    m_Group.init();
+    SetNavigationGroup(0x23E47E, CGroup::kSystemClass, "");
     ShowMainChart();
     CreateSidePanels();
     PointInfoBarAt(0);

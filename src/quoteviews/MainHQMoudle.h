@@ -179,6 +179,8 @@ private:
     void SwitchChartMode();
     void FollowLastBar();
     void RebuildGroupFor(const CStock* stock);
+    // The group Page Up/Down step through, unsorted; a null groupName keeps the name it had.
+    void SetNavigationGroup(DWORD type, const char* className, const char* groupName);
     void OpenPage(int type, bool request);
     void Overlay(LONG id, int add);
     void OnPaneEdge(UINT message, HWND panel, LPARAM value);

@@ -2,6 +2,7 @@
 
 #include "src/quotepanels/QuoteWire.h"
 #include "src/quotepanels/SBarModules.h"
+#include "src/quotepanels/TickPage.h"
 
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
@@ -54,10 +55,6 @@ CSBarViewL2Moudle::CSBarViewL2Moudle() {
 
 CSBarViewL2Moudle::~CSBarViewL2Moudle() {
     RemoveData(1);
-}
-
-CClientSocket* CSBarViewL2Moudle::QuoteSession() const {
-    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
 }
 
 const tagBargainTick* CSBarViewL2Moudle::Trade(int position) const {
@@ -204,22 +201,21 @@ L2Cell CSBarViewL2Moudle::Cell(int row, int column) const {
 void CSBarViewL2Moudle::RequestData() {
     if (m_lStockID < 0 || m_bReview) return;
     m_nRequestCount = m_nTotal < 0 ? m_nPage : m_nTotal - m_nViewStart;
-    quotepanels::RequestTicks(QuoteSession(), m_dwDataID, m_lStockID, m_nRequestCount);
+    quotepanels::RequestTicks(quotepanels::ChildQuoteSession(), m_dwDataID, m_lStockID, m_nRequestCount);
 }
 
 void CSBarViewL2Moudle::RemoveData(int nFlag) {
-    if (nFlag && QuoteSession()) CancelSlot(*QuoteSession(), m_dwDataID);
+    if (nFlag && quotepanels::ChildQuoteSession()) CancelSlot(*quotepanels::ChildQuoteSession(), m_dwDataID);
 }
 
 void CSBarViewL2Moudle::ProcData(int nFlag) {
-    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwDataID);
+    CCommData* slot = datalink::TakeReply(quotepanels::ChildQuoteSession(), m_dwDataID);
     if (!slot) return;
     ReadReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nFlag);
 }
 
 void CSBarViewL2Moudle::NormalisePage() {
-    m_nViewStart = std::max(0, std::min(m_nViewStart, std::max(m_nTotal - m_nPage, 0)));
-    m_nViewEnd = std::min(m_nViewStart + m_nPage, m_nTotal);
+    quotepanels::ClampTickPage(m_nViewStart, m_nViewEnd, m_nPage, m_nTotal);
 }
 
 bool CSBarViewL2Moudle::ReadReply(const char* body, size_t length, int redraw) {
@@ -233,25 +229,9 @@ bool CSBarViewL2Moudle::ReadReply(const char* body, size_t length, int redraw) {
     const bool push = reply->push == 1;
 
     // 1. The total, the page window and the capacity.
-    if (m_nTotal < 1) {
-        m_nTotal = reply->total;
-        m_nViewStart = m_nTotal;
-        NormalisePage();
-        m_nFirstLoaded = m_nTotal;
-    } else if (reply->total > m_nTotal) {
-        const int old = m_nTotal;
-        m_nTotal = reply->total;
-        if (m_nViewEnd == old) {
-            if (m_nViewStart + m_nPage < m_nTotal) {
-                m_nViewStart = m_nTotal;
-                NormalisePage();
-            } else {
-                m_nViewEnd = m_nTotal;
-            }
-        }
-    }
-    if (static_cast<int>(m_Trades.size()) < m_nTotal)
-        m_Trades.resize(static_cast<size_t>(std::min(m_nTotal + 50, kMaxTicks)));
+    quotepanels::TakeTickTotal({m_nTotal, m_nViewStart, m_nViewEnd, m_nFirstLoaded, m_nPage}, reply->total,
+                               m_nTotal < 1, [this] { NormalisePage(); });
+    quotepanels::ReserveTicks(m_Trades, m_nTotal);
 
     // 2 to 4. The trades and the held range.
     int start = reply->start;

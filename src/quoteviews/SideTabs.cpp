@@ -6,6 +6,7 @@
 #include "src/quotepanels/SBarView.h"
 #include "src/quotepanels/StockFinanceView.h"
 #include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
 #include "src/widgets/TabWnd.h"
 
 #include "platform/afx/WindowDc.h"
@@ -24,6 +25,16 @@ bool IsIndexLike(const CStock* stock) {
 
 LONG MarketIndexOf(LONG stockId) {
     return stockId < 1000000 ? kShanghaiComposite : kShenzhenComponent;
+}
+
+SideStockKind SideStockKindOf(LONG stockId) {
+    const CStock* stock = g_MyGetStock(stockId);
+    if (!stock) return SideStockKind::Other;
+    SideStockKind kind = SideStockKind::Other;
+    if (IsIndexLike(stock)) kind = SideStockKind::IndexLike;
+    if (stock->IsFund()) kind = SideStockKind::Fund;
+    if (stock->m_dwType & STOCK_GJS) kind = SideStockKind::Metals;
+    return kind;
 }
 
 CRect SideInnerRect(CPanelView* view) {

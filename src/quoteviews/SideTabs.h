@@ -27,6 +27,10 @@ constexpr LONG kShenzhenComponent = 1399001;
 bool IsIndexLike(const CStock* stock);
 // The index chart of a stock: the Shanghai composite below 1000000, else the Shenzhen component.
 LONG MarketIndexOf(LONG stockId);
+// The kind of stock the extended strips choose their tabs by; of the kinds a stock has, the
+// later one counts (a precious-metals fund is Metals). Other for an unknown stock.
+enum class SideStockKind { Other = 0, IndexLike = 1, Fund = 2, Metals = 3 };
+SideStockKind SideStockKindOf(LONG stockId);
 
 // The view's client rectangle less its offsets (left, top added; right, bottom subtracted).
 CRect SideInnerRect(CPanelView* view);

@@ -1,5 +1,6 @@
 #include "src/valueplots/ChartDrawing.h"
 
+#include "src/valueplots/ChartAttr.h"
 #include "src/valueplots/ValueplotsResources.h"
 
 #include "platform/gdi/Dc.h"
@@ -102,6 +103,18 @@ void DrawTitleRule(CDC* dc, const CRect& client, COLORREF colour) {
     dc->MoveTo(client.left, client.top + 32);
     dc->LineTo(client.right, client.top + 32);
     dc->SelectObject(old);
+}
+
+void DrawChartFrame(CDC* dc, const CRect& client, const CRect& plotFill, RatedChartAttr& a,
+                    COLORREF titleColour, const char* title, int stars, const char* explanation) {
+    dc->SetBkMode(TRANSPARENT);
+    FillChartBands(dc, client, a.back_color, a.body_color, a.panel_color);
+    dc->FillSolidRect(&plotFill, a.plot_color);
+    UseChartText(dc, a.title_font, titleColour);
+    DrawTitleWithStars(dc, title, a.star_on, a.star_off, stars,
+                       CRect(client.left, client.top, client.right, client.top + 32));
+    UseChartText(dc, a.explain_font, a.explain_color);
+    DrawExplanation(dc, explanation, client);
 }
 
 }  // namespace valueplots

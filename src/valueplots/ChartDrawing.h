@@ -10,6 +10,8 @@ class CFont;
 
 namespace valueplots {
 
+struct RatedChartAttr;
+
 // Which way a stepped gradient runs.
 enum class GradientRun {
     Down,    // row by row from the top
@@ -50,21 +52,11 @@ void UseChartText(CDC* dc, CFont& font, COLORREF colour);
 // The one-pixel rule under the 32-pixel title band of `client`, across its width.
 void DrawTitleRule(CDC* dc, const CRect& client, COLORREF colour);
 
-// What a value chart paints first over `client`, in this order: transparent text, the bands,
+// What a rated chart paints first over `client`, in this order: transparent text, the bands,
 // `plotFill` in the plot colour, the title and its `stars` in the 32-pixel title band (title
-// font, `titleColour`), the explanation in the bottom band (explanation font and colour). The
-// chart's attribute record gives the colours, fonts and star images by their field names.
-template <class Attr>
-void DrawChartFrame(CDC* dc, const CRect& client, const CRect& plotFill, Attr& a, COLORREF titleColour,
-                    const char* title, int stars, const char* explanation) {
-    dc->SetBkMode(TRANSPARENT);
-    FillChartBands(dc, client, a.back_color, a.body_color, a.panel_color);
-    dc->FillSolidRect(&plotFill, a.plot_color);
-    UseChartText(dc, a.title_font, titleColour);
-    DrawTitleWithStars(dc, title, a.star_on, a.star_off, stars,
-                       CRect(client.left, client.top, client.right, client.top + 32));
-    UseChartText(dc, a.explain_font, a.explain_color);
-    DrawExplanation(dc, explanation, client);
-}
+// font, `titleColour`), the explanation in the bottom band (explanation font and colour), with
+// the colours, fonts and star images of the chart's attribute record.
+void DrawChartFrame(CDC* dc, const CRect& client, const CRect& plotFill, RatedChartAttr& a,
+                    COLORREF titleColour, const char* title, int stars, const char* explanation);
 
 }  // namespace valueplots

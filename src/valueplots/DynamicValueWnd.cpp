@@ -119,16 +119,12 @@ CRect CDynamicValue_rect::GetLeftColumn(LPRECT rc) {
 
 // ---- CDynamicValue_wnd ------------------------------------------------------------------------
 
-CDynamicValue_wnd::CDynamicValue_wnd() : m_pRect(std::make_unique<CDynamicValue_rect>(this)) {
+CDynamicValue_wnd::CDynamicValue_wnd() : CValueChartWnd(7, 6) {
     const DYNAMIC_VALUE_DATA now{static_cast<int64_t>(std::time(nullptr)), 0, 0, 0, 0};
     for (ValueSeries& s : m_series) s.shown = now;
 
     DYNAMIC_VALUE_ATTR& a = m_attr;
-    a.title_line_color = RGB(67, 67, 67);
-    a.title_color = RGB(200, 200, 210);
-    a.back_color = RGB(20, 20, 21);
-    a.explain_color = RGB(200, 200, 200);
-    a.panel_color = RGB(50, 50, 50);
+    valueplots::SetFrameDefaults(a);
     a.plot_color = RGB(10, 10, 10);
     a.title_top_color = RGB(160, 210, 160);
     a.title_bottom_color = RGB(160, 210, 160);
@@ -146,14 +142,9 @@ CDynamicValue_wnd::CDynamicValue_wnd() : m_pRect(std::make_unique<CDynamicValue_
     a.cross_color = RGB(160, 210, 160);
     a.caption_color = RGB(160, 160, 160);
     a.readout_date_color = RGB(200, 200, 200);
-    valueplots::CreateChartFont(a.title_font, 18);
-    valueplots::CreateChartFont(a.explain_font, 18);
-    valueplots::CreateChartFont(a.legend_font, 13);
-    valueplots::CreateChartFont(a.value_font, 13);
     valueplots::CreateChartFont(a.date_font, 13);
     valueplots::CreateChartFont(a.spare_font, 13);
     valueplots::CreateChartFont(a.readout_font, 13);
-    valueplots::CreateChartFont(a.caption_font, 14);
     using namespace valueplots;
     LoadLibraryBitmaps({
         {&a.zoom_out_bitmap, IDB_ZOOM_OUT},

@@ -10,9 +10,9 @@
 // on release), WM_LBUTTONDBLCLK (tracking on or off), WM_SETCURSOR (a hand in drag mode).
 // Posts nothing.
 
+#include "src/valueplots/ChartAttr.h"
 #include "src/valueplots/TextBuffer.h"
-#include "src/valueplots/ValueAxis.h"
-#include "src/valueplots/base/BaseCtrl.h"
+#include "src/valueplots/ValueChartWnd.h"
 #include "src/valueplots/base/LayoutRects.h"
 
 #include "platform/gdi/GdiClasses.h"
@@ -32,20 +32,10 @@ struct DYNAMIC_VALUE_DATA {
 
 // Fonts, colours and images of the chart; the client may restyle through it between paints.
 // A default-made record has every colour 0 and fonts and images without handles.
-struct DYNAMIC_VALUE_ATTR {
-    COLORREF title_line_color = 0;
-    CFont title_font;
-    COLORREF title_color = 0;
-    COLORREF back_color = 0;
-    COLORREF explain_color = 0;
-    COLORREF panel_color = 0;
-    COLORREF plot_color = 0;
+struct DYNAMIC_VALUE_ATTR : valueplots::ChartAttr {
     COLORREF title_top_color = 0;
     COLORREF title_bottom_color = 0;
-    CFont explain_font;
-    CFont legend_font;
     COLORREF legend_color = 0;
-    CFont value_font;
     CFont date_font;
     COLORREF axis_color = 0;
     CBitmap zoom_out_bitmap;
@@ -70,9 +60,7 @@ struct DYNAMIC_VALUE_ATTR {
     COLORREF name_color = 0;
     CFont readout_font;
     COLORREF cross_color = 0;
-    COLORREF caption_color = 0;
     COLORREF readout_date_color = 0;
-    CFont caption_font;
 };
 
 // The visible part of a series' index range. Indexes of records are the unit.
@@ -116,7 +104,7 @@ public:
     CRect GetLeftColumn(LPRECT rc) override;
 };
 
-class CDynamicValue_wnd : public CBaseCtrl {
+class CDynamicValue_wnd : public valueplots::CValueChartWnd<DYNAMIC_VALUE_ATTR, CDynamicValue_rect> {
 public:
     static constexpr int kSeriesCount = 3;  // 0 market, 1 stock, 2 industry
 
@@ -137,15 +125,12 @@ public:
     void SetSeriesNames(const char* series0, const char* series2, const char* series1);
     void SetSeriesName(int index, const char* name);
 
-    DYNAMIC_VALUE_ATTR m_attr;
     int m_nSelectedButton = 0;  // the series whose button is drawn selected
     int m_nPressedIcon = -1;    // -1 none, 0 zoom out, 1 zoom in, 3 the hand
 
     // Read-outs of the state (for the facade's clients and tests).
     const ValueSeries& Series(int index) const { return m_series[index]; }
     const ValueSeries* CurrentSeries() const { return m_pCurrent; }
-    const ValueAxis& XAxis() const { return m_xAxis; }
-    const ValueAxis& YAxis() const { return m_yAxis; }
     const char* NameText(int index) const { return m_names[index].Text(); }
     // The first and last visible record of the current series; false without one.
     bool VisibleRecords(int* first, int* last) const;
@@ -180,9 +165,6 @@ private:
     void DrawLegendRow(CDC* dc);
 
     ValueSeries m_series[kSeriesCount];
-    ValueAxis m_xAxis{7, 0, 1, 0, 1, true};
-    ValueAxis m_yAxis{6, 0, 1, 0, 1, false};
-    std::unique_ptr<CDynamicValue_rect> m_pRect;
     CPoint m_ptLastCursor;  // screen coordinates
     bool m_bDragging = false;
     ValueSeries* m_pCurrent = nullptr;

@@ -45,7 +45,7 @@ void KeepFrom(std::vector<GROWUP_RATE>& series, int oldest) {
 
 }  // namespace
 
-CGrowup_wnd::CGrowup_wnd() : m_pRect(std::make_unique<CGrowup_rect>(this)) {
+CGrowup_wnd::CGrowup_wnd() : CRatedChartWnd(1, 6) {
     GROWUP_ATTR& a = m_attr;
     valueplots::SetYearChartDefaults(a);
     a.revenue_color = RGB(0, 160, 255);
@@ -114,8 +114,7 @@ int CGrowup_wnd::YearX(int i) const {
 
 void CGrowup_wnd::DrawContent(CDC* dc) {
     if (!dc) return;
-    m_pRect->UpdateRect();
-    const CRect client(m_pRect->m_rect);
+    const CRect client = UpdateLayout();
     const int W = client.Width(), H = client.Height();
     RECT column, lower;
     m_pRect->GetLeftColumn(&column);
@@ -123,11 +122,8 @@ void CGrowup_wnd::DrawContent(CDC* dc) {
     const CRect plot(column.right + 40, column.top + 3, lower.right - 25, lower.top - 20);
 
     // The plot fill reaches ten pixels past the plot, as far as the year axis line.
-    valueplots::DrawChartFrame(dc, CRect(0, 0, W, H),
-                               CRect(plot.left, plot.top, plot.right + 10, plot.bottom), m_attr,
-                               m_attr.title_color, "成长性", m_nStarLevel, m_growthText.Text());
-    m_xAxis.SetPixels(plot.left, plot.right - plot.left);
-    m_yAxis.SetPixels(plot.bottom, plot.bottom - plot.top);
+    DrawFrame(dc, CRect(0, 0, W, H), CRect(plot.left, plot.top, plot.right + 10, plot.bottom), plot,
+              m_attr.title_color, "成长性", m_growthText.Text());
 
     DrawLegend(dc);
     DrawPercentAxis(dc);

@@ -4,9 +4,9 @@
 // report years, as polylines with a dot per year (dotted across missing years), with a legend
 // and an explanatory text below. No mouse or keyboard handling.
 
+#include "src/valueplots/ChartAttr.h"
 #include "src/valueplots/TextBuffer.h"
-#include "src/valueplots/ValueAxis.h"
-#include "src/valueplots/base/BaseCtrl.h"
+#include "src/valueplots/ValueChartWnd.h"
 #include "src/valueplots/base/LayoutRects.h"
 
 #include "platform/gdi/GdiClasses.h"
@@ -22,30 +22,15 @@ struct GROWUP_RATE {
 
 // Fonts, colours and star images of the chart. A default-made record has every colour 0 and
 // fonts and images without handles.
-struct GROWUP_ATTR {
-    COLORREF title_line_color = 0;
-    CFont title_font;
-    COLORREF title_color = 0;
-    COLORREF back_color = 0;
-    COLORREF explain_color = 0;
-    COLORREF panel_color = 0;
-    COLORREF body_color = 0;
+struct GROWUP_ATTR : valueplots::RatedChartAttr {
     COLORREF revenue_color = 0;
     COLORREF net_profit_color = 0;
-    CFont explain_font;
-    CFont legend_font;
     COLORREF legend_color = 0;
-    CFont value_font;
     CFont year_font;
     COLORREF axis_color = 0;
-    CBitmap star_on;
-    CBitmap star_off;
-    COLORREF caption_color = 0;
-    CFont caption_font;
-    COLORREF plot_color = 0;
 };
 
-class CGrowup_wnd : public CBaseCtrl {
+class CGrowup_wnd : public valueplots::CRatedChartWnd<GROWUP_ATTR, CGrowup_rect> {
 public:
     CGrowup_wnd();
     ~CGrowup_wnd() override;
@@ -59,14 +44,10 @@ public:
     // fits the axes to them. No redraw.
     void SetGrowthData(const std::vector<GROWUP_RATE>& revenue, const std::vector<GROWUP_RATE>& netProfit);
 
-    GROWUP_ATTR m_attr;
     TextBuffer m_growthText;
-    int m_nStarLevel = 0;
 
     const std::vector<GROWUP_RATE>& Revenue() const { return m_revenue; }
     const std::vector<GROWUP_RATE>& NetProfit() const { return m_netProfit; }
-    const ValueAxis& XAxis() const { return m_xAxis; }
-    const ValueAxis& YAxis() const { return m_yAxis; }
     // The year at position 0 of the year axis: the oldest year of the revenue series, lowered
     // to the net profit series' oldest; -1 without revenue records.
     int FirstYear() const;
@@ -78,9 +59,6 @@ private:
     void DrawYearAxis(CDC* dc);
     void DrawSeries(CDC* dc, const std::vector<GROWUP_RATE>& series, COLORREF color);
 
-    std::unique_ptr<CGrowup_rect> m_pRect;
-    ValueAxis m_xAxis{1, 0, 1, 0, 1, true};
-    ValueAxis m_yAxis{6, 0, 1, 0, 1, false};
     std::vector<GROWUP_RATE> m_revenue;    // newest first
     std::vector<GROWUP_RATE> m_netProfit;  // newest first
 };

@@ -20,7 +20,7 @@ CSize ProfitTextSize(CDC* dc, const char* text) {
 
 }  // namespace
 
-CProfitWnd::CProfitWnd() : m_pRect(std::make_unique<CProfitRect>(this)) {
+CProfitWnd::CProfitWnd() : CRatedChartWnd(1, 5) {
     PROFIT_ATTR& a = m_attr;
     a.title_line_color = RGB(67, 67, 67);
     a.back_color = RGB(20, 20, 20);
@@ -105,14 +105,10 @@ double CProfitWnd::MarkerX(double left, double width) const {
 
 void CProfitWnd::DrawContent(CDC* dc) {
     if (!dc) return;
-    m_pRect->UpdateRect();
-    const CRect client(m_pRect->m_rect);
+    const CRect client = UpdateLayout();
     const CRect plot(client.left + 65, client.top + 55, client.right - 20, client.bottom - 80);
     // The title is drawn in the explanation's colour.
-    valueplots::DrawChartFrame(dc, client, plot, m_attr, m_attr.explain_color, "盈利能力", m_nStarLevel,
-                               m_explainText.Text());
-    m_xAxis.SetPixels(plot.left, plot.Width());
-    m_yAxis.SetPixels(plot.bottom, plot.Height());
+    DrawFrame(dc, client, plot, plot, m_attr.explain_color, "盈利能力", m_explainText.Text());
 
     valueplots::UseChartText(dc, m_attr.caption_font, m_attr.caption_color);
     RECT column;

@@ -4,9 +4,9 @@
 // a row of ROE class labels, the share of companies per class in percent, a vertical marker at
 // the stock's own ROE, a legend and an explanatory text. No mouse or keyboard handling.
 
+#include "src/valueplots/ChartAttr.h"
 #include "src/valueplots/TextBuffer.h"
-#include "src/valueplots/ValueAxis.h"
-#include "src/valueplots/base/BaseCtrl.h"
+#include "src/valueplots/ValueChartWnd.h"
 #include "src/valueplots/base/LayoutRects.h"
 
 #include "platform/gdi/GdiClasses.h"
@@ -14,30 +14,16 @@
 #include <memory>
 #include <vector>
 
-// Fonts, colours and star images of the chart. A default-made record has every colour 0 and
-// fonts and images without handles.
-struct PROFIT_ATTR {
-    COLORREF title_line_color = 0;
-    CFont title_font;
-    COLORREF title_color = 0;  // not read by the chart
-    COLORREF back_color = 0;
-    COLORREF explain_color = 0;
-    COLORREF panel_color = 0;
-    COLORREF body_color = 0;
-    CFont caption_font;
-    COLORREF caption_color = 0;
+// Fonts, colours and star images of the chart (its title_color is not read: the title is
+// drawn in the explanation's colour). A default-made record has every colour 0 and fonts and
+// images without handles.
+struct PROFIT_ATTR : valueplots::RatedChartAttr {
     CFont spare_font;
     COLORREF spare_color = 0;
-    CFont explain_font;
-    CFont legend_font;
-    CFont value_font;
-    COLORREF plot_color = 0;
     COLORREF axis_color = 0;
     COLORREF market_color = 0;
     COLORREF industry_color = 0;
     COLORREF stock_color = 0;
-    CBitmap star_on;
-    CBitmap star_off;
 };
 
 // The chart's bands are the standard ones.
@@ -46,7 +32,7 @@ public:
     using CGrowup_rect::CGrowup_rect;
 };
 
-class CProfitWnd : public CBaseCtrl {
+class CProfitWnd : public valueplots::CRatedChartWnd<PROFIT_ATTR, CProfitRect> {
 public:
     CProfitWnd();
     ~CProfitWnd() override;
@@ -62,12 +48,8 @@ public:
     // Stores the star level; a negative rate hides the marker, any other shows it there.
     void SetCompanyRate(int rate, int level);
 
-    PROFIT_ATTR m_attr;
-    int m_nStarLevel = 0;
     TextBuffer m_explainText;
 
-    const ValueAxis& XAxis() const { return m_xAxis; }
-    const ValueAxis& YAxis() const { return m_yAxis; }
     bool MarkerShown() const { return m_bMarker; }
     int StockRate() const { return m_nStockRate; }
     const std::vector<int>& Industry() const { return m_industry; }
@@ -81,9 +63,6 @@ private:
     void DrawAxes(CDC* dc, const CRect& plot);
     void DrawCurve(CDC* dc, const CRect& plot, const std::vector<int>& values, COLORREF color);
 
-    std::unique_ptr<CProfitRect> m_pRect;
-    ValueAxis m_xAxis{1, 0.0, 1.0, 0.0, 1.0, true};
-    ValueAxis m_yAxis{5, 0.0, 5.0, 0.0, 1.0, false};
     int m_nStockRate = 0;
     bool m_bMarker = false;
     std::vector<int> m_industry;

@@ -28,7 +28,7 @@ std::string StrongFormat(const char* format, double value) {
 
 }  // namespace
 
-CStrong_wnd::CStrong_wnd() : m_pRect(std::make_unique<CStrong_rect>(this)) {
+CStrong_wnd::CStrong_wnd() : CRatedChartWnd(4, 5) {
     STRONG_ATTR& a = m_attr;
     valueplots::SetYearChartDefaults(a);
     a.label_color = RGB(203, 200, 200);
@@ -90,13 +90,9 @@ void CStrong_wnd::SetYears(int year, const STRING_DATA& latest, const STRING_DAT
 
 void CStrong_wnd::DrawContent(CDC* dc) {
     if (!dc) return;
-    m_pRect->UpdateRect();
-    const CRect client(m_pRect->m_rect);
+    const CRect client = UpdateLayout();
     const CRect plot(client.left + 65, client.top + 55, client.right - 20, client.bottom - 80);
-    valueplots::DrawChartFrame(dc, client, plot, m_attr, m_attr.title_color, "健壮性", m_nStarLevel,
-                               m_explainText.Text());
-    m_xAxis.SetPixels(plot.left, plot.Width());
-    m_yAxis.SetPixels(plot.bottom, plot.Height());
+    DrawFrame(dc, client, plot, plot, m_attr.title_color, "健壮性", m_explainText.Text());
 
     DrawLegend(dc, client);
     RECT column;

@@ -4,9 +4,9 @@
 // value axis in 万元, or in 亿元 when the figures pass one 亿元, under its title and star
 // rating, with year labels, a legend and an explanatory text. No mouse or keyboard handling.
 
+#include "src/valueplots/ChartAttr.h"
 #include "src/valueplots/TextBuffer.h"
-#include "src/valueplots/ValueAxis.h"
-#include "src/valueplots/base/BaseCtrl.h"
+#include "src/valueplots/ValueChartWnd.h"
 #include "src/valueplots/base/LayoutRects.h"
 
 #include "platform/gdi/GdiClasses.h"
@@ -23,28 +23,13 @@ struct STRING_DATA {
 
 // Fonts, colours and star images of the chart. A default-made record has every colour 0 and
 // fonts and images without handles.
-struct STRONG_ATTR {
-    CFont title_font;
-    COLORREF title_color = 0;
-    COLORREF back_color = 0;
-    COLORREF explain_color = 0;
-    COLORREF panel_color = 0;
-    COLORREF body_color = 0;
-    CFont explain_font;
-    CFont legend_font;
+struct STRONG_ATTR : valueplots::RatedChartAttr {
     COLORREF legend_color = 0;
-    CFont value_font;
     CFont year_font;
     COLORREF label_color = 0;
-    CBitmap star_on;
-    CBitmap star_off;
     COLORREF revenue_color = 0;
     COLORREF operating_profit_color = 0;
     COLORREF total_profit_color = 0;
-    COLORREF caption_color = 0;
-    CFont caption_font;
-    COLORREF title_line_color = 0;
-    COLORREF plot_color = 0;
 };
 
 // The chart's bands are the standard ones.
@@ -53,7 +38,7 @@ public:
     using CGrowup_rect::CGrowup_rect;
 };
 
-class CStrong_wnd : public CBaseCtrl {
+class CStrong_wnd : public valueplots::CRatedChartWnd<STRONG_ATTR, CStrong_rect> {
 public:
     static constexpr int kYears = 4;
 
@@ -69,11 +54,8 @@ public:
     void SetYears(int year, const STRING_DATA& latest, const STRING_DATA& previous, const STRING_DATA& third,
                   const STRING_DATA& fourth);
 
-    STRONG_ATTR m_attr;
-    int m_nStarLevel = 0;
     TextBuffer m_explainText;
 
-    const ValueAxis& YAxis() const { return m_yAxis; }
     const char* Unit() const { return m_unit; }
     int ReportYear() const { return m_nYear; }
     const STRING_DATA& Year(int i) const { return m_years[i]; }
@@ -87,8 +69,5 @@ private:
 
     STRING_DATA m_years[kYears]{};
     int m_nYear = -1;
-    ValueAxis m_xAxis{4, 0.0, 1.0, 0.0, 1.0, true};
-    ValueAxis m_yAxis{5, 0.0, 1.0, 0.0, 1.0, false};
-    std::unique_ptr<CStrong_rect> m_pRect;
     char m_unit[8] = "万元";
 };

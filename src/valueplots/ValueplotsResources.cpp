@@ -1,5 +1,6 @@
 #include "src/valueplots/ValueplotsResources.h"
 
+#include "src/valueplots/ChartAttr.h"
 #include "src/valueplots/base/ChartResources.h"
 
 namespace valueplots {
@@ -29,6 +30,19 @@ void LoadLibraryBitmaps(std::initializer_list<std::pair<CBitmap*, UINT>> bitmaps
 
 void CreateChartFont(CFont& font, int height) {
     chartpack::CreateChartFont(font, height);
+}
+
+void SetFrameDefaults(ChartAttr& a) {
+    a.title_line_color = RGB(67, 67, 67);
+    a.title_color = RGB(200, 200, 210);
+    a.back_color = RGB(20, 20, 21);
+    a.explain_color = RGB(200, 200, 200);
+    a.panel_color = RGB(50, 50, 50);
+    CreateChartFont(a.title_font, 18);
+    CreateChartFont(a.explain_font, 18);
+    CreateChartFont(a.legend_font, 13);
+    CreateChartFont(a.value_font, 13);
+    CreateChartFont(a.caption_font, 14);
 }
 
 void SelectChartFont(CDC* dc, CFont& font) {

@@ -13,6 +13,8 @@ class CFont;
 
 namespace valueplots {
 
+struct ChartAttr;
+
 constexpr const char* kLibraryName = "valueplots.dll";
 
 // Rating stars of the growth, profitability and robustness charts (key colour RGB(1, 1, 1)).
@@ -47,25 +49,21 @@ void CreateChartFont(CFont& font, int height);
 // Selects `font` into dc when it has a handle; a font without one leaves the current font.
 void SelectChartFont(CDC* dc, CFont& font);
 
+// What the dynamic valuation and the year charts start with: the frame's colours (title rule,
+// title, background, explanation, panel) and the fonts of title, explanation, legend, values and
+// captions. Each chart sets its caption, plot and series colours itself.
+void SetFrameDefaults(ChartAttr& a);
+
 // What the year charts (growth and robustness) start with in their attribute records, read by
-// field name: the frame's colours, the fonts of title, explanation, legend, values, years and
-// captions, and the rating stars. Each chart sets its series colours and plot colour itself.
+// field name: the frame's defaults, the body, legend and caption colours, the year font and the
+// rating stars. Each chart sets its series colours and plot colour itself.
 template <class Attr>
 void SetYearChartDefaults(Attr& a) {
-    a.title_line_color = RGB(67, 67, 67);
-    a.title_color = RGB(200, 200, 210);
-    a.back_color = RGB(20, 20, 21);
-    a.explain_color = RGB(200, 200, 200);
-    a.panel_color = RGB(50, 50, 50);
+    SetFrameDefaults(a);
     a.body_color = RGB(0, 0, 0);
     a.legend_color = RGB(200, 200, 200);
     a.caption_color = RGB(170, 170, 170);
-    CreateChartFont(a.title_font, 18);
-    CreateChartFont(a.explain_font, 18);
-    CreateChartFont(a.legend_font, 13);
-    CreateChartFont(a.value_font, 13);
     CreateChartFont(a.year_font, 13);
-    CreateChartFont(a.caption_font, 14);
     LoadLibraryBitmaps({{&a.star_on, IDB_STAR_ON}, {&a.star_off, IDB_STAR_OFF}});
 }
 

@@ -1,5 +1,7 @@
 #include "src/widgets/ListCtrlColor.h"
 
+#include "src/widgets/ListRowHeight.h"
+
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiClasses.h"
@@ -222,20 +224,11 @@ CFont& CListCtrlColor::CellFont() {
 
 void CListCtrlColor::SetRowHeigt(int nHeight) {
     m_nRowHeight = nHeight;
-    if (!m_hWnd) return;
-    CRect rc;
-    GetWindowRect(&rc);
-    WINDOWPOS wp{};
-    wp.hwnd = m_hWnd;
-    wp.cx = rc.Width();
-    wp.cy = rc.Height();
-    wp.flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    SendMessage(WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    widgets::RemeasureListRows(this);
 }
 
 void CListCtrlColor::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
-    if (lpMeasureItemStruct && m_nRowHeight > 0)
-        lpMeasureItemStruct->itemHeight = static_cast<UINT>(m_nRowHeight);
+    widgets::MeasureListRow(lpMeasureItemStruct, m_nRowHeight);
 }
 
 void CListCtrlColor::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
