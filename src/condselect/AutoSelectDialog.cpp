@@ -353,9 +353,6 @@ void CAutoSelectDialog::OnLoadrule() {
     }
     if (rule->join) {
         m_cJoin = static_cast<char>(*rule->join);
-        if (m_cJoin == 1)
-            OnAndButton();
-        else if (m_cJoin == 2)
-            OnOrButton();
+        RefreshJoin();
     }
 }

@@ -356,11 +356,15 @@ const CExpression* LastLine(const CIndicator* indicator, short bars) {
 
 }  // namespace
 
-bool CCondStocks::ProcCondPick_Item(LONG stockId) {
+short CCondStocks::LoadStockBars(LONG stockId) {
     m_lCurStockId = stockId;
     LoadPower();
     RequestData();
-    const short n = m_nPeriodCount;
+    return m_nPeriodCount;
+}
+
+bool CCondStocks::ProcCondPick_Item(LONG stockId) {
+    const short n = LoadStockBars(stockId);
     if (n <= 0) return false;
     for (INT_PTR c = 0; c < m_arrConditions.GetSize(); ++c)
         if (auto* indicator = static_cast<CIndicator*>(m_arrConditions[c])) CalcOver(indicator);
@@ -394,10 +398,7 @@ bool CCondStocks::ProcCondPick_Item(LONG stockId) {
 }
 
 bool CCondStocks::ProcCondPick_Item_Zonghe(LONG stockId) {
-    m_lCurStockId = stockId;
-    LoadPower();
-    RequestData();
-    const short n = m_nPeriodCount;
+    const short n = LoadStockBars(stockId);
     if (n <= 0) return false;
     for (auto& condition : m_vZongHe) CalcOver(condition.get());
     std::fill(m_vResult.begin(), m_vResult.begin() + n, 0.0f);
@@ -423,13 +424,10 @@ bool CCondStocks::ProcCondPick_Item_Zonghe(LONG stockId) {
 
 int CCondStocks::CalcIndicator(CIndicator* indicator, LONG stockId, short period, int adjust, int varPeriod) {
     if (!indicator) return 0;
-    m_lCurStockId = stockId;
     m_nPeriod = period;
     m_nAdjust = adjust;
     m_nVarPeriod = varPeriod;
-    LoadPower();
-    RequestData();
-    if (m_nPeriodCount <= 0) return 0;
+    if (LoadStockBars(stockId) <= 0) return 0;
     if (m_nPeriodCount > kCalcIndicatorBars) {
         std::memmove(m_vPeriod.data(), m_vPeriod.data() + (m_nPeriodCount - kCalcIndicatorBars),
                      kCalcIndicatorBars * sizeof(CHisDay));

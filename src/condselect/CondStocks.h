@@ -173,6 +173,9 @@ private:
     void ProcCondPick();
     bool ProcCondPick_Item(LONG stockId);
     bool ProcCondPick_Item_Zonghe(LONG stockId);
+    // Makes stockId the current stock and prepares its period bars (ex-rights records, then the
+    // bars); their count.
+    short LoadStockBars(LONG stockId);
     void Notify();
     // Binds the period bars to an indicator and calculates it.
     void CalcOver(CIndicator* indicator);

@@ -6,7 +6,6 @@
 
 #include "platform/afx/TreeCtrl.h"
 #include "platform/controls/ImageList.h"
-#include "platform/gdi/Icon.h"
 #include "platform/user/Resources.h"
 
 namespace condselect {
@@ -15,29 +14,10 @@ namespace {
 
 constexpr UINT kIconIds[] = {217, 216, 309, 399, 400};
 
-int FormulaImage(const CIndicator* ind, bool system) {
-    if (!ind->m_strPassword.IsEmpty()) return kImageLocked;
-    return system ? kImageSystem : kImageUser;
-}
-
-void AddFormula(CTreeCtrl& tree, HTREEITEM parent, CIndicator* ind, const char* format, bool system) {
-    CString label;
-    label.Format(format, ind->m_strName.GetString(), ind->m_strDesc.GetString());
-    const int image = FormulaImage(ind, system);
-    const HTREEITEM item = tree.InsertItem(label, image, image, parent);
-    tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(ind));
-}
-
 }  // namespace
 
 void MakeSelImageList(CImageList& images, int grow) {
-    images.DeleteImageList();
-    images.Create(16, 16, ILC_MASK | ILC_COLORDDB, 4, grow);
-    const HINSTANCE module = SelResources();
-    for (UINT id : kIconIds) {
-        HICON icon = ::LoadIcon(module, MAKEINTRESOURCE(id));
-        if (icon) images.Add(icon);
-    }
+    formulakit::LoadTreeImages(images, SelResources(), kIconIds, grow);
 }
 
 void FillSelConditionTree(CTreeCtrl& tree) {
@@ -51,7 +31,8 @@ void FillSelConditionTree(CTreeCtrl& tree) {
                 CIndicator* ind = g_MyIndicatorArray[k];
                 if (ind->m_IsEditable && ind->m_MainType == 1 && ind->m_SubType == code &&
                     (ind->m_SysIndex != 0) == system)
-                    AddFormula(tree, group, ind, "%s %s", system);
+                    formulakit::InsertFormulaItem(tree, group, ind, "%s %s",
+                                                  formulakit::FormulaItemImage(*ind, system));
             }
         }
     }

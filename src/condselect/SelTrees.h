@@ -7,6 +7,8 @@
 // 3 a user formula, 4 a formula with a password. A formula node's item data is the registry's
 // own CIndicator; roots and group nodes carry 0.
 
+#include "src/formulakit/FormulaTree.h"
+
 #include "platform/core/WinDef.h"
 
 class CImageList;
@@ -16,7 +18,14 @@ struct TreeItemTag;
 
 namespace condselect {
 
-enum SelImage { kImageRoot = 0, kImageGroup = 1, kImageSystem = 2, kImageUser = 3, kImageLocked = 4 };
+// In the order of the formula library's trees, whose fill the composite dialog's tree is.
+enum SelImage {
+    kImageRoot = formulakit::kTreeImageRoot,
+    kImageGroup = formulakit::kTreeImageGroup,
+    kImageSystem = formulakit::kTreeImageSystem,
+    kImageUser = formulakit::kTreeImageUser,
+    kImageLocked = formulakit::kTreeImageLocked
+};
 
 // The condselect resource module ("condselect.dll"): the tree icons (217, 216, 309, 399, 400)
 // and the selection dialogs' templates, registered on first use.

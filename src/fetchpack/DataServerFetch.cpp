@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 
 namespace fetchpack {
 
@@ -64,6 +65,21 @@ ReadResult ReadExactly(CHttpFile& file, unsigned char* dest, size_t want, const 
     return got == want ? ReadResult::Complete : ReadResult::Short;
 }
 
+// Reads exactly `want` bytes of an answer: nothing when they all came, else what the fetch
+// reports (a stop, or a failed read for a failure or too few bytes).
+std::optional<FetchOutcome> ReadAnswerPart(CHttpFile& file, unsigned char* dest, size_t want,
+                                           const FetchOptions& options) {
+    size_t got = 0;
+    switch (ReadExactly(file, dest, want, options, got)) {
+        case ReadResult::Complete:
+            return std::nullopt;
+        case ReadResult::Stopped:
+            return FetchOutcome::Stopped;
+        default:
+            return FetchOutcome::ReadFailed;
+    }
+}
+
 int32_t Le32(const unsigned char* p) {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
@@ -92,15 +108,7 @@ FetchOutcome FetchAnswer(const char* url, const FetchOptions& options, FetchedAn
     if (!file->QueryInfoStatusCode(status) || status < 200 || status > 299) return FetchOutcome::BadStatus;
 
     unsigned char head[12];
-    size_t got = 0;
-    switch (ReadExactly(*file, head, sizeof(head), options, got)) {
-        case ReadResult::Complete:
-            break;
-        case ReadResult::Stopped:
-            return FetchOutcome::Stopped;
-        default:
-            return FetchOutcome::ReadFailed;
-    }
+    if (const auto failed = ReadAnswerPart(*file, head, sizeof(head), options)) return *failed;
     const int64_t packed = Le32(head);
     const int64_t raw = static_cast<uint32_t>(Le32(head + 4));
     answer.fileTime = Le32(head + 8);
@@ -109,14 +117,8 @@ FetchOutcome FetchAnswer(const char* url, const FetchOptions& options, FetchedAn
     if (packed == 0) return FetchOutcome::ZeroCompressed;
 
     std::vector<unsigned char> body(static_cast<size_t>(packed) + 256, 0);
-    switch (ReadExactly(*file, body.data(), static_cast<size_t>(packed), options, got)) {
-        case ReadResult::Complete:
-            break;
-        case ReadResult::Stopped:
-            return FetchOutcome::Stopped;
-        default:
-            return FetchOutcome::ReadFailed;
-    }
+    if (const auto failed = ReadAnswerPart(*file, body.data(), static_cast<size_t>(packed), options))
+        return *failed;
     file->Close();
     session.Close();
 

@@ -9,6 +9,7 @@
 #include "platform/gdi/Icon.h"
 #include "platform/user/Resources.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace formulakit {
@@ -27,16 +28,20 @@ const char* SelectionGroupLabel(int index) {
     return index >= 0 && index < kSelectionGroupCount ? labels[index] : nullptr;
 }
 
+void LoadTreeImages(CImageList& images, HINSTANCE module, std::span<const UINT> icons, int grow) {
+    images.DeleteImageList();
+    images.Create(16, 16, ILC_MASK | ILC_COLORDDB, 4, grow);
+    for (UINT id : icons) {
+        HICON icon = ::LoadIcon(module, MAKEINTRESOURCE(id));
+        if (icon) images.Add(icon);
+    }
+}
+
 void SetFormulaTreeImages(CTreeCtrl& tree, CImageList& images, int count, int grow) {
     static constexpr UINT kIcons[] = {IDI_TREE_ROOT, IDI_TREE_GROUP, IDI_TREE_SYSTEM, IDI_LINE_NAME,
                                       IDI_TREE_LOCKED};
-    images.DeleteImageList();
-    images.Create(16, 16, ILC_MASK | ILC_COLORDDB, 4, grow);
-    const HINSTANCE module = ResourceModule();
-    for (int i = 0; i < count && i < static_cast<int>(std::size(kIcons)); ++i) {
-        HICON icon = ::LoadIcon(module, MAKEINTRESOURCE(kIcons[i]));
-        if (icon) images.Add(icon);
-    }
+    const size_t taken = std::min(static_cast<size_t>(count < 0 ? 0 : count), std::size(kIcons));
+    LoadTreeImages(images, ResourceModule(), std::span<const UINT>(kIcons, taken), grow);
     tree.SetImageList(&images, TVSIL_NORMAL);
     tree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
 }
@@ -44,6 +49,20 @@ void SetFormulaTreeImages(CTreeCtrl& tree, CImageList& images, int count, int gr
 CIndicator* TreeItemIndicator(const CTreeCtrl& tree, HTREEITEM item) {
     if (!item || !tree.GetSafeHwnd()) return nullptr;
     return reinterpret_cast<CIndicator*>(tree.GetItemData(item));
+}
+
+int FormulaItemImage(const CIndicator& indicator, bool system) {
+    if (!indicator.m_strPassword.IsEmpty()) return kTreeImageLocked;
+    return system ? kTreeImageSystem : kTreeImageUser;
+}
+
+HTREEITEM InsertFormulaItem(CTreeCtrl& tree, HTREEITEM parent, CIndicator* indicator, const char* format,
+                            int image) {
+    CString label;
+    label.Format(format, indicator->m_strName.GetString(), indicator->m_strDesc.GetString());
+    const HTREEITEM item = tree.InsertItem(label, image, image, parent);
+    tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(indicator));
+    return item;
 }
 
 void FillFormulaTree(CTreeCtrl& tree, int tab) {
@@ -64,13 +83,8 @@ void FillFormulaTree(CTreeCtrl& tree, int tab) {
             CIndicator* ind = g_MyIndicatorArray[k];
             if (!shown(ind, type) || (group && ind->m_SubType != *group)) continue;
             const bool system = tab == 2 || (tab != 3 && ind->m_SysIndex != 0);
-            CString label;
-            label.Format(system ? "%s %s(系统)" : "%s %s(用户)", ind->m_strName.GetString(),
-                         ind->m_strDesc.GetString());
-            int image = ind->m_SysIndex != 0 ? kTreeImageSystem : kTreeImageUser;
-            if (!ind->m_strPassword.IsEmpty()) image = kTreeImageLocked;
-            const HTREEITEM item = tree.InsertItem(label, image, image, parent);
-            tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(ind));
+            InsertFormulaItem(tree, parent, ind, system ? "%s %s(系统)" : "%s %s(用户)",
+                              FormulaItemImage(*ind, ind->m_SysIndex != 0));
         }
     };
     for (short type = 0; type < 4; ++type) {

@@ -8,6 +8,8 @@
 
 #include "platform/core/WinDef.h"
 
+#include <span>
+
 class CImageList;
 class CIndicator;
 class CTreeCtrl;
@@ -31,9 +33,19 @@ constexpr short kSelectionGroupBase = 20;
 const char* TechnicalGroupLabel(int code);
 const char* SelectionGroupLabel(int index);  // the group of code kSelectionGroupBase + index
 
+// Makes images a 16 x 16 list of the module's icons, in the given order (growing by grow).
+void LoadTreeImages(CImageList& images, HINSTANCE module, std::span<const UINT> icons, int grow);
 // Makes images a 16 x 16 list of the first `count` of the formula library's tree icons (growing
 // by grow), gives it to tree and draws the tree with lines and buttons.
 void SetFormulaTreeImages(CTreeCtrl& tree, CImageList& images, int count, int grow);
+
+// The image of a formula's item: kTreeImageLocked under a password, else the system or the
+// user image.
+int FormulaItemImage(const CIndicator& indicator, bool system);
+// Inserts a formula's item last under parent: labelled by format (given the formula's name and
+// description), with image, carrying the formula.
+TreeItemTag* InsertFormulaItem(CTreeCtrl& tree, TreeItemTag* parent, CIndicator* indicator,
+                               const char* format, int image);
 // The formula an item carries (null for roots and groups, and for a tree without a window).
 CIndicator* TreeItemIndicator(const CTreeCtrl& tree, TreeItemTag* item);
 

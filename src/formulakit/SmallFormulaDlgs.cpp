@@ -12,9 +12,10 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/TreeCtrl.h"
 
-IMPLEMENT_DYNAMIC(CDlgSelectIndicator, CMyDialog)
-IMPLEMENT_DYNAMIC(CDlgInputPassword, CMyDialog)
-IMPLEMENT_DYNAMIC(CFormulaItemDlg, CMyDialog)
+IMPLEMENT_DYNAMIC(CFormulaModalDlg, CMyDialog)
+IMPLEMENT_DYNAMIC(CDlgSelectIndicator, CFormulaModalDlg)
+IMPLEMENT_DYNAMIC(CDlgInputPassword, CFormulaModalDlg)
+IMPLEMENT_DYNAMIC(CFormulaItemDlg, CFormulaModalDlg)
 IMPLEMENT_DYNAMIC(CAxeValueDlg, CFormulaItemDlg)
 IMPLEMENT_DYNAMIC(CExpressionDlg, CFormulaItemDlg)
 
@@ -31,11 +32,26 @@ int SelectedListRow(const CListCtrl& list, INT_PTR count) {
 
 }  // namespace formulakit
 
+// ---- CFormulaModalDlg -----------------------------------------------------------------------
+
+CFormulaModalDlg::CFormulaModalDlg(UINT nIDTemplate, const platform::ui::DialogTemplate& dialogTemplate,
+                                   CWnd* pParent)
+    : CMyDialog(nIDTemplate, pParent) {
+    m_lpDialogTemplate = &dialogTemplate;
+}
+
+CFormulaModalDlg::~CFormulaModalDlg() = default;
+
+void CFormulaModalDlg::DoDataExchange(CDataExchange* pDX) {
+    CMyDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDOK, m_btnOK);
+    DDX_Control(pDX, IDCANCEL, m_btnCancel);
+}
+
 // ---- CDlgSelectIndicator --------------------------------------------------------------------
 
-CDlgSelectIndicator::CDlgSelectIndicator(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    m_lpDialogTemplate = &formulakit::SelectIndicatorTemplate();
-}
+CDlgSelectIndicator::CDlgSelectIndicator(CWnd* pParent)
+    : CFormulaModalDlg(IDD, formulakit::SelectIndicatorTemplate(), pParent) {}
 
 CDlgSelectIndicator::~CDlgSelectIndicator() = default;
 
@@ -60,10 +76,8 @@ const platform::ui::MessageTable* CDlgSelectIndicator::GetMessageTable() const {
 }
 
 void CDlgSelectIndicator::DoDataExchange(CDataExchange* pDX) {
-    CMyDialog::DoDataExchange(pDX);
+    CFormulaModalDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_TREE_INDICATOR, m_tree);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
 }
 
 BOOL CDlgSelectIndicator::OnInitDialog() {
@@ -90,17 +104,10 @@ void CDlgSelectIndicator::InitIndicatorTree() {
     }
     const HTREEITEM root = m_tree.InsertItem(rootLabel, kTreeImageRoot, kTreeImageRoot);
     const bool markSystem = mode == Mode::Candles || mode == Mode::Systems;
+    // No lock image here: the picker's list has the first four images only.
     auto addFormula = [&](CIndicator* ind, HTREEITEM parent) {
-        CString label;
-        if (!ind->m_SysIndex)
-            label.Format("%s %s(用户)", ind->m_strName.GetString(), ind->m_strDesc.GetString());
-        else if (markSystem)
-            label.Format("%s %s(系统)", ind->m_strName.GetString(), ind->m_strDesc.GetString());
-        else
-            label.Format("%s %s", ind->m_strName.GetString(), ind->m_strDesc.GetString());
-        const int image = ind->m_SysIndex ? kTreeImageSystem : kTreeImageUser;
-        const HTREEITEM item = m_tree.InsertItem(label, image, image, parent);
-        m_tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(ind));
+        const char* format = !ind->m_SysIndex ? "%s %s(用户)" : markSystem ? "%s %s(系统)" : "%s %s";
+        InsertFormulaItem(m_tree, parent, ind, format, ind->m_SysIndex ? kTreeImageSystem : kTreeImageUser);
     };
     if (mode == Mode::Technical) {
         for (int code = 0; code < kTechnicalGroupCount; ++code) {
@@ -160,9 +167,8 @@ void CDlgSelectIndicator::OnDblclkTreeIndicator(NMHDR*, LRESULT* pResult) {
 
 // ---- CDlgInputPassword ----------------------------------------------------------------------
 
-CDlgInputPassword::CDlgInputPassword(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    m_lpDialogTemplate = &formulakit::InputPasswordTemplate();
-}
+CDlgInputPassword::CDlgInputPassword(CWnd* pParent)
+    : CFormulaModalDlg(IDD, formulakit::InputPasswordTemplate(), pParent) {}
 
 CDlgInputPassword::~CDlgInputPassword() {
     platform::WipeString(m_strPassword);
@@ -176,10 +182,8 @@ INT_PTR CDlgInputPassword::DoModal(CString& typed) {
 }
 
 void CDlgInputPassword::DoDataExchange(CDataExchange* pDX) {
-    CMyDialog::DoDataExchange(pDX);
+    CFormulaModalDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_EDIT_PASSWORD, m_edit);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
     DDX_Text(pDX, IDC_EDIT_PASSWORD, m_strPassword);
 }
 
@@ -197,19 +201,7 @@ void CDlgInputPassword::OnOK() {
 
 // ---- CFormulaItemDlg ------------------------------------------------------------------------
 
-CFormulaItemDlg::CFormulaItemDlg(UINT nIDTemplate, const platform::ui::DialogTemplate& dialogTemplate,
-                                 CWnd* pParent)
-    : CMyDialog(nIDTemplate, pParent) {
-    m_lpDialogTemplate = &dialogTemplate;
-}
-
 CFormulaItemDlg::~CFormulaItemDlg() = default;
-
-void CFormulaItemDlg::DoDataExchange(CDataExchange* pDX) {
-    CMyDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
-}
 
 BOOL CFormulaItemDlg::OnInitDialog() {
     CMyDialog::OnInitDialog();

@@ -1,5 +1,6 @@
 #include "src/intradaychart/HisBarModule.h"
 
+#include "src/intradaychart/OffscreenDraw.h"
 #include "src/intradaychart/PaneDraw.h"
 #include "src/intradaychart/RequestSlots.h"
 
@@ -13,12 +14,10 @@
 
 #include "outside/tablectl/Field.h"
 
-#include "platform/afx/WindowDc.h"
 #include "platform/core/ByteReader.h"
 #include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/Dc.h"
-#include "platform/gdi/MemDC.h"
 #include "platform/user/Window.h"
 
 #include <algorithm>
@@ -286,10 +285,7 @@ void CHisBarModule::LocateDraw() {
 
 void CHisBarModule::DrawNow() {
     if (!m_pOwner || !::IsWindow(m_pOwner->m_hWnd) || m_rect.IsRectEmpty()) return;
-    CClientDC dc(m_pOwner);
-    CMemDC mem(&dc, m_rect);
-    mem.SetBkMode(TRANSPARENT);
-    Draw(&mem, 1);
+    intraday::DrawOffscreen(*this, m_pOwner);
 }
 
 void CHisBarModule::Draw(CDC* pDC, int erase) {

@@ -2,6 +2,7 @@
 // a full paint with title, time-axis labels and corner icons, the data-type switch, the
 // immediate repaint and the cursor dispatch to the panes.
 #include "src/intradaychart/OLQuotes.h"
+#include "src/intradaychart/OffscreenDraw.h"
 #include "src/intradaychart/PaneDraw.h"
 
 #include "src/appstate/GlobalState.h"
@@ -19,7 +20,6 @@
 #include "platform/controls/ImageList.h"
 #include "platform/gdi/Dc.h"
 #include "platform/core/Process.h"
-#include "platform/gdi/MemDC.h"
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
 
@@ -115,14 +115,7 @@ void COLQuotes::Redraw() {
         m_bNeedRedraw = 1;
         return;
     }
-    CDC* dc = window->GetDC();
-    if (!dc) return;
-    {
-        CMemDC mem(dc, m_rect);
-        mem.SetBkMode(TRANSPARENT);
-        Draw(&mem, 1);
-    }
-    window->ReleaseDC(dc);
+    intraday::DrawOffscreen(*this, window);
 }
 
 void COLQuotes::Draw(CDC* pDC, int erase) {

@@ -43,6 +43,9 @@ protected:
     // The chart's margins beside the pane in the background colour and the call-auction zone
     // (pane left .. Pos2X(-1)) in the highlight colour.
     void EraseMargins(CDC* pDC);
+    // The start of a frame drawn with the selected pen: the margins erased (with erase), then
+    // the box around the pane (with grid).
+    void EraseAndFrame(CDC* pDC, int grid, int erase);
     // The vertical grid lines with the selected pen: one every 30 positions at the last
     // minute of each half hour, solid on the hour and dotted between.
     void DrawTimeLines(CDC* pDC);
@@ -258,20 +261,28 @@ protected:
     void DrawRows(CDC* pDC, int grid) override;
 };
 
-// Board money (data types 5 and 66): buy and sell bars from the middle and the buy share.
-class CBar_1Line_Chart : public COLQuotesSubChart {
+// The sub-charts of one series whose bars stand above and below the middle of the plot area,
+// both halves scaled to m_fBarMax.
+class COLQuotesMiddleBarChart : public COLQuotesSubChart {
 public:
-    explicit CBar_1Line_Chart(COLQuotes* chart = nullptr) : COLQuotesSubChart(chart, 1) {}
+    explicit COLQuotesMiddleBarChart(COLQuotes* chart) : COLQuotesSubChart(chart, 1) {}
 
-    int Calc(short first, short end) override;
-    int MakeMaxMin() override;
     float Y2Value(int y) override;
-    void DrawAll(CDC* pDC) override;
-
     // Row of a magnitude above (up 1) or below (up 0) the middle.
     int Value2Y(float value, int clamp, int up) const;
 
     float m_fBarMax = 1.0f;
+};
+
+// Board money (data types 5 and 66): buy and sell bars from the middle and the buy share.
+class CBar_1Line_Chart : public COLQuotesMiddleBarChart {
+public:
+    explicit CBar_1Line_Chart(COLQuotes* chart = nullptr) : COLQuotesMiddleBarChart(chart) {}
+
+    int Calc(short first, short end) override;
+    int MakeMaxMin() override;
+    void DrawAll(CDC* pDC) override;
+
     float m_fRatioMax = 0.0f;
 
 protected:
@@ -280,18 +291,14 @@ protected:
 };
 
 // Long and short (data types 6, 67 and 16): one bar per minute from the middle.
-class C1Bar_Chart : public COLQuotesSubChart {
+class C1Bar_Chart : public COLQuotesMiddleBarChart {
 public:
-    explicit C1Bar_Chart(COLQuotes* chart = nullptr) : COLQuotesSubChart(chart, 1) {}
+    explicit C1Bar_Chart(COLQuotes* chart = nullptr) : COLQuotesMiddleBarChart(chart) {}
 
     int Calc(short first, short end) override;
     int MakeMaxMin() override;
-    float Y2Value(int y) override;
     void DrawAll(CDC* pDC) override;
 
-    int Value2Y(float value, int clamp, int up) const;
-
-    float m_fBarMax = 1.0f;
     float m_fAbsMax = 0.0f;
 
 protected:

@@ -1,5 +1,7 @@
 #include "src/intradaychart/OneMinuteSeries.h"
 
+#include "src/stockdb/BarFold.h"
+
 #include <algorithm>
 
 namespace intraday {
@@ -124,11 +126,7 @@ void OneMinuteSeries::BuildDrawn() {
                 d = b;
                 continue;
             }
-            d.m_fHigh = std::max(d.m_fHigh, b.m_fHigh);
-            d.m_fLow = std::min(d.m_fLow, b.m_fLow);
-            d.m_fClose = b.m_fClose;
-            d.m_fAmount += b.m_fAmount;
-            d.m_fVolume += b.m_fVolume;
+            stockdb::FoldLaterBar(d, b);
         }
         d.m_fPreClose = g == 0 ? d.m_fOpen : m_Drawn[g - 1].m_fClose;
         if (g == 0) continue;

@@ -72,6 +72,11 @@ void COLQuotesPane::EraseMargins(CDC* pDC) {
     if (zone.Width() > 0) pDC->FillSolidRect(&zone, Colour(11));
 }
 
+void COLQuotesPane::EraseAndFrame(CDC* pDC, int grid, int erase) {
+    if (erase) EraseMargins(pDC);
+    if (grid) intraday::FrameBox(pDC, m_rect);
+}
+
 void COLQuotesPane::DrawTimeLines(CDC* pDC) {
     COLQuotes& c = *m_pChart;
     const int segments = CStock::get_ml_segment(c.m_cMarket);

@@ -111,14 +111,11 @@ void COLQuotesSubChart::Draw(CDC* pDC, int erase) {
 }
 
 void COLQuotesSubChart::DrawFrame(CDC* pDC, int grid, int erase) {
-    COLQuotes& c = *m_pChart;
-    const CRect& rc = m_rect;
-    if (erase) EraseMargins(pDC);
     platform::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
+    EraseAndFrame(pDC, grid, erase);
     if (grid) {
-        intraday::FrameBox(pDC, rc);
-        const int x = c.Pos2X(-1);
-        intraday::Line(pDC, x, rc.top, x, rc.bottom);
+        const int x = m_pChart->Pos2X(-1);
+        intraday::Line(pDC, x, m_rect.top, x, m_rect.bottom);
     }
     CFont* old = pDC->SelectObject(intraday::Metrics().chart);
     DrawRows(pDC, grid);
@@ -517,23 +514,25 @@ float Increase(const std::vector<Minute>& minutes, int i, float Minute::*field) 
     return v < 0 ? 0.0f : v;
 }
 
-// Row of a magnitude above or below the middle of the plot area.
-int MiddleRow(int top2, int h2, int bottom, float max, float value, int clamp, int up) {
-    const int mid = top2 + h2 / 2;
-    if (max <= 0) return mid;
-    const int d = platform::PixelOf(value / max * h2 / 2);
-    const int y = up ? mid - d : mid + d;
-    return clamp ? Clamp(y, top2, bottom) : y;
-}
-
-float MiddleValue(int top2, int h2, float max, int y) {
-    const int c = h2 / 2;
-    if (c == 0) return 0;
-    if (y > c + top2) return static_cast<float>(y - c - top2) / static_cast<float>(c) * max;
-    return static_cast<float>(c + top2 - y) / static_cast<float>(c) * max;
-}
-
 }  // namespace
+
+int COLQuotesMiddleBarChart::Value2Y(float value, int clamp, int up) const {
+    const int top2 = Top2();
+    const int h2 = H2();
+    const int mid = top2 + h2 / 2;
+    if (m_fBarMax <= 0) return mid;
+    const int d = platform::PixelOf(value / m_fBarMax * h2 / 2);
+    const int y = up ? mid - d : mid + d;
+    return clamp ? Clamp(y, top2, m_rect.bottom) : y;
+}
+
+float COLQuotesMiddleBarChart::Y2Value(int y) {
+    const int top2 = Top2();
+    const int c = H2() / 2;
+    if (c == 0) return 0;
+    if (y > c + top2) return static_cast<float>(y - c - top2) / static_cast<float>(c) * m_fBarMax;
+    return static_cast<float>(c + top2 - y) / static_cast<float>(c) * m_fBarMax;
+}
 
 int CBar_1Line_Chart::Calc(short first, short end) {
     COLQuotes& c = *m_pChart;
@@ -569,14 +568,6 @@ int CBar_1Line_Chart::MakeMaxMin() {
     }
     if (m_fBarMax == 0) m_fBarMax = 2;
     return 1;
-}
-
-int CBar_1Line_Chart::Value2Y(float value, int clamp, int up) const {
-    return MiddleRow(Top2(), H2(), m_rect.bottom, m_fBarMax, value, clamp, up);
-}
-
-float CBar_1Line_Chart::Y2Value(int y) {
-    return MiddleValue(Top2(), H2(), m_fBarMax, y);
 }
 
 void CBar_1Line_Chart::DrawRows(CDC* pDC, int grid) {
@@ -644,14 +635,6 @@ int C1Bar_Chart::MakeMaxMin() {
     }
     if (m_fBarMax == 0) m_fBarMax = 100;
     return 1;
-}
-
-int C1Bar_Chart::Value2Y(float value, int clamp, int up) const {
-    return MiddleRow(Top2(), H2(), m_rect.bottom, m_fBarMax, value, clamp, up);
-}
-
-float C1Bar_Chart::Y2Value(int y) {
-    return MiddleValue(Top2(), H2(), m_fBarMax, y);
 }
 
 void C1Bar_Chart::DrawRows(CDC* pDC, int grid) {

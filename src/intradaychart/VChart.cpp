@@ -101,12 +101,9 @@ void CVChart::Draw(CDC* pDC, int erase) {
 void CVChart::DrawFrame(CDC* pDC, int grid, int erase) {
     COLQuotes& c = *m_pChart;
     const CRect& rc = m_rect;
-    if (erase) EraseMargins(pDC);
     platform::PenScope pen(pDC, PS_SOLID, 1, Colour(6));
-    if (grid) {
-        intraday::FrameBox(pDC, rc);
-        DrawTimeLines(pDC);
-    }
+    EraseAndFrame(pDC, grid, erase);
+    if (grid) DrawTimeLines(pDC);
     const intraday::PaneMetrics& pm = intraday::Metrics();
     const int h = pm.lineHeight;
     const int h1 = rc.bottom - rc.top - 1;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,47 @@ Gdiplus::Image* LoadButtonImage(const char* relative) {
 
 bool Usable(const CExpression* e) {
     return e && e->m_nStyle > 0 && e->m_pValue && e->m_bValid;
+}
+
+// Widens the range with what a drawing command's record shows at bar i: the commands of style
+// 20 and above but 21, 25, 29 and 30. A floor (a main-place indicator drawn in a sub-pane) keeps
+// coordinates at or under it out of the range, and a style-32 record above it counts as the
+// range's first value; the main pane has none.
+void WidenWithRecord(Widen& range, const CExpression& e, int i, const std::optional<float>& floor) {
+    const DrawRecord& r = e.m_pDrawRec[i];
+    auto shown = [&floor](float v) { return !floor || v > *floor; };
+    switch (e.m_nStyle) {
+        case 20:
+            if (shown(r.valA) && e.m_pValue[i] == 1.0f) range.Both(r.valA);
+            break;
+        case 22:
+            if (shown(r.valB)) range.Add(r.valB, r.valC);
+            break;
+        case 23:
+        case 24:
+            if (shown(r.valA)) {
+                range.Both(r.valA);
+                range.Both(r.valB);
+            }
+            break;
+        case 40:
+            if (shown(r.valA)) {
+                range.Both(r.valA);
+                range.Both(r.valC);
+            }
+            break;
+        case 28:
+            if (r.valB != kNoValue) range.Both(r.valB);
+            break;
+        case 32:
+            if (floor && r.valA > *floor) range.first = false;
+            break;
+        case 31:
+            break;
+        default:
+            if (shown(r.valA)) range.Both(r.valA);
+            break;
+    }
 }
 
 }  // namespace
@@ -264,34 +306,8 @@ void CHisChartModule::MakeMaxMin() {
                 continue;
             }
             if (!valid || !e->m_pDrawRec || i >= e->m_nLen) continue;
-            const DrawRecord& r = e->m_pDrawRec[i];
             if (style == 29 || style == 30) break;
-            switch (style) {
-                case 20:
-                    if (e->m_pValue[i] == 1.0f) range.Both(r.valA);
-                    break;
-                case 22:
-                    range.Add(r.valB, r.valC);
-                    break;
-                case 23:
-                case 24:
-                    range.Both(r.valA);
-                    range.Both(r.valB);
-                    break;
-                case 40:
-                    range.Both(r.valA);
-                    range.Both(r.valC);
-                    break;
-                case 28:
-                    if (r.valB != kNoValue) range.Both(r.valB);
-                    break;
-                case 31:
-                case 32:
-                    break;
-                default:
-                    range.Both(r.valA);
-                    break;
-            }
+            WidenWithRecord(range, *e, i, std::nullopt);
         }
     }
     if (m_bMainChart) {
@@ -321,41 +337,11 @@ void CHisChartModule::MakeMaxMinIndMainInsecondChart() {
         for (INT_PTR k = 0; k < outputs; ++k) {
             const CExpression* e = m_pInd->m_arExp[k];
             if (!Usable(e) || !e->m_pDrawRec || i >= e->m_nLen) continue;
-            const DrawRecord& r = e->m_pDrawRec[i];
             const short style = e->m_nStyle;
             if (style == 29 || style == 30) break;
-            switch (style) {
-                case 20:
-                    if (r.valA > floor && e->m_pValue[i] == 1.0f) range.Both(r.valA);
-                    break;
-                case 22:
-                    if (r.valB > floor) range.Add(r.valB, r.valC);
-                    break;
-                case 23:
-                case 24:
-                    if (r.valA > floor) {
-                        range.Both(r.valA);
-                        range.Both(r.valB);
-                    }
-                    break;
-                case 40:
-                    if (r.valA > floor) {
-                        range.Both(r.valA);
-                        range.Both(r.valC);
-                    }
-                    break;
-                case 28:
-                    if (r.valB != kNoValue) range.Both(r.valB);
-                    break;
-                case 32:
-                    if (r.valA > floor) range.first = false;
-                    break;
-                case 31:
-                    break;
-                default:
-                    if (style >= 26 && r.valA > floor) range.Both(r.valA);
-                    break;
-            }
+            // The plain value lines (styles below 20, 21 and 25) do not count in this range.
+            if (style < 20 || style == 21 || style == 25) continue;
+            WidenWithRecord(range, *e, i, floor);
         }
     }
     const float span = m_fMax - m_fMin;

@@ -13,6 +13,7 @@
 #include "src/intradaychart/MinuteWire.h"
 #include "src/intradaychart/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
+#include "src/stockdb/BarFold.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -589,11 +590,7 @@ void CHisKQuotes::Fresh(short, short, int force, int redraw) {
         for (int i = run.first + 1; i <= run.last; ++i) {
             const CHisDay& s = m_Source[static_cast<size_t>(i)];
             if (period <= kPeriod1Min) d.m_lDate = s.m_lDate;
-            d.m_fHigh = std::max(d.m_fHigh, s.m_fHigh);
-            d.m_fLow = std::min(d.m_fLow, s.m_fLow);
-            d.m_fClose = s.m_fClose;
-            d.m_fAmount += s.m_fAmount;
-            d.m_fVolume += s.m_fVolume;
+            stockdb::FoldLaterBar(d, s);
         }
         d.m_fPreClose = g == 0 ? d.m_fOpen : m_Drawn[static_cast<size_t>(g - 1)].m_fClose;
         built = g + 1;

@@ -1,6 +1,8 @@
 // The reduced K-line controller's layout, title strip, keys and coordinates.
 #include "src/periodchart/HisKQuotes.h"
 
+#include "src/intradaychart/OffscreenDraw.h"
+
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
@@ -9,7 +11,6 @@
 #include "platform/afx/Wnd.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
-#include "platform/gdi/MemDC.h"
 
 #include <algorithm>
 
@@ -117,13 +118,7 @@ void CHisKQuotes::DrawAxe(CDC* pDC, int erase) {
 
 void CHisKQuotes::Redraw() {
     if (m_bHide || !m_pOwner || !m_pOwner->GetSafeHwnd()) return;
-    CDC* dc = m_pOwner->GetDC();
-    if (!dc) return;
-    {
-        CMemDC mem(dc, m_rect);
-        Draw(&mem, 1);
-    }
-    m_pOwner->ReleaseDC(dc);
+    intraday::DrawOffscreen(*this, m_pOwner);
 }
 
 // ---- keys and mouse --------------------------------------------------------------------------------

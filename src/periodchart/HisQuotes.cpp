@@ -16,6 +16,7 @@
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
 #include "src/shellhost/ChildView.h"
+#include "src/stockdb/BarFold.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -592,11 +593,7 @@ void CHisQuotes::FreshBars() {
                     } else if (timed) {
                         d.m_lDate = drawnKey(src);
                     }
-                    d.m_fHigh = std::max(d.m_fHigh, src.m_fHigh * w.f);
-                    d.m_fLow = std::min(d.m_fLow, src.m_fLow * w.f);
-                    d.m_fOpen = src.m_fOpen * w.f;
-                    d.m_fAmount += src.m_fAmount;
-                    d.m_fVolume += src.m_fVolume;
+                    stockdb::FoldEarlierBar(d, src, w.f);
                     if (GetFloatShares(d) == 0) SetFloatShares(d, shares);
                 }
                 if (s > s0) cross(s, 2);
@@ -651,11 +648,7 @@ void CHisQuotes::FreshBars() {
                     SetFloatShares(d, shares);
                 } else {
                     if (dayBased) d.m_lDate = src.m_lDate;
-                    d.m_fHigh = std::max(d.m_fHigh, src.m_fHigh * w.f);
-                    d.m_fLow = std::min(d.m_fLow, src.m_fLow * w.f);
-                    d.m_fClose = src.m_fClose * w.f;
-                    d.m_fAmount += src.m_fAmount;
-                    d.m_fVolume += src.m_fVolume;
+                    stockdb::FoldLaterBar(d, stockdb::ScaledBar(src, w.f));
                     if (mode == 1) SetFloatShares(d, shares);
                 }
             }

@@ -3,6 +3,8 @@
 // geometry and coordinates, and the painting of the whole chart.
 #include "src/periodchart/HisQuotes.h"
 
+#include "src/intradaychart/OffscreenDraw.h"
+
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/formulakit/Indicator.h"
@@ -413,14 +415,7 @@ void CHisQuotes::Redraw() {
         m_bNeedRedraw = 1;
         return;
     }
-    CDC* dc = wnd->GetDC();
-    if (!dc) return;
-    {
-        CMemDC mem(dc, m_rect);
-        mem.SetBkMode(TRANSPARENT);
-        Draw(&mem, 1);
-    }
-    wnd->ReleaseDC(dc);
+    intraday::DrawOffscreen(*this, wnd);
 }
 
 void CHisQuotes::DrawCheckLine(CDC* pDC) {

@@ -9,6 +9,7 @@
 #include "src/appstate/NumberFormat.h"
 #include "src/datalink/CommData.h"
 #include "src/shellhost/ChildView.h"
+#include "src/stockdb/BarFold.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -356,11 +357,7 @@ void CHisQuotesRefStocks::Fresh(short first, short end, int force, int redraw) {
                     d.m_fAmount = src.m_fAmount;
                     d.m_fVolume = src.m_fVolume;
                 } else {
-                    d.m_fHigh = std::max(d.m_fHigh, src.m_fHigh * f);
-                    d.m_fLow = std::min(d.m_fLow, src.m_fLow * f);
-                    d.m_fOpen = src.m_fOpen * f;
-                    d.m_fAmount += src.m_fAmount;
-                    d.m_fVolume += src.m_fVolume;
+                    stockdb::FoldEarlierBar(d, src, f);
                 }
                 if (j > firstBar) cross(j, 0);
             }
@@ -383,19 +380,11 @@ void CHisQuotesRefStocks::Fresh(short first, short end, int force, int redraw) {
                 if (mode == 1 && j > firstBar) cross(j, 1);
                 const CHisDay& src = m_Source[static_cast<size_t>(j)];
                 if (j == m_Map[p].first) {
-                    d = src;
+                    d = stockdb::ScaledBar(src, f);
                     d.m_lDate = dateOf(src);
-                    d.m_fOpen = src.m_fOpen * f;
-                    d.m_fHigh = src.m_fHigh * f;
-                    d.m_fLow = src.m_fLow * f;
-                    d.m_fClose = src.m_fClose * f;
                 } else {
                     if (!timed) d.m_lDate = src.m_lDate;
-                    d.m_fHigh = std::max(d.m_fHigh, src.m_fHigh * f);
-                    d.m_fLow = std::min(d.m_fLow, src.m_fLow * f);
-                    d.m_fClose = src.m_fClose * f;
-                    d.m_fAmount += src.m_fAmount;
-                    d.m_fVolume += src.m_fVolume;
+                    stockdb::FoldLaterBar(d, stockdb::ScaledBar(src, f));
                 }
             }
         }

@@ -172,12 +172,7 @@ bool ReadGjsSeries(const char* frame, size_t length, GjsSeriesHead& head,
 bool ReadGjsDays(const char* frame, size_t length, GjsDayHead& head, std::vector<GjsDayRecord>& records) {
     ByteReader r = GjsFrameReader(frame, length, ByteOrder::Big);
     GjsDayHead h;
-    r.I32(h.stockId);
-    r.I16(h.kind);
-    r.U8(h.update);
-    r.I16(h.total);
-    r.I16(h.start);
-    r.I16(h.count);
+    ReadPeriodReplyHead(r, h);
     return platform::ReadCountedRecords(r, h, h.count, kGjsDayRecordSize, head, records,
                                         [](ByteReader& r, GjsDayRecord& rec) {
                                             r.I32(rec.date);

@@ -34,6 +34,15 @@ std::string EncodePeriodRequest(int32_t stockId, int16_t kind, int16_t count, in
     return out;
 }
 
+void ReadPeriodReplyHead(ByteReader& r, PeriodReplyHead& h) {
+    r.I32(h.stockId);
+    r.I16(h.kind);
+    r.U8(h.update);
+    r.I16(h.total);
+    r.I16(h.start);
+    r.I16(h.count);
+}
+
 CHisDay SourceBar(const PeriodRecord& rec) {
     CHisDay b{};
     b.m_lDate = static_cast<LONG>(rec.key);
@@ -50,12 +59,7 @@ bool ReadPeriodReply(const char* body, size_t length, bool shortPrice, PeriodRep
                      std::vector<PeriodRecord>& records) {
     ByteReader r(body, length, ByteOrder::Big);
     PeriodReplyHead h;
-    r.I32(h.stockId);
-    r.I16(h.kind);
-    r.U8(h.update);
-    r.I16(h.total);
-    r.I16(h.start);
-    r.I16(h.count);
+    ReadPeriodReplyHead(r, h);
     return platform::ReadCountedRecords(r, h, h.count, shortPrice ? kShortRecordSize : kFloatRecordSize, head,
                                         records, [&](ByteReader& r, PeriodRecord& rec) {
                                             r.U32(rec.key);

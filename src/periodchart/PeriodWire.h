@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class ByteReader;
+}
+
 namespace periodchart {
 
 constexpr uint16_t kPeriodDataType = 2012;
@@ -41,6 +45,9 @@ struct PeriodRecord {
     float amount = 0, volume = 0;
     uint32_t extra = 0;  // index: an integer; stock: a price as float bits
 };
+
+// Reads the 13-byte head from the reader's place; the reader keeps any failure.
+void ReadPeriodReplyHead(platform::ByteReader& reader, PeriodReplyHead& head);
 
 // A source bar of a record: key, prices, amount and volume; the further fields 0.
 CHisDay SourceBar(const PeriodRecord& record);

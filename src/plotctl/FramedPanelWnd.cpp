@@ -7,7 +7,7 @@
 namespace plotctl {
 
 CFramedPanelWnd::CFramedPanelWnd(const char* className)
-    : CChartWnd(className, className, true),
+    : CSizedChartWnd(className, className, true),
       m_crBorders{RGB(182, 0, 0), RGB(182, 0, 0), RGB(182, 0, 0), RGB(182, 0, 0)} {}
 
 int CFramedPanelWnd::Create(CWnd* parent, CRect rect, UINT id) {
@@ -28,20 +28,9 @@ void CFramedPanelWnd::SetBorderColor(COLORREF color, int side) {
 }
 
 void CFramedPanelWnd::DrawFrame(CDC* pDC, const CRect& client) {
-    if (m_rcClient != client) LayoutFor(client);
+    UpdateLayout(client);
     pDC->FillSolidRect(&client, m_crBack);
     DrawBorders(pDC, client, m_crBorders);
-}
-
-void CFramedPanelWnd::OnSize(UINT nType, int cx, int cy) {
-    CWnd::OnSize(nType, cx, cy);
-    LayoutFor(CRect(0, 0, cx, cy));
-    Invalidate();
-}
-
-void CFramedPanelWnd::LayoutFor(const CRect& client) {
-    m_rcClient = client;
-    Layout(client);
 }
 
 }  // namespace plotctl

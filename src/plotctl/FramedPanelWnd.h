@@ -5,11 +5,11 @@
 // and title are the same name; the panel takes the focus on mouse buttons. Setters store only;
 // ReDraw repaints.
 
-#include "src/plotctl/ChartWnd.h"
+#include "src/plotctl/SizedChartWnd.h"
 
 namespace plotctl {
 
-class CFramedPanelWnd : public CChartWnd {
+class CFramedPanelWnd : public CSizedChartWnd {
 public:
     int Create(CWnd* parent, CRect rect, UINT id);
     int Play() { return 1; }
@@ -22,23 +22,13 @@ public:
 protected:
     explicit CFramedPanelWnd(const char* className);
 
-    // The panel's rectangles for the client rectangle `client`.
-    virtual void Layout(const CRect& client) = 0;
     // What every drawing starts with: the layout for `client` when it changed, the background
     // and the borders.
     void DrawFrame(CDC* pDC, const CRect& client);
 
-    // CWnd overrides
-    void OnSize(UINT nType, int cx, int cy) override;
-
     COLORREF m_crBack = RGB(255, 255, 255);
     COLORREF m_crText = RGB(0, 0, 0);
     COLORREF m_crBorders[4];
-
-private:
-    void LayoutFor(const CRect& client);
-
-    CRect m_rcClient;  // the client rectangle of the last layout
 };
 
 }  // namespace plotctl

@@ -43,7 +43,7 @@ std::string NameOf(const tagmyBRData& block) {
 
 }  // namespace
 
-plotctlBR::plotctlBR() : CChartWnd("__ChartBRCtrl__", "__plotctlBR__", true) {}
+plotctlBR::plotctlBR() : CSizedChartWnd("__ChartBRCtrl__", "__plotctlBR__", true) {}
 
 plotctlBR::~plotctlBR() {
     delete m_pMarker;
@@ -155,20 +155,13 @@ int plotctlBR::HitTest(CPoint point) const {
 }
 
 void plotctlBR::Layout(const CRect& client) {
-    m_rcClient = client;
     m_rcTitle.SetRect(client.left + 3, client.top, client.right, client.top + 25);
     m_rcSecond.SetRect(client.left + 3, client.top + 25, client.right, client.top + 50);
     m_rcChart.SetRect(client.left + 30, client.top + 65, client.right - 30, client.bottom - 25);
 }
 
-void plotctlBR::OnSize(UINT nType, int cx, int cy) {
-    CWnd::OnSize(nType, cx, cy);
-    Layout(CRect(0, 0, cx, cy));
-    Invalidate();
-}
-
 void plotctlBR::DrawChart(CDC* pDC, const CRect& client) {
-    if (m_rcClient != client) Layout(client);
+    UpdateLayout(client);
     pDC->FillSolidRect(&client, kBackground);
     DrawRows(pDC);
     DrawCircle(pDC);

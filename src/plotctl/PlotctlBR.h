@@ -8,7 +8,7 @@
 // Window class "__ChartBRCtrl__", title "__plotctlBR__". Takes the focus on mouse buttons.
 
 #include "src/plotctl/ChartRecords.h"
-#include "src/plotctl/ChartWnd.h"
+#include "src/plotctl/SizedChartWnd.h"
 
 #include "platform/core/Collections.h"
 #include "platform/core/Time.h"
@@ -17,7 +17,7 @@
 
 class CBitmap;
 
-class plotctlBR : public plotctl::CChartWnd {
+class plotctlBR : public plotctl::CSizedChartWnd {
 public:
     static constexpr UINT kBlockDoubleClicked = WM_USER + 301;
 
@@ -51,13 +51,14 @@ public:
 
 protected:
     // CWnd overrides
-    void OnSize(UINT nType, int cx, int cy) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 
 private:
-    void Layout(const CRect& client);
+    // CSizedChartWnd overrides
+    void Layout(const CRect& client) override;
+
     void DrawRows(CDC* pDC);
     void DrawCircle(CDC* pDC);
 
@@ -70,7 +71,7 @@ private:
     std::vector<tagmyBRAreaInfo> m_nameAreas;
     CBitmap* m_pMarker = nullptr;  // owned
     int m_nSelected = -1;
-    CRect m_rcClient, m_rcTitle, m_rcSecond, m_rcChart;
+    CRect m_rcTitle, m_rcSecond, m_rcChart;
     CTime m_updateTime;
     bool m_bTimeSet = false;
 };

@@ -29,7 +29,7 @@ void TextAt(CDC* pDC, int x, int y, const char* text) {
 
 }  // namespace
 
-plotctlOL::plotctlOL() : CChartWnd(nullptr, "__plotctlOL__", true) {
+plotctlOL::plotctlOL() : CSizedChartWnd(nullptr, "__plotctlOL__", true) {
     ResetSlots();
     if (HBITMAP mark = plotctl::LoadPlotBitmap(plotctl::IDB_DISC_ACTIVE_BIG)) {
         m_pMark = new CBitmap;
@@ -131,7 +131,6 @@ double plotctlOL::WidenHalfRange(double r, int n, double u) {
 }
 
 void plotctlOL::Layout(const CRect& client) {
-    m_rcClient = client;
     const int H = client.bottom;
     m_rcPrice.SetRect(client.left + kLeft, client.top + kTop, client.right - kRight,
                       client.top + kTop + (H - kTop - kBottom) * 8 / 10);
@@ -139,14 +138,8 @@ void plotctlOL::Layout(const CRect& client) {
     m_rcText.SetRect(m_rcPrice.left + 22, client.top + 10, m_rcPrice.left + 222, m_rcPrice.top);
 }
 
-void plotctlOL::OnSize(UINT nType, int cx, int cy) {
-    CWnd::OnSize(nType, cx, cy);
-    Layout(CRect(0, 0, cx, cy));
-    Invalidate();
-}
-
 void plotctlOL::DrawChart(CDC* pDC, const CRect& client) {
-    if (m_rcClient != client) Layout(client);
+    UpdateLayout(client);
     pDC->FillSolidRect(&client, RGB(0, 0, 0));
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     DrawTimeAxis(pDC);

@@ -7,14 +7,14 @@
 // mouse buttons.
 
 #include "src/plotctl/ChartRecords.h"
-#include "src/plotctl/ChartWnd.h"
+#include "src/plotctl/SizedChartWnd.h"
 
 #include <array>
 #include <vector>
 
 class CBitmap;
 
-class plotctlOL : public plotctl::CChartWnd {
+class plotctlOL : public plotctl::CSizedChartWnd {
 public:
     static constexpr int kSlots = 240;
 
@@ -45,16 +45,17 @@ public:
 
 protected:
     // CWnd overrides
-    void OnSize(UINT nType, int cx, int cy) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
 private:
+    // CSizedChartWnd overrides
+    void Layout(const CRect& client) override;
+
     void ResetSlots();
     void FillGaps();
-    void Layout(const CRect& client);
     void PickMinute(CPoint point);
     void DrawTimeAxis(CDC* pDC);
     void DrawCodeName(CDC* pDC);
@@ -67,7 +68,7 @@ private:
     tagStockItem m_stock{};
     std::array<tagmyMinuteData, kSlots> m_slots{};
     std::vector<tagJueShaMinuteData> m_jueSha;  // nothing fills it
-    CRect m_rcClient, m_rcPrice, m_rcVolume, m_rcText;
+    CRect m_rcPrice, m_rcVolume, m_rcText;
     double m_dMax = 0, m_dMin = 0;  // the price range last drawn
     int m_nCursor = 0;
     int m_nLast = 0;

@@ -29,7 +29,7 @@ public:
     void DrawChart(CDC* pDC, const CRect& client) override;
 
 protected:
-    // CFramedPanelWnd overrides
+    // CSizedChartWnd overrides
     void Layout(const CRect& client) override;
 
 private:

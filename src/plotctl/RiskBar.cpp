@@ -13,26 +13,14 @@ constexpr char kShortText[] = "短期风险区间";
 }  // namespace
 
 plotctlRiskBar::plotctlRiskBar()
-    : CChartWnd("__plotctlRiskBar__", "__plotctlRiskBar__", true),
+    : CFramedPanelWnd("__plotctlRiskBar__"),
       m_strTitle("大盘风险分析"),
       m_strComment(
           "   "
           "该刻度从左至右，标识大盘的风险程序，绿色为风险度低，红色为风险度高区域，两个箭头分别代表中长期风险"
           "区间和"
           "短期风险区间，投资者可按照自己的投资风险选取适合自己的操作方式"),
-      m_crZones{RGB(104, 207, 0), RGB(180, 225, 12), RGB(228, 193, 7), RGB(245, 127, 1), RGB(252, 59, 1)},
-      m_crBorders{RGB(182, 0, 0), RGB(182, 0, 0), RGB(182, 0, 0), RGB(182, 0, 0)} {}
-
-int plotctlRiskBar::Create(CWnd* parent, CRect rect, UINT id) {
-    if (!CreateChart(parent, rect, id)) return 0;
-    m_hParent = parent ? parent->GetSafeHwnd() : nullptr;
-    m_nId = id;
-    return 1;
-}
-
-void plotctlRiskBar::ReDraw() {
-    if (m_hWnd) Invalidate();
-}
+      m_crZones{RGB(104, 207, 0), RGB(180, 225, 12), RGB(228, 193, 7), RGB(245, 127, 1), RGB(252, 59, 1)} {}
 
 void plotctlRiskBar::SetData(int level, int which) {
     if (level < 0 || level > 100) return;
@@ -42,11 +30,6 @@ void plotctlRiskBar::SetData(int level, int which) {
         m_nShort = level;
 }
 
-void plotctlRiskBar::SetColor(COLORREF background, COLORREF commentText) {
-    m_crBack = background;
-    m_crComment = commentText;
-}
-
 void plotctlRiskBar::SetLineColor(COLORREF color, int which) {
     if (which == 1)
         m_crLongArrow = color;
@@ -54,28 +37,15 @@ void plotctlRiskBar::SetLineColor(COLORREF color, int which) {
         m_crShortArrow = color;
 }
 
-void plotctlRiskBar::SetBorderColor(COLORREF color, int side) {
-    if (side >= 0 && side <= 3) m_crBorders[side] = color;
-}
-
 void plotctlRiskBar::Layout(const CRect& c) {
-    m_rcClient = c;
     const int s = c.Height() / 5;
     m_rcTitle.SetRect(c.left + 3, c.top + 5, c.right, c.top + 5 + s);
     m_rcStrip.SetRect(c.left + 20, m_rcTitle.bottom, c.right - 30, m_rcTitle.bottom + 2 * s);
     m_rcComment.SetRect(c.left + 20, static_cast<int>(m_rcStrip.bottom + 0.5 * s), c.right - 30, c.bottom);
 }
 
-void plotctlRiskBar::OnSize(UINT nType, int cx, int cy) {
-    CWnd::OnSize(nType, cx, cy);
-    Layout(CRect(0, 0, cx, cy));
-    Invalidate();
-}
-
 void plotctlRiskBar::DrawChart(CDC* pDC, const CRect& client) {
-    if (m_rcClient != client) Layout(client);
-    pDC->FillSolidRect(&client, m_crBack);
-    plotctl::DrawBorders(pDC, client, m_crBorders);
+    DrawFrame(pDC, client);
 
     const UINT oldAlign = pDC->SetTextAlign(TA_LEFT);
     const COLORREF oldBk = pDC->SetBkColor(m_crBack);
@@ -83,7 +53,7 @@ void plotctlRiskBar::DrawChart(CDC* pDC, const CRect& client) {
     CFont* oldFont = SelectAxisFont(pDC, 14);
     pDC->TextOut(m_rcTitle.left + 5, m_rcTitle.top + 5, m_strTitle);
     SelectAxisFont(pDC, 12);
-    pDC->SetTextColor(m_crComment);
+    pDC->SetTextColor(m_crText);
     CRect comment = m_rcComment;
     pDC->DrawText(m_strComment, &comment, DT_WORDBREAK);
     DrawGauge(pDC);

@@ -3,27 +3,22 @@
 // (red, "高"), an arrow from above for the medium-to-long-term level and one from below for the
 // short-term level (levels 1 to 5 show an arrow), under a title and above a wrapped comment. No
 // mouse interaction. Window class and title "__plotctlRiskBar__"; takes the focus on mouse
-// buttons. Setters store only; ReDraw repaints.
+// buttons. A framed panel: SetColor's text colour is the comment's. Setters store only; ReDraw
+// repaints.
 
-#include "src/plotctl/ChartWnd.h"
+#include "src/plotctl/FramedPanelWnd.h"
 
 #include "platform/core/CString.h"
 
-class plotctlRiskBar : public plotctl::CChartWnd {
+class plotctlRiskBar : public plotctl::CFramedPanelWnd {
 public:
     plotctlRiskBar();
 
-    int Create(CWnd* parent, CRect rect, UINT id);
-    int Play() { return 1; }
-    int Stop() { return 1; }
-    void ReDraw();
     void SetData(int level, int which);
     void SetTitle(CString& title) { m_strTitle = title; }
     void SetExplain(CString& comment) { m_strComment = comment; }
-    void SetColor(COLORREF background, COLORREF commentText);
     void SetTitleTextColor(COLORREF color) { m_crTitle = color; }
     void SetLineColor(COLORREF color, int which);
-    void SetBorderColor(COLORREF color, int side);
 
     int LongLevel() const { return m_nLong; }
     int ShortLevel() const { return m_nShort; }
@@ -32,25 +27,19 @@ public:
     void DrawChart(CDC* pDC, const CRect& client) override;
 
 protected:
-    // CWnd overrides
-    void OnSize(UINT nType, int cx, int cy) override;
+    // CSizedChartWnd overrides
+    void Layout(const CRect& client) override;
 
 private:
-    void Layout(const CRect& client);
     void DrawGauge(CDC* pDC);
 
-    HWND m_hParent = nullptr;
-    UINT m_nId = 0;
     CString m_strTitle;
     CString m_strComment;
     int m_nLong = -1;
     int m_nShort = -1;
     COLORREF m_crZones[5];
-    COLORREF m_crBack = RGB(255, 255, 255);
-    COLORREF m_crComment = RGB(0, 0, 0);
     COLORREF m_crTitle = RGB(0, 0, 0);
     COLORREF m_crLongArrow = RGB(180, 0, 0);
     COLORREF m_crShortArrow = RGB(0, 180, 0);
-    COLORREF m_crBorders[4];
-    CRect m_rcClient, m_rcTitle, m_rcStrip, m_rcComment;
+    CRect m_rcTitle, m_rcStrip, m_rcComment;
 };

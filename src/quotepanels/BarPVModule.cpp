@@ -49,13 +49,6 @@ CBarPVModule::CBarPVModule() {
 
 CBarPVModule::~CBarPVModule() = default;
 
-CClientSocket* CBarPVModule::QuoteSession() const {
-    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
-}
-CClientSocket* CBarPVModule::GjsSession() const {
-    return m_pChildView ? &m_pChildView->m_GJSDataSocket : nullptr;
-}
-
 bool CBarPVModule::IsGjs() const {
     const CStock* stock = g_MyGetStock(m_lStockID);
     return stock && (stock->m_cMarket == 3 || stock->m_cMarket == 4);
@@ -155,13 +148,13 @@ void CBarPVModule::LButtonDblClk(CPoint) {
 void CBarPVModule::RequestData() {
     if (!g_MyGetStock(m_lStockID)) return;
     if (IsGjs()) {
-        CClientSocket* session = GjsSession();
+        CClientSocket* session = quotepanels::ChildGjsSession();
         CCommData* slot = session ? FindOrAddSlot(*session, m_dwDataID, kPriceLevelsType, true) : nullptr;
         if (!slot) return;
         SendBody(*session, slot, m_dwDataID, GjsLevelsRequestBody(m_lStockID));
         return;
     }
-    CClientSocket* session = QuoteSession();
+    CClientSocket* session = quotepanels::ChildQuoteSession();
     CCommData* slot = session ? FindOrAddSlot(*session, m_dwDataID, kPriceLevelsType, false) : nullptr;
     if (!slot) return;
     LONG id = m_lStockID;
@@ -171,7 +164,7 @@ void CBarPVModule::RequestData() {
 
 void CBarPVModule::RequestGjsQuote() {
     const CStock* stock = g_MyGetStock(m_lStockID);
-    CClientSocket* session = GjsSession();
+    CClientSocket* session = quotepanels::ChildGjsSession();
     CCommData* slot =
         (stock && session) ? FindOrAddSlot(*session, m_dwGjsQuoteID, kGjsSnapshotType, true) : nullptr;
     if (!slot) return;
@@ -182,11 +175,11 @@ void CBarPVModule::RequestGjsQuote() {
 
 void CBarPVModule::RemoveData(int nFlag) {
     if (!nFlag) return;
-    if (QuoteSession()) CancelSlot(*QuoteSession(), m_dwDataID);
-    if (GjsSession()) {
+    if (quotepanels::ChildQuoteSession()) CancelSlot(*quotepanels::ChildQuoteSession(), m_dwDataID);
+    if (quotepanels::ChildGjsSession()) {
         // A precious-metals stock's price levels stand on that server under the first id.
-        CancelSlot(*GjsSession(), m_dwDataID);
-        CancelSlot(*GjsSession(), m_dwGjsQuoteID);
+        CancelSlot(*quotepanels::ChildGjsSession(), m_dwDataID);
+        CancelSlot(*quotepanels::ChildGjsSession(), m_dwGjsQuoteID);
     }
 }
 
@@ -194,7 +187,7 @@ void CBarPVModule::RemoveData(int nFlag) {
 
 void CBarPVModule::ProcData(int nFlag) {
     const bool gjs = IsGjs();
-    CClientSocket* session = gjs ? GjsSession() : QuoteSession();
+    CClientSocket* session = gjs ? quotepanels::ChildGjsSession() : quotepanels::ChildQuoteSession();
     if (!session) return;
     if (CCommData* slot = datalink::TakeReply(session, m_dwDataID)) {
         const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);

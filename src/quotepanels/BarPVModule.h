@@ -19,8 +19,6 @@
 #include <string>
 #include <vector>
 
-class CClientSocket;
-
 class CBarPVModule : public CModule {
 public:
     using GjsRecord = quotepanels::GjsLevelRecord;
@@ -84,8 +82,6 @@ public:
     std::vector<int> m_PaintedRows;
 
 private:
-    CClientSocket* QuoteSession() const;
-    CClientSocket* GjsSession() const;
     // Merges the kept precious-metals records, then paints and caches.
     void ApplyGjsRecords(int redraw);
     void RequestGjsQuote();

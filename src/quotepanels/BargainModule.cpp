@@ -7,8 +7,6 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
 #include "src/appstate/SysConfig.h"
-#include "src/datalink/CommData.h"
-#include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -61,25 +59,6 @@ void CBargainModule::SetStockID(LONG lStockID) {
 
 // ---- Quote server ----------------------------------------------------------------------------------
 
-void CBargainModule::RequestData() {
-    if (m_bGjs) {
-        RequestGjsTicks();
-        return;
-    }
-    RequestTicks(QuoteSession(), m_dwTickID, m_lStockID, m_nWanted);
-}
-
-void CBargainModule::ProcData(int nRedraw) {
-    if (m_bGjs) {
-        ProcGjsTicks(nRedraw);
-        ProcGjsQuote(nRedraw);
-        return;
-    }
-    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwTickID);
-    if (!slot) return;
-    ReadTickReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nRedraw);
-}
-
 bool CBargainModule::ReadTickReply(const char* body, size_t length, int redraw) {
     // Everything is read and checked before anything changes.
     const auto reply = quotepanels::ReadTickReply(body, length, HasShortTickPrices(m_lStockID), m_nTotal);
@@ -120,13 +99,13 @@ bool CBargainModule::Reserve(int total) {
 
 void CBargainModule::RemoveData(int nFlag) {
     RemoveGjsData(0);
-    if (nFlag && QuoteSession()) CancelSlot(*QuoteSession(), m_dwTickID);
+    if (nFlag && quotepanels::ChildQuoteSession()) CancelSlot(*quotepanels::ChildQuoteSession(), m_dwTickID);
 }
 
 // ---- Precious-metals server ------------------------------------------------------------------------
 
 void CBargainModule::RemoveGjsData(int) {
-    if (GjsSession()) CancelSlot(*GjsSession(), m_dwGjsQuoteID);
+    if (quotepanels::ChildGjsSession()) CancelSlot(*quotepanels::ChildGjsSession(), m_dwGjsQuoteID);
 }
 
 void CBargainModule::TakeGjsBatch(int redraw, const TickBatch& batch,
@@ -207,13 +186,7 @@ int CBargainModule::KeyDown(UINT nChar) {
     m_nFirstShown = first;
     NormalisePage();
     if (m_nFirstShown == before) return 1;
-    const int remembered = m_nWanted;
-    UpdateWanted();
-    if (m_nWanted > remembered) {
-        RequestData();
-    } else {
-        m_nWanted = remembered;  // paging never shrinks what is asked for
-    }
+    if (GrowWanted(m_nWanted, m_nTotal, m_nFirstShown)) RequestData();
     RepaintAll();
     return 1;
 }

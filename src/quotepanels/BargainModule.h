@@ -47,9 +47,7 @@ public:
     void Size(CRect rc) override;
     // Page Up/Up, Page Down/Down, Home, End: 1 when taken.
     int KeyDown(UINT nChar) override;
-    void RequestData() override;
     void RemoveData(int nFlag) override;
-    void ProcData(int nRedraw) override;
     void SetStockID(LONG lStockID) override;
     void AddMenu(CMenu* pMenu, CPoint pt) override;
     int OnCmdMsg(UINT nID) override;
@@ -61,8 +59,9 @@ public:
     // One page per notch: Page Down when the 16-bit value is negative, else Page Up.
     virtual void WheelScroll(int wheel);
 
-    // Reads a 2007 reply body of the quote server; false when it was dropped.
-    bool ReadTickReply(const char* body, size_t length, int redraw);
+    // CTickListModule overrides
+    bool ReadTickReply(const char* body, size_t length, int redraw) override;
+
     // Brings first shown onto a page the list can show and sets end shown.
     void NormalisePage();
     void UpdateWanted();
@@ -76,7 +75,6 @@ public:
     int m_nRowsPerColumn = 1;
     int m_nHeaderHeight = 16;
     int m_nRowHeight = 8;
-    int m_nWanted = 0;
     // How often the module repainted itself: whole pages and single pushed rows.
     int m_nWholeRepaints = 0;
     int m_nRowRepaints = 0;

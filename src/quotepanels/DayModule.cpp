@@ -4,6 +4,7 @@
 #include "src/quotepanels/BargainModule.h"
 #include "src/quotepanels/QuoteWire.h"
 #include "src/quotepanels/TickBuilder.h"
+#include "src/quotepanels/TickPage.h"
 
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
@@ -143,11 +144,7 @@ int CDayModule::KeyDown(UINT nChar) {
     }
     Normalise();
     if (m_nLast != before) {
-        const int wanted = m_nTotal - m_nFirst;
-        if (wanted > m_nWanted) {
-            m_nWanted = wanted;
-            RequestData();
-        }
+        if (GrowWanted(m_nWanted, m_nTotal, m_nFirst)) RequestData();
         Invalidate();
     }
     return 1;

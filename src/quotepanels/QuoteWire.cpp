@@ -5,6 +5,8 @@
 #include "src/datalink/CommData.h"
 #include "src/datalink/DataHead.h"
 #include "src/datalink/RequestSlots.h"
+#include "src/panelbase/Module.h"
+#include "src/shellhost/ChildView.h"
 
 #include "platform/core/ByteReader.h"
 #include "platform/core/Process.h"
@@ -137,6 +139,13 @@ std::string GjsTickRequestBody(LONG stockId, int32_t remaining) {
     PutLe32(s, 6, static_cast<uint32_t>(stockId));
     PutLe32(s, 10, static_cast<uint32_t>(remaining));
     return s;
+}
+
+CClientSocket* ChildQuoteSession() {
+    return CModule::m_pChildView ? &CModule::m_pChildView->m_DataSocket : nullptr;
+}
+CClientSocket* ChildGjsSession() {
+    return CModule::m_pChildView ? &CModule::m_pChildView->m_GJSDataSocket : nullptr;
 }
 
 CCommData* FindOrAddSlot(CClientSocket& session, DWORD dataId, WORD type, bool raw) {

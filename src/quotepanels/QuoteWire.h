@@ -137,6 +137,10 @@ struct GjsLevelReply {
 std::optional<GjsLevelReply> ReadGjsLevelReply(const char* packet, size_t length);
 
 // ---- slots ---------------------------------------------------------------------------------------
+// The terminal's quote-server and precious-metals sessions, those of the panels' child view;
+// null while there is no child view.
+CClientSocket* ChildQuoteSession();
+CClientSocket* ChildGjsSession();
 // The slot of a data id on a session, made and registered when absent: in raw-header mode
 // (marks, data id and type little-endian in the raw header and the same values in the header)
 // when raw is set. Null when the session refused it (not connected).

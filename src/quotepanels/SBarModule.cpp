@@ -6,9 +6,6 @@
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
-#include "src/datalink/CommData.h"
-#include "src/datalink/RequestSlots.h"
-#include "src/datalink/DataHead.h"
 #include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/DataMng.h"
@@ -44,6 +41,7 @@ float ReplayFloat(const char* rec, size_t at) {
 }  // namespace
 
 CSBarModule::CSBarModule() : CTickListModule(kGjsCompactPushKind) {
+    m_nWanted = 10;
     m_pen.CreatePen(PS_SOLID, 0, g_MyUiColor[6]);
 }
 
@@ -105,14 +103,10 @@ int CSBarModule::KeyDown(UINT nChar) {
     m_nFirst += nChar == VK_UP ? -m_nRowsPerPage : m_nRowsPerPage;
     Normalise();
     if (m_nFirst == before) return 1;
-    const int remembered = m_nWanted;
-    UpdateWanted();
-    if (m_nWanted > remembered) {
+    if (GrowWanted(m_nWanted, m_nTotal, m_nFirst))
         RequestData();
-    } else {
-        m_nWanted = remembered;
-        if (m_nLoadedFrom <= m_nFirst && m_nLoadedTo >= m_nLast) Repaint();
-    }
+    else if (m_nLoadedFrom <= m_nFirst && m_nLoadedTo >= m_nLast)
+        Repaint();
     return 1;
 }
 
@@ -154,23 +148,12 @@ void CSBarModule::ContinueLocate() {
 
 void CSBarModule::RequestData() {
     if (m_bReview || m_lStockID < 0) return;
-    if (m_bGjs) {
-        RequestGjsTicks();
-        return;
-    }
-    RequestTicks(QuoteSession(), m_dwTickID, m_lStockID, m_nWanted);
+    CTickListModule::RequestData();
 }
 
 void CSBarModule::ProcData(int nFlag) {
     if (m_bReview || m_lStockID < 0) return;
-    if (m_bGjs) {
-        ProcGjsTicks(nFlag);
-        ProcGjsQuote(nFlag);
-        return;
-    }
-    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwTickID);
-    if (!slot) return;
-    ReadTickReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nFlag);
+    CTickListModule::ProcData(nFlag);
 }
 
 bool CSBarModule::TakeTotal(int total) {
@@ -213,13 +196,13 @@ void CSBarModule::AfterTicks(int start, int end, int redraw) {
 void CSBarModule::RemoveData(int nFlag) {
     if (m_bReview) return;
     RemoveGjsQuote(1);
-    if (nFlag && QuoteSession()) CancelSlot(*QuoteSession(), m_dwTickID);
+    if (nFlag && quotepanels::ChildQuoteSession()) CancelSlot(*quotepanels::ChildQuoteSession(), m_dwTickID);
 }
 
 // ---- Precious-metals server ------------------------------------------------------------------------
 
 void CSBarModule::RemoveGjsQuote(int flag) {
-    if (flag && GjsSession()) CancelSlot(*GjsSession(), m_dwGjsQuoteID);
+    if (flag && quotepanels::ChildGjsSession()) CancelSlot(*quotepanels::ChildGjsSession(), m_dwGjsQuoteID);
 }
 
 void CSBarModule::TakeGjsBatch(int redraw, const TickBatch& batch, const std::vector<tagBargainTick>& ticks) {

@@ -46,6 +46,7 @@ public:
     int KeyDown(UINT nChar) override;
     // Opens the tick-detail page on the module's stock.
     void LButtonDblClk(CPoint pt) override;
+    // Neither asks nor takes anything while replaying or without a stock.
     void RequestData() override;
     void RemoveData(int nFlag) override;
     void ProcData(int nFlag) override;
@@ -62,8 +63,9 @@ public:
     // Scrolls the list to the first trade at or after hhmm.
     virtual void LocateBargins(LONG hhmm);
 
-    // Reads a 2007 reply body of the quote server; false when it was dropped.
-    bool ReadTickReply(const char* body, size_t length, int redraw);
+    // CTickListModule overrides
+    bool ReadTickReply(const char* body, size_t length, int redraw) override;
+
     const quotepanels::tagBargainTick* Tick(int index) const;
 
     // ---- State ------------------------------------------------------------------------------
@@ -71,7 +73,6 @@ public:
     int m_nLast = 0;   // one past the last trade on the page
     int m_nRowsPerPage = 10;
     int m_nRowHeight = 13;
-    int m_nWanted = 10;      // newest trades asked for
     LONG m_lLocateTime = 0;  // hhmmss the list is moving to; 0 none
     int m_bContinuous = 0;   // the last reply's continuity flag
     int m_nReviewDate = -1;

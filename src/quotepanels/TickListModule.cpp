@@ -3,8 +3,12 @@
 #include "src/quotepanels/QuoteWire.h"
 
 #include "src/appstate/ControlId.h"
+#include "src/datalink/CommData.h"
+#include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
+
+#include <algorithm>
 
 using namespace quotepanels;
 
@@ -16,13 +20,6 @@ CTickListModule::CTickListModule(int gjsPushKind) : m_nGjsPushKind(gjsPushKind) 
 
 CTickListModule::~CTickListModule() = default;
 
-CClientSocket* CTickListModule::QuoteSession() const {
-    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
-}
-CClientSocket* CTickListModule::GjsSession() const {
-    return m_pChildView ? &m_pChildView->m_GJSDataSocket : nullptr;
-}
-
 void CTickListModule::TakeStockTraits(const CStock& stock) {
     m_fPreClose = stock.GetValue(0);
     m_bPrice3Decimal = stock.IsPrice3Decimal();
@@ -31,12 +28,31 @@ void CTickListModule::TakeStockTraits(const CStock& stock) {
     m_bGjs = (stock.m_cMarket == 3 || stock.m_cMarket == 4) ? 1 : 0;
 }
 
+void CTickListModule::RequestData() {
+    if (m_bGjs) {
+        RequestGjsTicks();
+        return;
+    }
+    RequestTicks(quotepanels::ChildQuoteSession(), m_dwTickID, m_lStockID, m_nWanted);
+}
+
+void CTickListModule::ProcData(int nRedraw) {
+    if (m_bGjs) {
+        ProcGjsTicks(nRedraw);
+        ProcGjsQuote(nRedraw);
+        return;
+    }
+    CCommData* slot = datalink::TakeReply(quotepanels::ChildQuoteSession(), m_dwTickID);
+    if (!slot) return;
+    ReadTickReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nRedraw);
+}
+
 void CTickListModule::RequestGjsTicks() {
-    m_Builder.RequestTicks(GjsSession(), m_dwGjsTickID, m_lStockID);
+    m_Builder.RequestTicks(quotepanels::ChildGjsSession(), m_dwGjsTickID, m_lStockID);
 }
 
 void CTickListModule::RequestGjsQuote() {
-    CClientSocket* session = GjsSession();
+    CClientSocket* session = quotepanels::ChildGjsSession();
     CCommData* slot = session ? FindOrAddSlot(*session, m_dwGjsQuoteID, kGjsSnapshotType, true) : nullptr;
     if (!slot) return;
     SendBody(*session, slot, m_dwGjsQuoteID, GjsPushRequestBody(m_lStockID, m_nGjsPushKind));
@@ -45,12 +61,14 @@ void CTickListModule::RequestGjsQuote() {
 void CTickListModule::ProcGjsTicks(int redraw) {
     TickBatch batch;
     std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromTickSlot(GjsSession(), m_dwGjsTickID, batch, ticks)) TakeGjsBatch(redraw, batch, ticks);
+    if (m_Builder.FromTickSlot(quotepanels::ChildGjsSession(), m_dwGjsTickID, batch, ticks))
+        TakeGjsBatch(redraw, batch, ticks);
 }
 
 void CTickListModule::ProcGjsQuote(int redraw) {
     TickBatch batch;
     std::vector<tagBargainTick> ticks;
-    if (m_Builder.FromQuoteSlot(GjsSession(), m_dwGjsQuoteID, m_lStockID, m_nLoadedTo >= 1, batch, ticks))
+    if (m_Builder.FromQuoteSlot(quotepanels::ChildGjsSession(), m_dwGjsQuoteID, m_lStockID, m_nLoadedTo >= 1,
+                                batch, ticks))
         TakeGjsBatch(redraw, batch, ticks);
 }

@@ -2,7 +2,8 @@
 // CTickListModule: what the tick-by-tick list (CBargainModule) and the compact trade list
 // (CSBarModule) share. Both hold the day's trades of one stock in one array indexed from 0 (the
 // oldest) to total - 1 (the newest), of which loaded from .. loaded to - 1 are held; both read
-// the stock's price and volume traits, ask the quote server with one data id, and on
+// the stock's price and volume traits, ask the quote server for the newest trades with one data
+// id (the reply is each list's own), and on
 // precious-metals contracts take their trades from a CTickBuilder fed by a tick answer slot and a
 // quote push slot. What a list does with a precious-metals batch is its own (TakeGjsBatch).
 
@@ -13,18 +14,25 @@
 
 #include <vector>
 
-class CClientSocket;
 class CStock;
 
 class CTickListModule : public CModule {
 public:
     ~CTickListModule() override;
 
+    // CModule overrides
+    // Precious metals: asks for the tick answer; else request 2007 for the newest m_nWanted trades.
+    void RequestData() override;
+    // Precious metals: takes the tick answer and the quote push; else the 2007 reply.
+    void ProcData(int nRedraw) override;
+
     // ---- Own operations -----------------------------------------------------------------------
     virtual void ProcGjsTicks(int redraw);
     virtual void ProcGjsQuote(int redraw);
     virtual void RequestGjsTicks();
     virtual void RequestGjsQuote();
+    // Reads a 2007 reply body of the quote server; false when it was dropped.
+    virtual bool ReadTickReply(const char* body, size_t length, int redraw) = 0;
 
     // ---- State ------------------------------------------------------------------------------
     float m_fPreClose = 0;
@@ -36,6 +44,7 @@ public:
     int m_nTotal = -1;
     int m_nLoadedFrom = 0;  // lowest loaded index
     int m_nLoadedTo = 0;    // highest loaded index, exclusive
+    int m_nWanted = 0;      // newest trades asked for
     DWORD m_dwTickID = 0;
     DWORD m_dwGjsTickID = 0;
     DWORD m_dwGjsQuoteID = 0;
@@ -50,8 +59,6 @@ protected:
                               const std::vector<quotepanels::tagBargainTick>& ticks) = 0;
     // The stock's previous close, price decimals, hand unit, bond and precious-metals flags.
     void TakeStockTraits(const CStock& stock);
-    CClientSocket* QuoteSession() const;
-    CClientSocket* GjsSession() const;
 
 private:
     int m_nGjsPushKind;

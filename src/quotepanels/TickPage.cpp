@@ -9,6 +9,12 @@ void ClampTickPage(int& first, int& end, int rows, int total) {
     end = std::min(first + rows, total);
 }
 
+bool GrowWanted(int& wanted, int total, int first) {
+    if (total - first <= wanted) return false;
+    wanted = total - first;
+    return true;
+}
+
 void ReserveTicks(std::vector<tagBargainTick>& ticks, int total) {
     if (static_cast<int>(ticks.size()) < total)
         ticks.resize(static_cast<size_t>(std::min(total + 50, kMaxTicks)));

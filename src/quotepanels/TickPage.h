@@ -50,6 +50,11 @@ bool TakeTickTotal(TickPage page, int total, bool fresh, Place place) {
     return false;
 }
 
+// Paging back needs the newest total - first rows (in the trade lists and the daily-bar list):
+// wanted (what was asked for) grows to that and never shrinks. True when it grew, that is when
+// the list must ask again.
+bool GrowWanted(int& wanted, int total, int first);
+
 // Makes room for `total` trades and 50 more, never past kMaxTicks; the array never shrinks.
 void ReserveTicks(std::vector<tagBargainTick>& ticks, int total);
 

@@ -67,12 +67,8 @@ CGroupStatModule::~CGroupStatModule() {
     CancelRequest();
 }
 
-CClientSocket* CGroupStatModule::QuoteSession() const {
-    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
-}
-
 void CGroupStatModule::CancelRequest() {
-    if (CClientSocket* session = QuoteSession()) {
+    if (CClientSocket* session = quotepanels::ChildQuoteSession()) {
         if (session->GetCommDataByID(m_dwDataID)) quotepanels::CancelSlot(*session, m_dwDataID);
     }
 }
@@ -82,7 +78,7 @@ int CGroupStatModule::Input(CString) {
 }
 
 void CGroupStatModule::RequestData() {
-    CClientSocket* session = QuoteSession();
+    CClientSocket* session = quotepanels::ChildQuoteSession();
     // Without a connection nothing goes out; the next tick or request tries again.
     CCommData* slot =
         session ? quotepanels::FindOrAddSlot(*session, m_dwDataID, quoteviews::kGroupStatType, false)
@@ -92,7 +88,7 @@ void CGroupStatModule::RequestData() {
 }
 
 void CGroupStatModule::ProcData(int) {
-    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwDataID);
+    CCommData* slot = datalink::TakeReply(quotepanels::ChildQuoteSession(), m_dwDataID);
     if (!slot) return;
     TakeReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize));
 }

@@ -25,7 +25,6 @@
 #include <vector>
 
 class CChildView;
-class CClientSocket;
 
 class CGroupStatModule : public CModuleWnd {
     DECLARE_DYNAMIC(CGroupStatModule)
@@ -96,7 +95,6 @@ protected:
     const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
-    CClientSocket* QuoteSession() const;
     void SendRowMessage(int type, int row);
     void OnCellText(DATAGRIDNOTIFY* n);
 

@@ -57,10 +57,6 @@ CSBarViewL2Moudle::~CSBarViewL2Moudle() {
     RemoveData(1);
 }
 
-CClientSocket* CSBarViewL2Moudle::QuoteSession() const {
-    return m_pChildView ? &m_pChildView->m_DataSocket : nullptr;
-}
-
 const tagBargainTick* CSBarViewL2Moudle::Trade(int position) const {
     if (position < 0 || position >= static_cast<int>(m_Trades.size())) return nullptr;
     return &m_Trades[static_cast<size_t>(position)];
@@ -205,15 +201,15 @@ L2Cell CSBarViewL2Moudle::Cell(int row, int column) const {
 void CSBarViewL2Moudle::RequestData() {
     if (m_lStockID < 0 || m_bReview) return;
     m_nRequestCount = m_nTotal < 0 ? m_nPage : m_nTotal - m_nViewStart;
-    quotepanels::RequestTicks(QuoteSession(), m_dwDataID, m_lStockID, m_nRequestCount);
+    quotepanels::RequestTicks(quotepanels::ChildQuoteSession(), m_dwDataID, m_lStockID, m_nRequestCount);
 }
 
 void CSBarViewL2Moudle::RemoveData(int nFlag) {
-    if (nFlag && QuoteSession()) CancelSlot(*QuoteSession(), m_dwDataID);
+    if (nFlag && quotepanels::ChildQuoteSession()) CancelSlot(*quotepanels::ChildQuoteSession(), m_dwDataID);
 }
 
 void CSBarViewL2Moudle::ProcData(int nFlag) {
-    CCommData* slot = datalink::TakeReply(QuoteSession(), m_dwDataID);
+    CCommData* slot = datalink::TakeReply(quotepanels::ChildQuoteSession(), m_dwDataID);
     if (!slot) return;
     ReadReply(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), nFlag);
 }

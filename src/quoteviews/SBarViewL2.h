@@ -21,8 +21,6 @@
 
 #include <vector>
 
-class CClientSocket;
-
 namespace quoteviews {
 // The text and colour-scheme entry of one cell.
 struct L2Cell {
@@ -88,7 +86,6 @@ protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
-    CClientSocket* QuoteSession() const;
     // view start within [0, total - page], view end = view start + page within the total.
     void NormalisePage();
     void ResetList();

@@ -8,6 +8,8 @@
 // does the same with its padded range, bars rising from the value 0.
 #include "src/spotintraday/OLQuotesModuleG.h"
 
+#include "src/intradaychart/OffscreenDraw.h"
+
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
@@ -15,7 +17,6 @@
 
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
-#include "platform/gdi/MemDC.h"
 
 #include <algorithm>
 #include <chrono>
@@ -541,12 +542,5 @@ void COLQuotesModuleG::DrawLeftCheckInfo(CDC* dc, int index) {
 void spotintraday::DrawNow(CModule& module) {
     CWnd* owner = module.m_pOwner;
     if (!owner || !owner->GetSafeHwnd() || module.m_rect.IsRectEmpty()) return;
-    CDC* window = owner->GetDC();
-    if (!window) return;
-    {
-        CMemDC mem(window, module.m_rect);
-        mem->SetBkMode(TRANSPARENT);
-        module.Draw(&mem, 1);
-    }
-    owner->ReleaseDC(window);
+    intraday::DrawOffscreen(module, owner);
 }

@@ -280,14 +280,34 @@ public:
     std::vector<UINT> ids;
 };
 
-TEST_F(ViewTest, CommandRouting) {
-    auto* frame = new RecordingFrame;  // a frame window deletes itself when destroyed
-    ASSERT_TRUE(frame->Create(nullptr, "frame"));
-    g_Skinshell = frame;
-    CHisQuotesView::s_pMakeChart = []() -> CHisQuotes* { return new RecordingChart; };
-    CHisQuotesView& view = View();
-    auto& q = static_cast<RecordingChart&>(*view.GetChart());
-    q.log.clear();
+// The view over a recording controller, with a recording main frame as the skin shell that
+// commands nobody in the view takes go on to.
+class RoutingTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        frame = new RecordingFrame;  // a frame window deletes itself when destroyed
+        ASSERT_TRUE(frame->Create(nullptr, "frame"));
+        g_Skinshell = frame;
+        CHisQuotesView::s_pMakeChart = []() -> CHisQuotes* { return new RecordingChart; };
+        routed = &View();
+        Recorder().log.clear();
+    }
+    void TearDown() override {
+        g_Skinshell = nullptr;
+        if (frame) frame->DestroyWindow();
+        ViewTest::TearDown();
+    }
+
+    RecordingChart& Recorder() { return static_cast<RecordingChart&>(*routed->GetChart()); }
+
+    RecordingFrame* frame = nullptr;
+    CHisQuotesView* routed = nullptr;  // the view over the recording controller
+};
+
+TEST_F(RoutingTest, CommandRouting) {
+    CHisQuotesView& view = *routed;
+    RecordingChart& q = Recorder();
     EXPECT_TRUE(view.OnCmdMsg(30226, 0, nullptr, nullptr));  // the controller: US bars
     EXPECT_EQ(q.m_nKLineType, 2);
     EXPECT_TRUE(view.OnCmdMsg(30305, 0, nullptr, nullptr));  // a drawing tool
@@ -302,20 +322,13 @@ TEST_F(ViewTest, CommandRouting) {
     EXPECT_TRUE(frame->ids.empty());
     EXPECT_TRUE(view.OnCmdMsg(30020, 0, nullptr, nullptr));  // on to the main frame
     EXPECT_EQ(frame->ids, std::vector<UINT>{30020});
-    g_Skinshell = nullptr;
-    frame->DestroyWindow();
 }
 
 // Asked whether it takes a command (as menu states are worked out), the view answers from its
 // tables, runs nothing and does not pass the question on to the main frame.
-TEST_F(ViewTest, AskedForAHandlerTheViewAnswersWithoutRunningIt) {
-    auto* frame = new RecordingFrame;  // a frame window deletes itself when destroyed
-    ASSERT_TRUE(frame->Create(nullptr, "frame"));
-    g_Skinshell = frame;
-    CHisQuotesView::s_pMakeChart = []() -> CHisQuotes* { return new RecordingChart; };
-    CHisQuotesView& view = View();
-    auto& q = static_cast<RecordingChart&>(*view.GetChart());
-    q.log.clear();
+TEST_F(RoutingTest, AskedForAHandlerTheViewAnswersWithoutRunningIt) {
+    CHisQuotesView& view = *routed;
+    RecordingChart& q = Recorder();
     AFX_CMDHANDLERINFO info{};
     const struct {
         UINT id;
@@ -329,8 +342,6 @@ TEST_F(ViewTest, AskedForAHandlerTheViewAnswersWithoutRunningIt) {
         EXPECT_EQ(view.OnCmdMsg(c.id, CN_COMMAND, nullptr, &info) != FALSE, c.taken) << c.id;
     EXPECT_TRUE(q.log.empty());
     EXPECT_TRUE(frame->ids.empty());
-    g_Skinshell = nullptr;
-    frame->DestroyWindow();
 }
 
 TEST_F(ViewTest, CommonCommandsThePeriodChartTakes) {
