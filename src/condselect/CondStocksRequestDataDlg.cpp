@@ -9,6 +9,7 @@
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/PacketCodec.h"
+#include "src/stockdb/BarWire.h"
 #include "src/stockdb/FileBytes.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockRecords.h"
@@ -51,9 +52,6 @@ void RegisterOnce() {
 // and then the fourteenth.
 const int16_t kDialogStoreFields[condselect::kRealTimeFieldCount] = {1,  3,  4,  2,  5,  6,  71,
                                                                      67, 51, 66, 63, 70, 61, 61};
-
-// Stocks whose 2115 records carry prices as 16-bit hundredths.
-constexpr DWORD kShortPriceTypes = 0x2002;
 
 }  // namespace
 
@@ -135,31 +133,12 @@ bool CCondStocksRequestDataDlg::ParseMinuteReply(const char* body, size_t length
     if (!r.I32(id) || id != stockId) return false;
     if (!r.I32(date) || !r.U8(flag) || flag == 1) return false;
     if (!r.I16(value) || !r.I16(n) || n <= 0 || n > kMaxMinuteBars) return false;
-    const CStock* stock = g_MyGetStock(stockId);
-    const bool shortPrices = stock && (stock->m_dwType & kShortPriceTypes) != 0;
-    const size_t recordBytes = shortPrices ? 20 : 28;
-    if (r.Remaining() < static_cast<size_t>(n) * recordBytes) {
-        TRACE("condselect: 2115 reply announces %d bars, holds %zu bytes\n", n, r.Remaining());
-        return false;
-    }
+    const bool shortPrices = stockdb::HasShortWirePrices(g_MyGetStock(stockId));
     bars.resize(static_cast<size_t>(n));
-    for (CHisDay& bar : bars) {
-        bar = CHisDay{};
-        uint32_t time = 0;
-        r.U32(time);
-        bar.m_lDate = static_cast<LONG>(time);
-        float* prices[4] = {&bar.m_fOpen, &bar.m_fHigh, &bar.m_fLow, &bar.m_fClose};
-        for (float* price : prices) {
-            if (shortPrices) {
-                int16_t hundredths = 0;
-                r.I16(hundredths);
-                *price = hundredths / 100.0f;
-            } else {
-                r.F32(*price);
-            }
-        }
-        r.F32(bar.m_fAmount);
-        r.F32(bar.m_fVolume);
+    if (!stockdb::ReadWireBars(r, shortPrices, bars)) {
+        TRACE("condselect: 2115 reply announces %d bars, holds %zu bytes\n", n, length);
+        bars.clear();
+        return false;
     }
     return true;
 }

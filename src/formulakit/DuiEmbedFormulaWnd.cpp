@@ -1,5 +1,6 @@
 #include "src/formulakit/DuiEmbedFormulaWnd.h"
 
+#include "src/formulakit/FormulaTree.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
 
@@ -10,16 +11,6 @@
 #include "platform/user/Window.h"
 
 using namespace DuiLib;
-
-namespace {
-
-const char* GroupLabel(int code) {
-    static const char* const labels[] = {"大盘指标", "趋向指标", "反趋向指标", "能量指标", "量价指标",
-                                         "压力支撑", "特色指标", nullptr,      "自定指标"};
-    return code == 7 ? formulakit::kIndexFamilyGroupName : labels[code];
-}
-
-}  // namespace
 
 CDuiEmbedFormulaWnd::CDuiEmbedFormulaWnd() {
     m_PaintManager.SetUnfocus(true);
@@ -46,8 +37,8 @@ void CDuiEmbedFormulaWnd::SetClickCloseBtnCallback(std::function<void()> callbac
 void CDuiEmbedFormulaWnd::FreshFormulaTree() {
     if (!m_pTree) return;
     m_pTree->RemoveAll();
-    for (int code = 0; code <= 8; ++code) {
-        const char* label = GroupLabel(code);
+    for (int code = 0; code < formulakit::kTechnicalGroupCount; ++code) {
+        const char* label = formulakit::TechnicalGroupLabel(code);
         auto* group = new CTreeNodeUI;
         group->ApplyAttributeList(m_PaintManager.GetDefaultAttributeList("TreeNode"));
         group->SetItemText(label);

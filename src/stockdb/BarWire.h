@@ -1,0 +1,49 @@
+#pragma once
+// Day and minute bars as the quote server sends them (day-bar pages and the minute-bar reply):
+// big-endian, each bar its time stamp, open, high, low and close, amount and volume. A-shares
+// (Shanghai and Shenzhen) carry their four prices as 16-bit hundredths (20 bytes a bar), other
+// stocks as 32-bit floats (28 bytes a bar).
+
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockRecords.h"
+
+#include "platform/core/ByteReader.h"
+
+#include <cstddef>
+#include <span>
+
+namespace stockdb {
+
+// Whether the server sends the stock's bar and tick prices as 16-bit hundredths.
+inline bool HasShortWirePrices(const CStock* stock) {
+    return stock && (stock->m_dwType & (STOCK_SH_A | STOCK_SZ_A)) != 0;
+}
+
+constexpr size_t WireBarBytes(bool shortPrices) {
+    return shortPrices ? 20 : 28;
+}
+
+// Reads bars.size() bars into bars (each bar cleared first; the fields the wire does not carry
+// stay zero). Nothing is read, and false returned, unless all of them lie in the reader.
+inline bool ReadWireBars(platform::ByteReader& r, bool shortPrices, std::span<CHisDay> bars) {
+    if (!r.Fits(bars.size(), WireBarBytes(shortPrices))) return false;
+    for (CHisDay& bar : bars) {
+        bar = CHisDay{};
+        r.I32(bar.m_lDate);
+        float* prices[4] = {&bar.m_fOpen, &bar.m_fHigh, &bar.m_fLow, &bar.m_fClose};
+        for (float* price : prices) {
+            if (shortPrices) {
+                int16_t hundredths = 0;
+                r.I16(hundredths);
+                *price = static_cast<float>(hundredths) / 100.0f;
+            } else {
+                r.F32(*price);
+            }
+        }
+        r.F32(bar.m_fAmount);
+        r.F32(bar.m_fVolume);
+    }
+    return r.Ok();
+}
+
+}  // namespace stockdb
