@@ -559,7 +559,12 @@ void Channel::Digest(HWND hwnd, int x, int y, int width, int height) {
 }
 
 // A thread timer comes only when nothing else waits in the loop: its arrival is the idle point.
+// Input given through a display server (a click, keys) is on its way to the program when the
+// question comes: the round trip to the server brings in every event it sent before, and the
+// loop is idle only once those are handled too, as a person's input is taken before the
+// program looks idle to them.
 void Channel::Idle(int timeoutMs) {
+    ui::CurrentDisplay().SyncWithHost();
     m_idleTimer = SetTimer(nullptr, 0, 1, &Channel::IdleTimer);
     if (!m_idleTimer) return Reply("error no timer");
     if (m_deadlineFd < 0) {
@@ -581,6 +586,7 @@ void CALLBACK Channel::IdleTimer(HWND, UINT, UINT_PTR, DWORD) {
     Channel* c = g_channel;
     if (!c || !c->m_idleTimer) return;
     if (HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_PAINT | QS_SENDMESSAGE)) != 0) return;
+    if (ui::CurrentDisplay().HostEventsWaiting()) return;
     c->EndIdle(true);
 }
 

@@ -25,7 +25,9 @@
 //   pixel <hwnd> <x> <y>               ok <RRGGBB>
 //   digest <hwnd> <x> <y> <w> <h>      ok <hash of the area's pixels> (at most 4 million)
 //   idle [ms]                          answers once nothing waits in the loop (timers due later
-//                                      aside), or "error busy" after ms (default 5000)
+//                                      aside; on a display server, input the server sent before
+//                                      the question included), or "error busy" after ms
+//                                      (default 5000)
 //   close <hwnd>                       posts WM_CLOSE, as the window manager's close does
 //   record <hwnd>                      starts recording what the window and its descendants
 //                                      draw (an earlier recording ends)

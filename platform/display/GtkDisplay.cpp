@@ -246,6 +246,16 @@ int ButtonIndex(guint button) {
     return button == 1 ? 0 : button == 3 ? 1 : button == 2 ? 2 : -1;
 }
 
+// The modifier keys by their state-mask bit.
+constexpr struct {
+    guint mask;
+    UINT left;
+    UINT right;
+    int general;
+} kModifiers[] = {{GDK_SHIFT_MASK, VK_LSHIFT, VK_RSHIFT, VK_SHIFT},
+                  {GDK_CONTROL_MASK, VK_LCONTROL, VK_RCONTROL, VK_CONTROL},
+                  {GDK_MOD1_MASK, VK_LMENU, VK_RMENU, VK_MENU}};
+
 void ReconcileState(guint state, POINT pt) {
     static const struct {
         guint mask;
@@ -257,22 +267,24 @@ void ReconcileState(guint state, POINT pt) {
     for (const auto& b : kButtons) {
         if (!(state & b.mask) && (GetAsyncKeyState(b.vk) & 0x8000)) ui::InputMouseButton(b.button, false, pt);
     }
-    static const struct {
-        guint mask;
-        UINT left;
-        UINT right;
-        int general;
-    } kMods[] = {{GDK_SHIFT_MASK, VK_LSHIFT, VK_RSHIFT, VK_SHIFT},
-                 {GDK_CONTROL_MASK, VK_LCONTROL, VK_RCONTROL, VK_CONTROL},
-                 {GDK_MOD1_MASK, VK_LMENU, VK_RMENU, VK_MENU}};
     // Lock keys pressed in another program: the toggle bits follow the keyboard.
     ui::HostKeyToggled(VK_CAPITAL, (state & GDK_LOCK_MASK) != 0);
     ui::HostKeyToggled(VK_NUMLOCK, (state & GDK_MOD2_MASK) != 0);
-    for (const auto& m : kMods) {
+    for (const auto& m : kModifiers) {
         if (state & m.mask) continue;
         if (GetAsyncKeyState(static_cast<int>(m.left)) & 0x8000) ui::InputKey(m.left, false);
         if (GetAsyncKeyState(static_cast<int>(m.right)) & 0x8000) ui::InputKey(m.right, false);
         if (GetAsyncKeyState(m.general) & 0x8000) ui::InputKey(static_cast<UINT>(m.general), false);
+    }
+}
+
+// A key comes to us while the keyboard holds a modifier whose press we never had: it went to a
+// web page that had the keyboard then (GTK gives a native child its keys directly), and the
+// page lost the keyboard before this key. The modifier goes in pressed first, so the key is the
+// combination the person typed (Ctrl+F pressed as a page gives up the keyboard is Ctrl+F).
+void PressHeldModifiers(guint state) {
+    for (const auto& m : kModifiers) {
+        if ((state & m.mask) && !(GetAsyncKeyState(m.general) & 0x8000)) ui::InputKey(m.left, true);
     }
 }
 
@@ -452,6 +464,7 @@ gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data) {
             POINT pt{};
             GetCursorPos(&pt);
             ReconcileState(e->state, pt);
+            if (down) PressHeldModifiers(e->state);
         }
         s->committed.clear();
         s->inFilter = true;
@@ -1149,6 +1162,19 @@ void GtkDisplay::ChildChanged(HWND child) {
     for (const NativeChild& n : s->natives) {
         if (n.child == child || IsChild(child, n.child)) PlaceNative(s, n);
     }
+}
+
+void GtkDisplay::SyncWithHost() {
+    State* s = m_state.get();
+    if (s->lost || ui::CurrentThreadId() != s->thread) return;
+    gdk_display_sync(s->display);
+}
+
+bool GtkDisplay::HostEventsWaiting() const {
+    const State* s = m_state.get();
+    if (s->lost || ui::CurrentThreadId() != s->thread) return false;
+    // GDK's own queue, and what the connection has brought in.
+    return gdk_events_pending();
 }
 
 GtkWidget* GtkDisplay::WidgetOf(HWND topLevel) const {

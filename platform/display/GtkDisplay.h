@@ -48,6 +48,8 @@ public:
     void CaretMoved(HWND owner, const RECT& clientRect) override;
     void ClipboardChanged() override;
     void ChildChanged(HWND child) override;
+    void SyncWithHost() override;
+    bool HostEventsWaiting() const override;
 
     // The GTK window showing a top-level window (null when there is none).
     GtkWidget* WidgetOf(HWND topLevel) const;

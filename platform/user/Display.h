@@ -64,6 +64,13 @@ public:
     // A child window moved, resized, was shown, hidden or destroyed (then the handle is no
     // longer valid), so a native widget placed over it (a web view) can follow.
     virtual void ChildChanged(HWND /*child*/) {}
+
+    // Events of the host not yet handled by the loop: input a host's server has sent reaches
+    // the program some time after it was given, so "nothing waits" holds only once it is in.
+    // SyncWithHost makes every event the host sent before the call arrive (a round trip);
+    // HostEventsWaiting tells whether any arrived event is still to be handled.
+    virtual void SyncWithHost() {}
+    virtual bool HostEventsWaiting() const { return false; }
 };
 
 // The back end in use. Until one is installed a built-in headless one with a 1920x1080

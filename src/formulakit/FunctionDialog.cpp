@@ -3,7 +3,6 @@
 #include "src/formulakit/FormulaDlgTemplates.h"
 #include "src/formulakit/FormulaResources.h"
 #include "src/formulakit/FunctionCatalogue.h"
-#include "src/formulakit/SmallFormulaDlgs.h"
 
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/MessageTable.h"
@@ -11,7 +10,7 @@
 
 #include <cstring>
 
-IMPLEMENT_DYNAMIC(CFunctionDialog, CMyDialog)
+IMPLEMENT_DYNAMIC(CFunctionDialog, CFormulaModalDlg)
 
 namespace formulakit {
 
@@ -43,9 +42,8 @@ void SetPropertyValue(HWND wnd, const char* name, int value) {
 
 }  // namespace
 
-CFunctionDialog::CFunctionDialog(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    m_lpDialogTemplate = &formulakit::FunctionPickerTemplate();
-}
+CFunctionDialog::CFunctionDialog(CWnd* pParent)
+    : CFormulaModalDlg(IDD, formulakit::FunctionPickerTemplate(), pParent) {}
 
 CFunctionDialog::~CFunctionDialog() = default;
 
@@ -63,12 +61,10 @@ const platform::ui::MessageTable* CFunctionDialog::GetMessageTable() const {
 }
 
 void CFunctionDialog::DoDataExchange(CDataExchange* pDX) {
-    CMyDialog::DoDataExchange(pDX);
+    CFormulaModalDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_FUNCTION_NAME, m_listFunction);
     DDX_Control(pDX, IDC_FUNCTION_TYPE, m_listType);
     DDX_Control(pDX, IDC_EXPLANATION, m_editExplanation);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
 }
 
 BOOL CFunctionDialog::OnInitDialog() {

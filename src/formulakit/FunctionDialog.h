@@ -12,9 +12,9 @@
 //
 // User-interface thread only.
 
-#include "outside/deskcore/XPButton.h"
+#include "src/formulakit/SmallFormulaDlgs.h"
+
 #include "outside/deskcore/XPEditBox.h"
-#include "outside/viewkit/MyDialog.h"
 #include "platform/afx/ListCtrl.h"
 #include "platform/core/CString.h"
 
@@ -26,7 +26,7 @@ namespace formulakit {
 CString FunctionExplanation(const FUN_ITEM& item);
 }  // namespace formulakit
 
-class CFunctionDialog : public CMyDialog {
+class CFunctionDialog : public CFormulaModalDlg {
     DECLARE_DYNAMIC(CFunctionDialog)
 
 public:
@@ -57,8 +57,6 @@ public:
     CListCtrl m_listFunction;
     CListCtrl m_listType;
     CXPEditBox m_editExplanation;
-    CmyXPButton m_btnOK;
-    CmyXPButton m_btnCancel;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

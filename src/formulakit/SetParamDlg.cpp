@@ -8,11 +8,9 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/MessageTable.h"
 
-IMPLEMENT_DYNAMIC(CSetParamDlg, CMyDialog)
+IMPLEMENT_DYNAMIC(CSetParamDlg, CFormulaModalDlg)
 
-CSetParamDlg::CSetParamDlg(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    m_lpDialogTemplate = &formulakit::SetParamTemplate();
-}
+CSetParamDlg::CSetParamDlg(CWnd* pParent) : CFormulaModalDlg(IDD, formulakit::SetParamTemplate(), pParent) {}
 
 CSetParamDlg::~CSetParamDlg() = default;
 
@@ -35,11 +33,9 @@ const platform::ui::MessageTable* CSetParamDlg::GetMessageTable() const {
 }
 
 void CSetParamDlg::DoDataExchange(CDataExchange* pDX) {
-    CMyDialog::DoDataExchange(pDX);
+    CFormulaModalDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_LIST_PARAM, m_listParam);
     DDX_Control(pDX, IDC_BUTTON_EDIT, m_btnEdit);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
 }
 
 BOOL CSetParamDlg::OnInitDialog() {

@@ -7,12 +7,13 @@
 
 #include "src/formulakit/FormulaDialogs.h"
 #include "src/formulakit/Indicator.h"
+#include "src/formulakit/SmallFormulaDlgs.h"
 
 #include "outside/deskcore/BeautifulListCtrl.h"
 #include "outside/deskcore/XPButton.h"
 #include "outside/viewkit/MyDialog.h"
 
-class CSetParamDlg : public CMyDialog, public ISetParamDlg {
+class CSetParamDlg : public CFormulaModalDlg, public ISetParamDlg {
     DECLARE_DYNAMIC(CSetParamDlg)
 
 public:
@@ -39,8 +40,6 @@ public:
     CIndicator m_indicator;
     CBeautifulListCtrl m_listParam;
     CmyXPButton m_btnEdit;
-    CmyXPButton m_btnOK;
-    CmyXPButton m_btnCancel;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -12,9 +12,10 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/TreeCtrl.h"
 
-IMPLEMENT_DYNAMIC(CDlgSelectIndicator, CMyDialog)
-IMPLEMENT_DYNAMIC(CDlgInputPassword, CMyDialog)
-IMPLEMENT_DYNAMIC(CFormulaItemDlg, CMyDialog)
+IMPLEMENT_DYNAMIC(CFormulaModalDlg, CMyDialog)
+IMPLEMENT_DYNAMIC(CDlgSelectIndicator, CFormulaModalDlg)
+IMPLEMENT_DYNAMIC(CDlgInputPassword, CFormulaModalDlg)
+IMPLEMENT_DYNAMIC(CFormulaItemDlg, CFormulaModalDlg)
 IMPLEMENT_DYNAMIC(CAxeValueDlg, CFormulaItemDlg)
 IMPLEMENT_DYNAMIC(CExpressionDlg, CFormulaItemDlg)
 
@@ -31,11 +32,26 @@ int SelectedListRow(const CListCtrl& list, INT_PTR count) {
 
 }  // namespace formulakit
 
+// ---- CFormulaModalDlg -----------------------------------------------------------------------
+
+CFormulaModalDlg::CFormulaModalDlg(UINT nIDTemplate, const platform::ui::DialogTemplate& dialogTemplate,
+                                   CWnd* pParent)
+    : CMyDialog(nIDTemplate, pParent) {
+    m_lpDialogTemplate = &dialogTemplate;
+}
+
+CFormulaModalDlg::~CFormulaModalDlg() = default;
+
+void CFormulaModalDlg::DoDataExchange(CDataExchange* pDX) {
+    CMyDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDOK, m_btnOK);
+    DDX_Control(pDX, IDCANCEL, m_btnCancel);
+}
+
 // ---- CDlgSelectIndicator --------------------------------------------------------------------
 
-CDlgSelectIndicator::CDlgSelectIndicator(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    m_lpDialogTemplate = &formulakit::SelectIndicatorTemplate();
-}
+CDlgSelectIndicator::CDlgSelectIndicator(CWnd* pParent)
+    : CFormulaModalDlg(IDD, formulakit::SelectIndicatorTemplate(), pParent) {}
 
 CDlgSelectIndicator::~CDlgSelectIndicator() = default;
 
@@ -60,10 +76,8 @@ const platform::ui::MessageTable* CDlgSelectIndicator::GetMessageTable() const {
 }
 
 void CDlgSelectIndicator::DoDataExchange(CDataExchange* pDX) {
-    CMyDialog::DoDataExchange(pDX);
+    CFormulaModalDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_TREE_INDICATOR, m_tree);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
 }
 
 BOOL CDlgSelectIndicator::OnInitDialog() {
@@ -153,9 +167,8 @@ void CDlgSelectIndicator::OnDblclkTreeIndicator(NMHDR*, LRESULT* pResult) {
 
 // ---- CDlgInputPassword ----------------------------------------------------------------------
 
-CDlgInputPassword::CDlgInputPassword(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    m_lpDialogTemplate = &formulakit::InputPasswordTemplate();
-}
+CDlgInputPassword::CDlgInputPassword(CWnd* pParent)
+    : CFormulaModalDlg(IDD, formulakit::InputPasswordTemplate(), pParent) {}
 
 CDlgInputPassword::~CDlgInputPassword() {
     platform::WipeString(m_strPassword);
@@ -169,10 +182,8 @@ INT_PTR CDlgInputPassword::DoModal(CString& typed) {
 }
 
 void CDlgInputPassword::DoDataExchange(CDataExchange* pDX) {
-    CMyDialog::DoDataExchange(pDX);
+    CFormulaModalDlg::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_EDIT_PASSWORD, m_edit);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
     DDX_Text(pDX, IDC_EDIT_PASSWORD, m_strPassword);
 }
 
@@ -190,19 +201,7 @@ void CDlgInputPassword::OnOK() {
 
 // ---- CFormulaItemDlg ------------------------------------------------------------------------
 
-CFormulaItemDlg::CFormulaItemDlg(UINT nIDTemplate, const platform::ui::DialogTemplate& dialogTemplate,
-                                 CWnd* pParent)
-    : CMyDialog(nIDTemplate, pParent) {
-    m_lpDialogTemplate = &dialogTemplate;
-}
-
 CFormulaItemDlg::~CFormulaItemDlg() = default;
-
-void CFormulaItemDlg::DoDataExchange(CDataExchange* pDX) {
-    CMyDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDOK, m_btnOK);
-    DDX_Control(pDX, IDCANCEL, m_btnCancel);
-}
 
 BOOL CFormulaItemDlg::OnInitDialog() {
     CMyDialog::OnInitDialog();

@@ -2,13 +2,14 @@
 // The small modal dialogs of the formula library. Callers construct them, set the public
 // members, run DoModal and read the members back after IDOK.
 //
+//   CFormulaModalDlg     the base of the formula library's modal dialogs with skinned OK and
+//                        Cancel buttons: the template comes from code, the buttons are bound
 //   CDlgSelectIndicator  "选择指标": one formula of the registry from a tree (technical
 //                        indicators by group, main-chart overlays, trading systems or
 //                        coloured-candle formulas)
 //   CDlgInputPassword    "请输入密码": the typed text of a formula's password
 //   CFormulaItemDlg      the base of the dialogs of one item of a formula's lists: the caller
 //                        names the item in m_strTitle, the caption; the dialog opens centred
-//                        with skinned OK and Cancel buttons
 //   CAxeValueDlg         "坐标线位置": one axis-line value (0 to 10000) and its critical mark
 //   CExpressionDlg       one output line: name, expression and drawing style
 
@@ -35,7 +36,22 @@ int SelectedListRow(const CListCtrl& list, INT_PTR count);
 
 }  // namespace formulakit
 
-class CDlgSelectIndicator : public CMyDialog, public IDlgSelectIndicator {
+class CFormulaModalDlg : public CMyDialog {
+    DECLARE_DYNAMIC(CFormulaModalDlg)
+
+public:
+    ~CFormulaModalDlg() override;
+
+    CmyXPButton m_btnOK;
+    CmyXPButton m_btnCancel;
+
+protected:
+    CFormulaModalDlg(UINT nIDTemplate, const platform::ui::DialogTemplate& dialogTemplate, CWnd* pParent);
+    // Binds OK and Cancel; a derived dialog binds its own controls after this.
+    void DoDataExchange(CDataExchange* pDX) override;
+};
+
+class CDlgSelectIndicator : public CFormulaModalDlg, public IDlgSelectIndicator {
     DECLARE_DYNAMIC(CDlgSelectIndicator)
 
 public:
@@ -64,15 +80,13 @@ public:
     short m_nType = 0;       // in: 3 coloured candles, 2 trading systems; out: the chosen type
     CImageList m_imageList;  // root, group, system formula, user formula
     CMyTreeCtrl m_tree;
-    CmyXPButton m_btnOK;
-    CmyXPButton m_btnCancel;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnDblclkTreeIndicator(NMHDR* pNMHDR, LRESULT* pResult);
 };
 
-class CDlgInputPassword : public CMyDialog, public IDlgInputPassword {
+class CDlgInputPassword : public CFormulaModalDlg, public IDlgInputPassword {
     DECLARE_DYNAMIC(CDlgInputPassword)
 
 public:
@@ -92,14 +106,12 @@ public:
 
     CString m_strPassword;  // the typed text (at most 128 bytes)
     CXPEditBox m_edit;
-    CmyXPButton m_btnOK;
-    CmyXPButton m_btnCancel;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
 
-class CFormulaItemDlg : public CMyDialog {
+class CFormulaItemDlg : public CFormulaModalDlg {
     DECLARE_DYNAMIC(CFormulaItemDlg)
 
 public:
@@ -109,13 +121,9 @@ public:
     BOOL OnInitDialog() override;
 
     CString m_strTitle;
-    CmyXPButton m_btnOK;
-    CmyXPButton m_btnCancel;
 
 protected:
-    CFormulaItemDlg(UINT nIDTemplate, const platform::ui::DialogTemplate& dialogTemplate, CWnd* pParent);
-    // Binds OK and Cancel; a derived dialog binds its own fields after this.
-    void DoDataExchange(CDataExchange* pDX) override;
+    using CFormulaModalDlg::CFormulaModalDlg;
 };
 
 class CAxeValueDlg : public CFormulaItemDlg {

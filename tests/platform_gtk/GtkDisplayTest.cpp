@@ -9,6 +9,7 @@
 #include "platform/afx/Edit.h"
 #include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/display/ControlChannel.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
@@ -25,8 +26,10 @@
 #include <gtk/gtk.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace gtktest;
@@ -467,6 +470,106 @@ TEST_F(GtkDisplayTest, NativeWidgetFollowsItsChildWindow) {
     DestroyWindow(child);
     EXPECT_EQ(gtk_widget_get_parent(area), nullptr);
     g_object_unref(area);
+}
+
+// A modifier pressed while a native widget (a web page) has the keyboard goes to the widget, not
+// to the platform. When the widget then gives up the keyboard (its page is hidden) and a key
+// comes with the modifier still held, the window gets the combination the person typed: the
+// modifier first, then the key with its character (Ctrl+F is the control character, not "f").
+TEST_F(GtkDisplayTest, AModifierHeldAsANativeWidgetGivesUpTheKeyboardStillModifiesTheNextKey) {
+    constexpr int kWithin = 20000;  // ms; only a failing run waits this long
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    HWND child = uitest::CreateChild(top, RECT{20, 30, 220, 130}, 7);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }, kWithin));
+    SetFocus(top);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Gtk()->WidgetOf(top))); }, kWithin))
+        << "the window never got the keyboard focus of the server";
+    ASSERT_EQ(GetActiveWindow(), top);
+    GtkWidget* entry = gtk_entry_new();
+    g_object_ref_sink(entry);
+    ASSERT_TRUE(Gtk()->AttachNativeChild(child, entry));
+    int widgetKeys = 0;
+    g_signal_connect(entry, "key-press-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer count) -> gboolean {
+                         ++*static_cast<int*>(count);
+                         return FALSE;
+                     }),
+                     &widgetKeys);
+    struct Case {
+        unsigned long modifier, key;
+        std::vector<WPARAM> keys;
+        std::string chars;
+    } cases[] = {
+        {XK_Control_L, XK_f, {VK_CONTROL, 'F'}, "\x06"},
+        {XK_Shift_L, XK_1, {VK_SHIFT, '1'}, "!"},
+    };
+    for (const Case& c : cases) {
+        ShowWindow(child, SW_SHOW);
+        gtk_widget_grab_focus(entry);
+        ASSERT_TRUE(gtk_widget_has_focus(entry));
+        uitest::Log::Get().Watch({WM_KEYDOWN, WM_CHAR});
+        const int before = widgetKeys;
+        FakeKey(c.modifier, true);
+        ASSERT_TRUE(PumpUntil([&] { return widgetKeys > before; }, kWithin))
+            << "the widget never got the modifier";
+        // The page goes (a tab switched away from it): the widget loses the keyboard.
+        ShowWindow(child, SW_HIDE);
+        ASSERT_FALSE(gtk_widget_has_focus(entry));
+        FakeKey(c.key, true);
+        FakeKey(c.key, false);
+        FakeKey(c.modifier, false);
+        PumpUntil(
+            [&] {
+                const KeyLog got = LogKeys(top);
+                return got.keys.size() >= c.keys.size() && got.chars.size() >= c.chars.size() &&
+                       !(GetKeyState(static_cast<int>(c.keys.front())) & 0x8000);
+            },
+            kWithin);
+        const KeyLog got = LogKeys(top);
+        EXPECT_EQ(got.keys, c.keys) << "keysym " << c.key;
+        EXPECT_EQ(got.chars, c.chars) << "keysym " << c.key;
+        EXPECT_EQ(widgetKeys, before + 1) << "keysym " << c.key;
+        EXPECT_FALSE(GetKeyState(static_cast<int>(c.keys.front())) & 0x8000) << "the modifier stays held";
+    }
+    DestroyWindow(child);
+    g_object_unref(entry);
+}
+
+// The control channel's idle wait on the GTK display: keys a client gave through the X server just
+// before it asked are all taken when the answer comes. The server sends them to the program a
+// moment later, and GDK hands them over one at a time with the loop's own work in between, so
+// an idle wait that looked only at the loop's queue answered with most of them still waiting.
+TEST_F(GtkDisplayTest, TheChannelsIdleWaitTakesTheInputTheServerSentBeforeIt) {
+    const std::string path = (testsupport::MakeTempDir("control") / "socket").string();
+    setenv("MKTDESK_CONTROL", path.c_str(), 1);
+    ASSERT_TRUE(platform::display::InstallControlChannel());
+    unsetenv("MKTDESK_CONTROL");
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    HWND edit =
+        uitest::CreateChild(top, RECT{10, 10, 390, 40}, 7, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, "Edit");
+    SetWindowText(edit, "");
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }, 20000));
+    SetFocus(edit);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Gtk()->WidgetOf(top))); }, 20000))
+        << "the window never got the keyboard focus of the server";
+    constexpr int kKeys = 120;
+    std::vector<std::string> idle, text;
+    std::atomic<bool> done{false};
+    std::thread client([&] {
+        uitest::ChannelClient c;
+        if (c.Connect(path)) {
+            for (int i = 0; i < kKeys; ++i) FakeKeyPress(XK_a);
+            idle = c.Ask("idle 30000", 35000);
+            text = c.Ask("text " + uitest::ChannelClient::Handle(edit));
+        }
+        done = true;
+    });
+    PumpUntil([&] { return done.load(); }, 60000);
+    client.join();
+    ASSERT_FALSE(idle.empty());
+    EXPECT_EQ(idle.back(), "ok");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), "ok " + std::string(kKeys, 'a'));
 }
 
 // A 16 x 16 icon or cursor of one colour.

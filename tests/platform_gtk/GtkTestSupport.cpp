@@ -132,13 +132,13 @@ platform::display::GtkDisplay* Gtk() {
 void FakeMove(POINT pt) {
     ::Display* x = TheServer().x;
     XTestFakeMotionEvent(x, 0, pt.x, pt.y, CurrentTime);
-    XFlush(x);
+    XSync(x, False);
 }
 
 void FakeButton(unsigned button, bool down) {
     ::Display* x = TheServer().x;
     XTestFakeButtonEvent(x, button, down ? True : False, CurrentTime);
-    XFlush(x);
+    XSync(x, False);
 }
 
 void FakeClick(POINT pt, unsigned button) {
@@ -152,7 +152,7 @@ void FakeKey(unsigned long keysym, bool down) {
     ::Display* x = TheServer().x;
     KeyCode code = XKeysymToKeycode(x, keysym);
     XTestFakeKeyEvent(x, code, down ? True : False, CurrentTime);
-    XFlush(x);
+    XSync(x, False);
 }
 
 void FakeKeyPress(unsigned long keysym) {

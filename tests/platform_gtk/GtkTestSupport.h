@@ -27,6 +27,8 @@ bool XvfbMissing();
 platform::display::GtkDisplay* Gtk();
 
 // Input through the X server (XTest): moves, buttons (1 left, 3 right), keys by key symbol.
+// Each returns once the server has taken the input, so the events are on their way to the
+// program before anything the caller asks next (the program's "idle" syncs with the server).
 void FakeMove(POINT screenPt);
 void FakeButton(unsigned button, bool down);
 void FakeClick(POINT screenPt, unsigned button = 1);

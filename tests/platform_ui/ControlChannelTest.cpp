@@ -27,46 +27,8 @@ namespace hl = platform::display::headless;
 namespace {
 
 std::string Hex(HWND hwnd) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%llx",
-                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(hwnd)));
-    return text;
+    return ChannelClient::Handle(hwnd);
 }
-
-// A client on its own thread: sends each line, keeps every answer line up to the status line.
-struct Client {
-    int fd = -1;
-    bool Connect(const std::string& path) {
-        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-        return connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    // The answer's lines; the last is the status line ("" when the channel went silent).
-    std::vector<std::string> Ask(const std::string& line) {
-        const std::string out = line + "\n";
-        if (send(fd, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size())) return {""};
-        std::vector<std::string> lines;
-        std::string current;
-        while (true) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 5000) <= 0) return {""};
-            char c = 0;
-            if (recv(fd, &c, 1, 0) != 1) return {""};
-            if (c != '\n') {
-                current.push_back(c);
-                continue;
-            }
-            lines.push_back(current);
-            if (current.rfind("ok", 0) == 0 || current.rfind("error", 0) == 0) return lines;
-            current.clear();
-        }
-    }
-    ~Client() {
-        if (fd >= 0) close(fd);
-    }
-};
 
 class ControlChannelTest : public UiTest {};
 
@@ -150,13 +112,13 @@ TEST_F(ControlChannelTest, ServesOneClientAndChecksEveryCommand) {
     bool nameGone = false;
     bool secondRefused = false;
     std::thread client([&] {
-        Client c;
+        ChannelClient c;
         connected = c.Connect(path);
         if (connected) {
             // The first answer proves the connection was accepted; then the name is gone.
             answers.push_back(c.Ask(cases[0].command));
             nameGone = !std::filesystem::exists(path);
-            Client second;
+            ChannelClient second;
             secondRefused = !second.Connect(path);
             for (size_t i = 1; i < cases.size(); ++i) answers.push_back(c.Ask(cases[i].command));
         }

@@ -4,6 +4,13 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/ThreadQueue.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace uitest {
 
 Log& Log::Get() {
@@ -128,6 +135,45 @@ void UiTest::TearDown() {
 
 void UiTest::PumpFor(const std::function<bool()>& pred, int timeoutMs) {
     ASSERT_TRUE(platform::display::headless::PumpUntil(pred, timeoutMs)) << "condition not reached in time";
+}
+
+bool ChannelClient::Connect(const std::string& path) {
+    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    return connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+std::vector<std::string> ChannelClient::Ask(const std::string& line, int timeoutMs) {
+    const std::string out = line + "\n";
+    if (send(fd, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size())) return {""};
+    std::vector<std::string> lines;
+    std::string current;
+    while (true) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) <= 0) return {""};
+        char c = 0;
+        if (recv(fd, &c, 1, 0) != 1) return {""};
+        if (c != '\n') {
+            current.push_back(c);
+            continue;
+        }
+        lines.push_back(current);
+        if (current.rfind("ok", 0) == 0 || current.rfind("error", 0) == 0) return lines;
+        current.clear();
+    }
+}
+
+ChannelClient::~ChannelClient() {
+    if (fd >= 0) close(fd);
+}
+
+std::string ChannelClient::Handle(HWND hwnd) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(hwnd)));
+    return text;
 }
 
 }  // namespace uitest

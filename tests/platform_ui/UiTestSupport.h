@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace uitest {
@@ -57,6 +58,19 @@ HWND CreateTop(const RECT& rect, DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                DWORD exStyle = 0);
 HWND CreateChild(HWND parent, const RECT& rect, int id, DWORD style = WS_CHILD | WS_VISIBLE,
                  const char* className = nullptr);
+
+// A client of the test control channel (MKTDESK_CONTROL), used from a thread of its own while
+// the windows' thread pumps: sends each line and keeps every answer line up to the status line.
+struct ChannelClient {
+    int fd = -1;
+    bool Connect(const std::string& path);
+    // The answer's lines; the last is the status line ("" when the channel went silent for
+    // timeoutMs).
+    std::vector<std::string> Ask(const std::string& line, int timeoutMs = 5000);
+    ~ChannelClient();
+    // A window as the channel names it (hexadecimal).
+    static std::string Handle(HWND hwnd);
+};
 
 // Destroys every window the calling thread still has (after releasing the capture).
 void DestroyThreadWindows();
