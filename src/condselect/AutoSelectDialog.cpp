@@ -110,10 +110,8 @@ BOOL CAutoSelectDialog::OnInitDialog() {
     for (CCheckBoxBase* box : {&m_chkVarPeriod, &m_chkFuquan, &m_chkHisDate}) box->SetFontSize(100);
 
     MakeSelImageList(m_ImageList, 0);
-    m_treeCondition.SetImageList(&m_ImageList, TVSIL_NORMAL);
-    m_treeCondition.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
-    FillSelConditionTree(m_treeCondition);
-    InitScopeTree();
+    InitConditionTree(m_treeCondition, m_ImageList);
+    InitScopeTree(m_treeScope, m_ImageList);
     AddConditionColumns(m_lstConditions, 80);
 
     const LONG today = LocalToday();

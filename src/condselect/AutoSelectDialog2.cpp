@@ -38,12 +38,8 @@ void CAutoSelectDialog2::DoDataExchange(CDataExchange* pDX) {
 BOOL CAutoSelectDialog2::OnInitDialog() {
     CMyDialog::OnInitDialog();
     MakeSelImageList(m_ImageList, 0);
-    m_treeCondition.SetImageList(&m_ImageList, TVSIL_NORMAL);
-    m_treeCondition.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
-    FillSelConditon();
-    m_treeScope.SetImageList(&m_ImageList, TVSIL_NORMAL);
-    m_treeScope.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
-    FillSelScope();
+    InitConditionTree(m_treeCondition, m_ImageList);
+    InitScopeTree(m_treeScope, m_ImageList);
     FillPeriodBox(m_cmbPeriod);
     return TRUE;
 }

@@ -1,5 +1,7 @@
 #include "src/condselect/SelTrees.h"
 
+#include "src/condselect/SelScope.h"
+
 #include "src/formulakit/FormulaTree.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
@@ -36,6 +38,18 @@ void FillSelConditionTree(CTreeCtrl& tree) {
             }
         }
     }
+}
+
+void InitConditionTree(CTreeCtrl& tree, CImageList& images) {
+    tree.SetImageList(&images, TVSIL_NORMAL);
+    tree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+    FillSelConditionTree(tree);
+}
+
+void InitScopeTree(CTreeCtrl& tree, CImageList& images) {
+    tree.SetImageList(&images, TVSIL_NORMAL);
+    tree.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
+    FillSelScopeTree(tree, kImageGroup);
 }
 
 CIndicator* NodeIndicator(const CTreeCtrl& tree, HTREEITEM item) {

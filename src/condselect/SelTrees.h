@@ -38,6 +38,12 @@ void MakeSelImageList(CImageList& images, int grow);
 // labelled "%s %s" with name and description.
 void FillSelConditionTree(CTreeCtrl& tree);
 
+// The start of a selection dialog's trees: the dialog's images and lines and buttons on the
+// condition tree, then its fill; the same and check boxes on the scope tree, then its fill
+// (FillSelScopeTree).
+void InitConditionTree(CTreeCtrl& tree, CImageList& images);
+void InitScopeTree(CTreeCtrl& tree, CImageList& images);
+
 // The indicator a formula node stands for (null for roots and groups).
 CIndicator* NodeIndicator(const CTreeCtrl& tree, TreeItemTag* item);
 

@@ -67,12 +67,6 @@ protected:
         m_CondStocks.Stop();
         m_bClosing = 1;
     }
-    // Check boxes and the dialog's images on the scope tree, then its roots and children.
-    void InitScopeTree() {
-        m_treeScope.SetImageList(&m_ImageList, TVSIL_NORMAL);
-        m_treeScope.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_CHECKBOXES);
-        condselect::FillSelScopeTree(m_treeScope, condselect::kImageGroup);
-    }
 
     // CWnd overrides
     void OnTimer(UINT_PTR nIDEvent) override {

@@ -110,7 +110,7 @@ BOOL CSynthesisDialog::OnInitDialog() {
     m_treeFormula.ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
     FullFormulaGroupTree();
     m_treeFormula.Expand(m_treeFormula.GetRootItem(), TVE_EXPAND);
-    InitScopeTree();
+    InitScopeTree(m_treeScope, m_ImageList);
     return TRUE;
 }
 

@@ -187,6 +187,7 @@ private:
         MergeRange(f, l, fP, lP);
         return kOk;
     }
+    BYTE PriceText(bool offset);
     enum TextKind { kLiteral, kExpression, kNamedLine };
     BYTE TextArg(short& f, short& l, TextKind& kind);
     // The TEXT argument that ends the DRAWTEXT forms, and their range: COND's and, for a
@@ -401,21 +402,22 @@ BYTE DrawReader::Icon() {
 
 // DRAWTEXT(COND,PRICE,TEXT)
 BYTE DrawReader::Text() {
-    BYTE code = kOk;
-    short fC, lC, fP, lP;
-    FloatArray a(m_ind);
-    if ((code = Cond(m_result, fC, lC, false))) return code;
-    if ((code = NumInto(kA, a, fP, lP, false))) return code;
-    return TextLast(fC, lC, fP, lP, kStyleText);
+    return PriceText(false);
 }
 
 // DRAWTEXT_OFFSET(COND,PRICE,OFFSET,TEXT)
 BYTE DrawReader::TextOffset() {
+    return PriceText(true);
+}
+
+// The text at a price, with an offset argument before the text or without one.
+BYTE DrawReader::PriceText(bool offset) {
     BYTE code = kOk;
     short fC, lC, fP, lP, fO, lO;
     FloatArray a(m_ind);
     if ((code = Cond(m_result, fC, lC, false))) return code;
     if ((code = NumInto(kA, a, fP, lP, false))) return code;
+    if (!offset) return TextLast(fC, lC, fP, lP, kStyleText);
     if ((code = Num(a, fO, lO, false))) return code;
     m_line->m_fExtra[0] = a[0];
     return TextLast(fC, lC, fO, lO, kStyleText);

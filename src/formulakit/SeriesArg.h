@@ -1,7 +1,7 @@
 #pragma once
 // The arguments of a function reader that are evaluated on their own: each into a work array of
-// its own, over its own copy of the caller's range, in series context. The reader merges their
-// ranges into its own and reads their values afterwards.
+// its own, over its own copy of the caller's range. The reader merges their ranges into its own
+// and reads their values afterwards.
 
 #include "src/formulakit/EvalSupport.h"
 
@@ -32,7 +32,7 @@ struct SeriesArg : ReaderArg<FloatArray> {
 // A condition argument: a truth value (1 or 0) per bar.
 struct TruthArg : ReaderArg<ByteArray> {
     using ReaderArg::ReaderArg;
-    // Reads the condition at the cursor up to the next "," (ReadLogical).
+    // Reads the condition at the cursor (ReadLogical), closed by ")" when the context says so.
     BYTE Read() { return ind.ReadLogical(values, first, last, shape); }
     operator BYTE*() const { return values; }
 };
