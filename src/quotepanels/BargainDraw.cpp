@@ -11,7 +11,6 @@
 
 #include "outside/tablectl/Field.h"
 
-#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
@@ -21,8 +20,7 @@ using namespace quotepanels;
 
 namespace {
 
-constexpr int kBackground = 0, kAxis = 6, kFrameTitle = 9, kTableTitle = 10, kInfoText = 18, kRise = 3,
-              kFall = 4, kFlat = 5, kVolume = 8, kBigOrder = 28;
+constexpr int kBackground = 0, kAxis = 6, kFrameTitle = 9, kTableTitle = 10, kInfoText = 18;
 
 constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 
@@ -112,56 +110,26 @@ void CBargainModule::DrawRow(CDC* pDC, int index, bool amounts) {
     const int tw = pDC->GetTextExtent(time).cx;
     const int rest = w - tw;
 
-    const COLORREF priceColour = m_fPreClose < tick->price   ? g_MyUiColor[kRise]
-                                 : m_fPreClose > tick->price ? g_MyUiColor[kFall]
-                                                             : g_MyUiColor[kFlat];
-    CRect price(x0 + tw + 2, top, x0 + tw + rest / 2 - 2 - (shenzhen ? 20 : 0), bottom);
-    if (tick->price >= 0) {
-        CField::DrawFloat(pDC, tick->price, price, priceColour, number, number, m_bPrice3Decimal, 0);
-    } else {
-        CField::DrawZero(pDC, price, priceColour, number);
-    }
+    const CRect price(x0 + tw + 2, top, x0 + tw + rest / 2 - 2 - (shenzhen ? 20 : 0), bottom);
+    DrawPriceCell(pDC, price, tick->price, number);
 
     CRect volume(price.right + 4, top, x0 + w - (shenzhen ? 40 : 10), bottom);
     if (stock->IsIndex()) {
         volume.right = x0 + w - 2;
-        const CString text = tick->volume < 0 ? CString("-") : g_MyformatVolume(1, 0, tick->volume);
-        pDC->SetTextColor(g_MyUiColor[kVolume]);
-        pDC->DrawText(text, &volume, kLine | DT_RIGHT);
+        DrawIndexVolumeCell(pDC, volume, tick->volume);
     } else {
         const float v = tick->volume;
-        const int hands = platform::ClampedTruncate<int>(
-            m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.5f : v / 100 + 0.05f));
-        const COLORREF colour =
-            (hands >= 500 && !stock->IsHKStock()) ? g_MyUiColor[kBigOrder] : g_MyUiColor[kVolume];
+        const COLORREF colour = VolumeColour(v, stock->IsHKStock() != 0);
         if (v < 0) {
             CField::DrawZero(pDC, volume, colour, number);
         } else if (!amounts) {
             const char side = tick->side > 0 ? 'B' : (tick->side < 0 ? 'S' : ' ');
             CField::DrawBS(pDC, v, side, volume, colour, number, m_bHandUnit, m_bZQ, stock->IsHKStock());
         } else {
-            const COLORREF sideColour = tick->side > 0   ? g_MyUiColor[kRise]
-                                        : tick->side < 0 ? g_MyUiColor[kFall]
-                                                         : g_MyUiColor[kFlat];
-            const char* mark = tick->side > 0 ? "B" : (tick->side < 0 ? "S" : "-");
-            const int box = pDC->GetTextExtent("0").cx * 3 / 2;
-            pDC->SetTextColor(sideColour);
-            CRect markRect(volume.right - box, top, volume.right, bottom);
-            pDC->DrawText(mark, -1, &markRect, kLine | DT_CENTER);
-            CRect amount(volume.left, top, volume.right - box, bottom);
+            CRect amount = DrawSideMark(pDC, volume, tick->side, DT_CENTER);
             pDC->DrawText(g_MyformatAmount(v * tick->price), &amount, kLine | DT_RIGHT);
         }
     }
-    if (shenzhen) {
-        char count[16];
-        if (tick->count < 0) {
-            std::snprintf(count, sizeof count, "-");
-        } else {
-            std::snprintf(count, sizeof count, "%d", tick->count);
-        }
-        pDC->SetTextColor(g_MyUiColor[kTableTitle]);
-        CRect rc(volume.right + 1, top, x0 + w - 2, bottom);
-        pDC->DrawText(count, -1, &rc, kLine | DT_RIGHT);
-    }
+    if (shenzhen) DrawDealsCell(pDC, CRect(volume.right + 1, top, x0 + w - 2, bottom), tick->count);
     if (oldFont) pDC->SelectObject(oldFont);
 }

@@ -12,7 +12,6 @@
 
 #include "outside/tablectl/Field.h"
 
-#include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
 
 #include <cstdio>
@@ -21,7 +20,7 @@ using namespace quotepanels;
 
 namespace {
 
-constexpr int kBackground = 0, kRise = 3, kFall = 4, kFlat = 5, kVolume = 8, kTableTitle = 10, kBigOrder = 28;
+constexpr int kBackground = 0, kTableTitle = 10;
 constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 
 }  // namespace
@@ -89,55 +88,25 @@ void CSBarModule::DrawRow(CDC* pDC, int row, const tagBargainTick& tick, bool am
     const int part = (width - textWidth) / (columns - 1);
 
     // Price.
-    const COLORREF priceColour = tick.price > m_fPreClose   ? g_MyUiColor[kRise]
-                                 : tick.price < m_fPreClose ? g_MyUiColor[kFall]
-                                                            : g_MyUiColor[kFlat];
-    CRect price(area.left + textWidth, y0, area.left + textWidth + part, y1);
-    if (tick.price >= 0) {
-        CField::DrawFloat(pDC, tick.price, price, priceColour, font, font, m_bPrice3Decimal, 0);
-    } else {
-        CField::DrawZero(pDC, price, priceColour, font);
-    }
+    const CRect price(area.left + textWidth, y0, area.left + textWidth + part, y1);
+    DrawPriceCell(pDC, price, tick.price, font);
 
     // Volume, or the amount with the side mark.
     CRect volume(price.right, y0, price.right + part + (columns == 4 ? 20 : 0), y1);
     if (columns == 3) volume.right = area.right;
     if (index) {
-        const CString text = tick.volume < 0 ? CString("-") : g_MyformatVolume(1, 0, tick.volume);
-        pDC->SetTextColor(g_MyUiColor[kVolume]);
-        pDC->DrawText(text, &volume, kLine | DT_RIGHT);
+        DrawIndexVolumeCell(pDC, volume, tick.volume);
     } else if (amounts) {
-        const COLORREF sideColour = tick.side > 0   ? g_MyUiColor[kRise]
-                                    : tick.side < 0 ? g_MyUiColor[kFall]
-                                                    : g_MyUiColor[kFlat];
-        const char* mark = tick.side > 0 ? "B" : (tick.side < 0 ? "S" : "-");
-        const int box = pDC->GetTextExtent("0").cx * 3 / 2;
-        pDC->SetTextColor(sideColour);
-        CRect markRect(volume.right - box, y0, volume.right, y1);
-        pDC->DrawText(mark, -1, &markRect, kLine | DT_RIGHT);
-        CRect amount(volume.left, y0, volume.right - box, y1);
+        CRect amount = DrawSideMark(pDC, volume, tick.side, DT_RIGHT);
         const CString text = tick.volume < 0 ? CString("-") : g_MyformatAmount(tick.volume * tick.price);
         pDC->DrawText(text, &amount, kLine | DT_RIGHT);
     } else {
-        const float v = tick.volume;
-        const int lots = platform::ClampedTruncate<int>(
-            m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.5f : v / 100 + 0.05f));
         const bool hongKong = stock->IsHKStock() != 0;
-        const COLORREF colour = (lots >= 500 && !hongKong) ? g_MyUiColor[kBigOrder] : g_MyUiColor[kVolume];
         const char side = tick.side > 0 ? 'B' : (tick.side < 0 ? 'S' : ' ');
-        CField::DrawBS(pDC, v, side, volume, colour, font, m_bHandUnit, m_bZQ, hongKong);
+        CField::DrawBS(pDC, tick.volume, side, volume, VolumeColour(tick.volume, hongKong), font, m_bHandUnit,
+                       m_bZQ, hongKong);
     }
 
     // Deals.
-    if (columns == 4) {
-        char deals[16];
-        if (tick.count < 0) {
-            std::snprintf(deals, sizeof deals, "-");
-        } else {
-            std::snprintf(deals, sizeof deals, "%d", tick.count);
-        }
-        pDC->SetTextColor(g_MyUiColor[kTableTitle]);
-        CRect rc(volume.right, y0, area.right - 2, y1);
-        pDC->DrawText(deals, -1, &rc, kLine | DT_RIGHT);
-    }
+    if (columns == 4) DrawDealsCell(pDC, CRect(volume.right, y0, area.right - 2, y1), tick.count);
 }

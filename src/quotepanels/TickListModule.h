@@ -14,6 +14,8 @@
 
 #include <vector>
 
+class CDC;
+class CFont;
 class CStock;
 
 class CTickListModule : public CModule {
@@ -59,6 +61,21 @@ protected:
                               const std::vector<quotepanels::tagBargainTick>& ticks) = 0;
     // The stock's previous close, price decimals, hand unit, bond and precious-metals flags.
     void TakeStockTraits(const CStock& stock);
+
+    // ---- Cells of a trade row, in the user's colours ----
+    // The price against the previous close (rise, fall or flat); a negative price is the zero mark.
+    void DrawPriceCell(CDC* pDC, const CRect& cell, float price, CFont* font) const;
+    // An index's volume ("-" when unknown).
+    static void DrawIndexVolumeCell(CDC* pDC, const CRect& cell, float volume);
+    // The colour of a stock's trade volume: 500 lots or more (lots of 100 shares, of 10 for bonds,
+    // single for hand-unit stocks) stand out, except on Hong Kong stocks.
+    COLORREF VolumeColour(float volume, bool hongKong) const;
+    // The side mark of a trade with amounts shown (B, S or -, in the side's rise, fall or flat
+    // colour) in a box one and a half digits wide at the cell's right, aligned in it as markAlign
+    // says; the text colour stays the side's. Returns the rest of the cell, for the amount.
+    static CRect DrawSideMark(CDC* pDC, const CRect& cell, int8_t side, UINT markAlign);
+    // The number of deals ("-" when unknown), right-aligned.
+    static void DrawDealsCell(CDC* pDC, const CRect& cell, int16_t count);
 
 private:
     int m_nGjsPushKind;
