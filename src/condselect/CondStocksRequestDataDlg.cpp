@@ -134,8 +134,7 @@ bool CCondStocksRequestDataDlg::ParseMinuteReply(const char* body, size_t length
     if (!r.I32(date) || !r.U8(flag) || flag == 1) return false;
     if (!r.I16(value) || !r.I16(n) || n <= 0 || n > kMaxMinuteBars) return false;
     const bool shortPrices = stockdb::HasShortWirePrices(g_MyGetStock(stockId));
-    bars.resize(static_cast<size_t>(n));
-    if (!stockdb::ReadWireBars(r, shortPrices, bars)) {
+    if (!stockdb::ReadWireBars(r, shortPrices, static_cast<size_t>(n), bars)) {
         TRACE("condselect: 2115 reply announces %d bars, holds %zu bytes\n", n, length);
         bars.clear();
         return false;

@@ -12,6 +12,7 @@
 #include "src/datalink/CommData.h"
 #include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
+#include "src/stockdb/BarWire.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -214,28 +215,10 @@ bool CDayModule::ReadReply(const char* body, size_t length, int redraw) {
     const int end = haveRange ? std::min<int>(start + count, newTotal) : 0;
     std::vector<CHisDay> records;
     if (haveRange && end > start) {
-        if (!r.Fits(static_cast<size_t>(end - start), shortPrices ? 20 : 28)) {
+        if (!stockdb::ReadWireBars(r, shortPrices, static_cast<size_t>(end - start), records)) {
             TRACE("quotepanels: day-bar reply cut short (%zu bytes for %d bars)\n", length, end - start);
             return false;
         }
-        records.resize(static_cast<size_t>(end - start));
-        for (CHisDay& d : records) {
-            d = CHisDay{};
-            r.I32(d.m_lDate);
-            float* prices[4] = {&d.m_fOpen, &d.m_fHigh, &d.m_fLow, &d.m_fClose};
-            for (float* p : prices) {
-                if (shortPrices) {
-                    int16_t hundredths = 0;
-                    r.I16(hundredths);
-                    *p = static_cast<float>(hundredths) / 100.0f;
-                } else {
-                    r.F32(*p);
-                }
-            }
-            r.F32(d.m_fAmount);
-            r.F32(d.m_fVolume);
-        }
-        if (!r.Ok()) return false;
     }
 
     bool mark = false;

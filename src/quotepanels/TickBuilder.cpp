@@ -7,6 +7,7 @@
 #include "src/datalink/CommData.h"
 #include "src/datalink/RequestSlots.h"
 #include "src/datalink/DataHead.h"
+#include "src/stockdb/BarWire.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -22,8 +23,7 @@
 namespace quotepanels {
 
 bool HasShortTickPrices(int32_t stockId) {
-    const CStock* stock = g_MyGetStock(stockId);
-    return stock && (stock->m_dwType & (STOCK_SH_A | STOCK_SZ_A)) != 0;
+    return stockdb::HasShortWirePrices(g_MyGetStock(stockId));
 }
 
 std::optional<TickReply> ReadTickReply(const char* body, size_t length, bool shortPrices, int knownTotal) {

@@ -10,7 +10,7 @@
 #include "platform/core/ByteReader.h"
 
 #include <cstddef>
-#include <span>
+#include <vector>
 
 namespace stockdb {
 
@@ -23,12 +23,13 @@ constexpr size_t WireBarBytes(bool shortPrices) {
     return shortPrices ? 20 : 28;
 }
 
-// Reads bars.size() bars into bars (each bar cleared first; the fields the wire does not carry
-// stay zero). Nothing is read, and false returned, unless all of them lie in the reader.
-inline bool ReadWireBars(platform::ByteReader& r, bool shortPrices, std::span<CHisDay> bars) {
-    if (!r.Fits(bars.size(), WireBarBytes(shortPrices))) return false;
+// Reads count bars into bars (the fields the wire does not carry stay zero). Unless all of them
+// lie in the reader, nothing is read or reserved and false is returned.
+inline bool ReadWireBars(platform::ByteReader& r, bool shortPrices, size_t count,
+                         std::vector<CHisDay>& bars) {
+    if (!r.Fits(count, WireBarBytes(shortPrices))) return false;
+    bars.assign(count, CHisDay{});
     for (CHisDay& bar : bars) {
-        bar = CHisDay{};
         r.I32(bar.m_lDate);
         float* prices[4] = {&bar.m_fOpen, &bar.m_fHigh, &bar.m_fLow, &bar.m_fClose};
         for (float* price : prices) {
