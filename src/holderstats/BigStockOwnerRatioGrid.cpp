@@ -6,6 +6,7 @@
 
 #include "outside/recordstore/Recordstore.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/gdi/Dc.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
@@ -199,12 +200,15 @@ void CBigStockOwnerRatioGrid::PaintCaption(CDC& dc, const CRect& client) {
     }
 }
 
-BOOL CBigStockOwnerRatioGrid::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* n = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
-    if (n && n->hdr.idFrom == 1 && n->hdr.code == kGridRowChanged) {
-        if (pResult) *pResult = 0;
-        SelectRow(n->A);
-        return TRUE;
-    }
-    return CHolderGridModule::OnNotify(wParam, lParam, pResult);
+void CBigStockOwnerRatioGrid::OnGridRowChanged(NMHDR* pNMHDR, LRESULT*) {
+    SelectRow(reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR)->A);
+}
+
+const platform::ui::MessageTable* CBigStockOwnerRatioGrid::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CBigStockOwnerRatioGrid>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CBigStockOwnerRatioGrid::OnGridRowChanged>(kGridId, kGridRowChanged),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CHolderGridModule::GetMessageTable());
+    return &kTable;
 }

@@ -84,9 +84,9 @@ protected:
     void OnRowsLoaded() override;
     void PaintCaption(CDC& dc, const CRect& client) override;
 
-    // CWnd overrides
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    void OnGridRowChanged(NMHDR* pNMHDR, LRESULT* pResult);
     void TellInvestWindow(const BIGSTOCKOWNERRATIO& h);
 };

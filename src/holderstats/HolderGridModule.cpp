@@ -52,7 +52,7 @@ void CHolderGridModule::Load() {
 
 int CHolderGridModule::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CModuleWnd::OnCreate(lpCreateStruct) == -1) return -1;
-    m_grid.Create(CRect(0, 0, 100, 100), this, 1);
+    m_grid.Create(CRect(0, 0, 100, 100), this, kGridId);
     for (int i = 0; i < m_spec.columns; ++i) m_grid.InsertColumn(i, m_spec.titles[i], 2, m_spec.widths[i]);
     m_grid.SetStyle(0x40011111);
     m_grid.SetItemCount(0);
@@ -84,33 +84,28 @@ void CHolderGridModule::OnPaint() {
     });
 }
 
-BOOL CHolderGridModule::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* n = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
-    if (!n || n->hdr.idFrom != 1) return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    if (pResult) *pResult = 0;
-    switch (n->hdr.code) {
-        case kGridCellText: {
-            if (n->C < 0 || n->C >= RowCount()) return TRUE;
-            int entry = 10;
-            const CString text = CellText(n->C, n->A, &entry);
-            std::snprintf(n->text, sizeof n->text, "%s", text.GetString());
-            n->crText = g_MyUiColor[entry];
-            n->crBack = g_MyUiColor[0];
-            return TRUE;
-        }
-        case kGridHeaderClick:
-            m_rSortCol = n->A;
-            m_rSortDir = n->C & 0xFF;
-            SortRows(m_rSortCol, m_rSortDir);
-            return TRUE;
-        default:
-            return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    }
+void CHolderGridModule::OnGridCellText(NMHDR* pNMHDR, LRESULT*) {
+    auto* n = reinterpret_cast<DATAGRIDNOTIFY*>(pNMHDR);
+    if (n->C < 0 || n->C >= RowCount()) return;
+    int entry = 10;
+    const CString text = CellText(n->C, n->A, &entry);
+    std::snprintf(n->text, sizeof n->text, "%s", text.GetString());
+    n->crText = g_MyUiColor[entry];
+    n->crBack = g_MyUiColor[0];
+}
+
+void CHolderGridModule::OnGridHeaderClick(NMHDR* pNMHDR, LRESULT*) {
+    const auto* n = reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR);
+    m_rSortCol = n->A;
+    m_rSortDir = n->C & 0xFF;
+    SortRows(m_rSortCol, m_rSortDir);
 }
 
 const platform::ui::MessageTable* CHolderGridModule::GetMessageTable() const {
     using Map = platform::ui::MessageMap<CHolderGridModule>;
     static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CHolderGridModule::OnGridCellText>(kGridId, kGridCellText),
+        Map::Notify<&CHolderGridModule::OnGridHeaderClick>(kGridId, kGridHeaderClick),
         Map::Message<&CHolderGridModule::OnDownloadFinished>(WM_DOWNLOAD_FINISHED),
     };
     static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());

@@ -33,6 +33,8 @@ class CHolderGridModule : public CModuleWnd {
     DECLARE_DYNAMIC(CHolderGridModule)
 
 public:
+    static constexpr UINT kGridId = 1;
+
     // sortCol and sortDir are the kind's shared sort state (-1 and 0 until the first load).
     CHolderGridModule(const holderstats::HolderGridSpec& spec, int& sortCol, int& sortDir);
 
@@ -69,9 +71,10 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
     LRESULT OnDownloadFinished(WPARAM wParam, LPARAM lParam);
+    void OnGridCellText(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridHeaderClick(NMHDR* pNMHDR, LRESULT* pResult);
 
 private:
     const holderstats::HolderGridSpec m_spec;

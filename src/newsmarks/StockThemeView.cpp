@@ -124,6 +124,8 @@ void CStockThemeModule::DownloadHotData() {
 const platform::ui::MessageTable* CStockThemeModule::GetMessageTable() const {
     using Map = platform::ui::MessageMap<CStockThemeModule>;
     static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CStockThemeModule::OnGridCellText>(kGridId, kGridCellText),
+        Map::Notify<&CStockThemeModule::OnGridRowActivate>(kGridId, kGridRowActivate),
         Map::Message<&CStockThemeModule::OnDownloadMessage>(kMsgDownLoadFileComplete),
     };
     static const platform::ui::MessageTable kTable(kEntries, CDrawnModuleWnd::GetMessageTable());
@@ -193,34 +195,26 @@ void CStockThemeModule::LayoutNews() {
     }
 }
 
-BOOL CStockThemeModule::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
-    if (!record || record->hdr.idFrom != kGridId) return CDrawnModuleWnd::OnNotify(wParam, lParam, pResult);
-    if (record->hdr.code == kGridCellText) {
-        const int row = record->C;
-        if (row >= 0 && row < static_cast<int>(m_news.size())) {
-            record->crBack = g_MyUiColor[0];
-            const TOPIC_INDEX_RECORD& news = m_news[row];
-            if (record->A == 0) {
-                std::snprintf(record->text, sizeof(record->text), "%d", news.pub_date);
-                record->crText = g_MyUiColor[10];
-            } else if (record->A == 1) {
-                char title[sizeof(news.title) + 1] = {};
-                std::memcpy(title, news.title, sizeof(news.title));
-                std::snprintf(record->text, sizeof(record->text), "%s", title);
-                record->crText = g_MyUiColor[8];
-            }
-        }
-        if (pResult) *pResult = 0;
-        return TRUE;
+void CStockThemeModule::OnGridCellText(NMHDR* pNMHDR, LRESULT*) {
+    auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(pNMHDR);
+    const int row = record->C;
+    if (row < 0 || row >= static_cast<int>(m_news.size())) return;
+    record->crBack = g_MyUiColor[0];
+    const TOPIC_INDEX_RECORD& news = m_news[row];
+    if (record->A == 0) {
+        std::snprintf(record->text, sizeof(record->text), "%d", news.pub_date);
+        record->crText = g_MyUiColor[10];
+    } else if (record->A == 1) {
+        char title[sizeof(news.title) + 1] = {};
+        std::memcpy(title, news.title, sizeof(news.title));
+        std::snprintf(record->text, sizeof(record->text), "%s", title);
+        record->crText = g_MyUiColor[8];
     }
-    if (record->hdr.code == kGridRowActivate) {
-        if (pResult) *pResult = 0;
-        m_showContent = m_showContent ? 0 : 1;
-        LayoutNews();
-        return TRUE;
-    }
-    return CDrawnModuleWnd::OnNotify(wParam, lParam, pResult);
+}
+
+void CStockThemeModule::OnGridRowActivate(NMHDR*, LRESULT*) {
+    m_showContent = m_showContent ? 0 : 1;
+    LayoutNews();
 }
 
 void CStockThemeModule::DrawPanel(CDC* dc, const CRect& client) {

@@ -117,9 +117,10 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
+    void OnGridCellText(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridRowActivate(NMHDR* pNMHDR, LRESULT* pResult);
     void LoadNews(LONG stockId);
     void LayoutNews();
     int HitItem(CPoint point) const;

@@ -12,6 +12,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/core/ByteReader.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Process.h"
@@ -119,7 +120,7 @@ COptPool_BlockListMode::~COptPool_BlockListMode() {
 
 int COptPool_BlockListMode::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CModuleWnd::OnCreate(lpCreateStruct) == -1) return -1;
-    m_grid.Create(CRect(0, 0, 100, 100), this, 1);
+    m_grid.Create(CRect(0, 0, 100, 100), this, kGridId);
     m_grid.InsertColumn(0, "板块", 1, 150);
     m_grid.InsertColumn(1, "涨幅", 2, 80);
     m_grid.InsertColumn(2, "量比", 2, 100);
@@ -278,37 +279,42 @@ void COptPool_BlockListMode::AnnounceRow(int row) {
         parent->SendMessage(pickpool::kBlockChosenMessage, reinterpret_cast<WPARAM>(&m_group), 0);
 }
 
-BOOL COptPool_BlockListMode::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-    if (!hdr || hdr->idFrom != 1) return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
-    switch (hdr->code) {
-        case kGridCellText: {
-            const int row = record->C;
-            if (row < 0 || row >= static_cast<int>(m_rows.size())) break;
-            CString text;
-            int colour = 5;
-            if (pickpool::BlockCellText(*m_rows[static_cast<size_t>(row)], record->A, text, colour)) {
-                std::snprintf(record->text, sizeof(record->text), "%s", text.GetString());
-                record->crText = g_MyUiColor[colour];
-                record->crBack = g_MyUiColor[0];
-            }
-            break;
-        }
-        case kGridHeaderClick:
-            pickpool::BlockListSort().column = std::clamp(record->A, 0, 3);
-            pickpool::BlockListSort().ascending = record->C & 0xFF;
-            SortRows();
-            m_grid.Invalidate();
-            break;
-        case kGridRowActivate:
-            break;
-        case kGridRowChanged:
-            AnnounceRow(record->A);
-            break;
-        default:
-            return CModuleWnd::OnNotify(wParam, lParam, pResult);
+void COptPool_BlockListMode::OnGridCellText(NMHDR* pNMHDR, LRESULT*) {
+    auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(pNMHDR);
+    const int row = record->C;
+    if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
+    CString text;
+    int colour = 5;
+    if (pickpool::BlockCellText(*m_rows[static_cast<size_t>(row)], record->A, text, colour)) {
+        std::snprintf(record->text, sizeof(record->text), "%s", text.GetString());
+        record->crText = g_MyUiColor[colour];
+        record->crBack = g_MyUiColor[0];
     }
-    if (pResult) *pResult = 0;
-    return TRUE;
+}
+
+void COptPool_BlockListMode::OnGridHeaderClick(NMHDR* pNMHDR, LRESULT*) {
+    const auto* record = reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR);
+    pickpool::BlockListSort().column = std::clamp(record->A, 0, 3);
+    pickpool::BlockListSort().ascending = record->C & 0xFF;
+    SortRows();
+    m_grid.Invalidate();
+}
+
+// Activation opens nothing in the block list; it is taken here so it goes no further.
+void COptPool_BlockListMode::OnGridRowActivate(NMHDR*, LRESULT*) {}
+
+void COptPool_BlockListMode::OnGridRowChanged(NMHDR* pNMHDR, LRESULT*) {
+    AnnounceRow(reinterpret_cast<const DATAGRIDNOTIFY*>(pNMHDR)->A);
+}
+
+const platform::ui::MessageTable* COptPool_BlockListMode::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<COptPool_BlockListMode>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&COptPool_BlockListMode::OnGridCellText>(kGridId, kGridCellText),
+        Map::Notify<&COptPool_BlockListMode::OnGridHeaderClick>(kGridId, kGridHeaderClick),
+        Map::Notify<&COptPool_BlockListMode::OnGridRowActivate>(kGridId, kGridRowActivate),
+        Map::Notify<&COptPool_BlockListMode::OnGridRowChanged>(kGridId, kGridRowChanged),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
 }

@@ -51,6 +51,8 @@ bool BlockCellText(const BlockListRow& row, int column, CString& text, int& colo
 
 class COptPool_BlockListMode : public CModuleWnd, public COptPool_tab_moudleBase {
 public:
+    static constexpr UINT kGridId = 1;
+
     explicit COptPool_BlockListMode(CString name);
     ~COptPool_BlockListMode() override;
 
@@ -80,9 +82,14 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    void OnGridCellText(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridHeaderClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridRowActivate(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridRowChanged(NMHDR* pNMHDR, LRESULT* pResult);
+
     CDataGrid m_grid;
     std::vector<std::unique_ptr<BlockListRow>> m_rows;
 };

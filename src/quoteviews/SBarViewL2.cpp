@@ -14,6 +14,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
@@ -113,29 +114,32 @@ void CSBarViewL2Moudle::OpenTickPage() {
     if (m_pChildView->m_pCurView) m_pChildView->m_pCurView->SetStockID(m_lStockID);
 }
 
-BOOL CSBarViewL2Moudle::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
-    if (wParam != kGridID || !record) return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    switch (record->hdr.code) {
-        case kGridCellText: {
-            const L2Cell cell = Cell(record->C, record->A);
-            panelbase::SafeStrCopy(record->text, sizeof record->text, cell.text);
-            record->crText = g_MyUiColor[cell.colour];
-            record->crBack = g_MyUiColor[kBackground];
-            break;
-        }
-        case kGridRowActivate:
-            OpenTickPage();
-            break;
-        case kGridRowChanged:
-            // The grid's rows are the held range; the owner speaks in trade positions.
-            record->A += m_nFirstLoaded;
-            break;
-        default:
-            return CModuleWnd::OnNotify(wParam, lParam, pResult);
-    }
-    if (pResult) *pResult = 0;
-    return TRUE;
+void CSBarViewL2Moudle::OnGridCellText(NMHDR* pNMHDR, LRESULT*) {
+    auto* record = reinterpret_cast<DATAGRIDNOTIFY*>(pNMHDR);
+    const L2Cell cell = Cell(record->C, record->A);
+    panelbase::SafeStrCopy(record->text, sizeof record->text, cell.text);
+    record->crText = g_MyUiColor[cell.colour];
+    record->crBack = g_MyUiColor[kBackground];
+}
+
+void CSBarViewL2Moudle::OnGridRowActivate(NMHDR*, LRESULT*) {
+    OpenTickPage();
+}
+
+void CSBarViewL2Moudle::OnGridRowChanged(NMHDR* pNMHDR, LRESULT*) {
+    // The grid's rows are the held range; the owner speaks in trade positions.
+    reinterpret_cast<DATAGRIDNOTIFY*>(pNMHDR)->A += m_nFirstLoaded;
+}
+
+const platform::ui::MessageTable* CSBarViewL2Moudle::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CSBarViewL2Moudle>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Notify<&CSBarViewL2Moudle::OnGridCellText>(kGridID, kGridCellText),
+        Map::Notify<&CSBarViewL2Moudle::OnGridRowActivate>(kGridID, kGridRowActivate),
+        Map::Notify<&CSBarViewL2Moudle::OnGridRowChanged>(kGridID, kGridRowChanged),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CModuleWnd::GetMessageTable());
+    return &kTable;
 }
 
 // ---- Cells -----------------------------------------------------------------------------------------

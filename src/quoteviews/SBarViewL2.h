@@ -83,9 +83,13 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // CCmdTarget overrides
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
+    void OnGridCellText(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridRowActivate(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnGridRowChanged(NMHDR* pNMHDR, LRESULT* pResult);
     // view start within [0, total - page], view end = view start + page within the total.
     void NormalisePage();
     void ResetList();

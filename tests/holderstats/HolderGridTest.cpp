@@ -102,12 +102,10 @@ protected:
     }
     void Notify(CBigStockOwnerRatioGrid& g, UINT code, int a, int c) {
         DATAGRIDNOTIFY n{};
-        n.hdr.hwndFrom = g.m_grid.m_hWnd;
-        n.hdr.idFrom = 1;
-        n.hdr.code = code;
+        n.hdr = NMHDR{g.m_grid.m_hWnd, CHolderGridModule::kGridId, code};
         n.A = a;
         n.C = c;
-        g.SendMessage(WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&n));
+        g.SendMessage(WM_NOTIFY, CHolderGridModule::kGridId, reinterpret_cast<LPARAM>(&n));
         last = n;
     }
     DATAGRIDNOTIFY last{};

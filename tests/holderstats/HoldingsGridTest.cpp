@@ -128,11 +128,10 @@ TEST_F(HoldingsGridTest, AChosenHolderListsItsStocks) {
     // Sorting by the return, descending, kept by later loads.
     grid.SetOwnerID(7788);
     DATAGRIDNOTIFY n{};
-    n.hdr.idFrom = 1;
-    n.hdr.code = kGridHeaderClick;
+    n.hdr = NMHDR{grid.m_grid.m_hWnd, CHolderGridModule::kGridId, kGridHeaderClick};
     n.A = 5;
     n.C = 0;
-    grid.SendMessage(WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&n));
+    grid.SendMessage(WM_NOTIFY, CHolderGridModule::kGridId, reinterpret_cast<LPARAM>(&n));
     EXPECT_EQ(Codes(grid), (std::vector<std::string>{"600000", "688999", "000001"}));
     grid.SetOwnerID(7788);
     EXPECT_EQ(Codes(grid), (std::vector<std::string>{"600000", "688999", "000001"}));
@@ -195,14 +194,13 @@ TEST_F(HoldingsGridTest, TheTopTenGridDrivesItAndPicture) {
     EXPECT_EQ(investments.m_nOwnerID, 7788) << "the first holder is shown at once";
     EXPECT_EQ(investments.m_rows.size(), 3u);
     DATAGRIDNOTIFY n{};
-    n.hdr.idFrom = 1;
-    n.hdr.code = kGridRowChanged;
+    n.hdr = NMHDR{holders.m_grid.m_hWnd, CHolderGridModule::kGridId, kGridRowChanged};
     n.A = 1;
-    holders.SendMessage(WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&n));
+    holders.SendMessage(WM_NOTIFY, CHolderGridModule::kGridId, reinterpret_cast<LPARAM>(&n));
     EXPECT_EQ(investments.m_nOwnerID, 0);
     EXPECT_STREQ(investments.m_szCaption, "香港中央结算有限公司 最新投资明细");
     n.A = 0;
-    holders.SendMessage(WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&n));
+    holders.SendMessage(WM_NOTIFY, CHolderGridModule::kGridId, reinterpret_cast<LPARAM>(&n));
     EXPECT_EQ(investments.m_nOwnerID, 7788);
     holders.Invalidate();
     investments.Invalidate();

@@ -268,8 +268,7 @@ TEST_F(StockThemeTest, PanelListsThemesAndNews) {
     // Newest first, and the grid asks for the date and the title.
     auto cell = [&](int column, int row) {
         DATAGRIDNOTIFY n{};
-        n.hdr.idFrom = CStockThemeModule::kGridId;
-        n.hdr.code = kGridCellText;
+        n.hdr = NMHDR{module.m_grid.GetSafeHwnd(), CStockThemeModule::kGridId, kGridCellText};
         n.A = column;
         n.C = row;
         module.SendMessage(WM_NOTIFY, CStockThemeModule::kGridId, reinterpret_cast<LPARAM>(&n));
@@ -331,8 +330,7 @@ TEST_F(StockThemeTest, PanelListsThemesAndNews) {
     // Activating a news row swaps the grid for the text box, and back.
     for (int round = 0; round < 2; ++round) {
         DATAGRIDNOTIFY n{};
-        n.hdr.idFrom = CStockThemeModule::kGridId;
-        n.hdr.code = kGridRowActivate;
+        n.hdr = NMHDR{module.m_grid.GetSafeHwnd(), CStockThemeModule::kGridId, kGridRowActivate};
         module.SendMessage(WM_NOTIFY, CStockThemeModule::kGridId, reinterpret_cast<LPARAM>(&n));
         const bool content = round == 0;
         EXPECT_EQ(module.m_showContent, content ? 1 : 0);

@@ -45,6 +45,11 @@ protected:
         for (const auto& row : blocks->Rows()) out.push_back(row->text);
         return out;
     }
+    // A grid notification as the grid sends it: from its window, with its id.
+    void GridNotify(UINT code, DATAGRIDNOTIFY& record) {
+        record.hdr = NMHDR{blocks->Grid().GetSafeHwnd(), COptPool_BlockListMode::kGridId, code};
+        blocks->SendMessage(WM_NOTIFY, COptPool_BlockListMode::kGridId, reinterpret_cast<LPARAM>(&record));
+    }
     std::unique_ptr<COptPool_BlockListMode> blocks;
 };
 
@@ -96,6 +101,14 @@ TEST_F(BlockListTest, CellTextsAndColours) {
         EXPECT_EQ(std::string(text.GetString()), c.text) << c.column << " " << c.rise;
         EXPECT_EQ(colour, c.colour) << c.column << " " << c.rise;
     }
+    // The grid asks for a cell: the text and the scheme's colours, the background entry 0.
+    DATAGRIDNOTIFY record{};
+    record.A = 0;
+    record.C = 0;
+    GridNotify(kGridCellText, record);
+    EXPECT_STREQ(record.text, "行业 / 银行");
+    EXPECT_EQ(record.crText, g_MyUiColor[9]);
+    EXPECT_EQ(record.crBack, g_MyUiColor[0]);
 }
 
 TEST_F(BlockListTest, MemberCountsFromTheBlockFiles) {
@@ -119,11 +132,9 @@ TEST_F(BlockListTest, SortIsSharedAndTolerant) {
     EXPECT_EQ(Texts(), (std::vector<std::string>{"行业 / 钢铁", "概念 / 金融改革", "行业 / 银行"}));
     // A header click with the ascending flag orders smallest first, for every block list.
     DATAGRIDNOTIFY record{};
-    record.hdr.idFrom = 1;
-    record.hdr.code = kGridHeaderClick;
     record.A = 1;
     record.C = 1;
-    blocks->SendMessage(WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&record));
+    GridNotify(kGridHeaderClick, record);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"行业 / 银行", "概念 / 金融改革", "行业 / 钢铁"}));
     EXPECT_EQ(pickpool::BlockListSort().column, 1);
     EXPECT_EQ(pickpool::BlockListSort().ascending, 1);
@@ -149,10 +160,8 @@ TEST_F(BlockListTest, AChosenBlockGoesToTheParentAsALoadedGroup) {
     blocks->AnnounceRow(1);  // outside the rows
     EXPECT_EQ(members, -1);
     DATAGRIDNOTIFY record{};
-    record.hdr.idFrom = 1;
-    record.hdr.code = kGridRowChanged;
     record.A = 0;
-    blocks->SendMessage(WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&record));
+    GridNotify(kGridRowChanged, record);
     EXPECT_EQ(className, "概念");
     EXPECT_EQ(groupName, "金融改革");
     EXPECT_EQ(members, 2);

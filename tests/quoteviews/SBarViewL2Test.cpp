@@ -62,6 +62,11 @@ protected:
     }
     bool Reply(const std::string& body) { return m->ReadReply(body.data(), body.size(), 1); }
     std::string Text(int row, int column) const { return std::string(m->Cell(row, column).text); }
+    // A grid notification as the grid sends it: from its window, with its id.
+    void GridNotify(UINT code, DATAGRIDNOTIFY& n) {
+        n.hdr = NMHDR{m->m_Grid.GetSafeHwnd(), CSBarViewL2Moudle::kGridID, code};
+        m->SendMessage(WM_NOTIFY, CSBarViewL2Moudle::kGridID, reinterpret_cast<LPARAM>(&n));
+    }
 
     shelltest::HostWnd pageHost;
     CSBarViewL2* grid = nullptr;
@@ -142,10 +147,9 @@ TEST_F(SBarViewL2Test, CellTextsAndColours) {
 
     // Through the grid's notification: colours from the scheme, the background entry 0.
     DATAGRIDNOTIFY n{};
-    n.hdr.code = kGridCellText;
     n.A = 2;
     n.C = 0;
-    m->SendMessage(WM_NOTIFY, CSBarViewL2Moudle::kGridID, reinterpret_cast<LPARAM>(&n));
+    GridNotify(kGridCellText, n);
     EXPECT_STREQ(n.text, "560");
     EXPECT_EQ(n.crText, g_MyUiColor[28]);
     EXPECT_EQ(n.crBack, g_MyUiColor[0]);
@@ -193,8 +197,7 @@ TEST_F(SBarViewL2Test, ActivationOpensTheTickPageAndTheReportedRowIsAPosition) {
         RecordingPage page;
         pages.m_pCurView = &page;
         DATAGRIDNOTIFY n{};
-        n.hdr.code = kGridRowActivate;
-        m->SendMessage(WM_NOTIFY, CSBarViewL2Moudle::kGridID, reinterpret_cast<LPARAM>(&n));
+        GridNotify(kGridRowActivate, n);
         m->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
         EXPECT_EQ(pages.calls, (std::vector<std::string>{"ActivePanelView(6,0)", "ActivePanelView(6,0)"}));
         EXPECT_EQ(page.calls, (std::vector<std::string>{"SetStockID(600036)", "SetStockID(600036)"}));
@@ -202,9 +205,8 @@ TEST_F(SBarViewL2Test, ActivationOpensTheTickPageAndTheReportedRowIsAPosition) {
     }
     CModule::m_pChildView = view;
     DATAGRIDNOTIFY n{};
-    n.hdr.code = kGridRowChanged;
     n.A = 3;
-    m->SendMessage(WM_NOTIFY, CSBarViewL2Moudle::kGridID, reinterpret_cast<LPARAM>(&n));
+    GridNotify(kGridRowChanged, n);
     EXPECT_EQ(n.A, 183);
 }
 
