@@ -43,11 +43,3 @@ BOOL CAutoSelectDialog2::OnInitDialog() {
     FillPeriodBox(m_cmbPeriod);
     return TRUE;
 }
-
-void CAutoSelectDialog2::FillSelConditon() {
-    FillSelConditionTree(m_treeCondition);
-}
-
-void CAutoSelectDialog2::FillSelScope() {
-    FillSelScopeTree(m_treeScope, kImageGroup);
-}

@@ -25,9 +25,6 @@ public:
     BOOL Create(CWnd* pParent);
     using CMyDialog::Create;
 
-    void FillSelConditon();
-    void FillSelScope();
-
     CTreeCtrl m_treeCondition;
     CDateTimeCtrl m_date;
     CComboBox m_cmbPeriod;

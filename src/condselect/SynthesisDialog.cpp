@@ -136,10 +136,6 @@ void CSynthesisDialog::FullFormulaCurTab(short, short) {
     formulakit::FillFormulaTree(m_treeFormula, m_tab.GetCurSel());
 }
 
-void CSynthesisDialog::FillSelScope() {
-    FillSelScopeTree(m_treeScope, kImageGroup);
-}
-
 void CSynthesisDialog::OnSelchangeTab(NMHDR*, LRESULT* pResult) {
     if (pResult) *pResult = 0;
     FullFormulaCurTab(0, -1);

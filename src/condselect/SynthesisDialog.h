@@ -42,7 +42,6 @@ public:
     void FullFormulaUserTree();
     // Refills the tree of the current tab; the type and group codes are not used.
     void FullFormulaCurTab(short type, short group);
-    void FillSelScope();
     void InitCond1();
     void InitCond2();
     void InitCond3();
