@@ -19,15 +19,11 @@ inline bool HasShortWirePrices(const CStock* stock) {
     return stock && (stock->m_dwType & (STOCK_SH_A | STOCK_SZ_A)) != 0;
 }
 
-constexpr size_t WireBarBytes(bool shortPrices) {
-    return shortPrices ? 20 : 28;
-}
-
 // Reads count bars into bars (the fields the wire does not carry stay zero). Unless all of them
 // lie in the reader, nothing is read or reserved and false is returned.
 inline bool ReadWireBars(platform::ByteReader& r, bool shortPrices, size_t count,
                          std::vector<CHisDay>& bars) {
-    if (!r.Fits(count, WireBarBytes(shortPrices))) return false;
+    if (!r.Fits(count, shortPrices ? 20 : 28)) return false;
     bars.assign(count, CHisDay{});
     for (CHisDay& bar : bars) {
         r.I32(bar.m_lDate);
