@@ -213,9 +213,8 @@ TEST_F(PageClassesTest, ARankingCodeOpensTheRankingPane) {
         reinterpret_cast<LPARAM>(&shown));
     auto* grid = dynamic_cast<CSortGridView*>(shown);
     ASSERT_NE(grid, nullptr) << "the ranking pane is shown with the ranking grid";
-    bool told = false;
-    for (const std::string& call : grid->Calls()) told = told || call.find("81") != std::string::npos;
-    EXPECT_TRUE(told);
+    EXPECT_EQ(grid->GroupIndex(), 1) << "81: the Shanghai A shares";
+    EXPECT_EQ(grid->GetGroupKind(), 0x2u);
 }
 
 }  // namespace

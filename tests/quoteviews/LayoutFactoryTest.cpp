@@ -25,6 +25,8 @@
 #include "src/spotintraday/OLQuotesG.h"
 #include "src/stockdb/Stock.h"
 #include "outside/genericpane/CommonViewerView.h"
+#include "outside/rankboard/SortGridView.h"
+#include "outside/ratingboard/StarView.h"
 
 #include "platform/controls/Menu.h"
 #include "platform/core/Profile.h"
@@ -150,6 +152,8 @@ private:
 std::string ClassOf(CPanelView* pane) {
     if (auto* placeholder = dynamic_cast<CPlaceholderPage*>(pane))
         return placeholder->ClassName().GetString();
+    if (dynamic_cast<CSortGridView*>(pane)) return "CSortGridView";
+    if (dynamic_cast<CStarView*>(pane)) return "CStarView";
     if (dynamic_cast<CNewFundsStatMngView*>(pane)) return "CNewFundsStatMngView";
     if (dynamic_cast<CFundsStatMngView*>(pane)) return "CFundsStatMngView";
     if (dynamic_cast<CQuoteTableView*>(pane)) return "CQuoteTableView";

@@ -7,8 +7,6 @@
 #include "outside/depthpanels/DepthPanels.h"
 #include "outside/tapewatch/TapeWatch.h"
 #include "outside/genericpane/CommonViewerView.h"
-#include "outside/rankboard/SortGridView.h"
-#include "outside/ratingboard/StarView.h"
 #include "outside/sectorwatch/BlockViews.h"
 #include "outside/worthscope/WorthPanels.h"
 #include "src/capflow/FundsPanels.h"
@@ -48,9 +46,7 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         {[] { return new CInduStatView; }, "CInduStatView", "capflowbase"},
         {[] { return new CRtimeHqBroadCastView; }, "CRtimeHqBroadCastView", "capflowbase"},
         {[] { return new CMarketMonitorMng; }, "CMarketMonitorMng", "tapewatch"},
-        {[] { return new CSortGridView; }, "CSortGridView", "rankboard"},
         {[] { return new CommonViewerView(true); }, "CommonViewerView", "genericpane"},
-        {[] { return new CStarView; }, "CStarView", "ratingboard"},
         {[] { return new CBlockBarView; }, "CBlockBarView", "sectorwatch"},
         {[] { return new CBlockRoundView; }, "CBlockRoundView", "sectorwatch"},
     };
@@ -75,11 +71,6 @@ TEST(Placeholders, OwnOperationsAndTheProtocolAreRecorded) {
     CSMAnalysisMng holders;
     holders.set_show_in_flag(1);
     EXPECT_EQ(holders.get_show_in_flag(), 1);
-
-    // The ranking stand-in names no ranking.
-    CSortGridView ranking;
-    EXPECT_EQ(ranking.MakeGroupByInputStr("81"), 0);
-    EXPECT_EQ(ranking.Calls(), Strings{"MakeGroupByInputStr 81"});
 
     CL2TickView ticks;
     ST_PANEVIEW_MSG msg{nullptr, 1, nullptr};
