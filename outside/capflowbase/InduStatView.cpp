@@ -2,15 +2,10 @@
 
 #include "outside/capflowbase/FlowDrawing.h"
 #include "src/appstate/CommandIds.h"
-#include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/blocksets/Group.h"
 #include "src/capflow/FundFlowWire.h"
-#include "src/datalink/CommData.h"
-#include "src/datalink/RequestSlots.h"
-#include "src/datalink/ValuesByFields.h"
 #include "src/panelbase/Module.h"
-#include "src/pricegrid/QuoteSnapshot.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -32,7 +27,6 @@ namespace {
 constexpr DWORD kSectorIndexBits = STOCK_INDUSTRY_INDEX | STOCK_REGION_INDEX | STOCK_CONCEPT_INDEX;
 constexpr short kChangeField = 63;
 constexpr short kNetInflowField = 140;
-constexpr signed char kDescending = -1;
 constexpr const char* kIndustryClass = "行业";
 constexpr UINT kGridStyle = 0x00000100 | 0x00001000;  // header row, current row painted
 constexpr UINT kColumnFormats[kIndustryColumns] = {1, 2, 2, 1, 2};
@@ -40,14 +34,10 @@ constexpr UINT kColumnFormats[kIndustryColumns] = {1, 2, 2, 1, 2};
 }  // namespace
 
 CInduStatView::CInduStatView()
-    : m_dwIndustryId(static_cast<DWORD>(g_MyGetControlID())),
-      m_dwLeaderId(static_cast<DWORD>(g_MyGetControlID())) {}
+    : m_industryFeed({kChangeField, kNetInflowField}), m_memberFeed({kChangeField}) {}
 
 CInduStatView::~CInduStatView() {
-    if (m_bRequested) {
-        capflow::Cancel(m_dwIndustryId);
-        capflow::Cancel(m_dwLeaderId);
-    }
+    RemoveData(1);
 }
 
 bool CInduStatView::Serves() const {
@@ -65,99 +55,44 @@ void CInduStatView::RequestData() {
         return;
     }
     m_members.clear();
-    m_bLeadersIn = false;
-    RequestIndustries();
-    RequestLeaders();
-    if (GetSafeHwnd()) SetTimer(kLeaderTimer, kLeaderPeriod, nullptr);
-}
-
-void CInduStatView::RequestIndustries() {
-    pricegrid::QuoteSnapshotRequest q;
-    q.kind = pricegrid::kSystemGroupKind;
-    q.groupId = static_cast<LONG>(STOCK_INDUSTRY_INDEX);
-    q.sortField = kNetInflowField;
-    q.direction = kDescending;
-    q.rows = static_cast<short>(pricegrid::kMaxReplyRows);
-    q.firstRow = 0;
-    q.fieldIds = {kChangeField, kNetInflowField};
-    m_bRequested = capflow::Send(m_dwIndustryId, pricegrid::kSnapshotType, q.Bytes()) || m_bRequested;
-}
-
-void CInduStatView::RequestLeaders() {
-    const int16_t field = kChangeField;
-    m_bRequested =
-        capflow::Send(m_dwLeaderId, datalink::kValuesByFieldsType, datalink::ValuesByFieldsBody(&field, 1)) ||
-        m_bRequested;
+    CClientSocket* session = capflow::QuoteSession();
+    const bool industries = m_industryFeed.Request(session, STOCK_INDUSTRY_INDEX);
+    const bool members = m_memberFeed.Request(session, STOCK_SH_A | STOCK_SZ_A);
+    m_bRequested = industries || members;
 }
 
 void CInduStatView::RemoveData(int nFlag) {
-    if (!nFlag) return;
-    if (GetSafeHwnd()) KillTimer(kLeaderTimer);
-    if (!m_bRequested) return;
-    capflow::Cancel(m_dwIndustryId);
-    capflow::Cancel(m_dwLeaderId);
+    if (!nFlag || !m_bRequested) return;
+    CClientSocket* session = capflow::QuoteSession();
+    m_industryFeed.Cancel(session);
+    m_memberFeed.Cancel(session);
     m_bRequested = false;
 }
 
-void CInduStatView::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == kLeaderTimer && m_bRequested) RequestLeaders();
-}
-
 void CInduStatView::ProcData(int) {
-    ProcIndustries();
-    ProcLeaders();
-}
-
-void CInduStatView::ProcIndustries() {
-    CCommData* slot = datalink::TakeReply(capflow::QuoteSession(), m_dwIndustryId);
-    if (!slot) return;
-    const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
-    pricegrid::QuoteSnapshotReply reply;
-    if (!pricegrid::QuoteSnapshotReply::Read(slot->m_pRecvBuf, length, reply) ||
-        reply.kind != pricegrid::kSystemGroupKind ||
-        reply.groupId != static_cast<LONG>(STOCK_INDUSTRY_INDEX) || reply.columnCount != 2) {
-        OutputDebugString("capflowbase: industry page not of the industry indices, dropped");
-        return;
-    }
-    // A full page names the industries in the server's order; an update brings the rows that
-    // changed.
-    if (reply.update == 0) {
-        m_order.clear();
-        m_figures.clear();
-    }
-    for (const pricegrid::QuoteSnapshotRow& line : reply.lines) {
-        if (line.values.size() < 2) continue;
-        if (!m_figures.count(line.stockId)) m_order.push_back(line.stockId);
-        m_figures[line.stockId] = {line.values[0], line.values[1]};
-        // The chart and the quote table read the index's change from the stock table too.
-        if (CStock* index = g_MyGetStock(line.stockId)) index->m_fValue[kChangeField] = line.values[0];
-    }
-    Rerank();
-}
-
-void CInduStatView::ProcLeaders() {
-    CCommData* slot = datalink::TakeReply(capflow::QuoteSession(), m_dwLeaderId);
-    if (!slot) return;
-    const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
-    const int16_t field = kChangeField;
-    const auto page = datalink::ReadValuesByFieldsReply(slot->m_pRecvBuf, length, &field, 1);
-    // The leaders are taken once the last page is in: every member has its change by then.
-    if (page && page->last()) {
-        m_bLeadersIn = true;
-        Rerank();
-    }
+    CClientSocket* session = capflow::QuoteSession();
+    const bool industries = m_industryFeed.TakeReply(session);
+    const bool members = m_memberFeed.TakeReply(session);
+    if (industries || members) Rerank();
 }
 
 void CInduStatView::Rerank() {
+    // The industries in the table's order, each with its members' changes once the market's
+    // whole list came (a member's change from before may be another day's).
+    const int change = m_industryFeed.Column(kChangeField);
+    const int inflow = m_industryFeed.Column(kNetInflowField);
+    const int memberChange = m_memberFeed.Column(kChangeField);
+    const bool leaders = m_memberFeed.Complete();
     std::vector<IndustryFigures> industries;
-    for (LONG id : m_order) {
+    for (size_t row = 0; row < m_industryFeed.Size(); ++row) {
+        const LONG id = m_industryFeed.IdAt(row);
         const CStock* index = g_MyGetStock(id);
         if (!index) continue;
         IndustryFigures f;
         f.id = id;
         f.name = index->GetName();
-        f.change = m_figures[id].change;
-        f.netInflow = m_figures[id].netInflow;
+        f.change = m_industryFeed.Value(row, change);
+        f.netInflow = m_industryFeed.Value(row, inflow);
         auto known = m_members.find(id);
         if (known == m_members.end()) {
             // The block file is read once a request: members change with the block files only.
@@ -172,10 +107,9 @@ void CInduStatView::Rerank() {
         for (LONG memberId : known->second) {
             const CStock* m = g_MyGetStock(memberId);
             if (!m) continue;
-            // Changes count once the market's have come (a member's from earlier may be stale);
-            // a member whose price never came has none.
-            f.members.push_back(
-                {m->GetID(), m->GetName(), m->m_fValue[kChangeField], m_bLeadersIn && m->m_fValue[0] > 0});
+            const std::optional<size_t> at = m_memberFeed.RowOf(memberId);
+            f.members.push_back({memberId, m->GetName(), at ? m_memberFeed.Value(*at, memberChange) : 0.0f,
+                                 leaders && at.has_value()});
         }
         industries.push_back(std::move(f));
     }

@@ -6,14 +6,14 @@
 // index (UpdateIndusStat, from the main quote page) are named in the title colour.
 //
 // Data, asked only while the view's stock is an index or a block (the stocks it is shown for):
-// the industry indices' change and net inflow (2004 snapshot of the industry-index group, fields
-// 63 and 140, sorted by the server by net inflow; standing, its pushes carry the rows that
-// changed), and the change of every stock (2118, field 63) for the leaders, asked again every
-// minute. The members of an industry are its block's (CGroup class "行业"). A push repaints the
-// rows whose texts changed.
+// two live market tables (datalink::MarketValuesFeed, standing; their pushes carry the rows that
+// changed): the industry indices' change and net inflow (fields 63 and 140) and the change of
+// every A share (field 63) for the leaders. The members of an industry are its block's (CGroup
+// class "行业"). A push repaints the rows whose texts changed.
 
 #include "outside/capflowbase/IndustryRanking.h"
 #include "outside/tablectl/DataGrid.h"
+#include "src/datalink/MarketValuesFeed.h"
 #include "src/panelbase/PanelView.h"
 
 #include <map>
@@ -25,8 +25,6 @@ class CInduStatView : public CPanelView {
 
 public:
     static constexpr UINT kGridId = 1;
-    static constexpr UINT_PTR kLeaderTimer = 1;
-    static constexpr UINT kLeaderPeriod = 60000;
 
     CInduStatView();
     ~CInduStatView() override;
@@ -46,9 +44,10 @@ public:
     const std::vector<capflowbase::IndustryRow>& Rows() const { return m_rows; }
     bool Overlaid(LONG industryId) const { return m_overlaid.count(industryId) != 0; }
     // Whether the market's changes came, and with them the leaders.
-    bool LeadersIn() const { return m_bLeadersIn; }
+    bool LeadersIn() const { return m_memberFeed.Complete(); }
     CDataGrid& Grid() { return m_Grid; }
-    DWORD IndustryDataId() const { return m_dwIndustryId; }
+    const datalink::MarketValuesFeed& IndustryFeed() const { return m_industryFeed; }
+    const datalink::MarketValuesFeed& MemberFeed() const { return m_memberFeed; }
     // Opens the industry of a row on the main quote page.
     void OpenRow(int row);
 
@@ -58,34 +57,22 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
-    void OnTimer(UINT_PTR nIDEvent) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
     void OnGridCellText(NMHDR* pNMHDR, LRESULT* pResult);
     void OnGridRowActivate(NMHDR* pNMHDR, LRESULT* pResult);
     bool Serves() const;
-    void RequestIndustries();
-    void RequestLeaders();
-    void ProcIndustries();
-    void ProcLeaders();
     // Ranks again and repaints the rows whose texts changed.
     void Rerank();
     void SetupGrid();
     int TitleHeight();
 
-    struct Figures {
-        float change = 0;
-        float netInflow = 0;
-    };
     CDataGrid m_Grid;
-    DWORD m_dwIndustryId;
-    DWORD m_dwLeaderId;
+    datalink::MarketValuesFeed m_industryFeed;  // industry indices: change, net inflow
+    datalink::MarketValuesFeed m_memberFeed;    // A shares: change
     bool m_bRequested = false;
-    int m_nColumns = 0;  // the columns the grid shows
-    bool m_bLeadersIn = false;
-    std::map<LONG, Figures> m_figures;            // by industry index, as the server sent them
-    std::vector<LONG> m_order;                    // the industries in the server's order
+    int m_nColumns = 0;                           // the columns the grid shows
     std::map<LONG, std::vector<LONG>> m_members;  // each industry's members, from its block file
     std::vector<capflowbase::IndustryRow> m_rows;
     std::set<LONG> m_overlaid;

@@ -278,7 +278,7 @@ TEST_F(FlowPanelsTest, IndustriesByNetInflowWithTheirLeaders) {
     Png(industries, "capflowbase_industry_stats_narrow.png");
     // A push repaints the rows whose figures changed, not the title.
     market.Advance();
-    ASSERT_TRUE(WaitReply(industries.IndustryDataId()));
+    ASSERT_TRUE(WaitReply(industries.IndustryFeed().DataId()));
     industries.ProcData(1);
     CRect title(0, 0, 235, 10);
     CRgn update;

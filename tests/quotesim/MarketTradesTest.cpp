@@ -56,6 +56,19 @@ TEST(MarketTradesTest, TheLargeTradesOfTheDayThenWhatEachStepAdds) {
             EXPECT_TRUE(BigOrdersOf(*s).count({t.time, t.price, t.volume})) << s->codeText << " " << t.time;
         }
     }
+    // The first answer's newest trades are the day's newest, however far back it looked.
+    for (int most : {5, 60, 100000}) {
+        std::unordered_map<uint32_t, quotesim::TapeState> fresh;
+        const std::vector<quotesim::MarketTrade> latest = quotesim::LatestLargeTrades(market, fresh, most);
+        ASSERT_GE(latest.size(), std::min<size_t>(day.size(), static_cast<size_t>(most))) << most;
+        for (size_t k = 1; k <= std::min<size_t>(latest.size(), static_cast<size_t>(most)); ++k) {
+            EXPECT_EQ(latest[latest.size() - k].stockId, day[day.size() - k].stockId) << most << " " << k;
+            EXPECT_EQ(latest[latest.size() - k].time, day[day.size() - k].time) << most << " " << k;
+            EXPECT_EQ(latest[latest.size() - k].side, day[day.size() - k].side) << most << " " << k;
+        }
+        // And its tapes stand where the stocks do: nothing new before a step.
+        EXPECT_TRUE(quotesim::NewLargeTrades(market, fresh).empty());
+    }
     // Nothing new without a step; a step's trades come after those seen.
     EXPECT_TRUE(quotesim::NewLargeTrades(market, seen).empty());
     size_t added = 0;

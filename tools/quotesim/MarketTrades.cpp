@@ -16,13 +16,19 @@ bool BroadcastsTrades(const SimStock& s) {
     return !s.isIndex && (SnapshotTypeBits(s) & (0x2 | 0x2000)) != 0;
 }
 
-std::vector<MarketTrade> NewLargeTrades(const Market& market, std::unordered_map<uint32_t, TapeState>& seen) {
+std::vector<MarketTrade> NewLargeTrades(const Market& market, std::unordered_map<uint32_t, TapeState>& seen,
+                                        int firstPosition) {
     std::vector<MarketTrade> out;
     for (const SimStock& s : market.Stocks()) {
         if (!BroadcastsTrades(s)) continue;
+        const auto known = seen.find(s.id);
         TapeState& tape = seen[s.id];
         // A tape beyond the stock's is of another day: the day is walked from its opening.
         if (tape.tradeCount > s.tape.tradeCount) tape = TapeState{};
+        // A stock met for the first time: the minutes before the first reported one pass whole,
+        // without their trades one by one.
+        if (known == seen.end() && firstPosition > 0 && s.tape.position >= firstPosition)
+            AdvanceTape(s, s.today, tape, firstPosition - 1, 1 << 30);
         if (tape.tradeCount == s.tape.tradeCount && tape.position == s.tape.position) continue;
         AdvanceTape(s, s.today, tape, s.tape.position, s.tape.tradesOut,
                     [&](const PathTrade& trade, const TapeState&) {
@@ -41,6 +47,17 @@ std::vector<MarketTrade> NewLargeTrades(const Market& market, std::unordered_map
     std::stable_sort(out.begin(), out.end(),
                      [](const MarketTrade& a, const MarketTrade& b) { return a.time < b.time; });
     return out;
+}
+
+std::vector<MarketTrade> LatestLargeTrades(const Market& market,
+                                           std::unordered_map<uint32_t, TapeState>& seen, int most) {
+    const int now = market.LivePosition();
+    for (int minutes = 10;; minutes *= 4) {
+        seen.clear();
+        const int first = std::max(0, now - minutes + 1);
+        std::vector<MarketTrade> trades = NewLargeTrades(market, seen, first);
+        if (static_cast<int>(trades.size()) >= most || first == 0) return trades;
+    }
 }
 
 std::string MarketTradesBody(const std::vector<MarketTrade>& trades, bool push, int most) {
@@ -64,7 +81,7 @@ void InstallMarketTrades(FrameServer& server, Market& market) {
         std::string body;
         {
             std::lock_guard<std::mutex> lock(market.Mutex());
-            body = MarketTradesBody(NewLargeTrades(market, *seen), false, most);
+            body = MarketTradesBody(LatestLargeTrades(market, *seen, most), false, most);
         }
         Subscriptions::Answer pushes = [seen](const Market& m,
                                               const std::string&) -> std::optional<std::string> {

@@ -40,9 +40,16 @@ struct MarketTrade {
 
 // Whether a stock's trades are broadcast (an A share of either exchange).
 bool BroadcastsTrades(const SimStock& stock);
-// The large trades since the tapes last seen (by stock id; a stock not in it from the opening),
-// in time order; the tapes are moved to where the stocks stand.
-std::vector<MarketTrade> NewLargeTrades(const Market& market, std::unordered_map<uint32_t, TapeState>& seen);
+// The large trades since the tapes last seen (by stock id; a stock not in it from the minute
+// position firstPosition, the minutes before walked without a report), in time order; the tapes
+// are moved to where the stocks stand.
+std::vector<MarketTrade> NewLargeTrades(const Market& market, std::unordered_map<uint32_t, TapeState>& seen,
+                                        int firstPosition = 0);
+// The newest `most` large trades of the day so far (the first answer), and the tapes where the
+// stocks stand. The last minutes are looked at first, more of the day only when they hold fewer:
+// a whole market's day is long to walk trade by trade.
+std::vector<MarketTrade> LatestLargeTrades(const Market& market,
+                                           std::unordered_map<uint32_t, TapeState>& seen, int most);
 // An answer body: the last `most` of the trades (all of them for a push).
 std::string MarketTradesBody(const std::vector<MarketTrade>& trades, bool push, int most);
 
