@@ -126,7 +126,14 @@ bool IsSixDigitCode(const std::string& text) {
 }  // namespace
 
 std::string DisplayName(const ::testing::TestParamInfo<Display>& info) {
-    return info.param == Display::Gtk ? "Gtk" : "Headless";
+    switch (info.param) {
+        case Display::Gtk:
+            return "Gtk";
+        case Display::GtkWindowManager:
+            return "GtkWindowManager";
+        default:
+            return "Headless";
+    }
 }
 
 // Every scenario (TEST_P of Acceptance, in any file of the suite) runs on both displays.
@@ -257,7 +264,74 @@ void Acceptance::SetUp() {
         if (gtktest::XvfbMissing()) GTEST_SKIP() << gtktest::Unavailable();
         ASSERT_EQ(gtktest::Unavailable(), "");
     }
+    if (HasWindowManager()) ASSERT_TRUE(StartWindowManager());
     servers = std::make_unique<Servers>();
+}
+
+bool Acceptance::StartWindowManager() {
+    static const char* const kOpenbox = "/usr/bin/openbox";
+    if (::access(kOpenbox, X_OK) != 0) {
+        ADD_FAILURE() << "openbox is not installed (scripts/deps installs it)";
+        return false;
+    }
+    // Windows keep exactly the rectangle the program gives them: no border around undecorated
+    // windows, no margins, and the program's own placement.
+    const fs::path config = testsupport::MakeTempDir("openbox") / "rc.xml";
+    testsupport::WriteBytes(
+        config,
+        "<?xml version=\"1.0\"?>\n"
+        "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+        "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
+        "  <theme><keepBorder>no</keepBorder><animateIconify>no</animateIconify></theme>\n"
+        "  <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>\n"
+        "  <desktops><number>1</number></desktops>\n"
+        "</openbox_config>\n");
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return false;
+    }
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        execl(kOpenbox, kOpenbox, "--config-file", config.c_str(), "--sm-disable",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    m_windowManager = child;
+    // The manager has taken the screen once it names its check window on the root window.
+    const bool running = WaitFor(
+        [&] {
+            int status = 0;
+            if (waitpid(m_windowManager, &status, WNOHANG) == m_windowManager) {
+                m_windowManager = -1;
+                return true;
+            }
+            return gtktest::WindowManagerRuns();
+        },
+        20000);
+    if (!running || m_windowManager < 0) {
+        ADD_FAILURE() << "openbox did not take the screen";
+        return false;
+    }
+    return true;
+}
+
+void Acceptance::StopWindowManager() {
+    if (m_windowManager < 0) return;
+    kill(m_windowManager, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 500 && waitpid(m_windowManager, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(m_windowManager, &status, WNOHANG) == 0) {
+        kill(m_windowManager, SIGKILL);
+        waitpid(m_windowManager, &status, 0);
+    }
+    m_windowManager = -1;
+    gtktest::ForgetWindowManager();
 }
 
 void Acceptance::TearDown() {
@@ -277,6 +351,7 @@ void Acceptance::TearDown() {
     if (m_channel >= 0) close(m_channel);
     m_channel = -1;
     if (servers) servers->Stop();
+    StopWindowManager();
 }
 
 void Acceptance::PrepareFolder() {
@@ -327,7 +402,10 @@ bool Acceptance::StartProgram() {
         setenv("MKTDESK_CONTROL", m_socket.c_str(), 1);
         setenv("MKTDESK_DEBUG", "1", 1);
         setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
-        setenv("TZ", "Asia/Shanghai", 1);
+        // The machine's zone is the test run's (China time unless a run chooses another): the
+        // program shows exchange time whatever it is.
+        const char* zone = std::getenv("TZ");
+        setenv("TZ", zone && *zone ? zone : "Asia/Shanghai", 1);
         for (const std::string& e : extraEnvironment) putenv(const_cast<char*>(e.c_str()));
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);

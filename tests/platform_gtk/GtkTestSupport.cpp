@@ -374,6 +374,28 @@ bool ServerTopWindowAt(POINT pt, RECT* out) {
     return found;
 }
 
+bool WindowManagerRuns() {
+    ::Display* x = TheServer().x;
+    if (!x) return false;
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type,
+                                          &format, &items, &after, &data) == Success &&
+                       items > 0;
+    if (data) XFree(data);
+    return named;
+}
+
+void ForgetWindowManager() {
+    ::Display* x = TheServer().x;
+    if (!x) return;
+    XDeleteProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False));
+    XSync(x, False);
+}
+
 void FocusOnServer(HWND topLevel) {
     Server& s = TheServer();
     unsigned long xid = s.gtk ? s.gtk->XidOf(topLevel) : 0;
