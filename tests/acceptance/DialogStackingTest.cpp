@@ -250,8 +250,11 @@ TEST_P(Stacking, TheParameterBoxOpensAboveTheCaptionlessParameterList) {
     ASSERT_TRUE(WaitFor([&] { return bool(box = TopLevel(U8(u8"修改参数"))) && box.visible; }));
     EXPECT_TRUE(ShownOnTop(box));
     Png(box, "parameter_box_over_list");
-    for (const Window& w : Windows())
-        if (w.handle == list.handle) EXPECT_FALSE(w.enabled);
+    for (const Window& w : Windows()) {
+        if (w.handle == list.handle) {
+            EXPECT_FALSE(w.enabled);
+        }
+    }
 
     // A new value typed into 当前值 and confirmed: the list is on top again and shows it.
     const Window value = Child(box, "Edit", 1011);
@@ -260,6 +263,9 @@ TEST_P(Stacking, TheParameterBoxOpensAboveTheCaptionlessParameterList) {
     Key(keys::End);
     for (int i = 0; i < 6; ++i) Key(keys::Back);
     Type(wanted);
+    // As a person does, 确认 once the box shows the new value.
+    ASSERT_TRUE(WaitFor([&] { return Child(box, "Edit", 1011).caption == wanted; }))
+        << Child(box, "Edit", 1011).caption;
     ClickCentre(Child(box, "Button", 1));
     ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"修改参数")); }));
     EXPECT_TRUE(ShownOnTop(list));

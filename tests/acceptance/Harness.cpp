@@ -264,7 +264,9 @@ void Acceptance::SetUp() {
         if (gtktest::XvfbMissing()) GTEST_SKIP() << gtktest::Unavailable();
         ASSERT_EQ(gtktest::Unavailable(), "");
     }
-    if (HasWindowManager()) ASSERT_TRUE(StartWindowManager());
+    if (HasWindowManager()) {
+        ASSERT_TRUE(StartWindowManager());
+    }
     servers = std::make_unique<Servers>();
 }
 
@@ -276,7 +278,9 @@ bool Acceptance::StartWindowManager() {
     }
     // Windows keep exactly the rectangle the program gives them: no border around undecorated
     // windows, no margins, and the program's own placement.
-    const fs::path config = testsupport::MakeTempDir("openbox") / "rc.xml";
+    const fs::path folder = testsupport::MakeTempDir("openbox");
+    const fs::path config = folder / "rc.xml";
+    const fs::path output = folder / "openbox.log";
     testsupport::WriteBytes(
         config,
         "<?xml version=\"1.0\"?>\n"
@@ -292,10 +296,10 @@ bool Acceptance::StartWindowManager() {
         return false;
     }
     if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
+        const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (log >= 0) {
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
         }
         execl(kOpenbox, kOpenbox, "--config-file", config.c_str(), "--sm-disable",
               static_cast<char*>(nullptr));
@@ -303,18 +307,19 @@ bool Acceptance::StartWindowManager() {
     }
     m_windowManager = child;
     // The manager has taken the screen once it names its check window on the root window.
-    const bool running = WaitFor(
-        [&] {
-            int status = 0;
-            if (waitpid(m_windowManager, &status, WNOHANG) == m_windowManager) {
-                m_windowManager = -1;
-                return true;
-            }
-            return gtktest::WindowManagerRuns();
-        },
-        20000);
+    int exitStatus = 0;
+    bool running = false;
+    for (int waited = 0; waited < 20000 && !running; waited += 20) {
+        if (waitpid(m_windowManager, &exitStatus, WNOHANG) == m_windowManager) {
+            m_windowManager = -1;
+            break;
+        }
+        running = gtktest::WindowManagerRuns();
+        if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (!running || m_windowManager < 0) {
-        ADD_FAILURE() << "openbox did not take the screen";
+        ADD_FAILURE() << "openbox did not take the screen (status " << exitStatus << "):\n"
+                      << testsupport::ReadBytes(output);
         return false;
     }
     return true;
@@ -967,6 +972,7 @@ void Acceptance::Key(unsigned vk) {
         Expect(Command("key " + std::to_string(vk)), "key");
         return;
     }
+    KeyboardOnActiveWindow();
     gtktest::FakeKeyPress(KeySymOf(vk));
 }
 
@@ -975,6 +981,7 @@ void Acceptance::KeyDown(unsigned vk) {
         Expect(Command("keydown " + std::to_string(vk)), "keydown");
         return;
     }
+    KeyboardOnActiveWindow();
     gtktest::FakeKey(KeySymOf(vk), true);
 }
 
@@ -984,6 +991,28 @@ void Acceptance::KeyUp(unsigned vk) {
         return;
     }
     gtktest::FakeKey(KeySymOf(vk), false);
+}
+
+void Acceptance::KeyboardOnActiveWindow() {
+    // A window manager hands the keyboard to a window a moment after it is shown or clicked; a
+    // person sees it take the keyboard (its caret) before typing. Without a manager the program
+    // routes the keys itself.
+    if (!HasWindowManager()) return;
+    WaitFor(
+        [&] {
+            const Answer focus = Command("focus");
+            const size_t blank = focus.value.find(' ');
+            if (!focus.ok || blank == std::string::npos) return false;
+            const std::string active = focus.value.substr(blank + 1);
+            RECT server{};
+            if (!gtktest::ServerFocusRect(&server)) return false;
+            for (const Window& w : Windows())
+                if (w.handle == active)
+                    return w.rect.left == server.left && w.rect.top == server.top &&
+                           w.rect.right == server.right && w.rect.bottom == server.bottom;
+            return false;
+        },
+        5000);
 }
 
 void Acceptance::Type(const std::string& utf8) {
@@ -1006,6 +1035,7 @@ void Acceptance::Type(const std::string& utf8) {
         return;
     }
     // Letters, digits, spaces and full stops as keys of the keyboard.
+    KeyboardOnActiveWindow();
     for (char c : utf8) {
         if (c >= 'a' && c <= 'z')
             gtktest::FakeKeyPress(XK_a + static_cast<unsigned long>(c - 'a'));

@@ -310,6 +310,9 @@ private:
     // A pointer command of the channel (headless) and a click through the X server (GTK).
     void PointInput(const char* verb, const Window& window, int x, int y, const std::string& more = {});
     void ServerClick(const Window& window, int x, int y, unsigned button);
+    // Under a window manager: waits until the server gives the keyboard to the program's active
+    // window.
+    void KeyboardOnActiveWindow();
 
     std::filesystem::path m_folder;
     std::filesystem::path m_runtime;

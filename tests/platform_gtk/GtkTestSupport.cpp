@@ -389,6 +389,33 @@ bool WindowManagerRuns() {
     return named;
 }
 
+bool ServerFocusRect(RECT* out) {
+    ::Display* x = TheServer().x;
+    if (!x) return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    if (focus == None || focus == PointerRoot) return false;
+    const Window rootWindow = DefaultRootWindow(x);
+    // Up to the window whose parent is the root (a manager's frame, or the window itself).
+    for (Window w = focus;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x, w, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (w == rootWindow) return false;
+        if (parent == rootWindow) {
+            XWindowAttributes attrs{};
+            if (!XGetWindowAttributes(x, w, &attrs)) return false;
+            *out = RECT{attrs.x, attrs.y, attrs.x + attrs.width + 2 * attrs.border_width,
+                        attrs.y + attrs.height + 2 * attrs.border_width};
+            return true;
+        }
+        w = parent;
+    }
+}
+
 void ForgetWindowManager() {
     ::Display* x = TheServer().x;
     if (!x) return;

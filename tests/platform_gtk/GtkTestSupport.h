@@ -55,6 +55,9 @@ bool Viewable(HWND topLevel);
 bool ServerTopWindowAt(POINT screenPt, RECT* out);
 // Whether a window manager runs on the server (it names its check window on the root window).
 bool WindowManagerRuns();
+// The screen rectangle of the top-level window (the child of the root window) that holds the
+// server's keyboard focus; false when the focus is on no such window.
+bool ServerFocusRect(RECT* out);
 // Forgets the window manager that ended (its name stays on the root window otherwise).
 void ForgetWindowManager();
 // Gives the server's keyboard focus to `hwnd`'s top-level window, as the server or a window
