@@ -54,7 +54,8 @@ TEST_P(Acceptance, HistoryReplayReplaysTheDayOnTheIntradayPage) {
     ASSERT_TRUE(WaitFor([&] {
         replayed = LatestClockText(Drawn(ChildView()));
         return !replayed.empty() && replayed < "09:45";
-    })) << replayed << " | " << DrawnJoined(ChildView()).substr(0, 600);
+    })) << replayed
+        << " | " << DrawnJoined(ChildView()).substr(0, 600);
     Png(frame, "replay_playing");
     // The replay goes on: a few seconds later the page has moved with the clock, still early.
     ASSERT_TRUE(WaitFor([&] {
