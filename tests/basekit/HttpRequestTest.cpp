@@ -251,8 +251,8 @@ TEST_F(HttpRequestTest, ThreeWorkersServeFourRequestsInOrderOfCompletion) {
             for (const char* path : {"/a", "/b", "/c"}) gates->Open(path);
         }
     } openAllAtEnd{gates};
-    for (const auto& [path, body] : std::vector<std::pair<std::string, std::string>>{
-             {"/a", "A"}, {"/b", "B"}, {"/c", "C"}}) {
+    for (const auto& [path, body] :
+         std::vector<std::pair<std::string, std::string>>{{"/a", "A"}, {"/b", "B"}, {"/c", "C"}}) {
         m_server.Route(path, [gates, path = path, body = body](const quotesim::HttpRequestInfo&) {
             gates->Wait(path);
             return quotesim::HttpReply{200, body, "application/json"};
@@ -264,8 +264,7 @@ TEST_F(HttpRequestTest, ThreeWorkersServeFourRequestsInOrderOfCompletion) {
     for (const char* path : {"/a", "/b", "/c", "/d"}) {
         ASSERT_EQ(http::AsynRequest(
                       Url(path).c_str(),
-                      [&done](http::HttpResponse& response) { done.push_back(response.GetBody()); },
-                      &owner),
+                      [&done](http::HttpResponse& response) { done.push_back(response.GetBody()); }, &owner),
                   1);
     }
     // Three workers take a, b and c; d waits for one of them to be free.
