@@ -64,7 +64,7 @@ constexpr TableRow kRows[] = {
     {0, "市盈率(TTM)", "%.2f", &RadarFigures::pe},
     {0, "市净率", "%.2f", &RadarFigures::pb},
     {1, "净利润增长", "%+.2f%%", &RadarFigures::growth},
-    {2, "净资产收益率", "%.2f%%", &RadarFigures::roe},
+    {2, "年化净资产收益率", "%.2f%%", &RadarFigures::roe},
     {3, "资产负债率", "%.2f%%", &RadarFigures::debtRatio},
     {3, "流动比率", "%.2f", &RadarFigures::currentRatio},
     {4, "20日涨幅", "%+.2f%%", &RadarFigures::momentum},
@@ -194,7 +194,7 @@ CValueRaderView::Layout CValueRaderView::LayoutFor(CDC* dc, const CRect& client)
     l.title = CRect(client.left + 8, client.top + 4, client.right - 8, client.top + 4 + row);
     const CRect body(client.left + 8, l.title.bottom + row / 2, client.right - 8, client.bottom - 8);
     const int tableWidth =
-        std::min(body.Width() / 2, TextWidth(dc, "安全 净资产收益率 -888.88% -888.88% 100 / 100") + 40);
+        std::min(body.Width() / 2, TextWidth(dc, "安全 年化净资产收益率 -888.88% -888.88% 100 / 100") + 40);
     const int side = std::max(0, std::min(body.Height(), body.Width() - tableWidth - 16));
     l.radar = CRect(body.left, body.top, body.left + side, body.top + side);
     l.table = CRect(l.radar.right + 16, body.top, body.right, body.bottom);
@@ -290,7 +290,7 @@ void CValueRaderView::DrawRadar(CDC* dc, const CRect& square) {
 void CValueRaderView::DrawTable(CDC* dc, const CRect& rc) {
     const int row = PanelRowHeight(dc) + 4;
     const int axisW = TextWidth(dc, "估值") + 12;
-    const int nameW = TextWidth(dc, "净资产收益率") + 12;
+    const int nameW = TextWidth(dc, "年化净资产收益率") + 12;
     const int valueW = TextWidth(dc, "-888.88%") + 16;
     const int scoreW = TextWidth(dc, "100 / 100") + 12;
     const char* const heads[5] = {"维度", "指标", "本股", "行业均值", "得分(本股/行业)"};
