@@ -25,6 +25,7 @@
 #include "src/spotintraday/OLQuotesG.h"
 #include "src/stockdb/Stock.h"
 #include "outside/genericpane/CommonViewerView.h"
+#include "outside/sectorwatch/BlockViews.h"
 
 #include "platform/controls/Menu.h"
 #include "platform/core/Profile.h"
@@ -172,6 +173,8 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CCostMngView*>(pane)) return "CCostMngView";
     if (dynamic_cast<CSMAnalysisMng*>(pane)) return "CSMAnalysisMng";
     if (dynamic_cast<CStockThemeView*>(pane)) return "CStockThemeView";
+    if (dynamic_cast<CBlockBarView*>(pane)) return "CBlockBarView";
+    if (dynamic_cast<CBlockRoundView*>(pane)) return "CBlockRoundView";
     return "?";
 }
 

@@ -5,11 +5,9 @@
 #include "outside/auxfeed/AuxfeedPanels.h"
 #include "outside/capflowbase/CapflowBase.h"
 #include "outside/depthpanels/DepthPanels.h"
-#include "outside/tapewatch/TapeWatch.h"
 #include "outside/genericpane/CommonViewerView.h"
 #include "outside/rankboard/SortGridView.h"
 #include "outside/ratingboard/StarView.h"
-#include "outside/sectorwatch/BlockViews.h"
 #include "outside/worthscope/WorthPanels.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/holderstats/SMAnalysisMng.h"
@@ -47,12 +45,9 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         {[] { return new CFundsStatView; }, "CFundsStatView", "capflowbase"},
         {[] { return new CInduStatView; }, "CInduStatView", "capflowbase"},
         {[] { return new CRtimeHqBroadCastView; }, "CRtimeHqBroadCastView", "capflowbase"},
-        {[] { return new CMarketMonitorMng; }, "CMarketMonitorMng", "tapewatch"},
         {[] { return new CSortGridView; }, "CSortGridView", "rankboard"},
         {[] { return new CommonViewerView(true); }, "CommonViewerView", "genericpane"},
         {[] { return new CStarView; }, "CStarView", "ratingboard"},
-        {[] { return new CBlockBarView; }, "CBlockBarView", "sectorwatch"},
-        {[] { return new CBlockRoundView; }, "CBlockRoundView", "sectorwatch"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CPlaceholderPage> page(c.make());
