@@ -69,11 +69,13 @@ void FillShares(const CPtrArray& members) {
     }
 }
 
-void BuildBlockBars(blocksets::GroupStatSource& source, const CString& className, std::vector<GROUPSTAT>& out) {
+void BuildBlockBars(blocksets::GroupStatSource& source, const CString& className,
+                    std::vector<GROUPSTAT>& out) {
     OneClass one(source, className);
     blocksets::BuildGroupStats(one, blocksets::MarketAmount(), out);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const GROUPSTAT& a, const GROUPSTAT& b) { return a.fWeightedRise > b.fWeightedRise; });
+    std::stable_sort(out.begin(), out.end(), [](const GROUPSTAT& a, const GROUPSTAT& b) {
+        return a.fWeightedRise > b.fWeightedRise;
+    });
 }
 
 // ---- Rotation -----------------------------------------------------------------------------------

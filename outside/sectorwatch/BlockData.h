@@ -32,7 +32,8 @@ void FillShares(const CPtrArray& members);
 
 // The blocks of one class as bars: each block's row (weighted change, leading stock, ...), the
 // best first; equal changes keep the class's order.
-void BuildBlockBars(blocksets::GroupStatSource& source, const CString& className, std::vector<GROUPSTAT>& out);
+void BuildBlockBars(blocksets::GroupStatSource& source, const CString& className,
+                    std::vector<GROUPSTAT>& out);
 
 // ---- Rotation -----------------------------------------------------------------------------------
 

@@ -32,7 +32,7 @@ namespace {
 
 // The quote fields a block's row is made of: price, volume, amount, P/E and turnover (the
 // previous close comes with the code list, the shares from the finance table).
-const std::vector<short> kBlockFields = {2, 5, 6, 70, 71};
+const std::vector<int16_t> kBlockFields = {2, 5, 6, 70, 71};
 constexpr DWORD kAShares = STOCK_SH_A | STOCK_SZ_A;
 constexpr WORD kDayBarsType = 2008;
 // Day bars asked for each stock: the most days the table shows, the close before them and
@@ -100,7 +100,7 @@ void DrawTextAt(CDC& dc, const CString& text, const CRect& rc, COLORREF colour, 
 // ---- CBlockPage ---------------------------------------------------------------------------------
 
 CBlockPage::CBlockPage(const char* title)
-    : m_strTitle(title), m_feed(kAShares, kBlockFields), m_pSource(&g_TerminalGroups), m_Tabs(true) {}
+    : m_strTitle(title), m_feed(kBlockFields), m_pSource(&g_TerminalGroups), m_Tabs(true) {}
 
 CBlockPage::~CBlockPage() {
     if (m_bRequested) m_feed.Cancel(Session());
@@ -152,7 +152,7 @@ void CBlockPage::SelectClass(int index) {
 void CBlockPage::RequestData() {
     if (!GetSafeHwnd() || !IsWindowVisible()) return;
     if (CClientSocket* session = Session()) {
-        m_feed.Request(session);
+        m_feed.Request(session, kAShares);
         m_bRequested = true;
     }
 }
@@ -165,9 +165,20 @@ void CBlockPage::RemoveData(int) {
 
 void CBlockPage::ProcData(int) {
     CClientSocket* session = Session();
-    const int rows = m_feed.Take(session, nullptr);
+    bool moved = false;
+    if (m_feed.TakeReply(session)) {
+        // The pushed values go into the stock table, where the blocks' rows read them.
+        const std::vector<int16_t>& fields = m_feed.Fields();
+        for (size_t row : m_feed.TakeChanged()) {
+            CStock* stock = g_MyGetStock(m_feed.IdAt(row));
+            if (!stock) continue;
+            for (size_t k = 0; k < fields.size(); ++k)
+                stock->m_fValue[fields[k]] = m_feed.Value(row, static_cast<int>(k));
+            moved = true;
+        }
+    }
     TakeOtherReplies(session);
-    if (rows > 0) OnQuotes();
+    if (moved) OnQuotes();
 }
 
 void CBlockPage::TakeOtherReplies(CClientSocket*) {}

@@ -2,8 +2,9 @@
 // The block monitor CBlockBarView (板块监控) and the block rotation CBlockRoundView (板块轮动), on
 // one base, CBlockPage: a title band, the body the view draws, and a strip of the block classes
 // (行业, 概念, 地区, ... from the terminal's block files) along the bottom. Both follow the
-// market through the market feed (every A share's quote, kept live by the server's pushes) and
-// compute with the data model of BlockData.h.
+// market through its live table (datalink::MarketValuesFeed: every A share's quote, kept live by
+// the server's pushes, stored into the stock table) and compute with the data model of
+// BlockData.h.
 //
 // CBlockBarView: every block of the chosen class as a horizontal bar of today's weighted change,
 // the best on top, with the change and the block's leading stock and its change beside it (the
@@ -21,8 +22,8 @@
 
 #include "outside/sectorwatch/BlockData.h"
 
+#include "src/datalink/MarketValuesFeed.h"
 #include "src/panelbase/PanelView.h"
-#include "src/pricegrid/MarketFeed.h"
 #include "src/widgets/TabWndMoving.h"
 
 #include "platform/gdi/GdiClasses.h"
@@ -62,7 +63,7 @@ public:
     void OpenBlock(const CString& groupName, LONG positionId);
     // Tells the layout the page runs in that a block was chosen (type 0) or opened (type 1).
     void TellLayout(int type, const CString& groupName, LONG positionId);
-    const pricegrid::MarketFeed& Feed() const { return m_feed; }
+    const datalink::MarketValuesFeed& Feed() const { return m_feed; }
 
 protected:
     // The class changed, or the view was made: build everything again.
@@ -99,7 +100,7 @@ protected:
 private:
     void FillClassTabs();
 
-    pricegrid::MarketFeed m_feed;
+    datalink::MarketValuesFeed m_feed;
     blocksets::GroupStatSource* m_pSource;
     CTabWnd_Moving m_Tabs;
     std::vector<CString> m_classes;

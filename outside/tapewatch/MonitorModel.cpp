@@ -15,9 +15,9 @@ constexpr const char* kSettingsFile = "config_custom.ini";
 constexpr const char* kSettingsSection = "市场监控";
 
 constexpr MoveKind kAllKinds[kMoveKindCount] = {
-    MoveKind::RapidRise,     MoveKind::RapidFall,       MoveKind::LimitUp,
-    MoveKind::LimitDown,     MoveKind::LimitUpOpened,   MoveKind::LimitDownOpened,
-    MoveKind::BigBuy,        MoveKind::BigSell,         MoveKind::VolumeSurge,
+    MoveKind::RapidRise, MoveKind::RapidFall,     MoveKind::LimitUp,
+    MoveKind::LimitDown, MoveKind::LimitUpOpened, MoveKind::LimitDownOpened,
+    MoveKind::BigBuy,    MoveKind::BigSell,       MoveKind::VolumeSurge,
 };
 
 CINIOperater Settings() {
@@ -33,10 +33,11 @@ CString Printed(const char* format, double value) {
 }  // namespace
 
 const std::vector<MonitorColumn>& MonitorColumns(bool narrow) {
-    static const std::vector<MonitorColumn> wide = {MonitorColumn::Time, MonitorColumn::Code, MonitorColumn::Name,
-                                                    MonitorColumn::Kind, MonitorColumn::Figure};
-    static const std::vector<MonitorColumn> slim = {MonitorColumn::Minute, MonitorColumn::Name, MonitorColumn::Kind,
+    static const std::vector<MonitorColumn> wide = {MonitorColumn::Time, MonitorColumn::Code,
+                                                    MonitorColumn::Name, MonitorColumn::Kind,
                                                     MonitorColumn::Figure};
+    static const std::vector<MonitorColumn> slim = {MonitorColumn::Minute, MonitorColumn::Name,
+                                                    MonitorColumn::Kind, MonitorColumn::Figure};
     return narrow ? slim : wide;
 }
 
@@ -88,7 +89,8 @@ void SaveTickedKinds(uint32_t kinds) {
     Settings().WriteInts(kSettingsSection, entries);
 }
 
-StockQuote QuoteOf(CStock& stock, float last, double volume, int32_t time, double lastVolume, float riseSpeed) {
+StockQuote QuoteOf(CStock& stock, float last, double volume, int32_t time, double lastVolume,
+                   float riseSpeed) {
     StockQuote q;
     q.stockId = stock.GetID();
     q.last = last;

@@ -37,7 +37,8 @@ void SaveTickedKinds(uint32_t kinds);
 
 // A stock's quote as the rules read it: the pushed values and, from the stock table, its daily
 // limits and volume unit. The limits are the stock's own (CStock::CalculateZDTPrice).
-StockQuote QuoteOf(CStock& stock, float last, double volume, int32_t time, double lastVolume, float riseSpeed);
+StockQuote QuoteOf(CStock& stock, float last, double volume, int32_t time, double lastVolume,
+                   float riseSpeed);
 
 class MonitorModel {
 public:

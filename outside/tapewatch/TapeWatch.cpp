@@ -43,8 +43,8 @@ CFont* ListFont() {
 }  // namespace
 
 CMarketMonitorMng::CMarketMonitorMng()
-    : m_feed(kAShares, {tapewatch::kPriceField, tapewatch::kVolumeField, tapewatch::kTimeField,
-                        tapewatch::kLastVolumeField, tapewatch::kRiseSpeedField}) {
+    : m_feed({tapewatch::kPriceField, tapewatch::kVolumeField, tapewatch::kTimeField,
+              tapewatch::kLastVolumeField, tapewatch::kRiseSpeedField}) {
     m_model.SetKinds(tapewatch::LoadTickedKinds());
 }
 
@@ -67,7 +67,7 @@ void CMarketMonitorMng::RequestData() {
 void CMarketMonitorMng::Start() {
     CClientSocket* session = Session();
     if (!session) return;
-    m_feed.Request(session);
+    m_feed.Request(session, kAShares);
     m_bRequested = true;
 }
 
@@ -78,19 +78,22 @@ void CMarketMonitorMng::RemoveData(int) {
 }
 
 void CMarketMonitorMng::ProcData(int) {
-    const int nPrice = m_feed.FieldIndex(tapewatch::kPriceField);
-    const int nVolume = m_feed.FieldIndex(tapewatch::kVolumeField);
-    const int nTime = m_feed.FieldIndex(tapewatch::kTimeField);
-    const int nLastVolume = m_feed.FieldIndex(tapewatch::kLastVolumeField);
-    const int nSpeed = m_feed.FieldIndex(tapewatch::kRiseSpeedField);
+    if (!m_feed.TakeReply(Session())) return;
+    const int price = m_feed.Column(tapewatch::kPriceField);
+    const int volume = m_feed.Column(tapewatch::kVolumeField);
+    const int time = m_feed.Column(tapewatch::kTimeField);
+    const int lastVolume = m_feed.Column(tapewatch::kLastVolumeField);
+    const int speed = m_feed.Column(tapewatch::kRiseSpeedField);
     bool changed = false;
-    m_feed.Take(Session(), [&](LONG id, const float* v) {
-        CStock* stock = g_MyGetStock(id);
-        if (!stock || v[nPrice] <= 0) return;
-        const tapewatch::StockQuote quote = tapewatch::QuoteOf(
-            *stock, v[nPrice], v[nVolume], static_cast<int32_t>(v[nTime]), v[nLastVolume], v[nSpeed]);
-        changed |= m_model.Observe(quote);
-    });
+    // The stocks whose quote moved since the last push, each compared with its push before.
+    for (size_t row : m_feed.TakeChanged()) {
+        CStock* stock = g_MyGetStock(m_feed.IdAt(row));
+        if (!stock || m_feed.Value(row, price) <= 0) continue;
+        changed |=
+            m_model.Observe(tapewatch::QuoteOf(*stock, m_feed.Value(row, price), m_feed.Value(row, volume),
+                                               static_cast<int32_t>(m_feed.Value(row, time)),
+                                               m_feed.Value(row, lastVolume), m_feed.Value(row, speed)));
+    }
     if (changed) Refill();
 }
 

@@ -2,8 +2,8 @@
 // CMarketMonitorMng: the market monitor (盘中监控), a live list of the market's unusual moves,
 // newest first: rapid rises and falls within five minutes, limit prices reached and opened,
 // large buy and sell trades and volume surges (the rules in MonitorRules.h). The Shanghai and
-// Shenzhen A shares come in through the market feed (the quote table's snapshot request, kept
-// live by the server's pushes); every push is compared with the one before it.
+// Shenzhen A shares come in through the market's live table (datalink::MarketValuesFeed, kept
+// live by the server's pushes); every push of a stock is compared with the one before it.
 //
 // A band of check boxes over the list ticks the kinds shown (kept in the settings); the list
 // (time, code, name, kind, figure; the code left out when the pane is narrow) is the table
@@ -15,8 +15,8 @@
 
 #include "outside/tapewatch/MonitorModel.h"
 
+#include "src/datalink/MarketValuesFeed.h"
 #include "src/panelbase/PanelView.h"
-#include "src/pricegrid/MarketFeed.h"
 
 #include "outside/deskcore/CheckBoxBase.h"
 #include "outside/tablectl/DataGrid.h"
@@ -46,7 +46,7 @@ public:
     void SetKinds(uint32_t kinds);
     uint32_t Kinds() const { return m_model.Kinds(); }
     tapewatch::MonitorModel& Model() { return m_model; }
-    const pricegrid::MarketFeed& Feed() const { return m_feed; }
+    const datalink::MarketValuesFeed& Feed() const { return m_feed; }
     CDataGrid& Grid() { return m_Grid; }
     // The check box of a kind (its window may not exist yet).
     CXPCheckBox& KindBox(tapewatch::MoveKind kind) { return m_boxes[static_cast<size_t>(kind)]; }
@@ -81,7 +81,7 @@ private:
     void Refill();
 
     tapewatch::MonitorModel m_model;
-    pricegrid::MarketFeed m_feed;
+    datalink::MarketValuesFeed m_feed;
     CDataGrid m_Grid;
     std::array<CXPCheckBox, tapewatch::kMoveKindCount> m_boxes;
     int m_nBandHeight = 0;

@@ -114,9 +114,8 @@ TEST_P(Acceptance, BlockPagesFromTheirLayoutCellsFollowTheMarket) {
                 ChooseMenuItem(U8(u8"新建空白版面")) && MenusClosed());
     ASSERT_TRUE(WaitFor([&] { return bool(layoutPage()); }));
     ASSERT_TRUE(findView());
-    ASSERT_TRUE(WaitFor([&] {
-        return DrawnJoined(view).find(U8(u8"空白单元，点击右键进行设置!")) != std::string::npos;
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return DrawnJoined(view).find(U8(u8"空白单元，点击右键进行设置!")) != std::string::npos; }));
     const int w = view.rect.Width(), h = view.rect.Height();
     const int middle = view.rect.left - frame.rect.left + w / 2;
     ASSERT_TRUE(paneMenu(w / 2, h / 2, {U8(u8"右插入")}));
@@ -126,9 +125,8 @@ TEST_P(Acceptance, BlockPagesFromTheirLayoutCellsFollowTheMarket) {
     // The bars: the best industry on top, its figure and leader as the market has them.
     auto topBar = [&](std::vector<std::string>& line, int& y) {
         const std::vector<BlockFigures> blocks = Industries(servers->market);
-        const auto best = std::max_element(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) {
-            return a.today < b.today;
-        });
+        const auto best = std::max_element(blocks.begin(), blocks.end(),
+                                           [](const auto& a, const auto& b) { return a.today < b.today; });
         std::vector<DrawnText> texts;
         for (const DrawnText& t : Drawn(view))
             if (t.x < middle) texts.push_back(t);
@@ -177,14 +175,16 @@ TEST_P(Acceptance, BlockPagesFromTheirLayoutCellsFollowTheMarket) {
     auto tableShowsOnly = [&](const std::vector<std::string>& codes) {
         size_t rows = 0, members = 0;
         for (const DrawnText& t : Drawn(view)) {
-            if (t.x <= middle || t.text.size() != 6 || t.text.find_first_not_of("0123456789") != std::string::npos)
+            if (t.x <= middle || t.text.size() != 6 ||
+                t.text.find_first_not_of("0123456789") != std::string::npos)
                 continue;
             ++rows;
             members += std::find(codes.begin(), codes.end(), t.text) != codes.end();
         }
         return rows > 0 && rows == members;
     };
-    ASSERT_TRUE(WaitFor([&] { return tableShowsOnly(memberCodes); }, 15000)) << DrawnJoined(view).substr(0, 800);
+    ASSERT_TRUE(WaitFor([&] { return tableShowsOnly(memberCodes); }, 15000))
+        << DrawnJoined(view).substr(0, 800);
     Png(frame, "block_monitor_opened");
 
     // The left cell as the rotation: ten days, today's last, the best ten days on top.
@@ -195,7 +195,8 @@ TEST_P(Acceptance, BlockPagesFromTheirLayoutCellsFollowTheMarket) {
     ASSERT_TRUE(WaitFor(
         [&] {
             const std::string drawn = DrawnJoined(view);
-            if (drawn.find(U8(u8"今日")) == std::string::npos || drawn.find(U8(u8"10日")) == std::string::npos ||
+            if (drawn.find(U8(u8"今日")) == std::string::npos ||
+                drawn.find(U8(u8"10日")) == std::string::npos ||
                 drawn.find(U8(u8"载入日线")) != std::string::npos)
                 return false;
             // The first row under the titles: the best block and its ten days' figure at its end.
@@ -207,7 +208,8 @@ TEST_P(Acceptance, BlockPagesFromTheirLayoutCellsFollowTheMarket) {
                 if (t.x < middle && t.y > titles && (first < 0 || t.y < first)) first = t.y;
             for (const DrawnText& t : Drawn(view))
                 if (t.x < middle && t.y == first) row.push_back(t);
-            std::sort(row.begin(), row.end(), [](const DrawnText& a, const DrawnText& b) { return a.x < b.x; });
+            std::sort(row.begin(), row.end(),
+                      [](const DrawnText& a, const DrawnText& b) { return a.x < b.x; });
             return titles >= 0 && row.size() >= 2 && row.front().text == best->name &&
                    Near(row.back().text, best->tenDays, 0.05);
         },

@@ -85,7 +85,8 @@ TEST_P(Acceptance, MarketMonitorListsTheMovesOfTheMarketPathAndOpensAStock) {
     ASSERT_TRUE(WaitFor([&] { return bool(monitor = TopLevel(U8(u8"市场监控"))) && monitor.visible; }));
     ASSERT_TRUE(WaitFor([&] {
         const std::string drawn = DrawnJoined(monitor);
-        return drawn.find(U8(u8"快速拉升")) != std::string::npos && drawn.find(U8(u8"异动类型")) != std::string::npos;
+        return drawn.find(U8(u8"快速拉升")) != std::string::npos &&
+               drawn.find(U8(u8"异动类型")) != std::string::npos;
     })) << DrawnJoined(monitor).substr(0, 400);
     ASSERT_TRUE(Idle());
 
@@ -122,10 +123,11 @@ TEST_P(Acceptance, MarketMonitorListsTheMovesOfTheMarketPathAndOpensAStock) {
         << DrawnJoined(monitor).substr(0, 600);
 
     // Both rows, with the stock's code, the push's time and price.
-    const std::vector<std::string> limitRow = {Clock(pushes[reached].time), code, platform::GbkToUtf8(stock->name),
-                                               U8(u8"涨停"), Price(limitUp)};
-    const std::vector<std::string> openRow = {Clock(pushes[opened].time), code, platform::GbkToUtf8(stock->name),
-                                              U8(u8"打开涨停"), Price(pushes[opened].price)};
+    const std::vector<std::string> limitRow = {
+        Clock(pushes[reached].time), code, platform::GbkToUtf8(stock->name), U8(u8"涨停"), Price(limitUp)};
+    const std::vector<std::string> openRow = {Clock(pushes[opened].time), code,
+                                              platform::GbkToUtf8(stock->name), U8(u8"打开涨停"),
+                                              Price(pushes[opened].price)};
     DrawnText openCell;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -148,7 +150,8 @@ TEST_P(Acceptance, MarketMonitorListsTheMovesOfTheMarketPathAndOpensAStock) {
     int x = 0, y = 0;
     ASSERT_TRUE(ClientPointOf(monitor, openCell, x, y));
     DoubleClick(monitor, x + 4, y + 6);
-    EXPECT_TRUE(WaitFor([&] { return DrawnJoined(ChildView()).find(code + "|") != std::string::npos; }, 15000))
+    EXPECT_TRUE(
+        WaitFor([&] { return DrawnJoined(ChildView()).find(code + "|") != std::string::npos; }, 15000))
         << DrawnJoined(ChildView()).substr(0, 400);
     EXPECT_TRUE(ExitProgram());
 }

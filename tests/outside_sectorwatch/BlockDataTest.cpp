@@ -73,7 +73,8 @@ protected:
 
 TEST_F(BlockDataTest, TheClassesOfMarketBlocksComeIndustryConceptRegionFirst) {
     Blocks source;
-    source.extraClasses = {"地区", "自选", "概念", "Talmere指数", "行业", "决策", "自定义", "概念指数", "主题"};
+    source.extraClasses = {"地区", "自选",   "概念",     "Talmere指数", "行业",
+                           "决策", "自定义", "概念指数", "主题"};
     const std::vector<CString> classes = sectorwatch::BlockClasses(source);
     std::vector<std::string> names;
     for (const CString& c : classes) names.emplace_back(c.GetString());
@@ -160,7 +161,7 @@ TEST_F(BlockDataTest, RotationRanksEachDayAndOrdersByTheTotal) {
         {"甲", {{100, {{1, 0.01}, {2, 0.02}, {3, -0.01}, {4, 0.00}}}}},
         {"乙", {{300, {{2, 0.04}, {3, 0.01}, {4, 0.00}}}, {100, {{2, 0.00}, {3, 0.01}, {4, 0.04}}}}},
         {"丙", {{50, {{2, -0.01}, {4, 0.00}}}}},  // no trading on day 3
-        {"丁", {}},                              // no member
+        {"丁", {}},                               // no member
     };
     const sectorwatch::Rotation table = sectorwatch::BuildRotation(blocks, 3);
     EXPECT_EQ(table.dates, (std::vector<int32_t>{2, 3, 4}));

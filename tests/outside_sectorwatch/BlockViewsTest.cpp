@@ -74,7 +74,8 @@ protected:
         LoadShippedScheme();
         appstate::InitExePath();
         // The block files and the finance and ex-rights files the terminal gets with its base data.
-        const std::filesystem::path groups(platform::ToNativePath(g_MyGetFilePath(FILE_GROUP_DIR).GetString()));
+        const std::filesystem::path groups(
+            platform::ToNativePath(g_MyGetFilePath(FILE_GROUP_DIR).GetString()));
         std::filesystem::remove_all(groups);
         std::filesystem::create_directories(groups);
         ASSERT_TRUE(quotesim::WriteBlockFiles(whole, groups));
@@ -97,7 +98,8 @@ protected:
                        static_cast<size_t>(g_MyStocksArray.GetSize()) >= whole.Stocks().size();
             },
             10000));
-        ASSERT_TRUE(PumpUntil([&] { return g_MyCurTradeDate == static_cast<LONG>(whole.TradeDate()); }, 5000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return g_MyCurTradeDate == static_cast<LONG>(whole.TradeDate()); }, 5000));
         view->m_pCurView = &table;
     }
     void TearDown() override {
@@ -162,12 +164,12 @@ protected:
             for (const quotesim::SimStock& s : whole.Stocks())
                 if (!s.isIndex) prices.emplace_back(static_cast<LONG>(s.id), s.last);
         }
-        const int field = page->Feed().FieldIndex(2);
+        // The stock table holds what the page took of the pushes.
         EXPECT_TRUE(PumpUntil(
             [&] {
                 for (const auto& [id, price] : prices) {
-                    const float* v = page->Feed().Values(id);
-                    if (!v || v[field] != price) return false;
+                    const CStock* stock = g_MyGetStock(id);
+                    if (!stock || stock->m_fValue[2] != price) return false;
                 }
                 return true;
             },

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -100,14 +101,15 @@ protected:
         {
             std::lock_guard<std::mutex> lock(market.Mutex());
             const quotesim::SimStock& s = *market.Find(stock->id);
-            seen = {quotesim::SnapshotValue(s, 2), quotesim::SnapshotValue(s, 7), quotesim::SnapshotValue(s, 69)};
+            seen = {quotesim::SnapshotValue(s, 2), quotesim::SnapshotValue(s, 7),
+                    quotesim::SnapshotValue(s, 69)};
         }
-        const int price = page->Feed().FieldIndex(tapewatch::kPriceField);
-        const int time = page->Feed().FieldIndex(tapewatch::kTimeField);
+        const datalink::MarketValuesFeed& feed = page->Feed();
         EXPECT_TRUE(PumpUntil(
             [&] {
-                const float* v = page->Feed().Values(static_cast<LONG>(stock->id));
-                return v && v[price] == seen.price && v[time] == seen.time;
+                const std::optional<size_t> row = feed.RowOf(static_cast<LONG>(stock->id));
+                return row && feed.Value(*row, feed.Column(tapewatch::kPriceField)) == seen.price &&
+                       feed.Value(*row, feed.Column(tapewatch::kTimeField)) == seen.time;
             },
             5000));
         return seen;
@@ -252,7 +254,7 @@ TEST_F(MarketMonitorViewTest, TheWindowTakesPartInTheBroadcastsWhileShown) {
             return dialog->Page().Feed().Complete();
         },
         5000));
-    const DWORD firstPage = dialog->Page().Feed().PageDataId(0);
+    const DWORD firstPage = dialog->Page().Feed().DataId();
     dialog->SendMessage(WM_CLOSE);
     hl::PumpPending();
     EXPECT_EQ(view->registrations.back().first, 0);

@@ -122,7 +122,9 @@ TEST(MonitorRulesTest, LimitsReachedThenOpened) {
           {100006, 11.00f, 1000, 0, 0},
           {100009, 10.95f, 1000, 0, 0},
           {100012, 11.00f, 1000, 0, 0}},
-         {{1, MoveKind::LimitUp, 11.00f}, {3, MoveKind::LimitUpOpened, 10.95f}, {4, MoveKind::LimitUp, 11.00f}}},
+         {{1, MoveKind::LimitUp, 11.00f},
+          {3, MoveKind::LimitUpOpened, 10.95f},
+          {4, MoveKind::LimitUp, 11.00f}}},
         {"down: reached and opened",
          {{140000, 9.10f, 1000, 0, 0}, {140003, 9.00f, 1000, 0, 0}, {140006, 9.02f, 1000, 0, 0}},
          {{1, MoveKind::LimitDown, 9.00f}, {2, MoveKind::LimitDownOpened, 9.02f}}},
@@ -180,9 +182,7 @@ TEST(MonitorRulesTest, VolumeSurgesAgainstTheDaysMinutes) {
                {94200, 10.2f, 2100000 + 100000, 100, 0},
                {94300, 10.3f, 2200000 + 900000, 100, 0}}),
          {{10, MoveKind::VolumeSurge, 5.0f}, {13, MoveKind::VolumeSurge, 900000.0f / (2200000.0f / 13.0f)}}},
-        {"just under five times: nothing",
-         with({{94000, 10.1f, 1000000 + 499000, 100, 0}}),
-         {}},
+        {"just under five times: nothing", with({{94000, 10.1f, 1000000 + 499000, 100, 0}}), {}},
         {"the first minutes of the session are not judged",
          {{93000, 10.0f, 100000, 100, 0}, {93100, 10.0f, 200000, 100, 0}, {93200, 10.0f, 2000000, 100, 0}},
          {}},
@@ -213,8 +213,8 @@ TEST(MonitorRulesTest, TheLogShowsTheTickedKindsNewestFirst) {
         return out;
     };
     EXPECT_EQ(ids(log.Shown(tapewatch::kAllMoveKinds)), (std::vector<LONG>{4, 2, 3, 1}));
-    const uint32_t noTrades =
-        tapewatch::kAllMoveKinds & ~tapewatch::KindBit(MoveKind::BigBuy) & ~tapewatch::KindBit(MoveKind::BigSell);
+    const uint32_t noTrades = tapewatch::kAllMoveKinds & ~tapewatch::KindBit(MoveKind::BigBuy) &
+                              ~tapewatch::KindBit(MoveKind::BigSell);
     EXPECT_EQ(ids(log.Shown(noTrades)), (std::vector<LONG>{2, 3}));
     EXPECT_EQ(ids(log.Shown(0)), std::vector<LONG>{});
     EXPECT_EQ(log.Size(), 4u);
