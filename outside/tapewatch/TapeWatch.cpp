@@ -25,6 +25,7 @@ constexpr int kBoxHeight = 20;
 constexpr int kBoxGap = 6;
 constexpr int kBandPadding = 3;
 constexpr int kColumnPadding = 10;
+constexpr int kLeastPadding = 2;
 constexpr int kScrollRoom = 16;  // the list's vertical bar
 constexpr double kMostStretch = 1.6;
 // The stock whose page a double-click opens is posted to the child view as this message.
@@ -205,15 +206,22 @@ void CMarketMonitorMng::SetColumns(bool narrow, int width) {
     CClientDC dc(this);
     CFont* old = ListFont() ? dc.SelectObject(ListFont()) : nullptr;
     std::vector<int> widths;
-    int total = 0;
+    int texts = 0;
     for (MonitorColumn column : columns) {
-        const int text = std::max(dc.GetTextExtent(tapewatch::MonitorColumnSample(column)).cx,
-                                  dc.GetTextExtent(tapewatch::MonitorColumnTitle(column)).cx);
-        widths.push_back(text + kColumnPadding);
-        total += widths.back();
+        widths.push_back(std::max(dc.GetTextExtent(tapewatch::MonitorColumnSample(column)).cx,
+                                  dc.GetTextExtent(tapewatch::MonitorColumnTitle(column)).cx));
+        texts += widths.back();
     }
     if (old) dc.SelectObject(old);
     const int room = width - kScrollRoom;
+    // A narrow pane gives up some of the space between columns rather than push the figures out
+    // of sight.
+    const int count = static_cast<int>(widths.size());
+    int padding = kColumnPadding;
+    if (narrow && count > 0 && texts + count * padding > room)
+        padding = std::clamp((room - texts) / count, kLeastPadding, kColumnPadding);
+    int total = 0;
+    for (int& w : widths) total += (w += padding);
     if (!narrow && total > 0 && room > total) {
         const double stretch = std::min(kMostStretch, static_cast<double>(room) / total);
         for (int& w : widths) w = static_cast<int>(w * stretch);

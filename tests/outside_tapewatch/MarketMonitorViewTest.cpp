@@ -194,6 +194,10 @@ TEST_F(MarketMonitorViewTest, ListsTheLimitMoveThePathMadeWithThePushedFigures) 
     pageHost.MoveWindow(0, 0, 260, 420, TRUE);
     page->MoveWindow(0, 0, 260, 420, TRUE);
     EXPECT_EQ(page->Grid().Columns().size(), 4u);
+    // Every column in sight beside the list's vertical bar: the figures are never cut.
+    int columnsWidth = 0;
+    for (const auto& column : page->Grid().Columns()) columnsWidth += column.width;
+    EXPECT_LE(columnsWidth, 260 - 16);
     Picture("market_monitor_narrow.png");
 }
 
