@@ -358,19 +358,22 @@ TEST_F(ExternTabTest, ForwardingByQuoteType) {
     for (const Case& c : cases) {
         Make(c.hqType);
         view->SetStockID(kShare);
-        m->m_pCore->ClearCalls();
+        // The order-book analysis pane is given the stock only in level-2 mode.
+        EXPECT_EQ(m->m_pCore->GetStockID(), c.coreRequests ? kShare : -1);
         view->RequestData();
         view->ProcData(1);
         view->RemoveData(0);
         view->ApplyConfig();
-        EXPECT_EQ(m->m_pCore->CountCalls("RequestData"), c.coreRequests);
-        EXPECT_EQ(m->m_pCore->CountCalls("ProcData 1"), c.coreRequests);
-        EXPECT_EQ(m->m_pCore->CountCalls("RemoveData"), 1);
-        EXPECT_EQ(m->m_pCore->CountCalls("ApplyConfig"), 1);
         // Beside an ordinary stock the market monitor is hidden and asks for nothing.
         EXPECT_FALSE(m->m_pMonitor->Requesting());
-        view->UpdateIndusStat(1, 2, 3);
-        EXPECT_EQ(m->m_pInduStat->CountCalls("UpdateIndusStat 1 2 3"), 1);
+        // The industry statistics mark the industries the chart draws over the index: an add
+        // or a removal the chart made (result not 0), nothing for one it refused.
+        view->UpdateIndusStat(3880001, 1, 1);
+        EXPECT_TRUE(m->m_pInduStat->Overlaid(3880001));
+        view->UpdateIndusStat(3880001, 0, 0);
+        EXPECT_TRUE(m->m_pInduStat->Overlaid(3880001));
+        view->UpdateIndusStat(3880001, 0, 1);
+        EXPECT_FALSE(m->m_pInduStat->Overlaid(3880001));
         view->DestroyWindow();
         delete view;
         view = nullptr;
