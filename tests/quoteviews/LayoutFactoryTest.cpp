@@ -29,6 +29,7 @@
 #include "outside/genericpane/CommonViewerView.h"
 #include "outside/rankboard/SortGridView.h"
 #include "outside/ratingboard/StarView.h"
+#include "outside/sectorwatch/BlockViews.h"
 
 #include "platform/controls/Menu.h"
 #include "platform/core/Profile.h"
@@ -178,6 +179,8 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CCostMngView*>(pane)) return "CCostMngView";
     if (dynamic_cast<CSMAnalysisMng*>(pane)) return "CSMAnalysisMng";
     if (dynamic_cast<CStockThemeView*>(pane)) return "CStockThemeView";
+    if (dynamic_cast<CBlockBarView*>(pane)) return "CBlockBarView";
+    if (dynamic_cast<CBlockRoundView*>(pane)) return "CBlockRoundView";
     if (dynamic_cast<CRtimeHqBroadCastView*>(pane)) return "CRtimeHqBroadCastView";
     if (dynamic_cast<CFundsStatCoreMngView*>(pane)) return "CFundsStatCoreMngView";
     if (dynamic_cast<CStockFinanceAnalView*>(pane)) return "CStockFinanceAnalView";
