@@ -300,6 +300,7 @@ TEST_F(FormulaManagerTest, NewTakesTypeAndGroupFromTheSelection) {
     } const cases[] = {
         {nullptr, nullptr, 0, nullptr, 0, 0},
         {"交易系统", "指标公式编辑器", 7, nullptr, 0, 7},  // every root stands for group 7 of type 0
+        {"条件选股", "指标公式编辑器", 7, nullptr, 0, 7},
         {"自定选股", "条件选股编辑器", 5, "NEWSEL", 1, 25},
         {"MACD", "指标公式编辑器", 1, "NEWTEC", 0, 1},
     };
