@@ -99,8 +99,7 @@ TEST_P(Acceptance, AnIndicatorPickedInTheSearchBarIsShownOnTheKLine) {
     EXPECT_TRUE(WaitFor([&] {
         shown = DrawnJoined(view);
         return shown.find(U8(u8"日线")) != std::string::npos && shown.find("TRIX") != std::string::npos;
-    }))
-        << shown.substr(0, 800);
+    })) << shown.substr(0, 800);
     Png(MainFrame(), "kline_with_trix");
     EXPECT_TRUE(ExitProgram());
 }
