@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
     g_signal_connect(manager, "script-message-received::mktdesk", G_CALLBACK(OnMessage), nullptr);
     webkit_user_content_manager_register_script_message_handler(manager, "mktdesk");
-    GtkWidget* view =
-        GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
+    GtkWidget* view = GTK_WIDGET(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 780, 417);
     gtk_container_add(GTK_CONTAINER(window), view);
