@@ -40,7 +40,6 @@ constexpr WORD kDayBarsType = 2008;
 constexpr short kBarsWanted = 22;
 // Between a bar's figure and its leading stock.
 constexpr int kLeaderGap = 18;
-constexpr int kMostBarZone = 1000;
 
 blocksets::GroupStatSource g_TerminalGroups;
 
@@ -391,8 +390,8 @@ void CBlockBarView::DrawBody(CDC& dc, const CRect& body) {
         leaderWidth = 0;
         zone = body.Width() - nameWidth - figureWidth;
     }
-    // On a wide screen the bars keep a length the eye can compare; the figures stay beside them.
-    zone = std::clamp(zone, 0, kMostBarZone);
+    // The bars take what the columns leave, so that the chart fills a wide screen as a narrow one.
+    zone = std::max(zone, 0);
     const int zoneLeft = body.left + nameWidth;
     const int axis = zoneLeft + zone / 2;
     const int leaderLeft = zoneLeft + zone + figureWidth;
