@@ -626,21 +626,21 @@ bool CBlockRoundView::TakeBars(const char* body, size_t length) {
 }
 
 void CBlockRoundView::TakeOtherReplies(CClientSocket* session) {
-    bool taken = false;
+    bool answered = false;
     for (size_t i = 0; i < m_slots.size(); ++i) {
         CCommData* slot = datalink::TakeReply(session, m_slots[i]);
         if (!slot) continue;
         const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
         const LONG waited = m_slotStock[i];
         m_slotStock[i] = -1;
-        if (!TakeBars(slot->m_pRecvBuf, length)) {
-            // A stock whose reply was damaged counts with its live quote only.
-            if (waited >= 0) m_bars.emplace(waited, std::vector<CHisDay>{});
-            continue;
-        }
-        taken = true;
+        answered = true;
+        // A stock whose reply was damaged counts with its live quote only.
+        if (!TakeBars(slot->m_pRecvBuf, length) && waited >= 0)
+            m_bars.emplace(waited, std::vector<CHisDay>{});
     }
-    if (!taken) return;
+    // A freed slot asks for the next stock, whether or not its reply was sound: the loading never
+    // stalls on damaged replies.
+    if (!answered) return;
     RequestBars();
     Recompute();
     if (GetSafeHwnd()) Invalidate(FALSE);
