@@ -16,7 +16,6 @@
 #include "platform/core/Process.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -82,7 +81,7 @@ int CTickBuilder::GetRemaining(int& remaining) const {
 }
 
 int CTickBuilder::ToHHMMSS(int32_t seconds) {
-    return std::atoi(util::GetDate("His", &seconds).c_str());
+    return util::ExchangeHHMMSS(seconds);
 }
 
 int CTickBuilder::FromTickReply(CCommData* slot, TickBatch& batch, std::vector<tagBargainTick>& ticks) {
