@@ -3,7 +3,6 @@
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/NumberFormat.h"
-#include "src/basekit/DateUtil.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/RequestSlots.h"
 #include "src/quotepanels/PanelCells.h"
@@ -11,6 +10,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/core/Process.h"
+#include "platform/core/Time.h"
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
@@ -260,9 +260,10 @@ void CGjsBoardModule::Draw(CDC* pDC, int erase) {
         text.left += TextWidth(pDC, stock->GetCode()) + 6;
     }
     if (m_bHaveRecord && m_Record.time > 0) {
-        const int t = util::ExchangeHHMMSS(m_Record.time);
+        // The quote is stamped in seconds since 1970; it shows on the exchange's clock.
+        const std::tm t = platform::ExchangeTm(static_cast<time_t>(m_Record.time));
         char time[16];
-        std::snprintf(time, sizeof time, "%02d:%02d:%02d", t / 10000, t / 100 % 100, t % 100);
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
         // The time only where it does not run into the contract's name.
         if (TextWidth(pDC, time) <= text.Width())
             DrawCellText(pDC, text, time, g_MyUiColor[kSchemeLabel], DT_RIGHT);

@@ -56,11 +56,4 @@ std::string GetDate(const char* pattern, const int32_t* time) {
     return out;
 }
 
-int32_t ExchangeHHMMSS(int64_t secondsSince1970) {
-    constexpr int64_t kDay = 86400, kExchangeOffset = 8 * 3600;
-    int64_t second = (secondsSince1970 + kExchangeOffset) % kDay;
-    if (second < 0) second += kDay;
-    return static_cast<int32_t>(second / 3600 * 10000 + second / 60 % 60 * 100 + second % 60);
-}
-
 }  // namespace util

@@ -13,10 +13,4 @@ namespace util {
 // "ymdHi" gives the ten-digit minute stamp the system uses. A null pattern gives "".
 std::string GetDate(const char* pattern, const int32_t* time = nullptr);
 
-// The time of day hhmmss at the exchanges (China Standard Time, eight hours ahead of UTC all year)
-// of a time in seconds since 1970, whatever the machine's own time zone: the servers stamp
-// trades and quotes in seconds since 1970, and every market time the terminal shows is the
-// exchange's.
-int32_t ExchangeHHMMSS(int64_t secondsSince1970);
-
 }  // namespace util

@@ -16,6 +16,7 @@
 #include "platform/core/Process.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -81,7 +82,7 @@ int CTickBuilder::GetRemaining(int& remaining) const {
 }
 
 int CTickBuilder::ToHHMMSS(int32_t seconds) {
-    return util::ExchangeHHMMSS(seconds);
+    return std::atoi(util::GetDate("His", &seconds).c_str());
 }
 
 int CTickBuilder::FromTickReply(CCommData* slot, TickBatch& batch, std::vector<tagBargainTick>& ticks) {

@@ -89,7 +89,7 @@ public:
     // already holds ticks: 1 when made.
     int FromQuoteSlot(CClientSocket* session, DWORD dataId, int32_t stockId, bool haveTicks, TickBatch& batch,
                       std::vector<tagBargainTick>& ticks);
-    // hhmmss of a time in seconds since 1970, at the exchanges (whatever the machine's zone).
+    // hhmmss of a time in seconds since 1970, in local time.
     static int ToHHMMSS(int32_t seconds);
 
     int32_t m_nReceived = 0;         // tick-answer records received

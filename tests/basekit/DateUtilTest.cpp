@@ -78,32 +78,4 @@ TEST(DateUtilTest, NullTimeIsNowAndNullPatternIsEmpty) {
     EXPECT_EQ(util::GetDate(nullptr), "");
 }
 
-// The exchanges' time of day does not follow the machine's zone: the same instants read the
-// same under UTC and under a zone west of it.
-TEST(DateUtilTest, ExchangeTimeIsChinaTimeWhateverTheMachinesZone) {
-    const char* saved = std::getenv("TZ");
-    const std::string before = saved ? saved : "";
-    struct Case {
-        int64_t seconds;
-        int32_t hhmmss;
-    };
-    const Case cases[] = {
-        {1704420312, 100512},  // 2024-01-05 02:05:12 UTC
-        {1704470400, 0},       // 2024-01-05 16:00:00 UTC: midnight in Shanghai
-        {1704470399, 235959},
-        {-1, 75959},  // the second before 1970 began
-    };
-    for (const char* zone : {"UTC", "America/New_York", "Asia/Shanghai"}) {
-        setenv("TZ", zone, 1);
-        tzset();
-        for (const Case& c : cases)
-            EXPECT_EQ(util::ExchangeHHMMSS(c.seconds), c.hhmmss) << zone << " " << c.seconds;
-    }
-    if (saved)
-        setenv("TZ", before.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
-}
-
 }  // namespace

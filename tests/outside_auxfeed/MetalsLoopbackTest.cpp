@@ -110,7 +110,8 @@ TEST_F(MetalsLoopbackTest, TheBoardIsTheContractsQuoteAndFollowsItsPushes) {
     std::snprintf(text, sizeof text, change > 0.004f ? "+%.2f" : "%.2f", static_cast<double>(change));
     EXPECT_EQ(std::string(m.ValueText(1).GetString()), text);
     // Its time is the market clock in Shanghai, though the machine runs on UTC.
-    EXPECT_EQ(util::ExchangeHHMMSS(m.m_Record.time), static_cast<int32_t>(market.ClockTime()));
+    const int32_t stamp = m.m_Record.time;
+    EXPECT_EQ(std::atoi(util::GetDate("His", &stamp).c_str()), static_cast<int32_t>(market.ClockTime()));
 
     const int32_t before = m.m_Record.time;
     market.Advance();

@@ -34,7 +34,7 @@ protected:
         paneltest::AddStock(kShare, "招商银行", STOCK_SH_A, 10.00f);
     }
     void TearDown() override {
-        if (host.GetSafeHwnd()) host.DestroyWindow();
+        if (owner.GetSafeHwnd()) owner.DestroyWindow();
         PanelsFixture::TearDown();
     }
     // A host of the given size and a panel over all of it, its stock set and the loop drained.
