@@ -7,6 +7,8 @@
 #include "src/newsmarks/MinePanels.h"
 #include "src/chipdist/CostMngView.h"
 #include "src/appstate/GlobalState.h"
+#include "outside/capflowbase/CapflowBase.h"
+#include "outside/worthscope/WorthPanels.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/infodoc/TxtView.h"
@@ -180,6 +182,10 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CL2EachOrderView*>(pane)) return "CL2EachOrderView";
     if (dynamic_cast<CL1QuoteViewG*>(pane)) return "CL1QuoteViewG";
     if (dynamic_cast<CSBarViewG*>(pane)) return "CSBarViewG";
+    if (dynamic_cast<CRtimeHqBroadCastView*>(pane)) return "CRtimeHqBroadCastView";
+    if (dynamic_cast<CFundsStatCoreMngView*>(pane)) return "CFundsStatCoreMngView";
+    if (dynamic_cast<CStockFinanceAnalView*>(pane)) return "CStockFinanceAnalView";
+    if (dynamic_cast<CDynamicValueView*>(pane)) return "CDynamicValueView";
     return "?";
 }
 
