@@ -2,7 +2,8 @@
 // quote page shows the ten-level board at the top of its side column, whose best five levels
 // are the stock's level-1 order book as the server has it; the side tab's 队 shows the order
 // queues at the best levels, the strip under the chart its 逐笔成交 tape, whose newest trade is
-// the tick list's; a market step moves the board on.
+// the server's and the one the side column's tick list ends with; a market step moves the board
+// on.
 
 #include "tests/acceptance/Harness.h"
 
@@ -22,11 +23,8 @@ namespace acceptance {
 
 namespace {
 
-// The texts drawn on the line of `label` to its right, left to right.
-std::vector<std::string> LineAfter(const std::vector<DrawnText>& texts, const std::string& label) {
-    const DrawnText* at = nullptr;
-    for (const DrawnText& t : texts)
-        if (t.text == label) at = &t;
+// The texts drawn on the line of `at` to its right, left to right.
+std::vector<std::string> LineRightOf(const std::vector<DrawnText>& texts, const DrawnText* at) {
     std::vector<const DrawnText*> line;
     if (at) {
         for (const DrawnText& t : texts)
@@ -36,6 +34,14 @@ std::vector<std::string> LineAfter(const std::vector<DrawnText>& texts, const st
     std::vector<std::string> out;
     for (const DrawnText* t : line) out.push_back(t->text);
     return out;
+}
+
+// The same, right of the last text `label` drawn.
+std::vector<std::string> LineAfter(const std::vector<DrawnText>& texts, const std::string& label) {
+    const DrawnText* at = nullptr;
+    for (const DrawnText& t : texts)
+        if (t.text == label) at = &t;
+    return LineRightOf(texts, at);
 }
 
 std::string Price(float v) {
@@ -107,6 +113,31 @@ TEST_P(Acceptance, LevelTwoBoardQueuesAndTicksOfAStock) {
     ASSERT_TRUE(WaitFor([&] { return boardMatches(why); }, 20000)) << why;
     Png(frame, "level2_page");
 
+    // Under the board the side column's tick list ends with the server's newest trade, the one the
+    // 逐笔成交 tape shows last further down: its row starts with the trade's minute when the
+    // trade opens the minute, else with its seconds.
+    quotesim::SimTick newest;
+    {
+        std::lock_guard<std::mutex> lock(servers->market.Mutex());
+        newest = quotesim::TicksOf(*sim).back();
+    }
+    char minute[16], second[16];
+    std::snprintf(minute, sizeof minute, "%02d:%02d", newest.time / 10000, newest.time / 100 % 100);
+    std::snprintf(second, sizeof second, ":%02d", newest.time % 100);
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<DrawnText> texts = Drawn(ChildView());
+        const int sideColumn = frame.rect.Width() * 3 / 4;  // drawn texts are in the frame's coordinates
+        const DrawnText* last = nullptr;
+        for (const DrawnText& t : texts) {
+            // The seconds are indented under the minute.
+            const std::string text = t.text.substr(std::min(t.text.find_first_not_of(' '), t.text.size()));
+            if (t.x > sideColumn && (text == minute || text == second) && (!last || t.y > last->y)) last = &t;
+        }
+        const std::vector<std::string> line = LineRightOf(texts, last);
+        return line.size() >= 2 && line[0] == Price(newest.price) && line[1] == Lots(newest.volume);
+    })) << minute
+        << " " << second << " " << Price(newest.price) << " " << DrawnJoined(ChildView()).substr(0, 1200);
+
     // The side tab's 队: the queues at the best levels with their order counts.
     auto clickText = [&](const std::string& text) {
         for (const DrawnText& t : Drawn(ChildView())) {
@@ -136,11 +167,6 @@ TEST_P(Acceptance, LevelTwoBoardQueuesAndTicksOfAStock) {
     // The strip under the chart: 逐笔成交, whose newest trade is the tick list's.
     ASSERT_TRUE(WaitFor([&] { return clickText(U8(u8"逐笔成交")); }))
         << DrawnJoined(ChildView()).substr(0, 800);
-    quotesim::SimTick newest;
-    {
-        std::lock_guard<std::mutex> lock(servers->market.Mutex());
-        newest = quotesim::TicksOf(*sim).back();
-    }
     char time[16];
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", newest.time / 10000, newest.time / 100 % 100,
                   newest.time % 100);

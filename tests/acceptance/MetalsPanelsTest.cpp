@@ -1,7 +1,8 @@
 // The precious-metals panels as a person reaches them: the metals session connected, the metals
 // table opened and a contract chosen, then a layout of two panes - 贵金属即时行情 (the contract's
 // board) and 贵金属分价表 (its trades) - whose figures are the server's quote record of the
-// contract and whose newest trades are in the clock's minute, in exchange time.
+// contract and whose newest trades are in the clock's minute, in exchange time, the newest at the
+// board's last price.
 
 #include "tests/acceptance/Harness.h"
 
@@ -118,6 +119,23 @@ TEST_P(Acceptance, MetalsBoardAndTradesOfAContractInALayout) {
     ASSERT_TRUE(WaitFor([&] { return DrawnJoined(ChildView()).find(minute) != std::string::npos; }, 20000))
         << minute << " " << DrawnJoined(ChildView()).substr(0, 1200);
     EXPECT_NE(DrawnJoined(ChildView()).find(U8(u8"现手")), std::string::npos);
+    // The newest trade, the lowest of the rightmost column, is at the last price the board shows:
+    // the two panes of the contract agree.
+    std::string newestPrice, last;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<DrawnText> texts = Drawn(ChildView());
+        const DrawnText* newest = nullptr;
+        for (const DrawnText& t : texts)
+            if (t.text == minute && (!newest || t.x > newest->x || (t.x == newest->x && t.y > newest->y)))
+                newest = &t;
+        const DrawnText* price = nullptr;
+        for (const DrawnText& t : texts)
+            if (newest && t.y == newest->y && t.x > newest->x && (!price || t.x < price->x)) price = &t;
+        newestPrice = price ? price->text : std::string();
+        last = valueOf(texts, U8(u8"最新"));
+        return !newestPrice.empty() && newestPrice == last;
+    })) << newestPrice
+        << " " << last;
     Png(frame, "metals_layout");
     KillProgram();
 }
