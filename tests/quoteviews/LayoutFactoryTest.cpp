@@ -29,6 +29,7 @@
 #include "outside/auxfeed/AuxfeedPanels.h"
 #include "outside/depthpanels/DepthPanels.h"
 #include "outside/genericpane/CommonViewerView.h"
+#include "outside/sectorwatch/BlockViews.h"
 
 #include "platform/controls/Menu.h"
 #include "platform/core/Profile.h"
@@ -182,6 +183,8 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CL2EachOrderView*>(pane)) return "CL2EachOrderView";
     if (dynamic_cast<CL1QuoteViewG*>(pane)) return "CL1QuoteViewG";
     if (dynamic_cast<CSBarViewG*>(pane)) return "CSBarViewG";
+    if (dynamic_cast<CBlockBarView*>(pane)) return "CBlockBarView";
+    if (dynamic_cast<CBlockRoundView*>(pane)) return "CBlockRoundView";
     if (dynamic_cast<CRtimeHqBroadCastView*>(pane)) return "CRtimeHqBroadCastView";
     if (dynamic_cast<CFundsStatCoreMngView*>(pane)) return "CFundsStatCoreMngView";
     if (dynamic_cast<CStockFinanceAnalView*>(pane)) return "CStockFinanceAnalView";

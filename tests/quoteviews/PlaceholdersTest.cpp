@@ -2,11 +2,9 @@
 // the records of their own operations and of the panel-view protocol, and a picture.
 #include "SideTabsFixture.h"
 
-#include "outside/tapewatch/TapeWatch.h"
 #include "outside/genericpane/CommonViewerView.h"
 #include "outside/rankboard/SortGridView.h"
 #include "outside/ratingboard/StarView.h"
-#include "outside/sectorwatch/BlockViews.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/newsmarks/MinePanels.h"
@@ -31,12 +29,9 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         const char* className;
         const char* library;
     } cases[] = {
-        {[] { return new CMarketMonitorMng; }, "CMarketMonitorMng", "tapewatch"},
         {[] { return new CSortGridView; }, "CSortGridView", "rankboard"},
         {[] { return new CommonViewerView(true); }, "CommonViewerView", "genericpane"},
         {[] { return new CStarView; }, "CStarView", "ratingboard"},
-        {[] { return new CBlockBarView; }, "CBlockBarView", "sectorwatch"},
-        {[] { return new CBlockRoundView; }, "CBlockRoundView", "sectorwatch"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CPlaceholderPage> page(c.make());
