@@ -44,13 +44,13 @@ std::vector<std::string> LineAfter(const std::vector<DrawnText>& texts, const st
     return LineRightOf(texts, at);
 }
 
-std::string Price(float v) {
+std::string TwoDecimals(float v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", static_cast<double>(v));
     return text;
 }
 
-std::string Lots(float shares) {
+std::string LotsOfShares(float shares) {
     return std::to_string(static_cast<long long>(shares / 100.0f + 0.5f));
 }
 
@@ -96,9 +96,9 @@ TEST_P(Acceptance, LevelTwoBoardQueuesAndTicksOfAStock) {
                                                   u8"⑥", u8"⑦", u8"⑧", u8"⑨", u8"⑩"};
                 const std::string label = U8(ask ? u8"卖" : u8"买") + U8(circled[k]);
                 const std::vector<std::string> line = LineAfter(texts, label);
-                const std::string price = Price(quotesim::FieldValue(servers->market, sim->id, field));
-                const std::string lots =
-                    Lots(quotesim::FieldValue(servers->market, sim->id, static_cast<int16_t>(field + 1)));
+                const std::string price = TwoDecimals(quotesim::FieldValue(servers->market, sim->id, field));
+                const std::string lots = LotsOfShares(
+                    quotesim::FieldValue(servers->market, sim->id, static_cast<int16_t>(field + 1)));
                 if (line.size() < 2 || line[0] != price || line[1] != lots) {
                     why = label + ": " +
                           (line.empty() ? "nothing" : line[0] + " " + (line.size() > 1 ? line[1] : "")) +
@@ -134,9 +134,11 @@ TEST_P(Acceptance, LevelTwoBoardQueuesAndTicksOfAStock) {
             if (t.x > sideColumn && (text == minute || text == second) && (!last || t.y > last->y)) last = &t;
         }
         const std::vector<std::string> line = LineRightOf(texts, last);
-        return line.size() >= 2 && line[0] == Price(newest.price) && line[1] == Lots(newest.volume);
+        return line.size() >= 2 && line[0] == TwoDecimals(newest.price) &&
+               line[1] == LotsOfShares(newest.volume);
     })) << minute
-        << " " << second << " " << Price(newest.price) << " " << DrawnJoined(ChildView()).substr(0, 1200);
+        << " " << second << " " << TwoDecimals(newest.price) << " "
+        << DrawnJoined(ChildView()).substr(0, 1200);
 
     // The side tab's 队: the queues at the best levels with their order counts.
     auto clickText = [&](const std::string& text) {
@@ -172,9 +174,9 @@ TEST_P(Acceptance, LevelTwoBoardQueuesAndTicksOfAStock) {
                   newest.time % 100);
     ASSERT_TRUE(WaitFor([&] {
         const std::vector<std::string> line = LineAfter(Drawn(ChildView()), time);
-        return !line.empty() && line[0] == Price(newest.price);
+        return !line.empty() && line[0] == TwoDecimals(newest.price);
     })) << time
-        << " " << Price(newest.price) << " " << DrawnJoined(ChildView()).substr(0, 1200);
+        << " " << TwoDecimals(newest.price) << " " << DrawnJoined(ChildView()).substr(0, 1200);
     Png(frame, "level2_queues_and_ticks");
 
     // A market step: the board follows the server's new book.
