@@ -27,6 +27,7 @@
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "outside/rankboard/SortGridView.h"
 #include "outside/ratingboard/StarView.h"
+#include "outside/tileview/MultiStockView.h"
 
 namespace mktdesk {
 
@@ -79,6 +80,11 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CSortGridView", [] { return new CSortGridView; });
     shellhost::RegisterPageClass("CStarView", [] { return new CStarView; });
     shellhost::RegisterPageClass("CommonViewerView", [] { return new CommonViewerView(true); });
+    // The multi-stock page; the quote table hands it its group before the stock.
+    shellhost::RegisterPageClass("CMultiStockView", [] { return new CMultiStockView; });
+    pricegrid::SetMultiStockCalls({[](CPanelView* page, CGroup& group) {
+        if (auto* multi = dynamic_cast<CMultiStockView*>(page)) multi->SetGroup(group);
+    }});
     InstallChartViewMakers();
     InstallChartMineData();
 }

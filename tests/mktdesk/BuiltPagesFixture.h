@@ -86,11 +86,12 @@ protected:
              {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
               "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView", "CHisQuotesView",
               "CMainHQView", "CLayoutView", "CQuanJIngView", "CYiJianXuanGu", "CSortGridView", "CStarView",
-              "CommonViewerView"})
+              "CommonViewerView", "CMultiStockView"})
             shellhost::UnregisterPageClass(name);
         pricegrid::SetRankingChartFactory(nullptr);
         CHisChartModule::s_fnMineData = nullptr;
         pricegrid::SetMainQuotePageCalls({});
+        pricegrid::SetMultiStockCalls({});
         quoteviews::g_pMainHQChartMaker = nullptr;
         quoteviews::g_pPeriodChartCanDeal = nullptr;
         quoteviews::g_pMainHQTopBarMaker = nullptr;

@@ -149,9 +149,10 @@ protected:
              {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
               "CTxtView", "CSMAnalysisMng", "CGroupStatView", "CLayoutView", "CMainHQView", "CWebPageMngCtrl",
               "CWebPageMngCtrlEx", "CHisQuotesView", "CQuanJIngView", "CYiJianXuanGu", "CSortGridView",
-              "CStarView", "CommonViewerView"})
+              "CStarView", "CommonViewerView", "CMultiStockView"})
             shellhost::UnregisterPageClass(name);
         pricegrid::SetMainQuotePageCalls({});
+        pricegrid::SetMultiStockCalls({});
         quotepanels::SetMainPageSetGroupHook(nullptr);
         CHisChartModule::s_fnMineData = nullptr;
         quoteviews::g_pMainHQChartMaker = nullptr;

@@ -172,6 +172,7 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CCostMngView*>(pane)) return "CCostMngView";
     if (dynamic_cast<CSMAnalysisMng*>(pane)) return "CSMAnalysisMng";
     if (dynamic_cast<CStockThemeView*>(pane)) return "CStockThemeView";
+    if (dynamic_cast<CommonViewerView*>(pane)) return "CommonViewerView";
     return "?";
 }
 

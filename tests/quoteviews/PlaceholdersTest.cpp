@@ -6,7 +6,6 @@
 #include "outside/capflowbase/CapflowBase.h"
 #include "outside/depthpanels/DepthPanels.h"
 #include "outside/tapewatch/TapeWatch.h"
-#include "outside/genericpane/CommonViewerView.h"
 #include "outside/rankboard/SortGridView.h"
 #include "outside/ratingboard/StarView.h"
 #include "outside/sectorwatch/BlockViews.h"
@@ -49,7 +48,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         {[] { return new CRtimeHqBroadCastView; }, "CRtimeHqBroadCastView", "capflowbase"},
         {[] { return new CMarketMonitorMng; }, "CMarketMonitorMng", "tapewatch"},
         {[] { return new CSortGridView; }, "CSortGridView", "rankboard"},
-        {[] { return new CommonViewerView(true); }, "CommonViewerView", "genericpane"},
         {[] { return new CStarView; }, "CStarView", "ratingboard"},
         {[] { return new CBlockBarView; }, "CBlockBarView", "sectorwatch"},
         {[] { return new CBlockRoundView; }, "CBlockRoundView", "sectorwatch"},

@@ -3,6 +3,7 @@
 #include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/DataSets.h"
 #include "tools/quotesim/F10Texts.h"
 #include "tools/quotesim/HolderFiles.h"
 #include "tools/quotesim/HotNews.h"
@@ -72,6 +73,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallReplayDay(server, market);
     // The market panorama's rankings (2010).
     InstallZongHeRank(server, market);
+    // The general data viewer's data sets (2160), answered again after every step.
+    InstallDataSets(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
@@ -123,6 +126,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallBaseDataPackage(server, BuildZip(package));
     // The web service's pages for the embedded browsers.
     InstallWebPages(server);
+    // The stock-information pages of the general data viewer.
+    InstallStockInfoPages(server, market);
     // The news list of the information bar's ticker.
     InstallNewsList(server);
     // The market panorama's three news feeds.
