@@ -72,6 +72,9 @@ CommonViewerView::~CommonViewerView() {
 
 int CommonViewerView::Input(CString text) {
     if (text.Left(3) == kIdPrefix) {
+        // An id travels in its fixed field and comes back in it: one longer than the field is
+        // known by what the field holds.
+        text = text.Left(static_cast<int>(genericpane::kIdBytes));
         if (text == m_strDataSet) return 1;
         m_strDataSet = text;
         m_table.Clear();

@@ -68,7 +68,8 @@ std::optional<DataSet> ReadDataSetReply(const char* body, size_t length) {
         set.columns.push_back(std::move(column));
     }
     uint16_t rows = 0;
-    if (!r.U16(rows) || rows > kMaxRows || static_cast<size_t>(rows) * rowBytes > r.Remaining()) return std::nullopt;
+    if (!r.U16(rows) || rows > kMaxRows || static_cast<size_t>(rows) * rowBytes > r.Remaining())
+        return std::nullopt;
     set.rows.reserve(rows);
     for (int i = 0; i < rows; ++i) {
         DataSetRow row;
@@ -95,12 +96,13 @@ std::optional<DataSet> ReadDataSetReply(const char* body, size_t length) {
 // ---- the table ----------------------------------------------------------------------------------
 
 std::vector<int> DataSetTable::Take(DataSet set) {
-    const bool sameShape = m_bHaveSet && set.id == m_set.id && set.known == m_set.known &&
-                           set.title == m_set.title && set.columns.size() == m_set.columns.size() &&
-                           std::equal(set.columns.begin(), set.columns.end(), m_set.columns.begin(),
-                                      [](const DataSetColumn& a, const DataSetColumn& b) {
-                                          return a.title == b.title && a.kind == b.kind && a.decimals == b.decimals;
-                                      });
+    const bool sameShape =
+        m_bHaveSet && set.id == m_set.id && set.known == m_set.known && set.title == m_set.title &&
+        set.columns.size() == m_set.columns.size() &&
+        std::equal(set.columns.begin(), set.columns.end(), m_set.columns.begin(),
+                   [](const DataSetColumn& a, const DataSetColumn& b) {
+                       return a.title == b.title && a.kind == b.kind && a.decimals == b.decimals;
+                   });
     // What each shown row drew before, to find the rows that changed.
     std::vector<std::vector<CString>> before;
     if (sameShape) {
@@ -119,7 +121,8 @@ std::vector<int> DataSetTable::Take(DataSet set) {
     Order();
     std::vector<int> changed;
     for (int row = 0; row < RowCount(); ++row) {
-        bool same = sameShape && row < static_cast<int>(before.size()) && StockOf(row) == oldStocks[static_cast<size_t>(row)];
+        bool same = sameShape && row < static_cast<int>(before.size()) &&
+                    StockOf(row) == oldStocks[static_cast<size_t>(row)];
         for (int column = 0; same && column < ColumnCount(); ++column)
             same = CellText(row, column) == before[static_cast<size_t>(row)][static_cast<size_t>(column)];
         if (!same) changed.push_back(row);
@@ -253,7 +256,8 @@ COLORREF DataSetTable::CellColour(int row, int column) const {
     if (kind == CellKind::Price) {
         // A price takes the colour of the row's change.
         for (size_t k = 0; k < m_set.columns.size(); ++k)
-            if (m_set.columns[k].kind == CellKind::Percent) return SignColour(Figure(*r, static_cast<int>(k)).value_or(0));
+            if (m_set.columns[k].kind == CellKind::Percent)
+                return SignColour(Figure(*r, static_cast<int>(k)).value_or(0));
     }
     return tablectl::kFlatColour;
 }

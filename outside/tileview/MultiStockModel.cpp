@@ -124,7 +124,8 @@ int MultiStockModel::PageCount() const {
 std::vector<LONG> MultiStockModel::PageStocks() const {
     std::vector<LONG> out(static_cast<size_t>(m_tiles), 0);
     const int first = FirstOfPage();
-    for (int t = 0; t < m_tiles && first + t < Size(); ++t) out[static_cast<size_t>(t)] = m_ids[static_cast<size_t>(first + t)];
+    for (int t = 0; t < m_tiles && first + t < Size(); ++t)
+        out[static_cast<size_t>(t)] = m_ids[static_cast<size_t>(first + t)];
     return out;
 }
 

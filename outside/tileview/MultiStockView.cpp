@@ -66,7 +66,8 @@ std::vector<LONG> StocksOf(const CGroup& group) {
             if (const CStock* stock = group.m_arrStock[i]) ids.push_back(stock->GetID());
     } else {
         for (INT_PTR i = 0; i < group.m_arrID.GetSize(); ++i)
-            if (g_MyGetStock(static_cast<LONG>(group.m_arrID[i]))) ids.push_back(static_cast<LONG>(group.m_arrID[i]));
+            if (g_MyGetStock(static_cast<LONG>(group.m_arrID[i])))
+                ids.push_back(static_cast<LONG>(group.m_arrID[i]));
     }
     return ids;
 }
@@ -99,7 +100,8 @@ const CGroup* QuoteTableGroup(CChildView* child) {
 constexpr short kFormulaSort = -100;
 bool ServerSorted(const CGroup& group) {
     const short field = group.m_nSortID;
-    return group.m_cSortDir != 0 && field >= 0 && field < datalink::kStoredQuoteFields && !(field >= 90 && field <= 113);
+    return group.m_cSortDir != 0 && field >= 0 && field < datalink::kStoredQuoteFields &&
+           !(field >= 90 && field <= 113);
 }
 bool LocallySorted(const CGroup& group) {
     return group.m_cSortDir != 0 && group.m_nSortID > kFormulaSort && !ServerSorted(group);
@@ -417,7 +419,8 @@ void CMultiStockView::OnPaint() {
     AfxPaintClient(this, [this](CDC& dc, const CRect&) {
         dc.FillSolidRect(&m_rcClient, Scheme(kBackColour));
         if (m_model.Stocks().empty()) {
-            CFont* old = CModule::m_pChildView ? dc.SelectObject(&CModule::m_pChildView->m_fontSys1) : nullptr;
+            CFont* old =
+                CModule::m_pChildView ? dc.SelectObject(&CModule::m_pChildView->m_fontSys1) : nullptr;
             dc.SetBkMode(TRANSPARENT);
             dc.SetTextColor(Scheme(kTextColour));
             CRect rc = m_rcClient;

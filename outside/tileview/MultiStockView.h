@@ -131,6 +131,6 @@ private:
     std::vector<LONG> m_shown;  // the stock each tile's module was given (0: empty tile)
     bool m_bRequested = false;  // the data were asked for since the page was made
     bool m_bHaveGroup = false;
-    DWORD m_dwValuesID;         // the slot of the sort field's values
+    DWORD m_dwValuesID;           // the slot of the sort field's values
     bool m_bSortPending = false;  // the order waits for them
 };

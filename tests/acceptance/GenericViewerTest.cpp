@@ -52,9 +52,11 @@ TEST_P(Acceptance, GenericViewerPaneShowsTheServersDataSetAndSortsIt) {
             if (t.text == U8(u8"名称")) nameX = t.x;
         std::vector<DrawnText> codes;
         for (const DrawnText& t : texts)
-            if (t.x < nameX && t.text.size() == 6 && t.text.find_first_not_of("0123456789") == std::string::npos)
+            if (t.x < nameX && t.text.size() == 6 &&
+                t.text.find_first_not_of("0123456789") == std::string::npos)
                 codes.push_back(t);
-        std::sort(codes.begin(), codes.end(), [](const DrawnText& a, const DrawnText& b) { return a.y < b.y; });
+        std::sort(codes.begin(), codes.end(),
+                  [](const DrawnText& a, const DrawnText& b) { return a.y < b.y; });
         seen.clear();
         for (const DrawnText& t : codes) seen += t.text + " ";
         if (codes.size() < want.size()) return false;
@@ -67,8 +69,8 @@ TEST_P(Acceptance, GenericViewerPaneShowsTheServersDataSetAndSortsIt) {
     std::string seen;
     ASSERT_TRUE(WaitFor([&] { return firstRows(want, seen); })) << seen << DrawnJoined(view).substr(0, 800);
     const std::string drawn = DrawnJoined(view);
-    for (const std::string& title : {U8(u8"代码"), U8(u8"名称"), U8(u8"现价"), U8(u8"涨幅%"), U8(u8"总市值(亿)"),
-                                     U8(u8"每股收益")})
+    for (const std::string& title :
+         {U8(u8"代码"), U8(u8"名称"), U8(u8"现价"), U8(u8"涨幅%"), U8(u8"总市值(亿)"), U8(u8"每股收益")})
         EXPECT_NE(drawn.find(title), std::string::npos) << title;
     for (size_t i = 0; i < 5; ++i) {
         char price[32];

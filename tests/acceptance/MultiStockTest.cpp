@@ -85,7 +85,8 @@ TEST_P(Acceptance, MultiStockShowsTheTablesStocksPagesAndOpensOne) {
         return true;
     };
     std::string missing;
-    ASSERT_TRUE(WaitFor([&] { return tilesShow(0, missing); })) << missing << DrawnJoined(multi).substr(0, 800);
+    ASSERT_TRUE(WaitFor([&] { return tilesShow(0, missing); }))
+        << missing << DrawnJoined(multi).substr(0, 800);
     ASSERT_TRUE(WaitFor([&] { return chartsDrawn(0, opened); }));
     ASSERT_TRUE(Idle());
     Png(frame, "multi_stock_first_page");
@@ -93,7 +94,8 @@ TEST_P(Acceptance, MultiStockShowsTheTablesStocksPagesAndOpensOne) {
     // Page Down: the next nine.
     const size_t turned = TraceMark();
     Key(keys::PageDown);
-    ASSERT_TRUE(WaitFor([&] { return tilesShow(kTiles, missing); })) << missing << DrawnJoined(multi).substr(0, 800);
+    ASSERT_TRUE(WaitFor([&] { return tilesShow(kTiles, missing); }))
+        << missing << DrawnJoined(multi).substr(0, 800);
     ASSERT_TRUE(WaitFor([&] { return chartsDrawn(kTiles, turned); }));
     ASSERT_TRUE(Idle());
     Png(frame, "multi_stock_second_page");
@@ -107,7 +109,8 @@ TEST_P(Acceptance, MultiStockShowsTheTablesStocksPagesAndOpensOne) {
         const std::string drawn = DrawnJoined(main);
         return drawn.find(listed[chosen].name) != std::string::npos &&
                drawn.find(U8(u8"统计区间")) != std::string::npos;
-    })) << chosen << " " << DrawnJoined(main).substr(0, 800);
+    })) << chosen
+        << " " << DrawnJoined(main).substr(0, 800);
     EXPECT_FALSE(page(kMultiStockPageId));
     ASSERT_TRUE(Idle());
     Png(frame, "multi_stock_opened");

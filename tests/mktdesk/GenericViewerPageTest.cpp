@@ -61,7 +61,10 @@ TEST_F(GenericViewerPageTest, ItsCommandOpensTheDataSetAndTheStocksPage) {
     grid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(row.left + 10, row.CenterPoint().y));
     const LONG second = viewer->Table().StockOf(1);
     EXPECT_EQ(std::string(viewer->Web()->GetLocationURL().GetString()), AddressOf(second));
-    EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, (testsupport::PictureFolder() / "generic_viewer_page_1600x900.png").string()));
+    parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    hl::PumpPending(200);
+    EXPECT_TRUE(hl::SaveWindowPng(
+        parent.m_hWnd, (testsupport::PictureFolder() / "generic_viewer_page_1600x900.png").string()));
     // A double-click opens it on the main quote page.
     grid->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(row.left + 10, row.CenterPoint().y));
     ASSERT_EQ(view->m_nViewType, 3);

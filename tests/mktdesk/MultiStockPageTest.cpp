@@ -55,11 +55,17 @@ TEST_F(MultiStockPageTest, TheTablesMenuItemHandsItTheGroupAndTheStock) {
     ASSERT_TRUE(hl::PumpUntil(
         [&] {
             for (int t = 0; t < multi->Model().TileCount(); ++t)
-                if (COLQuotes* chart = multi->IntradayTile(t); !chart || chart->m_nReceived == 0) return false;
+                if (COLQuotes* chart = multi->IntradayTile(t); !chart || chart->m_nReceived == 0)
+                    return false;
             return true;
         },
         10000));
-    EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, (testsupport::PictureFolder() / "multi_stock_page_1600x900.png").string()));
+    // The picture in the colours the terminal starts with (the fixture restores its own).
+    LoadShippedScheme();
+    parent.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    hl::PumpPending(200);
+    EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd,
+                                  (testsupport::PictureFolder() / "multi_stock_page_1600x900.png").string()));
 }
 
 TEST_F(MultiStockPageTest, ASortedTableGivesItsStocksInTheTablesOrder) {
@@ -85,7 +91,8 @@ TEST_F(MultiStockPageTest, ASortedTableGivesItsStocksInTheTablesOrder) {
     for (size_t i = 1; i < stocks.size(); ++i) {
         const CStock* before = g_MyGetStock(stocks[i - 1]);
         const CStock* after = g_MyGetStock(stocks[i]);
-        ASSERT_LE(CStock::CompareKeys(before->MakeSortKey(field), after->MakeSortKey(field), field, direction), 0)
+        ASSERT_LE(
+            CStock::CompareKeys(before->MakeSortKey(field), after->MakeSortKey(field), field, direction), 0)
             << i;
     }
 }
@@ -99,7 +106,8 @@ TEST_F(MultiStockPageTest, CtrlMOpensItOnTheCurrentStockAndTheChartCommandsSwitc
     ASSERT_NE(multi, nullptr);
     EXPECT_EQ(multi->GetStockID(), chosen);
     // Nobody asked for its data: it does so itself.
-    ASSERT_TRUE(hl::PumpUntil([&] { return multi->IntradayTile(0) && multi->IntradayTile(0)->m_nReceived > 0; }, 10000));
+    ASSERT_TRUE(hl::PumpUntil(
+        [&] { return multi->IntradayTile(0) && multi->IntradayTile(0)->m_nReceived > 0; }, 10000));
     // 分时走势 leaves intraday tiles as they are; K线分析 switches them, and back.
     view->SendMessage(WM_COMMAND, appstate::kCmdIntraday, 0);
     EXPECT_EQ(multi->GetChartMode(), CMultiStockView::kIntradayMode);

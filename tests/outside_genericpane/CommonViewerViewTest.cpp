@@ -42,8 +42,8 @@ protected:
         ASSERT_TRUE(Connect());
         CModule::m_pChildView = view;
         // The shipped colour scheme, as the terminal loads it at start-up.
-        const auto scheme =
-            testsupport::ReadBytes(testsupport::SourceDir() / std::filesystem::path(u8"resources/defineuser/uic/传统配色.uic"));
+        const auto scheme = testsupport::ReadBytes(
+            testsupport::SourceDir() / std::filesystem::path(u8"resources/defineuser/uic/传统配色.uic"));
         std::memcpy(g_MyUiColor, scheme.data(), std::min(scheme.size(), sizeof g_MyUiColor));
         view->onProcData = [this] {
             if (viewer) viewer->ProcData(1);
@@ -112,14 +112,16 @@ TEST_F(CommonViewerViewTest, ShowsTheNamedDataSetWithTheServersFigures) {
         const int row = static_cast<int>(r);
         const quotesim::DataSetRow& e = sim.rows[r];
         EXPECT_EQ(viewer->Table().StockOf(row), static_cast<LONG>(e.stockId));
-        EXPECT_EQ(std::string(viewer->Table().CellText(row, 0).GetString()), Code(static_cast<LONG>(e.stockId)));
+        EXPECT_EQ(std::string(viewer->Table().CellText(row, 0).GetString()),
+                  Code(static_cast<LONG>(e.stockId)));
         char price[32];
         std::snprintf(price, sizeof price, "%.2f", e.cells[0].value);
         EXPECT_EQ(std::string(viewer->Table().CellText(row, 2).GetString()), price);
         EXPECT_EQ(viewer->Table().CellText(row, 12), e.cells[10].text.c_str());
     }
     // The largest market value first, as the server ranks them.
-    for (size_t r = 1; r < sim.rows.size(); ++r) EXPECT_GE(sim.rows[r - 1].cells[2].value, sim.rows[r].cells[2].value);
+    for (size_t r = 1; r < sim.rows.size(); ++r)
+        EXPECT_GE(sim.rows[r - 1].cells[2].value, sim.rows[r].cells[2].value);
     EXPECT_EQ(viewer->Grid()->GetItemCount(), static_cast<int>(sim.rows.size()));
     Png("generic_viewer_1024x700.png");
 }
@@ -137,9 +139,8 @@ TEST_F(CommonViewerViewTest, ATitleClickSortsAndARowTakesThePageAlong) {
     EXPECT_EQ(viewer->Table().SortColumn(), 3);
     EXPECT_FALSE(viewer->Table().SortAscending());
     quotesim::DataSet sim = SimSet();
-    std::stable_sort(sim.rows.begin(), sim.rows.end(), [](const auto& a, const auto& b) {
-        return a.cells[1].value > b.cells[1].value;
-    });
+    std::stable_sort(sim.rows.begin(), sim.rows.end(),
+                     [](const auto& a, const auto& b) { return a.cells[1].value > b.cells[1].value; });
     std::vector<LONG> expected;
     for (const auto& row : sim.rows) expected.push_back(static_cast<LONG>(row.stockId));
     EXPECT_EQ(Shown(), expected);
@@ -184,9 +185,9 @@ TEST_F(CommonViewerViewTest, PushesUpdateTheFiguresAndABrokenReplyChangesNothing
     Drain();
     CCommData* slot = Slot(viewer->DataID());
     ASSERT_NE(slot, nullptr);
-    const std::string cut = quotesim::DataSetReply(market, std::string(quotesim::kStockInfoDataSet) +
-                                                               std::string(36 - 11, '\0'))
-                                ->substr(0, 200);
+    const std::string cut =
+        quotesim::DataSetReply(market, std::string(quotesim::kStockInfoDataSet) + std::string(36 - 11, '\0'))
+            ->substr(0, 200);
     std::memcpy(slot->m_pRecvBuf, cut.data(), cut.size());
     slot->m_nRecvLen = static_cast<DWORD>(cut.size());
     slot->m_bRecv = 1;
@@ -208,7 +209,8 @@ TEST_F(CommonViewerViewTest, APaneNobodyNamedASetShowsTheDefaultOneWithoutAPage)
     LONG stock = 0;
     {
         std::lock_guard<std::mutex> lock(market.Mutex());
-        stock = static_cast<LONG>(quotesim::MakeDataSet(market, quotesim::kStockInfoDataSet)->rows[1].stockId);
+        stock =
+            static_cast<LONG>(quotesim::MakeDataSet(market, quotesim::kStockInfoDataSet)->rows[1].stockId);
     }
     viewer->SetStockID(stock);
     viewer->RequestData();
@@ -223,6 +225,12 @@ TEST_F(CommonViewerViewTest, APaneNobodyNamedASetShowsTheDefaultOneWithoutAPage)
     ASSERT_TRUE(PumpUntil([&] { return viewer->Table().HasSet() && !viewer->Table().Set().known; }));
     EXPECT_EQ(viewer->Table().RowCount(), 0);
     Png("generic_viewer_unknown_set_600x400.png");
+    // An id longer than the request's field travels cut to it, and the answer of the cut id is
+    // still the answer to this one.
+    viewer->Input(CString("ID_") + CString('9', 60));
+    EXPECT_EQ(viewer->DataSetId().GetLength(), static_cast<int>(genericpane::kIdBytes));
+    ASSERT_TRUE(PumpUntil([&] { return viewer->Table().HasSet() && !viewer->Table().Set().known; }));
+    EXPECT_EQ(viewer->Table().Set().id, viewer->DataSetId());
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ protected:
     // The shown codes, top to bottom.
     static std::vector<std::string> Codes(const DataSetTable& t) {
         std::vector<std::string> out;
-        for (int r = 0; r < t.RowCount(); ++r) out.push_back(t.CellText(r, DataSetTable::kCodeColumn).GetString());
+        for (int r = 0; r < t.RowCount(); ++r)
+            out.push_back(t.CellText(r, DataSetTable::kCodeColumn).GetString());
         return out;
     }
 
@@ -183,7 +184,8 @@ TEST_F(DataSetTest, SortsByAnyColumnWithMissingFiguresLast) {
     // The name column sorts by the names' bytes.
     table.SortBy(DataSetTable::kNameColumn, true);
     std::vector<std::string> names;
-    for (int r = 0; r < table.RowCount(); ++r) names.push_back(table.CellText(r, DataSetTable::kNameColumn).GetString());
+    for (int r = 0; r < table.RowCount(); ++r)
+        names.push_back(table.CellText(r, DataSetTable::kNameColumn).GetString());
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }
 

@@ -160,10 +160,10 @@ TEST(MultiStockModel, ARelayoutKeepsTheSelectedStockOnItsNewPage) {
     struct Case {
         int tiles, page, tile, columns;
     } cases[] = {
-        {4, 3, 1, 2},   // 12..15
-        {16, 0, 13, 4}, // 0..15
-        {9, 1, 4, 3},   // 9..17
-        {5, 1, 4, 3},   // not a count the settings offer: the default nine
+        {4, 3, 1, 2},    // 12..15
+        {16, 0, 13, 4},  // 0..15
+        {9, 1, 4, 3},    // 9..17
+        {5, 1, 4, 3},    // not a count the settings offer: the default nine
     };
     MultiStockModel m = Model(20, 9, 13);
     for (const Case& c : cases) {

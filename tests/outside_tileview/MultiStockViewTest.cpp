@@ -85,17 +85,21 @@ protected:
         for (int t = 0; t < static_cast<int>(page.size()); ++t) {
             if (page[static_cast<size_t>(t)] <= 0) continue;
             if (COLQuotes* chart = multi->IntradayTile(t)) {
-                if (chart->m_lStockID != page[static_cast<size_t>(t)] || chart->m_nReceived <= 0) return false;
+                if (chart->m_lStockID != page[static_cast<size_t>(t)] || chart->m_nReceived <= 0)
+                    return false;
                 if (chart->m_Fields.size() != 4 || chart->m_Fields[1]->m_fValue <= 0) return false;
             } else if (CHisKQuotes* bars = multi->PeriodTile(t)) {
-                if (bars->CModule::m_lStockID != page[static_cast<size_t>(t)] || bars->m_Drawn.empty()) return false;
+                if (bars->CModule::m_lStockID != page[static_cast<size_t>(t)] || bars->m_Drawn.empty())
+                    return false;
             } else {
                 return false;
             }
         }
         return true;
     }
-    bool WaitFilled() { return PumpUntil([&] { return TilesFilled(); }, 8000); }
+    bool WaitFilled() {
+        return PumpUntil([&] { return TilesFilled(); }, 8000);
+    }
 
     // The stock ids of the requests of a type the server got since `from`.
     std::set<LONG> AskedSince(uint16_t type, size_t from, size_t idOffset = 0) const {
@@ -120,10 +124,11 @@ protected:
     // The terminal's look at start-up: the shipped colour scheme and the system indicators the
     // build ships (the K-line tiles draw their "MA" and "VOL").
     void UseShippedLook() {
-        const auto scheme =
-            testsupport::ReadBytes(testsupport::SourceDir() / std::filesystem::path(u8"resources/defineuser/uic/传统配色.uic"));
+        const auto scheme = testsupport::ReadBytes(
+            testsupport::SourceDir() / std::filesystem::path(u8"resources/defineuser/uic/传统配色.uic"));
         std::memcpy(g_MyUiColor, scheme.data(), std::min(scheme.size(), sizeof g_MyUiColor));
-        const std::filesystem::path shipped = testsupport::BuildProgramFolder() / "defineuser" / "indi" / "sindi.dat";
+        const std::filesystem::path shipped =
+            testsupport::BuildProgramFolder() / "defineuser" / "indi" / "sindi.dat";
         ASSERT_TRUE(std::filesystem::exists(shipped));
         m_sindi = platform::ToNativePath(g_MyGetFilePath(FILE_SINDI).GetString());
         std::filesystem::create_directories(m_sindi.parent_path());
@@ -152,10 +157,14 @@ TEST_F(MultiStockViewTest, ShowsAPageOfTheGroupWithTheServersFigures) {
         std::lock_guard<std::mutex> lock(market.Mutex());
         const quotesim::SimStock* sim = market.Find(static_cast<uint32_t>(id));
         ASSERT_NE(sim, nullptr);
-        EXPECT_EQ(std::string(chart->m_Fields[0]->m_szName, strnlen(chart->m_Fields[0]->m_szName, 22)), sim->name);
-        EXPECT_FLOAT_EQ(chart->m_Fields[1]->m_fValue, quotesim::FieldValue(market, static_cast<uint32_t>(id), 2));
-        EXPECT_FLOAT_EQ(chart->m_Fields[2]->m_fValue, quotesim::FieldValue(market, static_cast<uint32_t>(id), 62));
-        EXPECT_FLOAT_EQ(chart->m_Fields[3]->m_fValue, quotesim::FieldValue(market, static_cast<uint32_t>(id), 63));
+        EXPECT_EQ(std::string(chart->m_Fields[0]->m_szName, strnlen(chart->m_Fields[0]->m_szName, 22)),
+                  sim->name);
+        EXPECT_FLOAT_EQ(chart->m_Fields[1]->m_fValue,
+                        quotesim::FieldValue(market, static_cast<uint32_t>(id), 2));
+        EXPECT_FLOAT_EQ(chart->m_Fields[2]->m_fValue,
+                        quotesim::FieldValue(market, static_cast<uint32_t>(id), 62));
+        EXPECT_FLOAT_EQ(chart->m_Fields[3]->m_fValue,
+                        quotesim::FieldValue(market, static_cast<uint32_t>(id), 63));
         // The tile lies inside its cell, off the frame's gap.
         CRect inner = multi->TileRect(t);
         inner.DeflateRect(CMultiStockView::kTileGap, CMultiStockView::kTileGap);

@@ -35,16 +35,17 @@ DataSet StockInfo(const Market& market) {
     DataSet set;
     set.title = "沪深个股基本信息";
     set.columns = {
-        {"现价", DataSetKind::Price, 2},          {"涨幅%", DataSetKind::Percent, 2},
-        {"总市值(亿)", DataSetKind::Number, 2},   {"流通市值(亿)", DataSetKind::Number, 2},
-        {"总股本(万)", DataSetKind::Number, 0},   {"流通股(万)", DataSetKind::Number, 0},
-        {"每股收益", DataSetKind::Number, 3},     {"每股净资产", DataSetKind::Number, 2},
-        {"市盈率", DataSetKind::Number, 2},       {"换手%", DataSetKind::Number, 2},
+        {"现价", DataSetKind::Price, 2},        {"涨幅%", DataSetKind::Percent, 2},
+        {"总市值(亿)", DataSetKind::Number, 2}, {"流通市值(亿)", DataSetKind::Number, 2},
+        {"总股本(万)", DataSetKind::Number, 0}, {"流通股(万)", DataSetKind::Number, 0},
+        {"每股收益", DataSetKind::Number, 3},   {"每股净资产", DataSetKind::Number, 2},
+        {"市盈率", DataSetKind::Number, 2},     {"换手%", DataSetKind::Number, 2},
         {"所属行业", DataSetKind::Text, 0},
     };
     std::vector<const SimStock*> shares;
     for (const SimStock& s : market.Stocks())
-        if (!s.isIndex && (SnapshotTypeBits(s) & kAShareBits) && FinanceValue(s, 90) > 0) shares.push_back(&s);
+        if (!s.isIndex && (SnapshotTypeBits(s) & kAShareBits) && FinanceValue(s, 90) > 0)
+            shares.push_back(&s);
     // Largest total market value first; the code decides between equals.
     std::stable_sort(shares.begin(), shares.end(), [](const SimStock* a, const SimStock* b) {
         const float va = MarketValue(*a, FinanceValue(*a, 90));
@@ -60,9 +61,15 @@ DataSet StockInfo(const Market& market) {
         const float total = FinanceValue(*s, 90);
         const float tradable = FinanceValue(*s, 94);
         const auto industry = industries.find(s->id);
-        const float values[] = {SnapshotValue(*s, 2),      SnapshotValue(*s, 63),      MarketValue(*s, total),
-                                MarketValue(*s, tradable), total,                      tradable,
-                                FinanceValue(*s, 101),     FinanceValue(*s, 96),       SnapshotValue(*s, 70),
+        const float values[] = {SnapshotValue(*s, 2),
+                                SnapshotValue(*s, 63),
+                                MarketValue(*s, total),
+                                MarketValue(*s, tradable),
+                                total,
+                                tradable,
+                                FinanceValue(*s, 101),
+                                FinanceValue(*s, 96),
+                                SnapshotValue(*s, 70),
                                 SnapshotValue(*s, 71)};
         for (float v : values) row.cells.push_back({v, {}});
         row.cells.push_back({0, industry != industries.end() ? industry->second : std::string()});
@@ -147,8 +154,9 @@ void InstallStockInfoPages(HttpServer& server, Market& market) {
         reply.body = "<html><head><meta charset=\"gbk\"><title>" + stock->name + " " + stock->codeText +
                      "</title></head><body style=\"background:#000;color:#ddd;font-size:14px\">"
                      "<h3 style=\"color:#ff0\">" +
-                     stock->name + " (" + stock->codeText + ")</h3><p>所属行业: " + IndustryOf(market, *stock) +
-                     "</p><table>" + figures + "</table></body></html>";
+                     stock->name + " (" + stock->codeText +
+                     ")</h3><p>所属行业: " + IndustryOf(market, *stock) + "</p><table>" + figures +
+                     "</table></body></html>";
         return reply;
     });
 }
