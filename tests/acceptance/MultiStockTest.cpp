@@ -1,6 +1,7 @@
 // The multi-stock page as a person opens it: Ctrl+M on the quote table shows the table's stocks
 // in nine small intraday charts, each with its name and the price the server has; Page Down shows
-// the next nine; a double-click on a chart opens that stock on the main quote page.
+// the next nine; 16图 chosen in the settings lays out sixteen; a double-click on a chart opens that
+// stock on the main quote page.
 
 #include "tests/acceptance/Harness.h"
 
@@ -20,6 +21,7 @@ namespace {
 constexpr int kMultiStockPageId = 14;
 constexpr int kMainQuotePageId = 3;
 constexpr int kTiles = 9;
+constexpr int kSettingsSixteenId = 1007;  // the settings' 16图
 
 struct Listed {
     std::string name;   // UTF-8
@@ -64,10 +66,10 @@ TEST_P(Acceptance, MultiStockShowsTheTablesStocksPagesAndOpensOne) {
     Window multi;
     ASSERT_TRUE(WaitFor([&] { return bool(multi = page(kMultiStockPageId)); }));
     // Every tile of a page of the table's stocks shows its name and its price.
-    auto tilesShow = [&](size_t first, std::string& missing) {
+    auto tilesShow = [&](size_t first, std::string& missing, size_t tiles = kTiles) {
         const std::vector<DrawnText> texts = Drawn(multi);
         missing.clear();
-        for (size_t i = first; i < first + kTiles; ++i) {
+        for (size_t i = first; i < first + tiles; ++i) {
             const Listed& stock = listed[codes[i]];
             bool name = false, price = false;
             for (const DrawnText& t : texts) {
@@ -79,8 +81,8 @@ TEST_P(Acceptance, MultiStockShowsTheTablesStocksPagesAndOpensOne) {
         return missing.empty();
     };
     // And its chart, once its minutes came (each chart says when it first draws them).
-    auto chartsDrawn = [&](size_t first, size_t mark) {
-        for (size_t i = first; i < first + kTiles; ++i)
+    auto chartsDrawn = [&](size_t first, size_t mark, size_t tiles = kTiles) {
+        for (size_t i = first; i < first + tiles; ++i)
             if (!TraceHas("intraday chart: " + codes[i] + " drawn with", mark)) return false;
         return true;
     };
@@ -100,9 +102,42 @@ TEST_P(Acceptance, MultiStockShowsTheTablesStocksPagesAndOpensOne) {
     ASSERT_TRUE(Idle());
     Png(frame, "multi_stock_second_page");
 
-    // A double-click on the middle tile (the fifth of the page): its stock on the main quote page.
-    const std::string& chosen = codes[kTiles + 4];
-    DoubleClick(multi, multi.rect.Width() / 2, multi.rect.Height() / 2);
+    // 系统 → 系统设置, 16图, 确定: sixteen tiles from the first stock, the page that holds the
+    // selected one (the tenth).
+    ASSERT_GE(codes.size(), 16u);
+    ASSERT_TRUE(OpenMenuBar(U8(u8"系统")) && ChooseMenuItem(U8(u8"系统设置")));
+    Window settings;
+    ASSERT_TRUE(WaitFor([&] { return bool(settings = TopLevel(U8(u8"系统参数"))) && settings.visible; }));
+    // Its tab 常用参数 holds the tile count.
+    const Window tabs = Child(settings, "SysTabControl32");
+    ASSERT_TRUE(tabs);
+    DrawnText common;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const DrawnText& t : Drawn(tabs))
+            if (t.text == U8(u8"常用参数")) common = t;
+        return !common.text.empty();
+    })) << DrawnJoined(tabs);
+    int tabX = 0, tabY = 0;
+    ASSERT_TRUE(ClientPointOf(tabs, common, tabX, tabY));
+    Click(tabs, tabX + 4, tabY + 4);
+    Window sixteen;
+    ASSERT_TRUE(WaitFor(
+        [&] { return bool(sixteen = Child(settings, "Button", kSettingsSixteenId)) && sixteen.visible; }));
+    ClickCentre(sixteen);
+    ASSERT_TRUE(Idle());
+    const size_t relaid = TraceMark();
+    ClickCentre(Child(settings, "Button", 1));
+    ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"系统参数")); }));
+    ASSERT_TRUE(WaitFor([&] { return tilesShow(0, missing, 16); }))
+        << missing << DrawnJoined(multi).substr(0, 800);
+    ASSERT_TRUE(WaitFor([&] { return chartsDrawn(0, relaid, 16); }));
+    ASSERT_TRUE(Idle());
+    Png(frame, "multi_stock_sixteen");
+
+    // A double-click on the sixth tile (second row, second column): its stock on the main quote
+    // page.
+    const std::string& chosen = codes[5];
+    DoubleClick(multi, multi.rect.Width() * 3 / 8, multi.rect.Height() * 3 / 8);
     Window main;
     ASSERT_TRUE(WaitFor([&] { return bool(main = page(kMainQuotePageId)); }));
     ASSERT_TRUE(WaitFor([&] {
