@@ -28,6 +28,7 @@
 #include "outside/rankboard/SortGridView.h"
 #include "outside/ratingboard/StarView.h"
 #include "outside/tileview/MultiStockView.h"
+#include "outside/worthscope/ValueRaderView.h"
 
 namespace mktdesk {
 
@@ -85,6 +86,8 @@ void RegisterBuiltPages() {
     pricegrid::SetMultiStockCalls({[](CPanelView* page, CGroup& group) {
         if (auto* multi = dynamic_cast<CMultiStockView*>(page)) multi->SetGroup(group);
     }});
+    // The value radar of the current stock (view type 14).
+    shellhost::RegisterPageClass("CValueRaderView", [] { return new CValueRaderView; });
     InstallChartViewMakers();
     InstallChartMineData();
 }

@@ -34,11 +34,9 @@ constexpr LONG kIndex = 1;       // the Shanghai composite
 // The outside libraries' classes whose views other work is still building: each is a stand-in
 // page until its view lands, and its row goes then.
 const std::set<std::string> kStillBuilding = {
-    "CSortGridView",         "CStarView",          "CMarketMonitorMng",     "CBlockBarView",
-    "CBlockRoundView",       "CL2QuoteView",       "CL2TickView",           "CL2QueueOrderView",
-    "CL2EachOrderView",      "CL1QuoteViewG",      "CSBarViewG",            "CFundsStatView",
-    "CInduStatView",         "CFundsStatCoreMngView", "CRtimeHqBroadCastView", "CStockFinanceAnalView",
-    "CDynamicValueView",     "CValueRaderView",
+    "CSortGridView",    "CStarView",     "CMarketMonitorMng", "CBlockBarView",
+    "CBlockRoundView",  "CL2QuoteView",  "CL2TickView",       "CL2QueueOrderView",
+    "CL2EachOrderView", "CL1QuoteViewG", "CSBarViewG",
 };
 
 // Where a stand-in was met, by the class it stands for.
@@ -60,7 +58,8 @@ void NoteWindows(Found& found) {
         Found* found;
         static BOOL CALLBACK Child(HWND hwnd, LPARAM self) {
             auto* walk = reinterpret_cast<Walk*>(self);
-            Note(*walk->found, dynamic_cast<CPanelView*>(CWnd::FromHandlePermanent(hwnd)), "a window of the terminal");
+            Note(*walk->found, dynamic_cast<CPanelView*>(CWnd::FromHandlePermanent(hwnd)),
+                 "a window of the terminal");
             return TRUE;
         }
         static BOOL CALLBACK Top(HWND hwnd, LPARAM self) {
@@ -120,7 +119,8 @@ protected:
             CL2QueueMoudle* tabs = queue->Module();
             for (int panel = 0; panel < CL2QueueMoudle::kPanelCount; ++panel) {
                 tabs->SwitchPanel(panel);
-                Note(found, tabs->m_pPanels[panel].get(), "queue column tab " + std::to_string(panel) + ", " + at);
+                Note(found, tabs->m_pPanels[panel].get(),
+                     "queue column tab " + std::to_string(panel) + ", " + at);
             }
         }
         // The extended strip makes its panes with the page; F5 shows the strip of the K-line chart.

@@ -7,6 +7,8 @@
 #include "src/newsmarks/MinePanels.h"
 #include "src/chipdist/CostMngView.h"
 #include "src/appstate/GlobalState.h"
+#include "outside/capflowbase/CapflowBase.h"
+#include "outside/worthscope/WorthPanels.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/infodoc/TxtView.h"
@@ -173,6 +175,10 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CSMAnalysisMng*>(pane)) return "CSMAnalysisMng";
     if (dynamic_cast<CStockThemeView*>(pane)) return "CStockThemeView";
     if (dynamic_cast<CommonViewerView*>(pane)) return "CommonViewerView";
+    if (dynamic_cast<CRtimeHqBroadCastView*>(pane)) return "CRtimeHqBroadCastView";
+    if (dynamic_cast<CFundsStatCoreMngView*>(pane)) return "CFundsStatCoreMngView";
+    if (dynamic_cast<CStockFinanceAnalView*>(pane)) return "CStockFinanceAnalView";
+    if (dynamic_cast<CDynamicValueView*>(pane)) return "CDynamicValueView";
     return "?";
 }
 
