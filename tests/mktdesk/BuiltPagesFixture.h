@@ -82,12 +82,7 @@ protected:
     void TearDown() override {
         server.Stop();
         ChildViewTest::TearDown();
-        for (const char* name :
-             {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
-              "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView", "CHisQuotesView",
-              "CMainHQView", "CLayoutView", "CQuanJIngView", "CYiJianXuanGu", "CSortGridView", "CStarView",
-              "CommonViewerView", "CMultiStockView"})
-            shellhost::UnregisterPageClass(name);
+        UnregisterBuiltPages();
         pricegrid::SetRankingChartFactory(nullptr);
         CHisChartModule::s_fnMineData = nullptr;
         pricegrid::SetMainQuotePageCalls({});

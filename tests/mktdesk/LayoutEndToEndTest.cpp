@@ -237,11 +237,7 @@ protected:
         fs::remove(std::string(LayoutPath().GetString()));
         fs::remove(testsupport::ProgramFolder() / "config_custom.ini");
         CLayoutView::reread_intra_swith_type();
-        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
-                                 "CDayView", "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng",
-                                 "CGroupStatView", "CHisQuotesView", "CMainHQView", "CLayoutView",
-                                 "CSortGridView", "CStarView", "CommonViewerView", "CMultiStockView"})
-            shellhost::UnregisterPageClass(name);
+        UnregisterBuiltPages();
         pricegrid::SetMultiStockCalls({});
         pricegrid::SetRankingChartFactory(nullptr);
         CHisChartModule::s_fnMineData = nullptr;
