@@ -34,9 +34,8 @@ constexpr LONG kIndex = 1;       // the Shanghai composite
 // The outside libraries' classes whose views other work is still building: each is a stand-in
 // page until its view lands, and its row goes then.
 const std::set<std::string> kStillBuilding = {
-    "CSortGridView",    "CStarView",     "CMarketMonitorMng", "CBlockBarView",
-    "CBlockRoundView",  "CL2QuoteView",  "CL2TickView",       "CL2QueueOrderView",
-    "CL2EachOrderView", "CL1QuoteViewG", "CSBarViewG",
+    "CSortGridView",     "CStarView",        "CL2QuoteView",  "CL2TickView",
+    "CL2QueueOrderView", "CL2EachOrderView", "CL1QuoteViewG", "CSBarViewG",
 };
 
 // Where a stand-in was met, by the class it stands for.

@@ -27,6 +27,7 @@
 #include "src/spotintraday/OLQuotesG.h"
 #include "src/stockdb/Stock.h"
 #include "outside/genericpane/CommonViewerView.h"
+#include "outside/sectorwatch/BlockViews.h"
 
 #include "platform/controls/Menu.h"
 #include "platform/core/Profile.h"
@@ -175,6 +176,8 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CSMAnalysisMng*>(pane)) return "CSMAnalysisMng";
     if (dynamic_cast<CStockThemeView*>(pane)) return "CStockThemeView";
     if (dynamic_cast<CommonViewerView*>(pane)) return "CommonViewerView";
+    if (dynamic_cast<CBlockBarView*>(pane)) return "CBlockBarView";
+    if (dynamic_cast<CBlockRoundView*>(pane)) return "CBlockRoundView";
     if (dynamic_cast<CRtimeHqBroadCastView*>(pane)) return "CRtimeHqBroadCastView";
     if (dynamic_cast<CFundsStatCoreMngView*>(pane)) return "CFundsStatCoreMngView";
     if (dynamic_cast<CStockFinanceAnalView*>(pane)) return "CStockFinanceAnalView";

@@ -4,10 +4,8 @@
 
 #include "outside/auxfeed/AuxfeedPanels.h"
 #include "outside/depthpanels/DepthPanels.h"
-#include "outside/tapewatch/TapeWatch.h"
 #include "outside/rankboard/SortGridView.h"
 #include "outside/ratingboard/StarView.h"
-#include "outside/sectorwatch/BlockViews.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/newsmarks/MinePanels.h"
@@ -38,11 +36,8 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         {[] { return new CL2EachOrderView; }, "CL2EachOrderView", "depthpanels"},
         {[] { return new CL1QuoteViewG; }, "CL1QuoteViewG", "auxfeed"},
         {[] { return new CSBarViewG; }, "CSBarViewG", "auxfeed"},
-        {[] { return new CMarketMonitorMng; }, "CMarketMonitorMng", "tapewatch"},
         {[] { return new CSortGridView; }, "CSortGridView", "rankboard"},
         {[] { return new CStarView; }, "CStarView", "ratingboard"},
-        {[] { return new CBlockBarView; }, "CBlockBarView", "sectorwatch"},
-        {[] { return new CBlockRoundView; }, "CBlockRoundView", "sectorwatch"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CPlaceholderPage> page(c.make());

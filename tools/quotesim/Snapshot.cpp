@@ -250,6 +250,8 @@ float SnapshotValue(const SimStock& s, int16_t field) {
             return static_cast<float>(s.volume);
         case 6:
             return static_cast<float>(s.amount);
+        case 7:  // the time of the last trade, hhmmss (0 before the first)
+            return s.metals ? 0.0f : static_cast<float>(LastTradeTime(s, s.today, s.tape));
         case 48:  // the last trade's volume
             return static_cast<float>(WireVolume(s, static_cast<double>(s.tape.lastTradeLots)));
         case 51:  // inner (sell-side) volume: part of the day's volume

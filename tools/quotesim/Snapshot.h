@@ -36,7 +36,8 @@ constexpr uint16_t kSnapshotType = 2004;
 // The type bits of a code, as the terminal's stock table gives them (0 Shanghai, 1 Shenzhen).
 uint32_t SnapshotTypeBits(const SimStock& stock);
 // The value of a field id 0-199 for a stock, the one definition both the snapshot and the
-// field-value replies use: the prices, volume and amount as the market holds them, the order
+// field-value replies use: the prices, volume and amount as the market holds them, the time of
+// the last trade (field 7, hhmmss), the order
 // book around the last price, fields derived from them (inner and outer volume, volume ratio,
 // order imbalance, five-minute rise, turnover, price-earnings ratio over the company's trailing
 // earnings (Company.h), the stock pool's long/short state and pattern stage, the day's fund flow
