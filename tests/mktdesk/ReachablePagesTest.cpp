@@ -33,10 +33,7 @@ constexpr LONG kIndex = 1;       // the Shanghai composite
 
 // The outside libraries' classes whose views other work is still building: each is a stand-in
 // page until its view lands, and its row goes then.
-const std::set<std::string> kStillBuilding = {
-    "CSortGridView",     "CStarView",        "CL2QuoteView",  "CL2TickView",
-    "CL2QueueOrderView", "CL2EachOrderView", "CL1QuoteViewG", "CSBarViewG",
-};
+const std::set<std::string> kStillBuilding = {"CSortGridView", "CStarView"};
 
 // Where a stand-in was met, by the class it stands for.
 using Found = std::map<std::string, std::string>;

@@ -20,6 +20,7 @@
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/LevelTwo.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/MarketTrades.h"
 #include "tools/quotesim/MetalsDayMinutes.h"
@@ -79,6 +80,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallZongHeRank(server, market);
     // The general data viewer's data sets (2160), answered again after every step.
     InstallDataSets(server, market);
+    // The level-2 panels' depth with queues (2301) and each order (2302), pushed after every step.
+    InstallLevelTwo(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
