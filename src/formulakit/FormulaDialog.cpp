@@ -551,6 +551,9 @@ void CFormulaDialog::OnOK() {
         if (g_MyGetIndicator(added->m_strName, added->m_MainType) == added) indicator.release();
         CloseEditor();
     }
+    // The confirmed formula is on disk at once: the user file is not left to the program's exit,
+    // which a crash would skip.
+    g_MySaveIndicator();
     WipeSecrets();
     EndDialog(IDOK);
 }
