@@ -36,6 +36,7 @@
 #include "outside/capflowbase/CapflowBase.h"
 #include "outside/depthpanels/DepthPanels.h"
 #include "outside/genericpane/CommonViewerView.h"
+#include "outside/tileview/MultiStockView.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "outside/rankboard/SortGridView.h"
 #include "outside/ratingboard/StarView.h"
@@ -78,7 +79,7 @@ const std::map<std::string, std::optional<Made>>& FactoryClasses() {
         {"CWebPageMngCtrlEx", Exactly<CWebPageMngCtrlEx>("CWebPageMngCtrlEx")},
         {"CSortGridView", Exactly<CSortGridView>("CSortGridView")},
         {"CMainHQView", Exactly<CMainHQView>("CMainHQView")},
-        {"CMultiStockView", std::nullopt},
+        {"CMultiStockView", Exactly<CMultiStockView>("CMultiStockView")},
         {"CTxtView", Exactly<CTxtView>("CTxtView")},
         {"CBargainView", Exactly<CBargainView>("CBargainView")},
         {"CBarPVView", Exactly<CBarPVView>("CBarPVView")},

@@ -145,13 +145,9 @@ protected:
         mktdesk::g_bQuoteInitialDataReceived = false;
         g_MyHQType = m_savedHQType;
         g_MySysVerType = m_savedEdition;
-        for (const char* name :
-             {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
-              "CTxtView", "CSMAnalysisMng", "CGroupStatView", "CLayoutView", "CMainHQView", "CWebPageMngCtrl",
-              "CWebPageMngCtrlEx", "CHisQuotesView", "CQuanJIngView", "CYiJianXuanGu", "CSortGridView",
-              "CStarView", "CommonViewerView"})
-            shellhost::UnregisterPageClass(name);
+        childviewtest::UnregisterBuiltPages();
         pricegrid::SetMainQuotePageCalls({});
+        pricegrid::SetMultiStockCalls({});
         quotepanels::SetMainPageSetGroupHook(nullptr);
         CHisChartModule::s_fnMineData = nullptr;
         quoteviews::g_pMainHQChartMaker = nullptr;
@@ -159,6 +155,10 @@ protected:
         quoteviews::g_pMainHQTopBarMaker = nullptr;
         COLQuotes::s_pPageOf = nullptr;
         std::filesystem::remove(testsupport::ProgramFolder() / "config_custom.ini");
+        // The pages write their chart sizes and chart settings back as they go: the next test
+        // starts from the program's defaults.
+        for (const char* name : {"config_hq.ini", "config_HisQuotes.ini"})
+            std::filesystem::remove(testsupport::ProgramFolder() / name);
         std::filesystem::remove_all(DrawingsFolder());
         g_MyRemoveIndicators();
         std::copy(std::begin(m_savedColours), std::end(m_savedColours), std::begin(g_MyUiColor));

@@ -181,6 +181,7 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CCostMngView*>(pane)) return "CCostMngView";
     if (dynamic_cast<CSMAnalysisMng*>(pane)) return "CSMAnalysisMng";
     if (dynamic_cast<CStockThemeView*>(pane)) return "CStockThemeView";
+    if (dynamic_cast<CommonViewerView*>(pane)) return "CommonViewerView";
     if (dynamic_cast<CL2QuoteView*>(pane)) return "CL2QuoteView";
     if (dynamic_cast<CL2TickView*>(pane)) return "CL2TickView";
     if (dynamic_cast<CL2QueueOrderView*>(pane)) return "CL2QueueOrderView";

@@ -1,8 +1,7 @@
-// The panels of libraries still to come, made as placeholder panels: what each names itself,
-// the records of their own operations and of the panel-view protocol, and a picture.
+// The placeholder panel: the records of its own operations and of the panel-view protocol, and
+// a picture.
 #include "SideTabsFixture.h"
 
-#include "outside/genericpane/CommonViewerView.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/newsmarks/MinePanels.h"
@@ -11,7 +10,6 @@
 
 #include "support/TestSupport.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,23 +18,6 @@ namespace {
 
 namespace hl = platform::display::headless;
 using Strings = std::vector<std::string>;
-
-TEST(Placeholders, EachNamesItsClassAndLibrary) {
-    struct Case {
-        std::function<CPlaceholderPage*()> make;
-        const char* className;
-        const char* library;
-    } cases[] = {
-        {[] { return new CommonViewerView(true); }, "CommonViewerView", "genericpane"},
-    };
-    for (const Case& c : cases) {
-        std::unique_ptr<CPlaceholderPage> page(c.make());
-        EXPECT_EQ(std::string(page->ClassName().GetString()), c.className);
-        EXPECT_EQ(std::string(page->Library().GetString()), c.library) << c.className;
-        EXPECT_FALSE(page->Title().IsEmpty()) << c.className;
-        EXPECT_EQ(page->ViewType(), -1) << c.className;
-    }
-}
 
 TEST(Placeholders, OwnOperationsAndTheProtocolAreRecorded) {
     CSMAnalysisMng holders;
