@@ -3,7 +3,7 @@
 // factory, each ranking code (81 to 89, 811, 812), each pane code of the custom layouts, and on the
 // main quote page, in both quote modes and for a share and an index, every side tab, every tab of
 // the level-2 queue column, the extended strip's panes and the metals column; then every window
-// the terminal holds. A class still being built elsewhere is listed in kStillBuilding.
+// the terminal holds.
 #include "BuiltPagesFixture.h"
 
 #include "src/appstate/CommandIds.h"
@@ -21,7 +21,6 @@
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 namespace {
@@ -30,10 +29,6 @@ using namespace childviewtest;
 
 constexpr LONG kShare = 600000;  // a Shanghai A share of the simulated market
 constexpr LONG kIndex = 1;       // the Shanghai composite
-
-// The outside libraries' classes whose views other work is still building: each is a stand-in
-// page until its view lands, and its row goes then.
-const std::set<std::string> kStillBuilding = {"CSortGridView", "CStarView"};
 
 // Where a stand-in was met, by the class it stands for.
 using Found = std::map<std::string, std::string>;
@@ -69,8 +64,7 @@ void NoteWindows(Found& found) {
 
 std::string Describe(const Found& found) {
     std::string text;
-    for (const auto& [cls, where] : found)
-        if (!kStillBuilding.count(cls)) text += cls + " (" + where + "); ";
+    for (const auto& [cls, where] : found) text += cls + " (" + where + "); ";
     return text;
 }
 
