@@ -155,10 +155,6 @@ protected:
         quoteviews::g_pMainHQTopBarMaker = nullptr;
         COLQuotes::s_pPageOf = nullptr;
         std::filesystem::remove(testsupport::ProgramFolder() / "config_custom.ini");
-        // The pages write their chart sizes and chart settings back as they go: the next test
-        // starts from the program's defaults.
-        for (const char* name : {"config_hq.ini", "config_HisQuotes.ini"})
-            std::filesystem::remove(testsupport::ProgramFolder() / name);
         std::filesystem::remove_all(DrawingsFolder());
         g_MyRemoveIndicators();
         std::copy(std::begin(m_savedColours), std::end(m_savedColours), std::begin(g_MyUiColor));
