@@ -228,6 +228,7 @@ void CFormulaManagerDialog::OnDelete() {
             g_MyIndicatorArray.RemoveAt(k);
             m_tree.DeleteItem(item);
             formulakit::RetireIndicator(candidate);
+            formulakit::SaveUserIndicatorsOrSay(GetSafeHwnd());
             return;
         }
     }
@@ -289,5 +290,6 @@ void CFormulaManagerDialog::OnImportFormula() {
         const int index = g_MyAddIndicator(added);
         if (index >= 0 && g_MyIndicatorArray[index] == added) record.release();
     }
+    formulakit::SaveUserIndicatorsOrSay(GetSafeHwnd());
     FullFormulaCurTab(0, -1);
 }

@@ -161,7 +161,10 @@ COLQuotes::~COLQuotes() {
 }
 
 void COLQuotes::Init() {
-    if (m_bSettingsOwner) ReadSettings();
+    if (m_bSettingsOwner) {
+        ReadSettings();
+        m_lastSettings = SettingsValues();
+    }
     LoadTool();
 }
 
@@ -199,7 +202,19 @@ void COLQuotes::ReadSettings() {
     }
 }
 
+std::vector<LONG> COLQuotes::SettingsValues() const {
+    std::vector<LONG> values = {*m_pDataType, m_nBasePriceType, m_nDays, m_nAxisType, m_nBidChart};
+    for (int i = 0; i < m_RefStocks.GetSize(); ++i) values.push_back(m_RefStocks.GetRefStockID(i));
+    return values;
+}
+
+void COLQuotes::KeepSettings() {
+    if (!m_bSettingsOwner || !g_MyWinApp) return;
+    if (SettingsValues() != m_lastSettings) WriteSettings();
+}
+
 void COLQuotes::WriteSettings() {
+    m_lastSettings = SettingsValues();
     const CINIOperater ini(intraday::SettingsFilePath());
     ini.WriteInt(intraday::kSection, "ChartType", *m_pDataType);
     ini.WriteInt(intraday::kSection, "BASEPRICETYPE", m_nBasePriceType);
