@@ -611,7 +611,9 @@ BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<ProfileEntry>& en
 
 namespace {
 
-// One line (without its end) as an ini writer makes it.
+// One line (without its end) as a writer of text makes it: GBK characters, no control character
+// but the tab. What the line says is the profile reader's business (a line without '=' is read
+// as a key of its own, as Windows does).
 bool SoundProfileLine(std::string_view line) {
     for (size_t i = 0; i < line.size(); ++i) {
         const auto c = static_cast<unsigned char>(line[i]);
@@ -622,14 +624,7 @@ bool SoundProfileLine(std::string_view line) {
             ++i;
         }
     }
-    size_t first = 0;
-    while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
-    if (first == line.size()) return true;
-    const char lead = line[first];
-    if (lead == ';' || lead == '#') return true;
-    if (lead == '[') return line.find(']', first) != std::string_view::npos;
-    const size_t equals = line.find('=', first);
-    return equals != std::string_view::npos && equals > first;
+    return true;
 }
 
 }  // namespace

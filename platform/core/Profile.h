@@ -55,11 +55,11 @@ using ProfileEntry = std::pair<std::string, std::string>;
 // (ERROR_INVALID_PARAMETER).
 BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<ProfileEntry>& entries, LPCSTR fileName);
 
-// Whether a profile's text is what an ini writer makes: lines of GBK text without control
-// characters (a tab aside), each blank, a comment (';' or '#'), a "[section]" or a "key=value"
-// with a key. A damaged file (random bytes, a cut multi-byte character, a binary blob) fails.
-// std::nullopt when every line is sound; otherwise the text of its sound lines only (line ends
-// as they were), from which the entries that can still be read are kept.
+// Whether a profile's text is text: lines of GBK characters without control characters (a tab
+// aside), as any writer of settings or text editor makes them. A damaged file (random bytes, a
+// cut multi-byte character, a binary blob) fails. std::nullopt when every line is sound;
+// otherwise the text of its sound lines only (line ends as they were), from which the entries
+// that can still be read are kept.
 std::optional<std::string> SoundProfileLines(std::string_view text);
 
 }  // namespace platform

@@ -48,7 +48,8 @@ CString DamagedFilesMessage(const std::vector<DamagedFile>& files, const char* c
     for (const DamagedFile& f : files) {
         CString one;
         if (f.keptAs.IsEmpty()) {
-            one.Format("文件 %s 已损坏，无法另存(程序目录不可写?)。", platform::ShownPath(f.path.GetString()).c_str());
+            one.Format("文件 %s 已损坏，无法另存(程序目录不可写?)。",
+                       platform::ShownPath(f.path.GetString()).c_str());
         } else {
             one.Format("文件 %s 已损坏，原文件已另存为 %s。", platform::ShownPath(f.path.GetString()).c_str(),
                        platform::ShownPath(f.keptAs.GetString()).c_str());

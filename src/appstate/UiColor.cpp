@@ -85,8 +85,9 @@ int LoadUIColorCounted(const char* name, DWORD* colours) {
     int damaged = 0;
     if (got >= 0) {
         std::memcpy(colours, bytes, static_cast<size_t>(got));
-        // A colour has a zero top byte; anything else is not one, whatever else it holds.
-        const int touched = std::min((got + 3) / 4, kDerivedFirstSlot);
+        // A colour has a zero top byte; anything else is not one, whatever else it holds. A slot
+        // the file only partly covers keeps the byte-wise mix it has always been given.
+        const int touched = std::min(got / 4, kDerivedFirstSlot);
         for (int slot = 0; slot < touched; ++slot) {
             if ((colours[slot] & 0xFF000000u) == 0) continue;
             colours[slot] = slot < kDefaultUiColors ? kDefaultPalette[slot] : kFallbackColour;

@@ -124,7 +124,8 @@ CString TestReport(int code, const CString& name, const std::string& wholeToken)
             detail.Format("%s超出数值范围(绝对值最大约3.4E38)\r\n", token.c_str());
             break;
         case -16:
-            detail.Format("函数或括号嵌套过深(%s层，最多%d层)，请把公式拆成几个语句\r\n", token.c_str(), kSynMaxNesting);
+            detail.Format("函数或括号嵌套过深(%s层，最多%d层)，请把公式拆成几个语句\r\n", token.c_str(),
+                          kSynMaxNesting);
             break;
         case -21:
             return head + "参数最小值应小于最大值!\r\n";

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace mktdesk {
@@ -246,10 +248,17 @@ int ReadStartupConfig(CWinApp* app) {
     if (!damaged.empty())
         notice = appstate::DamagedFilesMessage(damaged, "其中无法读取的设置已恢复为缺省值，其余设置保留。");
     if (const int wrong = appstate::LoadUIColorCounted(g_MyUIStyle, g_MyUiColor); wrong > 0) {
-        // The scheme file is left as it is: the colour page can save it whole again.
+        // The damaged scheme is kept aside and the colours now in use take its place.
+        const CString file = appstate::SchemeFile(g_MyUIStyle);
         CString scheme;
-        scheme.Format("配色方案文件 %s 已损坏，其中%d种颜色无法读取，已用缺省颜色代替。",
-                      platform::ShownPath(appstate::SchemeFile(g_MyUIStyle).GetString()).c_str(), wrong);
+        scheme.Format("配色方案文件 %s 已损坏，其中%d种颜色无法读取，已用缺省颜色代替",
+                      platform::ShownPath(file.GetString()).c_str(), wrong);
+        if (const std::optional<std::string> kept = platform::KeepFileAside(file)) {
+            g_MySaveUIColor(1, CString(g_MyUIStyle), g_MyUiColor);
+            scheme += "；原文件已另存为 ";
+            scheme += platform::ShownPath(*kept).c_str();
+        }
+        scheme += "。";
         if (!notice.IsEmpty()) notice += "\n";
         notice += scheme;
     }

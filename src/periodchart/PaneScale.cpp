@@ -1,7 +1,5 @@
 #include "src/periodchart/PaneScale.h"
 
-#include "src/formulakit/Indicator.h"
-
 #include "platform/core/CString.h"
 #include "platform/core/NumberCast.h"
 #include "platform/gdi/Dc.h"
@@ -16,10 +14,10 @@ namespace periodchart {
 
 namespace {
 
-// A value that can stand on a scale: finite and not the "no value" of the formulas (DRAWNULL, or
-// a result out of the number range).
+// A value that can stand on a scale: a finite one. (The formulas' "no value" is finite; the panes
+// that leave it out of their range test for it themselves.)
 bool OnScale(float v) {
-    return std::isfinite(v) && v > formulakit::kNoValue;
+    return std::isfinite(v);
 }
 
 }  // namespace

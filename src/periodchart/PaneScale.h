@@ -16,7 +16,8 @@ class CDC;
 
 namespace periodchart {
 
-// One range being widened: the first contribution replaces both ends, later ones widen.
+// One range being widened: the first contribution replaces both ends, later ones widen. A value
+// that is not finite is left out, so that the scale and its loops only ever see finite ends.
 struct Widen {
     float& max;
     float& min;

@@ -38,7 +38,8 @@ TEST_P(Acceptance, FormulasAndPaneChoicesSurviveALogoutAndAKill) {
         Key('F');
         KeyUp(keys::Control);
         Window manager;
-        if (!WaitFor([&] { return bool(manager = TopLevel(U8(u8"公式管理器"))) && manager.visible; })) return false;
+        if (!WaitFor([&] { return bool(manager = TopLevel(U8(u8"公式管理器"))) && manager.visible; }))
+            return false;
         const Window tree = Child(manager, "*", 1197);
         if (!tree) return false;
         Click(tree, 40, 8);

@@ -269,7 +269,8 @@ protected:
     // What a chart view draws when it draws itself whole: Up and Down (zoom in, zoom out) in turn,
     // recorded, until texts beginning with each of `heads` are among what it drew; the last
     // recording goes to `calls`.
-    bool DrawnWholeWith(const Window& view, const std::vector<std::string>& heads, std::vector<DrawnCall>& calls);
+    bool DrawnWholeWith(const Window& view, const std::vector<std::string>& heads,
+                        std::vector<DrawnCall>& calls);
     // A menu of the frame's menu bar (the button that draws the menu's caption), opened by a
     // click.
     bool OpenMenuBar(const std::string& title);

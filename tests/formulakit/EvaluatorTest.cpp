@@ -135,7 +135,8 @@ TEST_F(EvaluatorTest, ResultsBeyondTheNumberRangeAreNoValue) {
         SCOPED_TRACE(name);
         const LineResult r = m_bound.Calc(name);
         ASSERT_TRUE(r.valid);
-        for (int k = r.first; k < r.end; ++k) EXPECT_EQ(r.values[static_cast<size_t>(k)], formulakit::kNoValue) << k;
+        for (int k = r.first; k < r.end; ++k)
+            EXPECT_EQ(r.values[static_cast<size_t>(k)], formulakit::kNoValue) << k;
     }
     const LineResult back = m_bound.Calc("BACK");
     const LineResult plain = m_bound.Calc("PLAIN");

@@ -15,10 +15,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Path.h"
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace {
 
@@ -486,30 +483,6 @@ TEST_F(IndicatorFileTest, ADamagedUserFileIsKeptAsideAndTheNewWorkSavedInAFreshO
     }
 }
 
-// Takes away, for this thread, the administrator's right to read and write any file, so that
-// the permission bits decide as they do for a user (the tests may run as root).
-class WithoutFileOverride {
-public:
-    WithoutFileOverride() {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        m_ok = syscall(SYS_capget, &m_header, m_saved) == 0;
-        if (!m_ok) return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_ok = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~WithoutFileOverride() {
-        if (m_ok) syscall(SYS_capset, &m_header, m_saved);
-    }
-    WithoutFileOverride(const WithoutFileOverride&) = delete;
-    WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
-
-private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_ok = false;
-};
-
 TEST_F(IndicatorFileTest, AnUnreadableUserFileIsNamedKeptAsideAndTheNewWorkSaved) {
     std::unique_ptr<CIndicator> mine(NewIndicator("MINE", {{"X", "2"}}));
     const std::string good = Contain(FileBody({mine.get()}, 1));
@@ -517,7 +490,7 @@ TEST_F(IndicatorFileTest, AnUnreadableUserFileIsNamedKeptAsideAndTheNewWorkSaved
     WriteProgramFile(user, good);
     std::filesystem::permissions(Native(user), std::filesystem::perms::none);
     {
-        const WithoutFileOverride asUser;
+        const testsupport::WithoutFileOverride asUser;
         g_MyInitIndicator();
     }
     ASSERT_EQ(m_messages.size(), 1u);

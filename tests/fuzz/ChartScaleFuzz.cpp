@@ -106,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         float base = 0;
         float step = 0;
         periodchart::ScaleStep(hi, lo, rows, priceLadder, narrowRule, maxDivisions, base, step);
-        fuzz::Require(std::isfinite(base) && std::isfinite(step) && step >= 0, "the step and base are finite");
+        fuzz::Require(std::isfinite(base) && std::isfinite(step) && step >= 0,
+                      "the step and base are finite");
 
         float snapped = std::fabs(hi);
         if (std::isfinite(snapped)) {
@@ -127,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         grid.row = [&](float v) { return Row(v, hi, lo, plot); };
         grid.line = [&](int) { ++lines; };
         const int divisor = periodchart::DrawZeroGrid(&canvas.dc, grid);
-        fuzz::Require(divisor >= 0 && divisor <= 1000000000, "the labels' divisor is a power of ten an int holds");
+        fuzz::Require(divisor >= 0 && divisor <= 1000000000,
+                      "the labels' divisor is a power of ten an int holds");
         fuzz::Require(lines <= 2 * (rows + 1), "the zero grid draws at most its rows on either side");
 
         periodchart::PriceAxis axis(plot, Canvas::kWidth - 1, hi, lo, priceLadder, " ");

@@ -194,12 +194,14 @@ TEST_F(MyScrollInfoBarTest, TheConnectionMessageIsShownInWordsWhileTheSessionIsD
     bar->GetRadarStrip().GetWindowRect(&radar);
     bar->ScreenToClient(&radar);
     EXPECT_EQ(strip.right + 10, radar.left);
-    // The words are there: pixels of the message colour inside the strip.
+    // The words are there: pixels of the message's yellow (its smoothed edges near it) in the strip.
     int lit = 0;
     for (int x = strip.left; x < strip.right; ++x)
-        for (int y = strip.top; y < strip.bottom; ++y)
-            if (hl::ClientPixel(bar->GetSafeHwnd(), POINT{x, y}) == CMyScrollInfoBar::kMessageColor) ++lit;
-    EXPECT_GT(lit, 100);
+        for (int y = strip.top; y < strip.bottom; ++y) {
+            const COLORREF c = hl::ClientPixel(bar->GetSafeHwnd(), POINT{x, y});
+            if (GetRValue(c) > 180 && GetGValue(c) > 140 && GetBValue(c) < 90) ++lit;
+        }
+    EXPECT_GT(lit, 150);
     EXPECT_TRUE(hl::SaveWindowPng(frame.GetSafeHwnd(), PngFolder() + "/information_bar_reconnecting.png"));
 
     // Back on line: the strip goes and the ticker has its width again.

@@ -573,6 +573,8 @@ TEST_F(AfterDownDataDialogTest, NothingToDownloadAndServerOffEndWithTheirResult)
 // A second click within 200 ms of the first does nothing: the run it would have stopped goes on.
 TEST_F(AfterDownDataDialogTest, SecondClickWithinTheGapIsIgnored) {
     m_http.SetFault(DataServer::kPath, {.delayMs = 150});
+    for (CStock* stock : {m_sh, m_sz})
+        m_data.SetFile(stock->GetOptInfoFilePathRemote().GetString(), "optimised", 1700000000);
     RecordingDialog& dialog = Open();
     SelectTab(kOptTab);
     ListOnly(kOptTab, {m_sh, m_sz});
@@ -582,7 +584,7 @@ TEST_F(AfterDownDataDialogTest, SecondClickWithinTheGapIsIgnored) {
                        reinterpret_cast<LPARAM>(dialog.m_btnStart.m_hWnd));
     EXPECT_EQ(dialog.m_bDownloading, 1);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(LastText(), "下载完成. 共下载2个文件，成功0个。");
+    EXPECT_EQ(LastText(), "下载完成. 共下载2个文件，成功2个。");
 }
 
 // Stop waits for the file in hand, then the run reports how far it came; the button stays
