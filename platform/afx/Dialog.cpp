@@ -96,6 +96,10 @@ BOOL CDialog::CreateIndirect(const platform::ui::DialogTemplate* lpDialogTemplat
     if (!lpDialogTemplate) return FALSE;
     if (pParentWnd) m_pParentWnd = pParentWnd;
     HWND parent = SafeHwnd(pParentWnd);
+    // Without a parent a modeless dialog belongs to the main window, as the class library has
+    // it: it stays above the main window while the person works in either.
+    CWnd* main = AfxGetMainWnd();
+    if (!parent && !(lpDialogTemplate->style & WS_CHILD) && main != this) parent = SafeHwnd(main);
     if (!(lpDialogTemplate->style & WS_CHILD)) parent = platform::ui::DialogOwnerFor(parent);
     HINSTANCE lib =
         m_lpszTemplateName ? AfxFindResourceHandle(m_lpszTemplateName, RT_DIALOG) : AfxGetResourceHandle();

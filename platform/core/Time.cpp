@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,21 @@ std::tm GmtTm(time_t t) {
     std::tm tm{};
     if (!gmtime_r(&t, &tm)) tm = std::tm{};
     return tm;
+}
+
+std::tm ExchangeTm(time_t t) {
+    if (t > std::numeric_limits<time_t>::max() - kExchangeUtcOffset) return std::tm{};
+    std::tm tm = GmtTm(t + kExchangeUtcOffset);
+    tm.tm_isdst = 0;
+    return tm;
+}
+
+time_t ExchangeTimeOf(const std::tm& fields) {
+    std::tm copy = fields;
+    copy.tm_isdst = 0;
+    const time_t utc = timegm(&copy);
+    if (utc == -1) return -1;
+    return utc - kExchangeUtcOffset;
 }
 
 }  // namespace platform
@@ -248,6 +264,12 @@ void GetLocalTime(LPSYSTEMTIME time) {
     std::tm tm{};
     localtime_r(&now.tv_sec, &tm);
     TmToSystemTime(tm, static_cast<WORD>(now.tv_nsec / 1000000), *time);
+}
+
+void platform::GetExchangeTime(LPSYSTEMTIME time) {
+    if (!time) return;
+    timespec now = Now(CLOCK_REALTIME);
+    TmToSystemTime(ExchangeTm(now.tv_sec), static_cast<WORD>(now.tv_nsec / 1000000), *time);
 }
 
 void GetSystemTime(LPSYSTEMTIME time) {

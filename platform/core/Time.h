@@ -18,6 +18,19 @@ namespace platform {
 // Thread-safe local / UTC broken-down time of t (all fields 0 when t cannot be represented).
 std::tm LocalTm(time_t t);
 std::tm GmtTm(time_t t);
+
+// The markets' clock. Shanghai, Shenzhen and the precious-metals exchange keep China Standard
+// Time (UTC+8, no daylight saving), and every market time is read and written on it, whatever
+// zone the machine is set to; the machine's zone stays for the user's own times (file times,
+// logs).
+constexpr time_t kExchangeUtcOffset = 8 * 3600;
+// The exchange's broken-down time of an instant (all fields 0 when t cannot be represented).
+std::tm ExchangeTm(time_t t);
+// The instant of exchange calendar fields, normalised as mktime does (tm_isdst is ignored);
+// -1 when the fields cannot be represented.
+time_t ExchangeTimeOf(const std::tm& fields);
+// Now on the exchange's clock.
+void GetExchangeTime(LPSYSTEMTIME time);
 }  // namespace platform
 
 class CTimeSpan {

@@ -893,8 +893,12 @@ void GtkDisplay::TopLevelCreated(HWND hwnd) {
     DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
     DWORD exStyle = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
     HWND owner = GetWindow(hwnd, GW_OWNER);
+    // A dialog takes the keyboard and opens further windows over itself, with or without a
+    // caption: it is a managed window, so a window manager keeps what it opens above it and gives
+    // it the focus. Menus, lists, tips and pane pop-ups stay override-redirect pop-ups.
+    const bool activatableDialog = IsDialogWindow(hwnd) && !(exStyle & WS_EX_NOACTIVATE);
     tw->popup = (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION &&
-                (owner || (exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)));
+                (owner || (exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE))) && !activatableDialog;
     tw->ownedTool = owner && (exStyle & WS_EX_TOOLWINDOW);
     tw->window = gtk_window_new(tw->popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(tw->window);
@@ -903,8 +907,10 @@ void GtkDisplay::TopLevelCreated(HWND hwnd) {
     gtk_window_set_focus_on_map(window, FALSE);  // activation comes from the window layer
     if (exStyle & WS_EX_TOPMOST) gtk_window_set_keep_above(window, TRUE);
     if (exStyle & WS_EX_TOOLWINDOW) gtk_window_set_skip_taskbar_hint(window, TRUE);
-    if (TopWindow* o = owner ? s->Find(GetAncestor(owner, GA_ROOT)) : nullptr)
+    if (TopWindow* o = owner ? s->Find(GetAncestor(owner, GA_ROOT)) : nullptr) {
         gtk_window_set_transient_for(window, GTK_WINDOW(o->window));
+        if (activatableDialog) gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
+    }
     RECT r{};
     GetWindowRect(hwnd, &r);
     tw->rect = r;

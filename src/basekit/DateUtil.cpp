@@ -1,5 +1,7 @@
 #include "src/basekit/DateUtil.h"
 
+#include "platform/core/Time.h"
+
 #include <ctime>
 
 namespace util {
@@ -16,8 +18,8 @@ void AppendTwoDigits(std::string& out, int value) {
 std::string GetDate(const char* pattern, const int32_t* time) {
     if (!pattern) return {};
     const std::time_t when = time ? static_cast<std::time_t>(*time) : std::time(nullptr);
-    std::tm local{};
-    if (!localtime_r(&when, &local)) return {};
+    const std::tm local = platform::ExchangeTm(when);
+    if (local.tm_mday == 0) return {};
 
     std::string out;
     for (const char* p = pattern; *p; ++p) {

@@ -28,7 +28,7 @@ namespace condselect {
 
 LONG LocalToday() {
     SYSTEMTIME now{};
-    ::GetLocalTime(&now);
+    platform::GetExchangeTime(&now);
     return DateOf(now);
 }
 

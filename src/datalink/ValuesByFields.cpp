@@ -9,25 +9,47 @@
 
 namespace datalink {
 
+namespace {
+
+// Writes the field count and the ids after `at` bytes already in body.
+void PutFields(std::string& body, int at, const int16_t* fields, int count) {
+    const int16_t n = static_cast<int16_t>(count);
+    at += g_MyInt2Buf(body.data() + at, &n, 2);
+    for (int i = 0; i < count; ++i) at += g_MyInt2Buf(body.data() + at, &fields[i], 2);
+}
+
+}  // namespace
+
 std::string ValuesByFieldsBody(const int16_t* fields, int count) {
     std::string body(3 + 2 * static_cast<size_t>(count), '\0');
     body[0] = static_cast<char>(kValuesByFieldsSelector);
-    const int16_t n = static_cast<int16_t>(count);
-    int at = 1 + g_MyInt2Buf(body.data() + 1, &n, 2);
-    for (int i = 0; i < count; ++i) at += g_MyInt2Buf(body.data() + at, &fields[i], 2);
+    PutFields(body, 1, fields, count);
     return body;
 }
 
-std::optional<ValuesByFieldsPage> ReadValuesByFieldsReply(const char* body, size_t length,
-                                                          const int16_t* storeFields, int fieldCount) {
+std::string LiveValuesBody(uint32_t typeMask, const int16_t* fields, int count) {
+    std::string body(7 + 2 * static_cast<size_t>(count), '\0');
+    body[0] = static_cast<char>(kLiveValuesSelector);
+    g_MyInt2Buf(body.data() + 1, &typeMask, 4);
+    PutFields(body, 5, fields, count);
+    return body;
+}
+
+uint32_t ValuesByFieldsWord(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+           static_cast<uint32_t>(b[2]) << 8 | b[3];
+}
+
+std::optional<ValuesByFieldsPage> CheckValuesByFieldsHead(const char* body, size_t length, int fieldCount) {
     platform::ByteReader r(body, length, platform::ByteOrder::Big);
-    uint8_t unused = 0;
+    uint8_t kind = 0;
     uint16_t total = 0, first = 0, count = 0, fields = 0;
-    if (!r.U8(unused) || !r.U16(total) || !r.U16(first) || !r.U16(count) || !r.U16(fields)) {
+    if (!r.U8(kind) || !r.U16(total) || !r.U16(first) || !r.U16(count) || !r.U16(fields)) {
         TRACE("datalink: 2118 reply shorter than its head (%zu bytes)\n", length);
         return std::nullopt;
     }
-    if (fields != fieldCount) {
+    if (fields != fieldCount || fieldCount < 1 || fieldCount > kMaxValuesByFieldsFields) {
         TRACE("datalink: 2118 reply with %u fields per row, not %d\n", fields, fieldCount);
         return std::nullopt;
     }
@@ -40,18 +62,19 @@ std::optional<ValuesByFieldsPage> ReadValuesByFieldsReply(const char* body, size
         TRACE("datalink: 2118 reply rows %u+%u of %u out of range\n", first, count, total);
         return std::nullopt;
     }
-    for (int i = 0; i < count; ++i) {
-        int32_t id = 0;
-        r.I32(id);
+    return ValuesByFieldsPage{total, first, count, kind == 1};
+}
+
+std::optional<ValuesByFieldsPage> ReadValuesByFieldsReply(const char* body, size_t length,
+                                                          const int16_t* storeFields, int fieldCount) {
+    return ReadValuesByFieldsRows(body, length, fieldCount, [&](int32_t id, const float* values) {
         CStock* stock = g_MyGetStock(id);
+        if (!stock) return;
         for (int f = 0; f < fieldCount; ++f) {
-            float value = 0;
-            r.F32(value);
             const int field = storeFields[f];
-            if (stock && field >= 0 && field < kStoredQuoteFields) stock->m_fValue[field] = value;
+            if (field >= 0 && field < kStoredQuoteFields) stock->m_fValue[field] = values[f];
         }
-    }
-    return ValuesByFieldsPage{total, first, count};
+    });
 }
 
 }  // namespace datalink

@@ -6,6 +6,7 @@
 
 #include "platform/afx/Wnd.h"
 #include "platform/core/NumberCast.h"
+#include "platform/core/Time.h"
 #include "platform/gdi/Dc.h"
 #include "platform/user/Input.h"
 
@@ -29,20 +30,17 @@ std::string NameOf(const ST_IndustryInfo& info) {
     return std::string(info.name, strnlen(info.name, sizeof info.name));
 }
 
-// The times of 9:30 and 13:00 on the local day of `time`; false when the day cannot be had.
+// The times of 9:30 and 13:00 on the exchange's day of `time`; false when the day cannot be had.
 bool SessionStarts(int64_t time, int64_t& morning, int64_t& afternoon) {
-    const time_t t = static_cast<time_t>(time);
-    tm day{};
-    if (!localtime_r(&t, &day) || day.tm_year < 0) return false;
+    tm day = platform::ExchangeTm(static_cast<time_t>(time));
+    if (day.tm_mday == 0 || day.tm_year < 0) return false;
     day.tm_sec = 0;
     day.tm_min = 30;
     day.tm_hour = 9;
-    day.tm_isdst = -1;
-    morning = mktime(&day);
+    morning = platform::ExchangeTimeOf(day);
     day.tm_min = 0;
     day.tm_hour = 13;
-    day.tm_isdst = -1;
-    afternoon = mktime(&day);
+    afternoon = platform::ExchangeTimeOf(day);
     return morning != -1 && afternoon != -1;
 }
 

@@ -1071,9 +1071,20 @@ void CMyChildView::ClearAllPageExceptShouYe() {
         if (HasLiveWindow(page)) page->DestroyWindow();
         delete page;
     }
+    // The bar starts afresh, but a page kept here keeps its tab (with its caption): a page
+    // without a tab could not be reached again.
+    std::vector<std::pair<CString, UINT>> keptTabs;
+    if (g_TabBar) {
+        for (int t = 0; t < g_TabBar->GetTabCount(); ++t) {
+            const TabInfo* tab = g_TabBar->GetTab(t);
+            if (FindPage(static_cast<PanelView_Type>(tab->nID)))
+                keptTabs.emplace_back(tab->strText, tab->nID);
+        }
+        g_TabBar->Init();
+        for (const auto& [text, id] : keptTabs) g_TabBar->ActivationTab(text, id);
+    }
     m_nViewType = -1;
     m_nPreViewType = -1;
-    if (g_TabBar) g_TabBar->Init();
     m_pCurView = nullptr;
     ActivePanelView(kAfterClearing, 1);
 }

@@ -216,7 +216,7 @@ int ReadStartupConfig(CWinApp* app) {
     }
 
     SYSTEMTIME now{};
-    GetLocalTime(&now);
+    platform::GetExchangeTime(&now);
     InterlockedExchange(&g_MySystemTime, now.wHour * 10000 + now.wMinute * 100 + now.wSecond);
     InterlockedExchange(&g_MySystemDate, now.wYear * 10000 + now.wMonth * 100 + now.wDay);
     CClockModule::SetSystemClock(g_MySystemDate, g_MySystemTime);

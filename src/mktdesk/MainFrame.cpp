@@ -352,6 +352,9 @@ void CMainFrame::BuildToolBar() {
     CMenu* features = menu.GetSubMenu(0);
     if (!features) return;
     bool opened = false;
+    // The start-up layout the child view opened as it was made stays the page shown: the first
+    // feature page opens beside it (its tab is there) but does not take its place.
+    const bool startLayout = m_pChildView->m_nViewType == kLayout;
     for (const TabConfigData& row : g_tabConfigData) {
         if (row.m_szFeatureID[0] == '\0') break;
         CMenu* sub = features->GetSubMenu(row.m_nMenuPos);
@@ -365,6 +368,7 @@ void CMainFrame::BuildToolBar() {
             m_pChildView->ActivePanelView(row.m_nViewType, 0);
         }
     }
+    if (startLayout && m_pChildView->m_nViewType != kLayout) m_pChildView->ActivePanelView(kLayout, 0);
 }
 
 void CMainFrame::BuildMenus() {

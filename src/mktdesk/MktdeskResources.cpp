@@ -47,7 +47,7 @@ platform::ui::MenuTemplate MainMenu() {
                       Item("分时成交\tF1", kCmdTicks), Item("日线明细\tF1", kCmdDayDetails),
                       Item("成交分布\tF2", kCmdVolumeByPrice), Item("画线工具\tAlt+F12", kCmdDrawingTools),
                       Item("叠加品种", kCmdOverlayStock), Sep(), Item("多股同列\tCtrl+M", kCmdMultiStock),
-                      Item("公司资讯\tF10", kCmdCompanyInfo), Item("历史回放\tF8", kCmdReplay),
+                      Item("公司资讯\tF10", kCmdCompanyInfo), Item("历史回放", kCmdReplay),
                       Item("下一页面\tCtrl+9", kCmdNextPage)}),
         Item("报价", {Item("行情报价", kCmdQuoteTable), Item("自选股", kCmdFavourites),
                       Item("加入自选股", kCmdAddToFavourites), Item("加入板块", kCmdAddToGroup),

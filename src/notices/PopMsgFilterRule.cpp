@@ -5,6 +5,7 @@
 
 #include "platform/core/FileSystem.h"
 #include "platform/core/Process.h"
+#include "platform/core/Time.h"
 
 #include <cstdio>
 #include <cstring>
@@ -61,14 +62,12 @@ time_t ReadDateTime(const char* text, time_t now) {
     parts.tm_hour = hour;
     parts.tm_min = minute;
     parts.tm_sec = second;
-    parts.tm_isdst = -1;
-    const time_t when = std::mktime(&parts);
+    const time_t when = platform::ExchangeTimeOf(parts);
     return when == static_cast<time_t>(-1) ? now : when;
 }
 
 std::string FormatDateTime(time_t when) {
-    std::tm parts{};
-    localtime_r(&when, &parts);
+    const std::tm parts = platform::ExchangeTm(when);
     char text[80];
     std::snprintf(text, sizeof text, "%d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
                   parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
@@ -145,12 +144,9 @@ bool CPopMsgFilterRule::load_recent() {
 }
 
 bool CPopMsgFilterRule::load_today() {
-    std::tm parts{};
-    const time_t now = notices::Now();
-    localtime_r(&now, &parts);
+    std::tm parts = platform::ExchangeTm(notices::Now());
     parts.tm_hour = parts.tm_min = parts.tm_sec = 0;
-    parts.tm_isdst = -1;
-    return Load(std::mktime(&parts));
+    return Load(platform::ExchangeTimeOf(parts));
 }
 
 bool CPopMsgFilterRule::Load(time_t since) {

@@ -12,6 +12,12 @@ void TakeReviewHolder(LONG stockId, CDataMng*& holder, LONG& holderStockId) {
     ReleaseReviewHolder(holder, holderStockId);
     holder = stock->RequestData(EM_DATA_REVIEW, EM_PERIOD_DAY);
     holderStockId = holder ? stockId : -1;
+    // The day's snapshots come from today's replay file when one was kept; otherwise the quote
+    // server sends them, and those of the rest of the day as it goes on. The page that makes the
+    // holder asks once; the pages that share it later read what came.
+    if (auto* review = dynamic_cast<CReviewData*>(holder);
+        review && review->m_nRef == 1 && review->m_nCount == 0)
+        review->GetData();
 }
 
 void ReleaseReviewHolder(CDataMng*& holder, LONG& holderStockId) {

@@ -11,7 +11,8 @@ class CDataMng;
 namespace panelbase {
 
 // When stock stockId exists: gives back the holder held (if any), then takes that stock's
-// replay holder (CStock::RequestData(5, 0)) into holder. Otherwise nothing changes.
+// replay holder (CStock::RequestData(5, 0)) into holder, asking the quote server for the day's
+// snapshots when the holder is new and no replay file filled it. Otherwise nothing changes.
 void TakeReviewHolder(LONG stockId, CDataMng*& holder, LONG& holderStockId);
 // Gives the holder back to its stock when that stock still holds it; holder becomes null.
 void ReleaseReviewHolder(CDataMng*& holder, LONG& holderStockId);

@@ -7,6 +7,7 @@
 #include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
 
+#include "platform/core/Time.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 
@@ -25,10 +26,7 @@ constexpr int kMetalsMarketA = 3;
 constexpr int kMetalsMarketB = 4;
 
 int CurrentYear() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_year + 1900;
+    return platform::ExchangeTm(std::time(nullptr)).tm_year + 1900;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "src/stockdb/UserDefMark.h"
 
 #include "platform/afx/Wnd.h"
+#include "platform/core/Time.h"
 #include "platform/core/ByteReader.h"
 #include "platform/core/Process.h"
 #include "platform/user/Window.h"
@@ -122,9 +123,8 @@ CGridField* CGridModule::GetField(int i) const {
 }
 
 BOOL CGridModule::is_today(uint32_t time) {
-    const std::time_t t = static_cast<std::time_t>(time);
-    std::tm local{};
-    if (!localtime_r(&t, &local)) return FALSE;
+    const std::tm local = platform::ExchangeTm(static_cast<std::time_t>(time));
+    if (local.tm_mday == 0) return FALSE;
     const long date = (local.tm_year + 1900) * 10000L + (local.tm_mon + 1) * 100L + local.tm_mday;
     return date == g_MyCurTradeDate;
 }

@@ -54,7 +54,8 @@ constexpr ColumnSpec kColumns[kRankColumns] = {
     {"持仓量", 80, Source::Field, rankfield::kOpenInterest, "%.0f", Tint::Grey, kGrey, 4},
     {"日增", 80, Source::Dash, rankfield::kOpenInterest, "--", Tint::Grey, kGrey, 4},
     {"昨结算", 80, Source::Field, rankfield::kPrevSettle, "%.3f", Tint::Grey, kGrey, 2},
-    {"金额", 80, Source::Field, rankfield::kAmount, "%.2f", Tint::Fixed, 0xFFFF00, 12},
+    // The day's amount runs to eleven and more digits: at 80 pixels its leading digits were cut.
+    {"金额", 120, Source::Field, rankfield::kAmount, "%.2f", Tint::Fixed, 0xFFFF00, 12},
     {"开盘", 80, Source::Field, rankfield::kOpen, "%.3f", Tint::Settle, 0, 7},
     {"最高", 80, Source::Field, rankfield::kHigh, "%.3f", Tint::Settle, 0, 8},
     {"最低", 80, Source::Field, rankfield::kLow, "%.3f", Tint::Settle, 0, 9},
@@ -279,6 +280,33 @@ bool grid_ctrl::fade_step() {
     for (int r = get_start_row(); r <= get_end_row() && r >= 0; ++r) visit(r);
     invalid();
     return lit;
+}
+
+namespace {
+
+CGJSDataSocket* Session() {
+    return g_MyChildView ? &g_MyChildView->m_GJSDataSocket : nullptr;
+}
+
+}  // namespace
+
+void grid_ctrl::on_draw(CDC* dc, const CRect& rect) {
+    mo_list::on_draw(dc, rect);
+    const CGJSDataSocket* session = Session();
+    if (!dc || (session && session->m_bConnected)) return;
+    for (size_t r = 1; r < rows.size(); ++r)
+        if (!rows[r].empty() && rows[r][1].stock_id != 0) return;  // rows of an earlier session stay readable
+    CFont* oldFont = nullptr;
+    if (SystemFont() && SystemFont()->GetSafeHandle()) oldFont = dc->SelectObject(SystemFont());
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(kGrey);
+    const CRect titles = cell_rect(0, 0);
+    const int top = titles.IsRectEmpty() ? rect.top + 24 : titles.bottom + 24;
+    CRect line(rect.left, top, rect.right, top + 20);
+    dc->DrawText(kNotConnected, -1, &line, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    line.OffsetRect(0, 22);
+    dc->DrawText(kHowToConnect, -1, &line, DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (oldFont) dc->SelectObject(oldFont);
 }
 
 void grid_ctrl::DrawItem(const mo_draw_item& item) {
@@ -557,14 +585,6 @@ void grid_view::MouseWheel(UINT nFlags, short zDelta, CPoint pt) {
     if (m_hWnd)
         SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(nFlags, static_cast<WORD>(zDelta)), MAKELPARAM(pt.x, pt.y));
 }
-
-namespace {
-
-CGJSDataSocket* Session() {
-    return g_MyChildView ? &g_MyChildView->m_GJSDataSocket : nullptr;
-}
-
-}  // namespace
 
 void grid_view::req_data(const req_params& params) {
     CGJSDataSocket* session = Session();

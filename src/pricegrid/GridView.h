@@ -39,6 +39,9 @@ constexpr COLORREF kDownColor = 0x65E339;
 constexpr COLORREF kFlash1 = 0x501A12;
 constexpr COLORREF kFlash2 = 0x2F1009;
 constexpr COLORREF kFlash3 = 0x1C0A05;
+// What the ranking says while the precious-metals session is not connected.
+constexpr const char* kNotConnected = "贵金属行情服务器未连接，排名暂无数据。";
+constexpr const char* kHowToConnect = "请选择菜单 系统 → 连接贵金属行情。";
 
 // The sort field number of a column (-1: column 0, which never sorts).
 int RankSortField(int col);
@@ -72,6 +75,9 @@ public:
     bool fade_step();
 
     bool process_message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    // The cells, and under the titles a notice while the precious-metals session is not
+    // connected and the ranking is empty (it stays empty until the session connects).
+    void on_draw(CDC* dc, const CRect& rect) override;
 
     std::vector<std::vector<cell_item_s>> rows;
     int rows_made = 0;

@@ -439,8 +439,13 @@ void CQuoteModule::DrawMetalsBoard(CDC* pDC, const CStock& stock) {
                     std::snprintf(buf, sizeof buf, "%s", cell.text);
                     break;
             }
+            // The numbers are padded to ten characters; right-aligned, the padding only pushes
+            // the leading digits out of the cell with a font wider than the one the widths were
+            // made for, so it is not drawn.
+            const char* shown = buf;
+            while (*shown == ' ') ++shown;
             pDC->SetTextColor(colour);
-            pDC->DrawText(buf, -1, &rc, DT_SINGLELINE | DT_VCENTER | align | DT_NOPREFIX);
+            pDC->DrawText(shown, -1, &rc, DT_SINGLELINE | DT_VCENTER | align | DT_NOPREFIX);
         }
     }
     pDC->SetBkMode(oldMode);

@@ -383,6 +383,11 @@ void CQuoteModule::Review(LONG lTime) {
             f.m_fPreClose = stock->GetValue(0);
             f.m_fValue = stock->GetValue(f.m_nFieldID);
         }
+    } else {
+        // A stock's board shows the replayed values as well: its cells were cleared when the
+        // replay began and would stay empty while the chart and the trades replay.
+        for (int i = 0; i < RequestCount(); ++i) SavePreviousLevel(i);
+        RefreshFromStockTable();
     }
     if (m_pOwner && m_pOwner->GetSafeHwnd()) {
         CClientDC dc(m_pOwner);

@@ -33,6 +33,9 @@ void CSBarView::ProcData(int nFlag) {
 int CSBarView::KeyDown(UINT nChar) {
     return m_pHosted ? m_pHosted->KeyDown(nChar) : 0;
 }
+void CSBarView::StartReview() {
+    m_pHosted->StartReview();
+}
 void CSBarView::Review(LONG lTime) {
     m_pHosted->Review(lTime);
 }

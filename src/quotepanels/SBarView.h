@@ -29,6 +29,8 @@ public:
     // The module reads its slot, then the whole window is repainted.
     void ProcData(int nFlag) override;
     int KeyDown(UINT nChar) override;
+    // The list replays with its page: StartReview and EndReview both reach the module.
+    void StartReview() override;
     void Review(LONG lTime) override;
     void EndReview() override;
     void ApplyConfig() override;

@@ -152,10 +152,14 @@ void CL1TabMoudle::Review(LONG lTime) {
 }
 
 void CL1TabMoudle::StartReview() {
-    if (m_nCurTab == 0) return;
-    m_nCurTab = 0;
-    m_wndTab.SetCurSel(0);
-    SwitchPanel();
+    if (m_nCurTab != 0) {
+        m_nCurTab = 0;
+        m_wndTab.SetCurSel(0);
+        SwitchPanel();
+    }
+    // The trades of tab 0 replay with the page: the panel leaves its live data for the day's
+    // snapshots (its EndReview, which this module passes on, brings them back).
+    if (m_pCurPanel) m_pCurPanel->StartReview();
 }
 
 int CL1TabMoudle::KeyDown(UINT nChar) {

@@ -11,6 +11,7 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/Profile.h"
 #include "platform/core/Thread.h"
+#include "platform/core/Time.h"
 #include "platform/net/HttpFile.h"
 #include "platform/net/InternetSession.h"
 #include "platform/user/MessageLoop.h"
@@ -40,12 +41,11 @@ CString& LastArticle() {
     return url;
 }
 
-// "%02d:%02d" of the local time of a 32-bit time; "" when it cannot be converted.
+// "%02d:%02d" of a 32-bit time on the exchange's clock; "" when it cannot be converted.
 CString LocalHourMinute(int32_t seconds) {
-    const time_t t = seconds;
-    std::tm local{};
+    const std::tm local = platform::ExchangeTm(seconds);
     CString text;
-    if (localtime_r(&t, &local)) text.Format("%02d:%02d", local.tm_hour, local.tm_min);
+    if (local.tm_mday) text.Format("%02d:%02d", local.tm_hour, local.tm_min);
     return text;
 }
 

@@ -139,7 +139,7 @@ LONG CStock::Min5Time2Day(LONGLONG time) {
     const LONGLONG d = time / 10000;
     if (d / 10000 != 0) return static_cast<LONG>(d + 20000000);  // yymmdd
     SYSTEMTIME now{};
-    GetLocalTime(&now);
+    platform::GetExchangeTime(&now);
     return static_cast<LONG>(d + static_cast<LONGLONG>(now.wYear) * 10000);  // mmdd: this year
 }
 

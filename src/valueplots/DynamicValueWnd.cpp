@@ -4,6 +4,7 @@
 #include "src/valueplots/ValueplotsResources.h"
 
 #include "platform/core/NumberCast.h"
+#include "platform/core/Time.h"
 #include "platform/gdi/Dc.h"
 #include "platform/user/Input.h"
 
@@ -19,12 +20,12 @@ namespace {
 
 constexpr double kNear = 0.001;
 
-// The local date of a record as year, month (1-12) and day; zeros when it cannot be converted.
+// The exchange's date of a record as year, month (1-12) and day; zeros when it cannot be
+// converted.
 void LocalDate(int64_t time, int* year, int* month, int* day) {
     *year = *month = *day = 0;
-    const time_t t = static_cast<time_t>(time);
-    struct tm local {};
-    if (!localtime_r(&t, &local)) return;
+    const struct tm local = platform::ExchangeTm(static_cast<time_t>(time));
+    if (local.tm_mday == 0) return;
     *year = local.tm_year + 1900;
     *month = local.tm_mon + 1;
     *day = local.tm_mday;

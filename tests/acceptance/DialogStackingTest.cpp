@@ -7,6 +7,13 @@
 // The smart selection dialog (Ctrl+T) is modeless: it stays above the main window while the main
 // window is used. The dialogs it opens are modal: its question before a run and the group chooser
 // of 选股入板块 come up above it, and while they show neither it nor the main window takes input.
+//
+// A window without a caption (the indicator parameter list of the K-line's pane menu) stacks as
+// the others do: the parameter box it opens comes up above it, and once that is closed the list
+// takes the keyboard again.
+//
+// Every scenario here also runs under a window manager (openbox), which stacks the windows as it
+// sees fit unless the program tells it who owns whom.
 
 #include "tests/acceptance/Harness.h"
 
@@ -26,7 +33,13 @@ int CentreY(const Rect& r) {
 
 }  // namespace
 
-TEST_P(Acceptance, AModalDialogFromADialogStaysAboveTheMainWindow) {
+// The stacking scenarios, on both displays and on GTK under a window manager.
+class Stacking : public Acceptance {};
+INSTANTIATE_TEST_SUITE_P(Displays, Stacking,
+                         ::testing::Values(Display::Headless, Display::Gtk, Display::GtkWindowManager),
+                         DisplayName);
+
+TEST_P(Stacking, AModalDialogFromADialogStaysAboveTheMainWindow) {
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(LogIn());
     const Window main = MainFrame();
@@ -83,7 +96,7 @@ TEST_P(Acceptance, AModalDialogFromADialogStaysAboveTheMainWindow) {
     EXPECT_TRUE(ExitProgram());
 }
 
-TEST_P(Acceptance, TheSmartSelectionDialogAndTheDialogsItOpensStayAboveTheMainWindow) {
+TEST_P(Stacking, TheSmartSelectionDialogAndTheDialogsItOpensStayAboveTheMainWindow) {
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(LogIn());
     const Window main = MainFrame();
@@ -154,6 +167,120 @@ TEST_P(Acceptance, TheSmartSelectionDialogAndTheDialogsItOpensStayAboveTheMainWi
     ASSERT_TRUE(Command("close " + dialog.handle).ok);
     ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"智能选股")).visible; }));
     EXPECT_TRUE(ExitProgram());
+}
+
+TEST_P(Stacking, TheParameterBoxOpensAboveTheCaptionlessParameterList) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(OpenFirstRowCharts(view));
+    Key(keys::F5);
+
+    // The K-line's volume pane, right-clicked below its title: 当前指标 → 调整指标参数.
+    DrawnText title;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const DrawnText& t : Drawn(ChildView()))
+            if (t.text.rfind("VOLUME", 0) == 0) {
+                title = t;
+                return true;
+            }
+        return false;
+    }));
+    const Window chart = ChildView();
+    int x = 0, y = 0;
+    ASSERT_TRUE(ClientPointOf(chart, title, x, y));
+    RightClick(chart, x + 10, y + 40);
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"当前指标")));
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"调整指标参数")));
+
+    // The list has no caption: it is the top-level window holding the parameter list.
+    Window list, rows;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Window& w : Windows()) {
+            if (!w.visible || !w.parent.empty()) continue;
+            if (Window l = Child(w, "SysListView32", 1011)) {
+                list = w;
+                rows = l;
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_TRUE(ShownOnTop(list));
+    Png(list, "parameter_list");
+
+    // The first row's current value, read under the list's titles.
+    auto firstRowValue = [&](int& rowY) {
+        const std::vector<DrawnText> texts = Drawn(rows);
+        int titleY = -1, valueX = -1;
+        for (const DrawnText& t : texts)
+            if (t.text == U8(u8"当前值")) {
+                titleY = t.y;
+                valueX = t.x;
+            }
+        rowY = -1;
+        std::string value;
+        for (const DrawnText& t : texts) {
+            if (t.y <= titleY + 4 || std::abs(t.x - valueX) > 30) continue;
+            if (rowY < 0 || t.y < rowY) {
+                rowY = t.y;
+                value = t.text;
+            }
+        }
+        return value;
+    };
+    int rowY = -1;
+    std::string before;
+    ASSERT_TRUE(WaitFor([&] { return !(before = firstRowValue(rowY)).empty(); })) << DrawnJoined(rows);
+    const std::string wanted = before == "7" ? "8" : "7";
+
+    // The first row, then 修改(E): the parameter box comes up above the list, which waits.
+    DrawnText rowText;
+    rowText.y = rowY;
+    rowText.x = rows.rect.left + 8;
+    for (const DrawnText& t : Drawn(rows))
+        if (t.y == rowY && t.x < rowText.x + 40) rowText = t;
+    int rx = 0, ry = 0;
+    ASSERT_TRUE(ClientPointOf(rows, rowText, rx, ry));
+    Click(rows, rx + 4, ry + 4);
+    ASSERT_TRUE(Idle());
+    ClickCentre(Child(list, "Button", 1007));
+    Window box;
+    ASSERT_TRUE(WaitFor([&] { return bool(box = TopLevel(U8(u8"修改参数"))) && box.visible; }));
+    EXPECT_TRUE(ShownOnTop(box));
+    Png(box, "parameter_box_over_list");
+    for (const Window& w : Windows()) {
+        if (w.handle == list.handle) {
+            EXPECT_FALSE(w.enabled);
+        }
+    }
+
+    // A new value typed into 当前值 and confirmed: the list is on top again and shows it.
+    const Window value = Child(box, "Edit", 1011);
+    ASSERT_TRUE(value);
+    ClickCentre(value);
+    Key(keys::End);
+    for (int i = 0; i < 6; ++i) Key(keys::Back);
+    Type(wanted);
+    // As a person does, 确认 once the box shows the new value.
+    ASSERT_TRUE(WaitFor([&] { return Child(box, "Edit", 1011).caption == wanted; }))
+        << Child(box, "Edit", 1011).caption;
+    ClickCentre(Child(box, "Button", 1));
+    ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"修改参数")); }));
+    EXPECT_TRUE(ShownOnTop(list));
+    EXPECT_TRUE(WaitFor([&] { return firstRowValue(rowY) == wanted; })) << DrawnJoined(rows);
+    Png(list, "parameter_list_after_box");
+
+    // The list takes the keyboard again: Escape closes it.
+    Key(keys::Escape);
+    EXPECT_TRUE(WaitFor([&] {
+        for (const Window& w : Windows())
+            if (w.handle == list.handle && w.visible) return false;
+        return true;
+    }));
+    EXPECT_TRUE(MainFrame().enabled);
+    KillProgram();
 }
 
 }  // namespace acceptance

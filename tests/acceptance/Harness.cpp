@@ -126,7 +126,14 @@ bool IsSixDigitCode(const std::string& text) {
 }  // namespace
 
 std::string DisplayName(const ::testing::TestParamInfo<Display>& info) {
-    return info.param == Display::Gtk ? "Gtk" : "Headless";
+    switch (info.param) {
+        case Display::Gtk:
+            return "Gtk";
+        case Display::GtkWindowManager:
+            return "GtkWindowManager";
+        default:
+            return "Headless";
+    }
 }
 
 // Every scenario (TEST_P of Acceptance, in any file of the suite) runs on both displays.
@@ -257,7 +264,79 @@ void Acceptance::SetUp() {
         if (gtktest::XvfbMissing()) GTEST_SKIP() << gtktest::Unavailable();
         ASSERT_EQ(gtktest::Unavailable(), "");
     }
+    if (HasWindowManager()) {
+        ASSERT_TRUE(StartWindowManager());
+    }
     servers = std::make_unique<Servers>();
+}
+
+bool Acceptance::StartWindowManager() {
+    static const char* const kOpenbox = "/usr/bin/openbox";
+    if (::access(kOpenbox, X_OK) != 0) {
+        ADD_FAILURE() << "openbox is not installed (scripts/deps installs it)";
+        return false;
+    }
+    // Windows keep exactly the rectangle the program gives them: no border around undecorated
+    // windows, no margins, and the program's own placement.
+    const fs::path folder = testsupport::MakeTempDir("openbox");
+    const fs::path config = folder / "rc.xml";
+    const fs::path output = folder / "openbox.log";
+    testsupport::WriteBytes(
+        config,
+        "<?xml version=\"1.0\"?>\n"
+        "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+        "  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>\n"
+        "  <theme><keepBorder>no</keepBorder><animateIconify>no</animateIconify></theme>\n"
+        "  <margins><top>0</top><bottom>0</bottom><left>0</left><right>0</right></margins>\n"
+        "  <desktops><number>1</number></desktops>\n"
+        "</openbox_config>\n");
+    const pid_t child = fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return false;
+    }
+    if (child == 0) {
+        const int log = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (log >= 0) {
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
+        }
+        execl(kOpenbox, kOpenbox, "--config-file", config.c_str(), "--sm-disable",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    m_windowManager = child;
+    // The manager has taken the screen once it names its check window on the root window.
+    int exitStatus = 0;
+    bool running = false;
+    for (int waited = 0; waited < 20000 && !running; waited += 20) {
+        if (waitpid(m_windowManager, &exitStatus, WNOHANG) == m_windowManager) {
+            m_windowManager = -1;
+            break;
+        }
+        running = gtktest::WindowManagerRuns();
+        if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!running || m_windowManager < 0) {
+        ADD_FAILURE() << "openbox did not take the screen (status " << exitStatus << "):\n"
+                      << testsupport::ReadBytes(output);
+        return false;
+    }
+    return true;
+}
+
+void Acceptance::StopWindowManager() {
+    if (m_windowManager < 0) return;
+    kill(m_windowManager, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 500 && waitpid(m_windowManager, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waitpid(m_windowManager, &status, WNOHANG) == 0) {
+        kill(m_windowManager, SIGKILL);
+        waitpid(m_windowManager, &status, 0);
+    }
+    m_windowManager = -1;
+    gtktest::ForgetWindowManager();
 }
 
 void Acceptance::TearDown() {
@@ -277,6 +356,7 @@ void Acceptance::TearDown() {
     if (m_channel >= 0) close(m_channel);
     m_channel = -1;
     if (servers) servers->Stop();
+    StopWindowManager();
 }
 
 void Acceptance::PrepareFolder() {
@@ -327,7 +407,10 @@ bool Acceptance::StartProgram() {
         setenv("MKTDESK_CONTROL", m_socket.c_str(), 1);
         setenv("MKTDESK_DEBUG", "1", 1);
         setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
-        setenv("TZ", "Asia/Shanghai", 1);
+        // The machine's zone is the test run's (China time unless a run chooses another): the
+        // program shows exchange time whatever it is.
+        const char* zone = std::getenv("TZ");
+        setenv("TZ", zone && *zone ? zone : "Asia/Shanghai", 1);
         for (const std::string& e : extraEnvironment) putenv(const_cast<char*>(e.c_str()));
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -892,6 +975,7 @@ void Acceptance::Key(unsigned vk) {
         Expect(Command("key " + std::to_string(vk)), "key");
         return;
     }
+    KeyboardOnActiveWindow();
     gtktest::FakeKeyPress(KeySymOf(vk));
 }
 
@@ -900,6 +984,7 @@ void Acceptance::KeyDown(unsigned vk) {
         Expect(Command("keydown " + std::to_string(vk)), "keydown");
         return;
     }
+    KeyboardOnActiveWindow();
     gtktest::FakeKey(KeySymOf(vk), true);
 }
 
@@ -909,6 +994,28 @@ void Acceptance::KeyUp(unsigned vk) {
         return;
     }
     gtktest::FakeKey(KeySymOf(vk), false);
+}
+
+void Acceptance::KeyboardOnActiveWindow() {
+    // A window manager hands the keyboard to a window a moment after it is shown or clicked; a
+    // person sees it take the keyboard (its caret) before typing. Without a manager the program
+    // routes the keys itself.
+    if (!HasWindowManager()) return;
+    WaitFor(
+        [&] {
+            const Answer focus = Command("focus");
+            const size_t blank = focus.value.find(' ');
+            if (!focus.ok || blank == std::string::npos) return false;
+            const std::string active = focus.value.substr(blank + 1);
+            RECT server{};
+            if (!gtktest::ServerFocusRect(&server)) return false;
+            for (const Window& w : Windows())
+                if (w.handle == active)
+                    return w.rect.left == server.left && w.rect.top == server.top &&
+                           w.rect.right == server.right && w.rect.bottom == server.bottom;
+            return false;
+        },
+        5000);
 }
 
 void Acceptance::Type(const std::string& utf8) {
@@ -931,6 +1038,7 @@ void Acceptance::Type(const std::string& utf8) {
         return;
     }
     // Letters, digits, spaces and full stops as keys of the keyboard.
+    KeyboardOnActiveWindow();
     for (char c : utf8) {
         if (c >= 'a' && c <= 'z')
             gtktest::FakeKeyPress(XK_a + static_cast<unsigned long>(c - 'a'));

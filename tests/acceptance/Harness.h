@@ -7,7 +7,9 @@
 // both displays), parameterised by the display: headless
 // (input through the program's control channel, which queues it as the display does) and GTK
 // on an Xvfb server of this process (input through the X server with XTest, as a person's
-// arrives; the channel then only answers questions and takes screenshots).
+// arrives; the channel then only answers questions and takes screenshots). The stacking
+// scenarios also run on GTK with a window manager (openbox) managing the program's windows,
+// as on a person's desktop.
 //
 // Texts given to and taken from the harness are UTF-8 (tests write u8"..." through
 // testsupport::U8, since plain literals are GBK). Handles of the program's windows are its own (hexadecimal
@@ -43,7 +45,7 @@ constexpr unsigned Back = 0x08, Tab = 0x09, Enter = 0x0D, Shift = 0x10, Control 
                    Right = 0x27, Down = 0x28, Delete = 0x2E, F1 = 0x70, F5 = 0x74, F10 = 0x79;
 }  // namespace keys
 
-enum class Display { Headless, Gtk };
+enum class Display { Headless, Gtk, GtkWindowManager };
 std::string DisplayName(const ::testing::TestParamInfo<Display>& info);
 
 struct Rect {
@@ -294,7 +296,8 @@ protected:
     bool SignInOnPage(const Window& loginDialog, const std::string& user = "demo");
 
     Display Kind() const { return GetParam(); }
-    bool IsGtk() const { return GetParam() == Display::Gtk; }
+    bool IsGtk() const { return GetParam() != Display::Headless; }
+    bool HasWindowManager() const { return GetParam() == Display::GtkWindowManager; }
 
     std::unique_ptr<Servers> servers;
     bool keepFolder = false;  // a restart keeps the program folder of the first start
@@ -303,6 +306,10 @@ protected:
 private:
     bool m_zoomIn = true;  // DrawnWholeWith's next key
     bool Connect(int timeoutMs);
+    // A window manager on the test's X server (GtkWindowManager): started before the program,
+    // ended after it; false (with a failure) when it does not take the screen.
+    bool StartWindowManager();
+    void StopWindowManager();
     void ReadTrace();
     void ScreenPoint(const Window& window, int x, int y, int& sx, int& sy);
     // The window as the program lists it now, and its top-level window; false when it is not
@@ -318,12 +325,16 @@ private:
     // A pointer command of the channel (headless) and a click through the X server (GTK).
     void PointInput(const char* verb, const Window& window, int x, int y, const std::string& more = {});
     void ServerClick(const Window& window, int x, int y, unsigned button);
+    // Under a window manager: waits until the server gives the keyboard to the program's active
+    // window.
+    void KeyboardOnActiveWindow();
 
     std::filesystem::path m_folder;
     std::filesystem::path m_runtime;
     std::filesystem::path m_socket;
     std::filesystem::path m_errors;
     pid_t m_child = -1;
+    pid_t m_windowManager = -1;
     int m_status = -1;
     int m_channel = -1;
     std::string m_pending;

@@ -2,10 +2,14 @@
 // two through the pane menu, a quote table on the left and the quote board on the right, saved
 // through the save dialog under a name of the person's; the quote table and the saved layout
 // switched between (the layout comes back with its panes), and after a restart on the same
-// program folder the layouts menu still lists it and opens it as it was saved.
+// program folder the layouts menu still lists it and opens it as it was saved; chosen as the
+// start-up layout, it is the page a further start shows.
 
 #include "tests/acceptance/Harness.h"
 
+#include "platform/core/CodePage.h"
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +21,8 @@ namespace {
 constexpr int kLayoutsChildViewId = 1;
 // The save dialog's name edit box.
 constexpr int kLayoutNameEdit = 1007;
+// Its shortcut edit box.
+constexpr int kLayoutShortcutEdit = 1364;
 // The layout page within the child view.
 constexpr int kLayoutPageId = 30;
 
@@ -109,6 +115,8 @@ TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
     Type(name);
     ASSERT_TRUE(WaitFor([&] { return Child(dialog, "Edit", kLayoutNameEdit).caption == name; }))
         << Child(dialog, "Edit", kLayoutNameEdit).caption;
+    const std::string shortcut = Child(dialog, "Edit", kLayoutShortcutEdit).caption;
+    ASSERT_FALSE(shortcut.empty());
     const Window ok = Child(dialog, "Button", 1);
     ASSERT_TRUE(clickTaken(ok, ok.rect.Width() / 2, ok.rect.Height() / 2,
                            [&] { return !TopLevel(U8(u8"保存版面")); }));
@@ -156,6 +164,23 @@ TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
     ASSERT_TRUE(WaitFor([&] { return bool(layoutPage()); }));
     ASSERT_TRUE(bothPanes()) << DrawnJoined(view).substr(0, 600);
     Png(frame, "layout_after_restart");
+
+    // Chosen as the start-up layout (the setting 设置启动版面 writes): the next start shows it.
+    KillProgram();
+    const std::filesystem::path custom = Folder() / "config_custom.ini";
+    std::string settings = testsupport::ReadBytes(custom);
+    const std::string section = platform::Utf8ToGbk(U8(u8"[基本配置]"));
+    const size_t at = settings.find(section);
+    ASSERT_NE(at, std::string::npos);
+    settings.insert(at + section.size(), "\r\nentery_layout=" + platform::Utf8ToGbk(shortcut));
+    testsupport::WriteBytes(custom, settings);
+    ASSERT_TRUE(LogIn());
+    frame = MainFrame();
+    view = {};
+    ASSERT_TRUE(findView());
+    ASSERT_TRUE(WaitFor([&] { return bool(layoutPage()); })) << DrawnJoined(view).substr(0, 600);
+    ASSERT_TRUE(bothPanes()) << DrawnJoined(view).substr(0, 600);
+    Png(frame, "start_up_layout");
     // The exit through the prompt was taken before the restart: this start ends here.
     KillProgram();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/core/CodePage.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -109,6 +110,22 @@ TEST_P(Acceptance, PreciousMetalsMarketTableIntradayAndKLine) {
         20000))
         << shown.substr(0, 800);
     Png(frame, "precious_metals_intraday");
+    // The tick list's times are the exchange's, whatever the machine's zone: the metals' day
+    // starts at 6:00, so no trade of it is earlier.
+    std::vector<std::string> times;
+    ASSERT_TRUE(WaitFor([&] {
+        times.clear();
+        for (const DrawnText& t : Drawn(ChildView())) {
+            const std::string& x = t.text;
+            if (x.size() == 5 && x[2] == ':' && std::isdigit(static_cast<unsigned char>(x[0])) &&
+                std::isdigit(static_cast<unsigned char>(x[1])) &&
+                std::isdigit(static_cast<unsigned char>(x[3])) &&
+                std::isdigit(static_cast<unsigned char>(x[4])))
+                times.push_back(x);
+        }
+        return times.size() >= 3;
+    })) << shown.substr(0, 800);
+    for (const std::string& t : times) EXPECT_GE(t, std::string("06:00")) << t;
     // F5: the contract's day K-line, its bars around its price (the moving average's value is
     // drawn with them).
     const double last = lastPrice(Drawn(view));

@@ -1,7 +1,8 @@
 // The stock selection manager as a person uses it: chosen from the features menu, its window
 // "选股管理" lists the hot-topic model's picks of the trading day (downloaded from the data
 // server on first use) with the message of how many were picked; a double-click on a row opens
-// that stock's page behind it; chosen again from the menu, the same window shows.
+// that stock's page behind it, and the window stays above the main window; chosen again from the
+// menu, the same window shows.
 
 #include "tests/acceptance/Harness.h"
 
@@ -57,6 +58,10 @@ TEST_P(Acceptance, SelectionManagerListsAModelsPicksAndOpensOne) {
         },
         15000))
         << DrawnJoined(view).substr(0, 400);
+    // The window belongs to the main window: it stays above it while the stock's page opens.
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(ShownOnTop(TopLevel(U8(u8"选股管理"))));
+    Png(MainFrame(), "selection_manager_after_double_click");
 
     // Chosen again: the same window.
     ASSERT_TRUE(openManager());

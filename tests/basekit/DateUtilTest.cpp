@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -45,6 +47,27 @@ TEST(DateUtilTest, TwoDigitFieldsArePaddedAndYearWraps) {
     EXPECT_EQ(util::GetDate("y m d H i s", &when), "01 01 02 00 00 09");
     const int32_t lateEvening = LocalTime(2023, 12, 31, 23, 59, 59);
     EXPECT_EQ(util::GetDate("YmdHis", &lateEvening), "20231231235959");
+}
+
+// A machine on UTC (or any other zone) formats a market time as the exchange reads it: the
+// metals tick at 10:05 China time is 10:05, not 02:05.
+TEST(DateUtilTest, MarketTimesReadTheExchangesClockInEveryMachineZone) {
+    const int32_t tick = LocalTime(2024, 1, 15, 10, 5, 30);
+    const int32_t nearMidnight = LocalTime(2024, 1, 16, 0, 30, 0);  // 16:30 UTC the day before
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    for (const char* zone : {"UTC", "America/New_York", "Asia/Shanghai"}) {
+        SCOPED_TRACE(zone);
+        setenv("TZ", zone, 1);
+        tzset();
+        EXPECT_EQ(util::GetDate("H:i:s", &tick), "10:05:30");
+        EXPECT_EQ(util::GetDate("YmdHi", &nearMidnight), "202401160030");
+    }
+    if (before)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(DateUtilTest, NullTimeIsNowAndNullPatternIsEmpty) {

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -223,26 +226,60 @@ TEST_F(HttpRequestTest, FailedAsyncRequestStillCallsBack) {
 }
 
 TEST_F(HttpRequestTest, ThreeWorkersServeFourRequestsInOrderOfCompletion) {
-    m_server.SetFault("/a", quotesim::HttpFault{.delayMs = 1500});
-    m_server.SetFault("/b", quotesim::HttpFault{.delayMs = 200});
-    m_server.SetFault("/c", quotesim::HttpFault{.delayMs = 900});
+    // a, b and c are held by the server until the test lets each go, so the order in which
+    // they finish is the test's and not the machine's.
+    struct Gates {
+        std::mutex mutex;
+        std::condition_variable opened;
+        std::set<std::string> open;
+        void Wait(const std::string& path) {
+            std::unique_lock<std::mutex> lock(mutex);
+            opened.wait(lock, [&] { return open.count(path) != 0; });
+        }
+        void Open(const std::string& path) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                open.insert(path);
+            }
+            opened.notify_all();
+        }
+    };
+    auto gates = std::make_shared<Gates>();
+    struct OpenAllAtEnd {
+        std::shared_ptr<Gates> gates;
+        ~OpenAllAtEnd() {
+            for (const char* path : {"/a", "/b", "/c"}) gates->Open(path);
+        }
+    } openAllAtEnd{gates};
+    for (const auto& [path, body] :
+         std::vector<std::pair<std::string, std::string>>{{"/a", "A"}, {"/b", "B"}, {"/c", "C"}}) {
+        m_server.Route(path, [gates, path = path, body = body](const quotesim::HttpRequestInfo&) {
+            gates->Wait(path);
+            return quotesim::HttpReply{200, body, "application/json"};
+        });
+    }
+
     CLifeCycle owner;
     std::vector<std::string> done;
-    long long dDoneAt = 0;
-    const auto start = Clock::now();
     for (const char* path : {"/a", "/b", "/c", "/d"}) {
         ASSERT_EQ(http::AsynRequest(
                       Url(path).c_str(),
-                      [&done, &dDoneAt, start](http::HttpResponse& response) {
-                          done.push_back(response.GetBody());
-                          if (response.GetBody() == "D") dDoneAt = MsSince(start);
-                      },
-                      &owner),
+                      [&done](http::HttpResponse& response) { done.push_back(response.GetBody()); }, &owner),
                   1);
     }
+    // Three workers take a, b and c; d waits for one of them to be free.
+    ASSERT_TRUE(m_server.WaitForRequests(3, 5000));
+    PumpFor(200);
+    EXPECT_EQ(m_server.RequestCount(), 3u);
+    EXPECT_TRUE(done.empty());
+
+    gates->Open("/b");
+    EXPECT_TRUE(PumpUntil([&] { return done.size() == 2; }, 5000));
+    gates->Open("/c");
+    EXPECT_TRUE(PumpUntil([&] { return done.size() == 3; }, 5000));
+    gates->Open("/a");
     EXPECT_TRUE(PumpUntil([&] { return done.size() == 4; }, 5000));
     EXPECT_EQ(done, (std::vector<std::string>{"B", "D", "C", "A"}));
-    EXPECT_GE(dDoneAt, 200);  // the fourth waited for a free worker (b's)
     const auto requests = m_server.Requests();
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[3].path, "/d");

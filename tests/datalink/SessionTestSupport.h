@@ -68,7 +68,11 @@ public:
     datalink::LoginBridge* GetLoginBridge() override { return hasBridge ? &bridge : nullptr; }
     HWND GetViewWindow() override { return m_hwnd; }
     void ChildViewsRequestData() override { ++requestData; }
-    void ProcData() override { ++procData; }
+    std::function<void()> onProcData;  // runs on every ProcData, as a page reads its slots
+    void ProcData() override {
+        ++procData;
+        if (onProcData) onProcData();
+    }
     void SetServerText(const CString& text) override { serverText = text.GetString(); }
     CGJSDataSocket* GetGJSDataSocket() override { return metals; }
     CDataSocket* GetDataSocket() override { return quotes; }

@@ -436,6 +436,9 @@ TEST_F(ChildViewCommandsTest, ClearingKeepsTheQuoteTablesUnregistersPopupViewsAn
     popup.m_bInPopup = 1;
     view->SendMessage(1377, reinterpret_cast<WPARAM>(&popup), 1);
     CPanelView* table = Table();
+    ASSERT_NE(g_TabBar, nullptr);
+    ASSERT_EQ(g_TabBar->GetTab(0)->nID, 0u);
+    const std::string tableCaption = g_TabBar->GetTab(0)->strText.GetString();
     g_journal.clear();
 
     view->ClearAllPageExceptShouYe();
@@ -448,6 +451,13 @@ TEST_F(ChildViewCommandsTest, ClearingKeepsTheQuoteTablesUnregistersPopupViewsAn
     EXPECT_EQ(view->m_arrPages[1]->m_nPageType, 20);
     EXPECT_EQ(view->m_nViewType, 20);
     EXPECT_EQ(popup.m_lStockID, -1);
+    // The kept table keeps its tab and caption (it can still be reached); the cleared pages'
+    // tabs are gone and the page shown now has the selected tab.
+    std::vector<std::string> tabs;
+    for (int i = 0; i < g_TabBar->GetTabCount(); ++i)
+        tabs.push_back((i == g_TabBar->GetSelIndex() ? "*" : "") + std::to_string(g_TabBar->GetTab(i)->nID));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"0", "*20"}));
+    EXPECT_EQ(std::string(g_TabBar->GetTab(0)->strText.GetString()), tableCaption);
 }
 
 TEST_F(ChildViewCommandsTest, SettingsApplyToTheCurrentPageAndResizeLaterChartPages) {

@@ -136,6 +136,31 @@ TEST_F(MainInfoBarTest, ListsNewestFirstAndHighlightsTheChartsRecord) {
     EXPECT_EQ(bar->m_view.pList->ItemText(0), CString());
 }
 
+// The caption names the display stock of the id: a Shanghai index gives way to the Shenzhen
+// stock of the same six digits when there is one (the information of a code is that stock's),
+// and stays itself when there is none.
+TEST_F(MainInfoBarTest, TheCaptionOfAShanghaiIndexNamesTheShenzhenStockOfItsCode) {
+    PutBarStock(1, "上证指数");
+    PutBarStock(1000001, "青松药业");
+    PutBarStock(2, "Ａ股指数");
+    bar->HiLightItem(0, 0, -1);
+    const struct {
+        LONG id;
+        const char* caption;
+    } cases[] = {
+        {1, "[青松药业]实时信息地雷"},
+        {1000001, "[青松药业]实时信息地雷"},
+        {2, "[Ａ股指数]实时信息地雷"},
+        {kSh, "[浦发银行]实时信息地雷"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        data.m_stockId = c.id;
+        EXPECT_EQ(std::string(bar->CaptionText().GetString()), c.caption);
+    }
+    data.m_stockId = kSh;
+}
+
 TEST_F(MainInfoBarTest, CaptionButtonsLayOutFromTheRightAndDimOnAnEmptyList) {
     bar->HiLightItem(0, 1, -1);
     EXPECT_EQ(Captions(), (std::vector<std::string>{"关闭", "查看", "浮动"}));

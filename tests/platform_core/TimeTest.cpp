@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -272,4 +274,56 @@ TEST(SystemClock, LocalTmIsThreadSafe) {
     }
     for (auto& t : threads) t.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// The markets' clock does not follow the machine's zone: a machine on UTC, or in New York
+// (daylight saving in July), reads the same exchange times as one in Shanghai.
+TEST(ExchangeClock, IsChinaTimeInEveryMachineZone) {
+    struct Case {
+        time_t instant;
+        int year, month, day, hour, minute;
+    } cases[] = {
+        {1705282205, 2024, 1, 15, 9, 30},  // 01:30:05 UTC
+        {1720025400, 2024, 7, 4, 0, 50},   // 16:50 UTC the day before: the exchange's date moves on
+        {1720079940, 2024, 7, 4, 15, 59},
+        {583693200, 1988, 7, 1, 1, 0},  // no daylight saving on the exchange's clock, even in 1988
+    };
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    for (const char* zone : {"Asia/Shanghai", "UTC", "America/New_York"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(zone) + " " + std::to_string(c.instant));
+            const std::tm tm = platform::ExchangeTm(c.instant);
+            EXPECT_EQ(tm.tm_year + 1900, c.year);
+            EXPECT_EQ(tm.tm_mon + 1, c.month);
+            EXPECT_EQ(tm.tm_mday, c.day);
+            EXPECT_EQ(tm.tm_hour, c.hour);
+            EXPECT_EQ(tm.tm_min, c.minute);
+            EXPECT_EQ(platform::ExchangeTimeOf(tm), c.instant);
+        }
+        // Fields out of range normalise as mktime does: 31 February is 2 March in 2024.
+        std::tm fields{};
+        fields.tm_year = 124;
+        fields.tm_mon = 1;
+        fields.tm_mday = 31;
+        fields.tm_hour = 9;
+        fields.tm_isdst = 1;
+        const std::tm back = platform::ExchangeTm(platform::ExchangeTimeOf(fields));
+        EXPECT_EQ(back.tm_mon + 1, 3);
+        EXPECT_EQ(back.tm_mday, 2);
+        EXPECT_EQ(back.tm_hour, 9);
+
+        SYSTEMTIME now{};
+        platform::GetExchangeTime(&now);
+        const std::tm expected = platform::ExchangeTm(std::time(nullptr));
+        EXPECT_EQ(now.wDay, expected.tm_mday);
+        EXPECT_EQ(now.wHour, expected.tm_hour);
+    }
+    if (before)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }

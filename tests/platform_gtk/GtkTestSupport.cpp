@@ -374,6 +374,55 @@ bool ServerTopWindowAt(POINT pt, RECT* out) {
     return found;
 }
 
+bool WindowManagerRuns() {
+    ::Display* x = TheServer().x;
+    if (!x) return false;
+    const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type,
+                                          &format, &items, &after, &data) == Success &&
+                       items > 0;
+    if (data) XFree(data);
+    return named;
+}
+
+bool ServerFocusRect(RECT* out) {
+    ::Display* x = TheServer().x;
+    if (!x) return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x, &focus, &revert);
+    if (focus == None || focus == PointerRoot) return false;
+    const Window rootWindow = DefaultRootWindow(x);
+    // Up to the window whose parent is the root (a manager's frame, or the window itself).
+    for (Window w = focus;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(x, w, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (w == rootWindow) return false;
+        if (parent == rootWindow) {
+            XWindowAttributes attrs{};
+            if (!XGetWindowAttributes(x, w, &attrs)) return false;
+            *out = RECT{attrs.x, attrs.y, attrs.x + attrs.width + 2 * attrs.border_width,
+                        attrs.y + attrs.height + 2 * attrs.border_width};
+            return true;
+        }
+        w = parent;
+    }
+}
+
+void ForgetWindowManager() {
+    ::Display* x = TheServer().x;
+    if (!x) return;
+    XDeleteProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False));
+    XSync(x, False);
+}
+
 void FocusOnServer(HWND topLevel) {
     Server& s = TheServer();
     unsigned long xid = s.gtk ? s.gtk->XidOf(topLevel) : 0;

@@ -53,6 +53,13 @@ bool Viewable(HWND topLevel);
 // viewable child of the root window there, any client's); false when there is none. Input
 // through the server at that point goes to that window.
 bool ServerTopWindowAt(POINT screenPt, RECT* out);
+// Whether a window manager runs on the server (it names its check window on the root window).
+bool WindowManagerRuns();
+// The screen rectangle of the top-level window (the child of the root window) that holds the
+// server's keyboard focus; false when the focus is on no such window.
+bool ServerFocusRect(RECT* out);
+// Forgets the window manager that ended (its name stays on the root window otherwise).
+void ForgetWindowManager();
 // Gives the server's keyboard focus to `hwnd`'s top-level window, as the server or a window
 // manager may do on its own.
 void FocusOnServer(HWND topLevel);

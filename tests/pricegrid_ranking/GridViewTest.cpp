@@ -9,7 +9,11 @@
 #include "src/stockdb/Index.h"
 #include "tools/quotesim/Frame.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/display/Headless.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
 #include "platform/user/Msg.h"
 #include "platform/user/MessageLoop.h"
@@ -19,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -203,6 +209,82 @@ TEST_F(ApplyTest, AnUnknownContractStopsTheReplyAndRowsFollowTheTotal) {
 }
 
 // ---- against the simulator ---------------------------------------------------------------------
+
+// While the precious-metals session is not connected the ranking says so, and how to connect,
+// under its titles; once it is connected the notice goes.
+TEST_F(ApplyTest, TheRankingSaysWhenTheMetalsSessionIsNotConnected) {
+    auto drawnTexts = [&] {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CBitmap bmp;
+        bmp.CreateBitmap(1000, 400, 1, 32, nullptr);
+        CBitmap* old = dc.SelectObject(&bmp);
+        auto recorder = std::make_shared<platform::DcRecorder>();
+        dc.SetRecorder(recorder);
+        view->list.on_draw(&dc, CRect(0, 20, 1000, 400));
+        dc.SetRecorder(nullptr);
+        dc.SelectObject(old);
+        std::string all;
+        for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text))
+            all += call.text + "|";
+        return all;
+    };
+    ASSERT_EQ(child->m_GJSDataSocket.m_bConnected, 0);
+    const std::string notConnected = drawnTexts();
+    EXPECT_NE(notConnected.find(platform::GbkToUtf8(pricegrid::kNotConnected)), std::string::npos)
+        << notConnected;
+    EXPECT_NE(notConnected.find(platform::GbkToUtf8(pricegrid::kHowToConnect)), std::string::npos)
+        << notConnected;
+    EXPECT_NE(notConnected.find(platform::GbkToUtf8("代码")), std::string::npos) << "the titles stay";
+    view->Invalidate();
+    Drain();
+    hl::SaveWindowPng(host.m_hWnd, PngFolder() + "/ranking_not_connected.png");
+
+    child->m_GJSDataSocket.m_bConnected = 1;
+    const std::string connected = drawnTexts();
+    child->m_GJSDataSocket.m_bConnected = 0;
+    EXPECT_EQ(connected.find(platform::GbkToUtf8(pricegrid::kNotConnected)), std::string::npos) << connected;
+}
+
+// The day's amount of a busy contract (eleven digits before the point) fits its column whole in
+// the font it is drawn with, with its neighbours' texts beside it.
+TEST_F(ApplyTest, ALargeAmountFitsItsColumn) {
+    Rec oil = Oil(80.f);
+    oil.amount = 98765432000.f;
+    ASSERT_TRUE(Apply(0, 1, {oil}));
+    const std::string amount = Cell(1, 15).text;
+    ASSERT_GE(amount.size(), 14u) << amount;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateBitmap(2400, 400, 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&bmp);
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    dc.SetRecorder(recorder);
+    view->list.set_pos_h(15);
+    view->list.on_draw(&dc, CRect(0, 20, 2400, 400));
+    dc.SetRecorder(nullptr);
+    bool drawn = false;
+    for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text)) {
+        if (call.text != amount) continue;
+        drawn = true;
+        LOGFONT lf{};
+        lf.lfHeight = call.fontHeight;
+        lf.lfWeight = call.fontWeight;
+        const std::string face = platform::Utf8ToGbk(call.fontFace);
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.c_str());
+        CFont font;
+        ASSERT_TRUE(font.CreateFontIndirect(&lf));
+        CFont* oldFont = dc.SelectObject(&font);
+        EXPECT_LE(dc.GetTextExtent(CString(amount.c_str())).cx, call.rect.right - call.rect.left) << amount;
+        dc.SelectObject(oldFont);
+    }
+    dc.SelectObject(old);
+    EXPECT_TRUE(drawn) << amount;
+    view->Invalidate();
+    Drain();
+    hl::SaveWindowPng(host.m_hWnd, PngFolder() + "/ranking_large_amount.png");
+}
 
 class ListServerTest : public ServerFixture {
 protected:

@@ -3,6 +3,8 @@
 // truncated, garbage, dropped and slow replies do to them.
 #include "TickerFixture.h"
 
+#include "tests/quotepanels/PanelsFixture.h"
+
 #include "src/quotepanels/BarPVModule.h"
 #include "src/quotepanels/BargainModule.h"
 #include "src/quotepanels/QuoteModule.h"
@@ -14,6 +16,9 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/CodePage.h"
+#include "platform/gdi/GdiClasses.h"
+
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/Market.h"
@@ -21,7 +26,9 @@
 #include "tools/quotesim/PriceLevels.h"
 #include "tools/quotesim/Ticks.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -322,6 +329,32 @@ TEST_F(MetalsLoopbackTest, TheBoardReadsTheContractsRecord) {
     EXPECT_EQ(m.m_Fields[20].m_fValue, last);
     EXPECT_GT(m.m_Fields[8].m_fValue, last) << "ask 1 above the last price";
     EXPECT_GT(m.m_Fields[31].m_fValue, 0.0f) << "the bid volumes summed";
+
+    // Drawn, every price and volume fits its cell whole: no leading digit is cut.
+    paneltest::Canvas canvas(400, 500);
+    m.Size(CRect(0, 0, 400, 500));
+    m.Draw(&canvas.dc, 1);
+    int numbers = 0;
+    for (const platform::DrawCall& call : canvas.Calls(platform::DrawKind::Text)) {
+        if (call.text.empty() ||
+            !(std::isdigit(static_cast<unsigned char>(call.text[0])) || call.text[0] == '-'))
+            continue;
+        ++numbers;
+        // Measured in the font it was drawn with.
+        LOGFONT lf{};
+        lf.lfHeight = call.fontHeight;
+        lf.lfWeight = call.fontWeight;
+        const std::string face = platform::Utf8ToGbk(call.fontFace);
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face.c_str());
+        CFont font;
+        ASSERT_TRUE(font.CreateFontIndirect(&lf));
+        CFont* old = canvas.dc.SelectObject(&font);
+        const CSize extent = canvas.dc.GetTextExtent(CString(platform::Utf8ToGbk(call.text).c_str()));
+        canvas.dc.SelectObject(old);
+        EXPECT_LE(extent.cx, call.rect.right - call.rect.left) << call.text;
+        EXPECT_EQ(call.text.find(' '), std::string::npos) << call.text;
+    }
+    EXPECT_GE(numbers, 10);
     m.RemoveData(1);
 }
 

@@ -335,13 +335,14 @@ TEST_F(QuoteBoardTest, TheMetalsTableFormatsItsOwnValues) {
     ASSERT_TRUE(m.ReadGjsRecord(packet.data(), packet.size()));
     Canvas canvas(300, 460);
     m.Draw(&canvas.dc, 1);
-    const auto* last = canvas.FindText("   454.500");
+    // Right-aligned numbers are drawn without the blanks that pad them to ten characters.
+    const auto* last = canvas.FindText("454.500");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->textColor, RGB(255, 0, 0));
-    const auto* open = canvas.FindText("   449.000");
+    const auto* open = canvas.FindText("449.000");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->textColor, RGB(0, 255, 0));
-    EXPECT_NE(canvas.FindText("      4.50"), nullptr) << "the change";
+    EXPECT_NE(canvas.FindText("4.50"), nullptr) << "the change";
     EXPECT_NE(canvas.FindText(U8(u8"委比%")), nullptr);
     EXPECT_EQ(canvas.FindText(U8(u8"卖⑤")), nullptr) << "not the stock board";
 
@@ -351,7 +352,7 @@ TEST_F(QuoteBoardTest, TheMetalsTableFormatsItsOwnValues) {
     ASSERT_TRUE(m.ReadGjsRecord(packet.data(), packet.size()));
     canvas.Clear();
     m.Draw(&canvas.dc, 1);
-    EXPECT_EQ(canvas.FindText("    454.50"), nullptr);
+    EXPECT_EQ(canvas.FindText("454.50"), nullptr);
     int marks = 0;
     for (const std::string& t : canvas.Texts()) marks += t == "--";
     EXPECT_EQ(marks, 6) << "均价, 量比, 换手, 市盈, 涨跌, 涨幅%";

@@ -285,6 +285,15 @@ TEST_F(QuoteModuleTest, ReplayStepsApplyTheRecordsUpToTheirTime) {
     EXPECT_EQ(m.m_nReviewPos, 2);
     EXPECT_EQ(share->GetValue(2), 10.1f);
     EXPECT_EQ(share->GetValue(48), 600.0f) << "the last trade: this record's volume less the one before";
+    // The board's cells show the replayed values: a stock's board is not left empty.
+    int lastCells = 0;
+    for (const CField& f : m.m_Fields) {
+        if (f.m_nFieldID != 2) continue;
+        ++lastCells;
+        EXPECT_EQ(f.m_fValue, 10.1f);
+        EXPECT_EQ(f.m_fPreClose, preClose);
+    }
+    EXPECT_GT(lastCells, 0);
     EXPECT_EQ(share->GetValue(0), preClose);
     EXPECT_EQ(share->GetValue(1), open);
     // The head's two further values go to the stock's second and third auxiliary words, as

@@ -7,6 +7,8 @@
 
 #include "outside/recordstore/Recordstore.h"
 
+#include "platform/core/Time.h"
+
 #include <cstdio>
 #include <string_view>
 
@@ -17,8 +19,8 @@ namespace {
 constexpr int32_t kAnnouncementFileTime = 1765760000;
 
 std::string DateText(time_t when) {
-    std::tm parts{};
-    localtime_r(&when, &parts);
+    // The exchange's clock, whatever the zone of the machine the server runs on.
+    const std::tm parts = platform::ExchangeTm(when);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
                   parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);

@@ -10,6 +10,19 @@ namespace quotesim {
 
 bool Subscriptions::Remember(Session& session, uint16_t type, uint32_t dataId, std::string body,
                              Answer answer) {
+    PacketAnswer packets;
+    if (answer) {
+        packets = [answer = std::move(answer)](const Market& market, const std::string& request) {
+            std::vector<std::string> out;
+            if (std::optional<std::string> reply = answer(market, request)) out.push_back(std::move(*reply));
+            return out;
+        };
+    }
+    return RememberPackets(session, type, dataId, std::move(body), std::move(packets));
+}
+
+bool Subscriptions::RememberPackets(Session& session, uint16_t type, uint32_t dataId, std::string body,
+                                    PacketAnswer answer) {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (Entry& e : m_entries) {
         if (e.sessionId == session.Id() && e.dataId == dataId) {
@@ -48,8 +61,9 @@ size_t Subscriptions::Publish(const Market& market) {
         });
         std::lock_guard<std::mutex> marketLock(market.Mutex());
         for (const Entry& e : m_entries) {
-            std::optional<std::string> body = e.answer ? e.answer(market, e.body) : std::nullopt;
-            if (body) replies.push_back(Pending{e.session.lock(), e.type, e.dataId, std::move(*body)});
+            if (!e.answer) continue;
+            for (std::string& body : e.answer(market, e.body))
+                replies.push_back(Pending{e.session.lock(), e.type, e.dataId, std::move(body)});
         }
     }
     size_t sent = 0;

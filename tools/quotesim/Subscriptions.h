@@ -10,6 +10,10 @@
 //   });
 //   market.Advance();                        // one step, then every standing request again
 //
+// A request whose answer takes several frames (a whole market in packets) is remembered with
+// RememberPackets: its answer gives the frames' bodies in order, none when there is nothing to
+// send.
+//
 // Thread-safe: handlers run on connection threads, Advance on any thread.
 
 #include <cstddef>
@@ -33,15 +37,21 @@ public:
     // nothing when the request cannot be answered.
     using Answer =
         std::function<std::optional<std::string>(const Market& market, const std::string& requestBody)>;
+    // The bodies of the frames that answer a request, in order (the market lock is held).
+    using PacketAnswer =
+        std::function<std::vector<std::string>(const Market& market, const std::string& requestBody)>;
     static constexpr size_t kMaxEntries = 4096;  // across all connections
     static constexpr uint16_t kCancelType = 0;
 
     // Remembers (or replaces) the request of one connection; false when the table is full.
     bool Remember(Session& session, uint16_t type, uint32_t dataId, std::string body, Answer answer);
+    // The same for a request answered in several frames.
+    bool RememberPackets(Session& session, uint16_t type, uint32_t dataId, std::string body,
+                         PacketAnswer answer);
     // Forgets a connection's request with that data id; whether there was one.
     bool Forget(uint64_t session, uint32_t dataId);
     // Answers every standing request again; entries of ended connections are dropped. Returns the
-    // number of replies sent.
+    // number of frames sent.
     size_t Publish(const Market& market);
     // Standing requests (of connections that have not been seen to end).
     size_t Count() const;
@@ -54,7 +64,7 @@ private:
         uint16_t type = 0;
         uint32_t dataId = 0;
         std::string body;
-        Answer answer;
+        PacketAnswer answer;
     };
     mutable std::mutex m_mutex;
     std::vector<Entry> m_entries;

@@ -24,6 +24,8 @@
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/ProxyServer.h"
 
+#include "platform/core/Time.h"
+
 #include <csignal>
 #include <ctime>
 #include <cstdio>
@@ -128,11 +130,9 @@ bool Parse(int argc, char** argv, Options& o) {
 }
 
 // The market clock of a run: the date and time given, else today and now when now is a trading
-// time, else today from 10:00.
+// time, else today from 10:00 (all on the exchange's clock).
 void SetMarketClock(quotesim::Market& market, const Options& o) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = platform::ExchangeTm(std::time(nullptr));
     const uint32_t today =
         static_cast<uint32_t>((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
     const uint32_t date = o.date > 0 ? static_cast<uint32_t>(o.date) : today;
