@@ -209,7 +209,10 @@ std::vector<LONG> COLQuotes::SettingsValues() const {
 }
 
 void COLQuotes::KeepSettings() {
-    if (!m_bSettingsOwner || !g_MyWinApp) return;
+    // Nothing is written before the file was read whole (Init sets the values last written):
+    // reading it sets the data type, which would otherwise write the defaults of the rest over
+    // the person's settings.
+    if (!m_bSettingsOwner || !g_MyWinApp || m_lastSettings.empty()) return;
     if (SettingsValues() != m_lastSettings) WriteSettings();
 }
 
