@@ -33,7 +33,7 @@ constexpr int kHeight = 1000;
 constexpr int kRows = 40;
 
 // Forty blocks of three stocks each, rising and falling by turns.
-class Blocks : public quoteviews::GroupStatSource {
+class Blocks : public blocksets::GroupStatSource {
 public:
     Blocks() {
         for (int b = 0; b < kRows; ++b) {

@@ -27,7 +27,7 @@ struct Block {
     CPtrArray members;
 };
 
-class Blocks : public quoteviews::GroupStatSource {
+class Blocks : public blocksets::GroupStatSource {
 public:
     std::vector<Block> blocks;
     void Classes(CStringArray& out) override {
@@ -91,7 +91,7 @@ void BM_Rebuild(benchmark::State& state) {
     Blocks& blocks = TheBlocks();
     std::vector<GROUPSTAT> rows;
     for (auto _ : state) {
-        quoteviews::BuildGroupStats(blocks, quoteviews::MarketAmount(), rows);
+        blocksets::BuildGroupStats(blocks, blocksets::MarketAmount(), rows);
         quoteviews::SortGroupStats(rows, 1, false);
         benchmark::DoNotOptimize(rows.data());
     }

@@ -1,1 +1,1 @@
-mk_bench(bench_groups SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/GroupBench.cpp LINKS blocksets)
+mk_bench(bench_group SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/GroupBench.cpp LINKS blocksets)

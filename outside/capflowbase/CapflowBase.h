@@ -1,31 +1,9 @@
 #pragma once
-// The fund-flow base panels: order-book analysis, fund statistics, industry statistics and the
-// real-time broadcast. Stand-ins: each is a CPlaceholderPage that names itself and records the
-// calls it gets, its own operations included.
+// The fund-flow base panels, as their hosts include them: the fund statistics band and the
+// industry statistics of an index's extended column, the order-book analysis of a stock and
+// the market's real-time broadcast.
 
-#include "src/panelbase/PlaceholderPage.h"
-
-class CFundsStatCoreMngView : public CPlaceholderPage {
-public:
-    CFundsStatCoreMngView();
-    // This panel cancels without an argument; recorded as "RemoveData".
-    void RemoveData();
-    using CPlaceholderPage::RemoveData;
-};
-
-class CFundsStatView : public CPlaceholderPage {
-public:
-    CFundsStatView();
-};
-
-class CInduStatView : public CPlaceholderPage {
-public:
-    CInduStatView();
-    // Recorded as "UpdateIndusStat a b c".
-    void UpdateIndusStat(LONG a, int b, int c);
-};
-
-class CRtimeHqBroadCastView : public CPlaceholderPage {
-public:
-    CRtimeHqBroadCastView();
-};
+#include "outside/capflowbase/FundsStatCoreMngView.h"
+#include "outside/capflowbase/FundsStatView.h"
+#include "outside/capflowbase/InduStatView.h"
+#include "outside/capflowbase/RtimeHqBroadCastView.h"

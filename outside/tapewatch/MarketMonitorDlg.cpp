@@ -1,6 +1,11 @@
 #include "outside/tapewatch/MarketMonitorDlg.h"
 
+#include "src/appstate/GlobalState.h"
+#include "src/panelbase/ChildViewCalls.h"
+
+#include "platform/user/MessageLoop.h"
 #include "platform/user/Resources.h"
+#include "platform/user/Window.h"
 
 IMPLEMENT_DYNAMIC(CMarketMonitorMngDlg, CDialog)
 
@@ -28,7 +33,26 @@ CMarketMonitorMngDlg::CMarketMonitorMngDlg(CWnd* pParent) : CDialog(IDD, pParent
 }
 
 CMarketMonitorMngDlg::~CMarketMonitorMngDlg() {
+    Register(false);
     if (m_page.GetSafeHwnd()) m_page.DestroyWindow();
+}
+
+void CMarketMonitorMngDlg::Register(bool in) {
+    if (in == m_bRegistered) return;
+    CWnd* view = panelbase::ChildViewWnd(g_MyChildView);
+    const HWND target = view && ::IsWindow(view->m_hWnd) ? view->m_hWnd : nullptr;
+    if (in) {
+        if (!target || !m_page.GetSafeHwnd()) return;
+        m_page.m_bInPopup = 1;
+        m_page.m_bPopupSuspended = 0;
+        ::SendMessage(target, WM_REGISTER_POPUP_VIEW, reinterpret_cast<WPARAM>(&m_page), 1);
+        m_page.Start();
+    } else {
+        m_page.RemoveData(1);
+        if (target) ::SendMessage(target, WM_REGISTER_POPUP_VIEW, reinterpret_cast<WPARAM>(&m_page), 0);
+        m_page.m_bInPopup = 0;
+    }
+    m_bRegistered = in;
 }
 
 CMarketMonitorMngDlg* CMarketMonitorMngDlg::Make(CWnd* pParent) {
@@ -53,6 +77,11 @@ BOOL CMarketMonitorMngDlg::OnInitDialog() {
 void CMarketMonitorMngDlg::OnSize(UINT nType, int cx, int cy) {
     CDialog::OnSize(nType, cx, cy);
     if (m_page.GetSafeHwnd()) m_page.MoveWindow(0, 0, cx, cy);
+}
+
+void CMarketMonitorMngDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CDialog::OnShowWindow(bShow, nStatus);
+    Register(bShow != FALSE);
 }
 
 void CMarketMonitorMngDlg::OnClose() {

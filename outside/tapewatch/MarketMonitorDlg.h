@@ -2,6 +2,9 @@
 // CMarketMonitorMngDlg: the market monitor's own window (the terminal's menu command "市场监控"),
 // modeless, from template 5001 of "tapewatch.dll": the market monitor page over its client
 // area. The terminal makes it once and shows it again on later choices; closing hides it.
+//
+// While shown, the page takes part in the child view's data broadcasts (registered with message
+// 1377, as a pop-up pane is) and asks for the market; hidden, it cancels and leaves them.
 
 #include "outside/tapewatch/TapeWatch.h"
 
@@ -26,9 +29,14 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void OnSize(UINT nType, int cx, int cy) override;
+    void OnShowWindow(BOOL bShow, UINT nStatus) override;
     void OnClose() override;
     void OnCancel() override;
 
 private:
+    // Takes the page into (true) or out of the child view's data broadcasts.
+    void Register(bool in);
+
     CMarketMonitorMng m_page;
+    bool m_bRegistered = false;
 };

@@ -1,16 +1,7 @@
 #pragma once
-// The valuation panels: finance analysis and dynamic valuation of a stock.
-// Stand-ins: each is a CPlaceholderPage that names itself and records the panel-view protocol
-// calls it gets; the hosts create and drive them only through CPanelView.
+// The value panels, as their hosts include them: the finance analysis and the dynamic
+// valuation of a stock (side tabs and layout cells) and the value radar page (view type 14).
 
-#include "src/panelbase/PlaceholderPage.h"
-
-class CStockFinanceAnalView : public CPlaceholderPage {
-public:
-    CStockFinanceAnalView();
-};
-
-class CDynamicValueView : public CPlaceholderPage {
-public:
-    CDynamicValueView();
-};
+#include "outside/worthscope/DynamicValueView.h"
+#include "outside/worthscope/StockFinanceAnalView.h"
+#include "outside/worthscope/ValueRaderView.h"

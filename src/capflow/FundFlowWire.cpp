@@ -74,10 +74,12 @@ bool ReadSeriesReply(const char* body, size_t length, int16_t ownKind, bool shor
     }
     out.first = std::max<int>(first, 0);
     out.count = count;
+    const bool eightFloats = ownKind == kMarketSeriesKind || ownKind == kSizeSeriesKind;
     out.stored =
-        out.kind == ownKind && !isIndex && (ownKind == kMarketSeriesKind || ownKind == kStockSeriesKind);
+        out.kind == ownKind && (ownKind == kSizeSeriesKind ||
+                                (!isIndex && (ownKind == kMarketSeriesKind || ownKind == kStockSeriesKind)));
     const size_t priceBytes = shortPrice ? 2 : 4;
-    const size_t valueBytes = !out.stored ? 0 : (ownKind == kMarketSeriesKind ? 32 : 28);
+    const size_t valueBytes = !out.stored ? 0 : (eightFloats ? 32 : 28);
     const size_t recordBytes = priceBytes + valueBytes;
     if (static_cast<size_t>(count) * recordBytes > r.Remaining()) {
         Refused("capflow: fund-flow series reply holds fewer records than its count, dropped");
@@ -87,7 +89,7 @@ bool ReadSeriesReply(const char* body, size_t length, int16_t ownKind, bool shor
         out.records.resize(count);
         for (FundFlowRecord& rec : out.records) {
             r.Skip(priceBytes);
-            if (ownKind == kMarketSeriesKind) {
+            if (eightFloats) {
                 for (int slot : kValueSlots) {
                     float v = 0;
                     r.F32(v);

@@ -6,7 +6,9 @@
 //        day values, u8 complete, i16 first (negative counts as 0), u16 count, then per record
 //        the minute's price (2 bytes for stocks with type bits 0x2002, else 4) followed, for
 //        kind 12, by eight floats (slots 3-6, 9-12) and, for kind 13, by six floats (slots 3-6,
-//        9, 10) and two i16 order counts (slots 11, 12).
+//        9, 10) and two i16 order counts (slots 11, 12). Kind 14 (order sizes, indices
+//        included) carries eight floats like kind 12: the amounts bought in extra-large, large,
+//        medium and small orders (slots 3-6), then those sold (slots 9-12).
 //   2203 daily records: request u32 stock, u16 owner (0 market statistics, 1 one stock), u32
 //        begin date. Reply u32 stock, u16 owner, u32 begin, i16 count (negative: nothing),
 //        count x 36 bytes (i32 date, eight floats into slots 3-6, 9-12).
@@ -51,6 +53,7 @@ constexpr WORD kDailyType = 2203;
 constexpr WORD kFieldValueType = 2003;
 constexpr int16_t kMarketSeriesKind = 12;
 constexpr int16_t kStockSeriesKind = 13;
+constexpr int16_t kSizeSeriesKind = 14;
 constexpr int16_t kMarketOwner = 0;
 constexpr int16_t kStockOwner = 1;
 // Series positions at or beyond this are not stored.
@@ -77,8 +80,8 @@ struct SeriesReply {
     std::vector<FundFlowRecord> records;  // count records when stored, else none
 };
 // Reads a series reply for a receiver of series kind `ownKind`. The price field is 2 bytes
-// when shortPrice; values are taken only when the reply's kind is ownKind and the stock is
-// not an index (otherwise each record is its price field alone).
+// when shortPrice; values are taken only when the reply's kind is ownKind and, for kinds 12
+// and 13, the stock is not an index (otherwise each record is its price field alone).
 bool ReadSeriesReply(const char* body, size_t length, int16_t ownKind, bool shortPrice, bool isIndex,
                      SeriesReply& reply);
 

@@ -27,6 +27,7 @@
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "outside/rankboard/SortGridView.h"
 #include "outside/ratingboard/StarView.h"
+#include "outside/worthscope/ValueRaderView.h"
 
 namespace mktdesk {
 
@@ -79,6 +80,8 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CSortGridView", [] { return new CSortGridView; });
     shellhost::RegisterPageClass("CStarView", [] { return new CStarView; });
     shellhost::RegisterPageClass("CommonViewerView", [] { return new CommonViewerView(true); });
+    // The value radar of the current stock (view type 14).
+    shellhost::RegisterPageClass("CValueRaderView", [] { return new CValueRaderView; });
     InstallChartViewMakers();
     InstallChartMineData();
 }

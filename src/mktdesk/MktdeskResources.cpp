@@ -38,6 +38,7 @@ platform::ui::MenuTemplate MainMenu() {
               Item("智能选股\tCtrl+T", kCmdSmartSelection), Item("选股管理器", kCmdSelectionManager),
               Item("市场监控", kCmdMarketMonitor), Item("热点渗透", kCmdHotSpots),
               Item("形态选股", kCmdPatternSelection), Item("竞价监控", kCmdAuctionMonitor),
+              Item("价值雷达", kCmdValueRadar),
               Item("定制面板",
                    {Item("编辑/保存/退出版面", kCmdLayoutEditSave), Item("新建空白版面", kCmdLayoutNew),
                     Item("删除当前版面", kCmdLayoutDelete), Item("显示版面切换区", kCmdLayoutBar),

@@ -1,12 +1,13 @@
 #pragma once
-// The hot-sector report's data: one GROUPSTAT row per block of every group class, computed from
-// the block's members' quote values, and what the report does with the rows without a window:
-// reading a 2118 reply into the stock table, rebuilding, filtering by class, sorting and the
-// text and colours of each cell.
+// The hot-sector report's data: the rows of every block (blocksets/BlockStat.h) and what the
+// report does with them without a window: reading a 2118 reply into the stock table, filtering
+// by class, sorting and the text and colours of each cell.
 //
 // A 2118 reply is taken only whole: its fields per row equal to the request's, every row it
 // announces present (9 + n x (4 + 4 x fields) bytes), first + n <= total <= kMaxGroupStatRows.
 // Anything else is dropped with a trace and changes nothing.
+
+#include "src/blocksets/BlockStat.h"
 
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
@@ -19,22 +20,6 @@
 
 class CStock;
 
-struct GROUPSTAT {
-    char szClass[64];
-    char szName[64];
-    float fAvgRise;
-    float fWeightedRise;
-    float fVolume;
-    float fAmount;
-    float fMarketRatio;
-    float fTurnover;
-    float fPE;
-    int32_t nLeaderID;
-    char szLeaderName[32];
-    int16_t nUpCount;
-    int16_t nStockCount;
-};
-
 namespace quoteviews {
 
 constexpr uint16_t kGroupStatType = 2118;
@@ -46,16 +31,6 @@ constexpr int16_t kGroupStatFields[] = {2, 5, 6, 70, 71, 90};
 constexpr const char* kAllClassesTab = "所有";
 constexpr const char* kHiddenClass = "Talmere指数";  // rows, but no tab of its own
 constexpr const char* kStrategyClass = "决策";
-
-// Where the report finds its blocks; the default reads the terminal's groups (CGroup).
-class GroupStatSource {
-public:
-    virtual ~GroupStatSource() = default;
-    virtual void Classes(CStringArray& out);
-    virtual void Groups(const CString& className, CStringArray& out);
-    // The members' CStock pointers (an entry may be null).
-    virtual void Members(const CString& className, const CString& groupName, CPtrArray& out);
-};
 
 // The request body of chosen fields: 0xFF, the field count and the field ids (big-endian),
 // 3 + 2 x count bytes.
@@ -77,17 +52,10 @@ std::optional<GroupStatPacket> ReadValuesByFieldsReply(const char* body, size_t 
 // The same for the report's six fields.
 std::optional<GroupStatPacket> ReadGroupStatReply(const char* body, size_t length);
 
-// The amount (field 6) of the Shanghai composite plus that of the Shenzhen component index.
-float MarketAmount();
-// One row per block of every class (the hidden class included), in walk order.
-void BuildGroupStats(GroupStatSource& source, float marketAmount, std::vector<GROUPSTAT>& out);
-// The row of one block from its members.
-GROUPSTAT GroupStatRow(const CString& className, const CString& groupName, const CPtrArray& members,
-                       float marketAmount);
-
 // The report's tabs: "所有" first, then each class but the hidden one; captions get "板块"
 // appended unless they hold it. classes gets the bare names in the same order.
-void GroupStatTabs(GroupStatSource& source, std::vector<CString>& captions, std::vector<CString>& classes);
+void GroupStatTabs(blocksets::GroupStatSource& source, std::vector<CString>& captions,
+                   std::vector<CString>& classes);
 // The rows of a tab: every row for tab 0, else those of that tab's class, in order.
 void FilterGroupStats(const std::vector<GROUPSTAT>& all, const std::vector<CString>& classes, int tab,
                       std::vector<GROUPSTAT>& shown);

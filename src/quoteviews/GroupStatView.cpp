@@ -46,7 +46,7 @@ constexpr Column kColumns[quoteviews::kGroupStatColumns] = {
     {"成交金额", 2, 100}, {"市场比%", 2, 80}, {"换手率%", 2, 80},    {"市盈率", 2, 80}, {"领涨股票", 2, 100},
 };
 
-quoteviews::GroupStatSource g_TerminalGroups;
+blocksets::GroupStatSource g_TerminalGroups;
 
 }  // namespace
 
@@ -101,7 +101,7 @@ bool CGroupStatModule::TakeReply(const char* body, size_t length) {
 }
 
 void CGroupStatModule::Rebuild() {
-    quoteviews::BuildGroupStats(*m_pSource, quoteviews::MarketAmount(), m_arrAll);
+    blocksets::BuildGroupStats(*m_pSource, blocksets::MarketAmount(), m_arrAll);
     quoteviews::SortGroupStats(m_arrAll, s_nSortColumn, s_nSortAscending != 0);
     ++m_nRebuilds;
     Refilter(false);

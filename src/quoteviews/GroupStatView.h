@@ -78,7 +78,7 @@ public:
     CDataGrid m_Grid;
     CTabWnd_Moving m_TabWnd;
     CFont m_TitleFont;
-    quoteviews::GroupStatSource* m_pSource;  // not owned; the terminal's groups unless a test gives others
+    blocksets::GroupStatSource* m_pSource;  // not owned; the terminal's groups unless a test gives others
     int m_nRebuilds = 0;
 
 protected:

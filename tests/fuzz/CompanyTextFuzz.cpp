@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 std::vector<std::string> fuzz::SeedInputs() {
     const quotesim::Market market;
-    const auto [index, texts] = quotesim::BuildF10Files(quotesim::F10Categories(*market.Find(600000)));
+    const auto [index, texts] =
+        quotesim::BuildF10Files(quotesim::F10Categories(market, *market.Find(600000)));
     std::string shortIndex = index.substr(0, 16 + 256 * 2 + 100);
     std::string farText = index;
     if (farText.size() >= 16 + 256)

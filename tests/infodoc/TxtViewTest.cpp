@@ -132,7 +132,7 @@ TEST_F(F10StoreTest, LoadsTheRecordsTheFilesHoldAndNeverReadsOutside) {
 TEST_F(F10StoreTest, TheSimulatorsFilesReadBack) {
     const quotesim::Market market;
     const quotesim::SimStock& stock = market.Stocks().back();
-    const auto categories = quotesim::F10Categories(stock);
+    const auto categories = quotesim::F10Categories(market, stock);
     const auto [index, text] = quotesim::BuildF10Files(categories);
     int count = 0;
     const auto texts = Load(index, &text, &count);
@@ -386,7 +386,7 @@ TEST_F(TxtViewTest, EverySimulatedCategoryShowsSeveralLines) {
     const quotesim::Market market;
     const quotesim::SimStock* stock = market.Find(kSh);
     ASSERT_NE(stock, nullptr);
-    const auto categories = quotesim::F10Categories(*stock);
+    const auto categories = quotesim::F10Categories(market, *stock);
     ASSERT_GE(categories.size(), 8u);
     const auto [index, text] = quotesim::BuildF10Files(categories);
     data.SetFile(quotesim::F10ServerPath(*stock, ".f10"), index, 1700000000);
@@ -418,7 +418,7 @@ TEST_F(TxtViewTest, EverySimulatedCategoryShowsSeveralLines) {
     // Every stock has its own figures.
     const quotesim::SimStock* other = market.Find(kSz);
     ASSERT_NE(other, nullptr);
-    EXPECT_NE(quotesim::F10Categories(*other)[2].second, categories[2].second);
+    EXPECT_NE(quotesim::F10Categories(market, *other)[2].second, categories[2].second);
 }
 
 TEST_F(TxtViewTest, FailuresAndOtherStocksTellTheReader) {

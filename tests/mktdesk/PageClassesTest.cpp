@@ -84,7 +84,7 @@ const std::map<std::string, std::optional<Made>>& FactoryClasses() {
         {"CBarPVView", Exactly<CBarPVView>("CBarPVView")},
         {"CDayView", Exactly<CDayView>("CDayView")},
         {"CLayoutView", Exactly<CLayoutPage>("CLayoutPage")},
-        {"CValueRaderView", std::nullopt},
+        {"CValueRaderView", Exactly<CValueRaderView>("CValueRaderView")},
         {"CSMAnalysisMng", Exactly<CSMAnalysisMng>("CSMAnalysisMng")},
         {"CommonViewerView", Exactly<CommonViewerView>("CommonViewerView")},
         {"CGroupStatView", Exactly<CGroupStatView>("CGroupStatView")},

@@ -8,11 +8,14 @@
 #include "tools/quotesim/MarketPath.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/PeriodBars.h"
+#include "tools/quotesim/Snapshot.h"
 #include "tools/quotesim/Ticks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 
 namespace {
@@ -166,6 +169,95 @@ TEST(MarketPathTest, TheClockSetsTradeDateAndTime) {
         const quotesim::SimStock& s = *market.Find(600000);
         EXPECT_EQ(s.tradeDate, c.tradeDate);
         ExpectTodayAgrees(market, s, std::to_string(c.hhmm));
+    }
+}
+
+// The limit prices are the previous close plus or minus ten per cent, to the cent, half a cent up.
+TEST(MarketPathTest, LimitPricesRoundToTheCent) {
+    struct Case {
+        float prev;
+        float up;
+        float down;
+    } const cases[] = {
+        {10.00f, 11.00f, 9.00f}, {10.05f, 11.06f, 9.05f}, {3.33f, 3.66f, 3.00f},
+        {9.99f, 10.99f, 8.99f},  {2.37f, 2.61f, 2.13f},   {56.78f, 62.46f, 51.10f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(quotesim::LimitUpPrice(c.prev), c.up) << c.prev;
+        EXPECT_FLOAT_EQ(quotesim::LimitDownPrice(c.prev), c.down) << c.prev;
+    }
+}
+
+// Now and then a stock's day runs up or down into its high or low within a few minutes on heavy
+// volume, or touches its limit, holds it and falls back from it; every reply still tells the
+// same path, and the snapshot's time is its last trade's.
+TEST(MarketPathTest, ADaysMoveRunsHoldsAndOpensOnHeavyVolume) {
+    using quotesim::DayMove;
+    quotesim::Market market(11, 300);
+    std::map<DayMove, const quotesim::SimStock*> found;
+    for (const quotesim::SimStock& s : market.Stocks()) {
+        if (s.isIndex) {
+            EXPECT_EQ(s.today.move, DayMove::None) << s.codeText;
+            continue;
+        }
+        if (s.today.move != DayMove::None) found.emplace(s.today.move, &s);
+    }
+    ASSERT_EQ(found.size(), 4u) << "every kind of move is on some stock of the day";
+
+    for (const auto& [move, stock] : found) {
+        const quotesim::SimStock& s = *stock;
+        const quotesim::DayPlan& plan = s.today;
+        const std::string what = s.codeText + " move " + std::to_string(static_cast<int>(move));
+        const quotesim::MoveMinutes m = quotesim::MoveMinutesOf(plan);
+        const bool up = move == DayMove::RunUp || move == DayMove::LimitUpOpened;
+        const bool limit = move == DayMove::LimitUpOpened || move == DayMove::LimitDownOpened;
+        const float extreme = up ? plan.high : plan.low;
+        ASSERT_EQ(m.reached, up ? plan.highAt : plan.lowAt) << what;
+        // The run: from runFrom the minute before it starts to the high or low when it ends, three
+        // per cent of the previous close or more.
+        EXPECT_FLOAT_EQ(quotesim::PathPrice(s, plan, m.runStart - 1), plan.runFrom) << what;
+        EXPECT_FLOAT_EQ(quotesim::PathPrice(s, plan, m.reached), extreme) << what;
+        EXPECT_GE(std::fabs(extreme - plan.runFrom), 0.03f * plan.prevClose - 0.011f) << what;
+        EXPECT_LE(m.reached - m.runStart + 1, 4) << what;
+        if (limit) {
+            const float limitPrice =
+                up ? quotesim::LimitUpPrice(plan.prevClose) : quotesim::LimitDownPrice(plan.prevClose);
+            EXPECT_FLOAT_EQ(extreme, limitPrice) << what;
+            for (int p = m.reached; p < m.opened; ++p)
+                EXPECT_FLOAT_EQ(quotesim::PathPrice(s, plan, p), limitPrice) << what << " held at " << p;
+            EXPECT_FLOAT_EQ(quotesim::PathPrice(s, plan, m.opened), plan.openedAt) << what;
+            EXPECT_NE(plan.openedAt, limitPrice) << what;
+            // Only the run reaches the limit: no other minute stands at it (the close excepted).
+            for (int p = 0; p < plan.last; ++p) {
+                if (p >= m.reached && p < m.opened) continue;
+                EXPECT_NE(quotesim::PathPrice(s, plan, p), limitPrice) << what << " at " << p;
+            }
+        }
+        // The run's minutes and the opening trade several times the day's usual minute.
+        double ordinary = 0;
+        int count = 0;
+        for (int p = 1; p <= plan.last; ++p) {
+            if ((p >= m.runStart && p <= m.reached) || p == m.opened) continue;
+            ordinary += static_cast<double>(quotesim::MinuteLots(s, plan, p));
+            ++count;
+        }
+        ordinary /= count;
+        for (int p = m.runStart; p <= m.reached; ++p)
+            EXPECT_GT(static_cast<double>(quotesim::MinuteLots(s, plan, p)), 5.0 * ordinary)
+                << what << " at " << p;
+
+        // Before, inside and after the move, every reply tells the same day.
+        for (int at : {m.runStart - 1, m.reached, m.reached + 2, m.reached + 12}) {
+            quotesim::Market live(11, 300);
+            live.SetStepsPerMinute(3);
+            live.SetClock(live.TradeDate(), quotesim::PositionTime(at));
+            live.Step();
+            const quotesim::SimStock& now = *live.Find(s.id);
+            ExpectTodayAgrees(live, now, what + " at " + std::to_string(at));
+            const std::vector<quotesim::SimTick> ticks = quotesim::TicksOf(now);
+            ASSERT_FALSE(ticks.empty());
+            EXPECT_EQ(quotesim::SnapshotValue(now, 7), static_cast<float>(ticks.back().time)) << what;
+        }
     }
 }
 

@@ -156,6 +156,22 @@ TEST_F(ExternTabTest, TheFundMonitorBandIsTallerInLevelTwo) {
     EXPECT_EQ(Place(m->m_pMonitor.get()), CRect(0, 182, kW, kH));
 }
 
+// The market monitor follows the market while it shows beside a fund: the area's requests reach
+// it, its removal cancels them, and leaving the fund for a share hides it and cancels them too.
+TEST_F(ExternTabTest, TheMonitorAsksForTheMarketOnlyWhileItShows) {
+    Make(1);
+    view->SetStockID(510050);
+    EXPECT_TRUE(m->m_pMonitor->Requesting()) << "shown, it asks";
+    view->RemoveData(1);
+    EXPECT_FALSE(m->m_pMonitor->Requesting());
+    view->RequestData();
+    EXPECT_TRUE(m->m_pMonitor->Requesting());
+    view->SetStockID(kShare);
+    EXPECT_FALSE(m->m_pMonitor->Requesting()) << "hidden, it cancels";
+    view->RequestData();
+    EXPECT_FALSE(m->m_pMonitor->Requesting());
+}
+
 TEST_F(ExternTabTest, EachTabShowsItsPaneWithEitherChart) {
     struct Case {
         LONG hqType;
@@ -342,24 +358,22 @@ TEST_F(ExternTabTest, ForwardingByQuoteType) {
     for (const Case& c : cases) {
         Make(c.hqType);
         view->SetStockID(kShare);
-        for (CPanelView* p :
-             {static_cast<CPanelView*>(m->m_pCore.get()), static_cast<CPanelView*>(m->m_pMonitor.get())})
-            dynamic_cast<CPlaceholderPage*>(p)->ClearCalls();
+        // The order-book analysis pane is given the stock only in level-2 mode.
+        EXPECT_EQ(m->m_pCore->GetStockID(), c.coreRequests ? kShare : -1);
         view->RequestData();
         view->ProcData(1);
         view->RemoveData(0);
         view->ApplyConfig();
-        EXPECT_EQ(m->m_pCore->CountCalls("RequestData"), c.coreRequests);
-        EXPECT_EQ(m->m_pCore->CountCalls("ProcData 1"), c.coreRequests);
-        EXPECT_EQ(m->m_pCore->CountCalls("RemoveData"), 1);
-        EXPECT_EQ(m->m_pCore->CountCalls("ApplyConfig"), 1);
-        EXPECT_EQ(m->m_pMonitor->Calls(), (Strings{"RequestData", "ProcData 1", "RemoveData 0"}));
-        // The same stock again changes nothing.
-        m->m_pMonitor->ClearCalls();
-        view->SetStockID(kShare);
-        EXPECT_TRUE(m->m_pMonitor->Calls().empty());
-        view->UpdateIndusStat(1, 2, 3);
-        EXPECT_EQ(m->m_pInduStat->CountCalls("UpdateIndusStat 1 2 3"), 1);
+        // Beside an ordinary stock the market monitor is hidden and asks for nothing.
+        EXPECT_FALSE(m->m_pMonitor->Requesting());
+        // The industry statistics mark the industries the chart draws over the index: an add
+        // or a removal the chart made (result not 0), nothing for one it refused.
+        view->UpdateIndusStat(3880001, 1, 1);
+        EXPECT_TRUE(m->m_pInduStat->Overlaid(3880001));
+        view->UpdateIndusStat(3880001, 0, 0);
+        EXPECT_TRUE(m->m_pInduStat->Overlaid(3880001));
+        view->UpdateIndusStat(3880001, 0, 1);
+        EXPECT_FALSE(m->m_pInduStat->Overlaid(3880001));
         view->DestroyWindow();
         delete view;
         view = nullptr;

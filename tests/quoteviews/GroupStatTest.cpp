@@ -44,7 +44,7 @@ namespace hl = platform::display::headless;
 using Strings = std::vector<std::string>;
 
 // Blocks given by (class, block) -> member ids; ids the table lacks become null entries.
-class FakeGroups : public quoteviews::GroupStatSource {
+class FakeGroups : public blocksets::GroupStatSource {
 public:
     struct Block {
         std::string cls;
@@ -187,7 +187,7 @@ TEST_F(GroupStatTest, TheRequestIsFifteenBytes) {
 
 TEST_F(GroupStatTest, RowsOverTheFixture) {
     std::vector<GROUPSTAT> rows;
-    quoteviews::BuildGroupStats(groups, quoteviews::MarketAmount(), rows);
+    blocksets::BuildGroupStats(groups, blocksets::MarketAmount(), rows);
     ASSERT_EQ(rows.size(), 6u);
 
     const GROUPSTAT* banks = RowOf(rows, "银行");
@@ -223,7 +223,7 @@ TEST_F(GroupStatTest, LongNamesAreCutOnACharacterAndCountsSaturate) {
     CPtrArray members;
     for (int i = 0; i < 40000; ++i) members.Add(nullptr);
     members.Add(g_MyGetStock(600036));
-    const GROUPSTAT row = quoteviews::GroupStatRow(name.c_str(), name.c_str(), members, 0);
+    const GROUPSTAT row = blocksets::GroupStatRow(name.c_str(), name.c_str(), members, 0);
     EXPECT_EQ(std::strlen(row.szName), 62u);
     EXPECT_EQ(std::strlen(row.szClass), 62u);
     EXPECT_EQ(std::string(row.szName), name.substr(0, 62));
@@ -231,13 +231,13 @@ TEST_F(GroupStatTest, LongNamesAreCutOnACharacterAndCountsSaturate) {
     EXPECT_EQ(row.nUpCount, 1);
 
     g_MyGetStock(600036)->SetName("ＡＢＣＤＥＦＧＨＩＪＫ");  // 22 bytes: whole in 31
-    const GROUPSTAT one = quoteviews::GroupStatRow("c", "b", members, 0);
+    const GROUPSTAT one = blocksets::GroupStatRow("c", "b", members, 0);
     EXPECT_STREQ(one.szLeaderName, "ＡＢＣＤＥＦＧＨＩＪＫ");
 }
 
 TEST_F(GroupStatTest, CellTextsAndColours) {
     std::vector<GROUPSTAT> rows;
-    quoteviews::BuildGroupStats(groups, 100000, rows);
+    blocksets::BuildGroupStats(groups, 100000, rows);
     const GROUPSTAT& banks = *RowOf(rows, "银行");
     const GROUPSTAT& steel = *RowOf(rows, "钢铁");
     const GROUPSTAT& index = *RowOf(rows, "行业指数");
@@ -460,7 +460,7 @@ TEST_F(GroupStatTest, APicture) {
 // ---- Against the simulator --------------------------------------------------------------------
 
 // Blocks over the simulator's market: its stocks by the first three digits of their code.
-class MarketBlocks : public quoteviews::GroupStatSource {
+class MarketBlocks : public blocksets::GroupStatSource {
 public:
     explicit MarketBlocks(const quotesim::Market& market) {
         for (const quotesim::SimStock& s : market.Stocks()) {

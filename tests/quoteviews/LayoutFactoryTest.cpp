@@ -7,6 +7,8 @@
 #include "src/newsmarks/MinePanels.h"
 #include "src/chipdist/CostMngView.h"
 #include "src/appstate/GlobalState.h"
+#include "outside/capflowbase/CapflowBase.h"
+#include "outside/worthscope/WorthPanels.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/infodoc/TxtView.h"
@@ -25,6 +27,7 @@
 #include "src/spotintraday/OLQuotesG.h"
 #include "src/stockdb/Stock.h"
 #include "outside/genericpane/CommonViewerView.h"
+#include "outside/sectorwatch/BlockViews.h"
 
 #include "platform/controls/Menu.h"
 #include "platform/core/Profile.h"
@@ -172,6 +175,12 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CCostMngView*>(pane)) return "CCostMngView";
     if (dynamic_cast<CSMAnalysisMng*>(pane)) return "CSMAnalysisMng";
     if (dynamic_cast<CStockThemeView*>(pane)) return "CStockThemeView";
+    if (dynamic_cast<CBlockBarView*>(pane)) return "CBlockBarView";
+    if (dynamic_cast<CBlockRoundView*>(pane)) return "CBlockRoundView";
+    if (dynamic_cast<CRtimeHqBroadCastView*>(pane)) return "CRtimeHqBroadCastView";
+    if (dynamic_cast<CFundsStatCoreMngView*>(pane)) return "CFundsStatCoreMngView";
+    if (dynamic_cast<CStockFinanceAnalView*>(pane)) return "CStockFinanceAnalView";
+    if (dynamic_cast<CDynamicValueView*>(pane)) return "CDynamicValueView";
     return "?";
 }
 

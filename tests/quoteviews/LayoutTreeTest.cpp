@@ -631,7 +631,7 @@ TEST_F(LayoutTreeTest, TheShippedLayoutsLoadWithTheirPanes) {
         std::vector<UINT> codes;  // the leaves, in pre-order
     };
     for (const Case& c :
-         {Case{"market_hot.ws", {1, 28, 32, 11}}, Case{"Block_Monitor.ws", {30067, 30069, 28, 50}}}) {
+         {Case{"market_hot.ws", {1, 28, 32, 11}}, Case{"Block_Monitor.ws", {30067, 30069, 90, 50}}}) {
         const std::string path =
             (testsupport::SourceDir() / "resources/definesys/workspace" / c.file).string();
         ASSERT_EQ(tree->Load(path.c_str()), 1) << c.file;

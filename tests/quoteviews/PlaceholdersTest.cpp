@@ -3,14 +3,10 @@
 #include "SideTabsFixture.h"
 
 #include "outside/auxfeed/AuxfeedPanels.h"
-#include "outside/capflowbase/CapflowBase.h"
 #include "outside/depthpanels/DepthPanels.h"
-#include "outside/tapewatch/TapeWatch.h"
 #include "outside/genericpane/CommonViewerView.h"
 #include "outside/rankboard/SortGridView.h"
 #include "outside/ratingboard/StarView.h"
-#include "outside/sectorwatch/BlockViews.h"
-#include "outside/worthscope/WorthPanels.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/newsmarks/MinePanels.h"
@@ -41,18 +37,9 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         {[] { return new CL2EachOrderView; }, "CL2EachOrderView", "depthpanels"},
         {[] { return new CL1QuoteViewG; }, "CL1QuoteViewG", "auxfeed"},
         {[] { return new CSBarViewG; }, "CSBarViewG", "auxfeed"},
-        {[] { return new CStockFinanceAnalView; }, "CStockFinanceAnalView", "worthscope"},
-        {[] { return new CDynamicValueView; }, "CDynamicValueView", "worthscope"},
-        {[] { return new CFundsStatCoreMngView; }, "CFundsStatCoreMngView", "capflowbase"},
-        {[] { return new CFundsStatView; }, "CFundsStatView", "capflowbase"},
-        {[] { return new CInduStatView; }, "CInduStatView", "capflowbase"},
-        {[] { return new CRtimeHqBroadCastView; }, "CRtimeHqBroadCastView", "capflowbase"},
-        {[] { return new CMarketMonitorMng; }, "CMarketMonitorMng", "tapewatch"},
         {[] { return new CSortGridView; }, "CSortGridView", "rankboard"},
         {[] { return new CommonViewerView(true); }, "CommonViewerView", "genericpane"},
         {[] { return new CStarView; }, "CStarView", "ratingboard"},
-        {[] { return new CBlockBarView; }, "CBlockBarView", "sectorwatch"},
-        {[] { return new CBlockRoundView; }, "CBlockRoundView", "sectorwatch"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<CPlaceholderPage> page(c.make());
@@ -64,14 +51,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
 }
 
 TEST(Placeholders, OwnOperationsAndTheProtocolAreRecorded) {
-    CFundsStatCoreMngView core;
-    core.RemoveData();
-    core.RemoveData(1);
-    CInduStatView industry;
-    industry.UpdateIndusStat(3880001, 1, 2);
-    EXPECT_EQ(core.Calls(), (Strings{"RemoveData", "RemoveData 1"}));
-    EXPECT_EQ(industry.Calls(), (Strings{"UpdateIndusStat 3880001 1 2"}));
-
     CSMAnalysisMng holders;
     holders.set_show_in_flag(1);
     EXPECT_EQ(holders.get_show_in_flag(), 1);

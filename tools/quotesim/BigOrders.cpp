@@ -10,18 +10,12 @@
 
 namespace quotesim {
 
-namespace {
-
-constexpr double kBigLots = 500;
-
-}  // namespace
-
 std::string BigOrdersBody(const SimStock& s, uint32_t date, int most) {
     std::vector<int> big;
     const std::vector<SimTick> ticks = TicksOf(s);
     const int total = static_cast<int>(ticks.size());
     for (int i = 0; i < total; ++i)
-        if (LotsOf(s, ticks[static_cast<size_t>(i)].volume) >= kBigLots) big.push_back(i);
+        if (LotsOf(s, ticks[static_cast<size_t>(i)].volume) >= kBigOrderLots) big.push_back(i);
     const int n = std::clamp(std::min<int>(most, static_cast<int>(big.size())), 0, kMaxBigOrders);
     BodyWriter w(ByteOrder::Big);
     w.U32(s.id).U32(date).U16(static_cast<uint16_t>(n));

@@ -19,6 +19,8 @@ struct SimStock;
 
 constexpr uint16_t kBigOrdersType = 2014;
 constexpr int kMaxBigOrders = 200;
+// The least lots of a big order.
+constexpr double kBigOrderLots = 500;
 
 // The answer body for a stock as far as today has traded.
 std::string BigOrdersBody(const SimStock& stock, uint32_t date, int most);

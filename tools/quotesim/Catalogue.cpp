@@ -2,6 +2,7 @@
 
 #include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/BigOrders.h"
+#include "tools/quotesim/Company.h"
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/F10Texts.h"
 #include "tools/quotesim/HolderFiles.h"
@@ -19,6 +20,7 @@
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MarketTrades.h"
 #include "tools/quotesim/MetalsDayMinutes.h"
 #include "tools/quotesim/MetalsMinutes.h"
 #include "tools/quotesim/MetalsPeriods.h"
@@ -54,13 +56,15 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallTicks(server, market);
     // The big-order list's records of the current trade date.
     InstallBigOrders(server, market);
+    // The real-time broadcast's large trades of the whole market, pushed after every step.
+    InstallMarketTrades(server, market);
     // The daily-bar list's bars.
     InstallDayBars(server, market);
     // The volume-by-price table's levels (2011), answered again after every step.
     InstallPriceLevels(server, market);
     // The intraday chart's minutes (2006), one-minute bars (2115) and call auction (2120).
     InstallMinutes(server, market);
-    // The fund-flow daily records (2203); their series ride on 2006 with kinds 12 and 13.
+    // The fund-flow daily records (2203); their series ride on 2006 with kinds 12, 13 and 14.
     InstallFundFlow(server, market);
     // The history window's trades of a past day (2110), answered once.
     InstallDayTicks(server, market);
@@ -97,8 +101,9 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     static DataServer dataServer;
     dataServer.SetSyntheticDays(true);
     InstallDayRecords(dataServer, market);  // the market's stocks as their day bars show them
-    // The company-information texts of every share.
+    // The company-information texts of every share, and their finance reports as records.
     InstallF10Texts(dataServer, market);
+    InstallReportFiles(dataServer, market);
     // The shareholder databases of the first shares, under the installation's key.
     InstallHolderFiles(dataServer, market, HolderDbKey());
     // The stock-pool databases of the selection models.

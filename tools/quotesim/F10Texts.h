@@ -3,8 +3,10 @@
 // exchanges an index "f10-web/history/<shase|sznse>/base/<code>.f10" and its texts ".txt"
 // (the layout the terminal's text page reads: 16-byte head with the record count at byte 10,
 // then 256-byte records with the title at 11, the text's offset at 155 and its length, with one
-// closing byte, at 159).
+// closing byte, at 159). The figures, the industry and the region are those of the company's
+// record (Company.h): what the block files and the finance file say of the stock.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,10 +15,17 @@ namespace quotesim {
 
 class DataServer;
 class Market;
+struct SimPlacement;
 struct SimStock;
 
-// The categories of one stock: (title, text), GBK.
-std::vector<std::pair<std::string, std::string>> F10Categories(const SimStock& stock);
+// The time every file of the company information carries.
+constexpr int32_t kF10FileTime = 1700000000;
+
+// The categories of one stock: (title, text), GBK; its place in the blocks given, or looked up
+// in the market's.
+std::vector<std::pair<std::string, std::string>> F10Categories(const SimStock& stock,
+                                                               const SimPlacement& place);
+std::vector<std::pair<std::string, std::string>> F10Categories(const Market& market, const SimStock& stock);
 // The index and text file of those categories.
 std::pair<std::string, std::string> BuildF10Files(
     const std::vector<std::pair<std::string, std::string>>& categories);

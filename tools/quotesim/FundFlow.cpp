@@ -64,6 +64,41 @@ FlowTotals FlowAt(const SimStock& s, const SimMinuteDay& day, int upTo) {
     return t;
 }
 
+float SizeFlow::Net() const {
+    float net = 0;
+    for (int i = 0; i < 4; ++i) net += buy[i] - sell[i];
+    return net;
+}
+
+namespace {
+
+// The share of the retail orders that are medium-sized, for a stock and a day.
+double MediumShare(const SimStock& s, uint32_t date) {
+    return 0.38 + 0.24 * FlowUnit(s.id, date, 3);
+}
+
+}  // namespace
+
+SizeFlow SizeFlowOf(const SimStock& s, uint32_t date, const FlowTotals& t) {
+    const double medium = MediumShare(s, date);
+    SizeFlow f;
+    const float* sides[2] = {t.inflow, t.outflow};
+    float* out[2] = {f.buy, f.sell};
+    for (int side = 0; side < 2; ++side) {
+        out[side][0] = sides[side][0];
+        out[side][1] = sides[side][1];
+        out[side][2] = static_cast<float>(sides[side][2] * medium);
+        out[side][3] = sides[side][2] - out[side][2];
+    }
+    return f;
+}
+
+SizeFlow TodaySizeFlow(const SimStock& s) {
+    const SimMinuteDay day = LiveMinuteDay(s);
+    if (day.minutes.empty()) return {};
+    return SizeFlowOf(s, day.date, FlowAt(s, day, static_cast<int>(day.minutes.size()) - 1));
+}
+
 std::vector<float> FlowValues(const FlowTotals& t, int owner) {
     if (owner == 0) {
         return {t.inflow[0] + t.inflow[1] + t.inflow[2],
@@ -80,6 +115,12 @@ std::vector<float> FlowValues(const FlowTotals& t, int owner) {
 }
 
 void PutFlowRecord(BodyWriter& w, const SimStock& s, const SimMinuteDay& day, int position, int16_t kind) {
+    if (kind == kSizeFlowKind) {
+        const SizeFlow f = SizeFlowOf(s, day.date, FlowAt(s, day, position));
+        for (float x : f.buy) w.F32(x);
+        for (float x : f.sell) w.F32(x);
+        return;
+    }
     if (s.isIndex) return;
     const FlowTotals t = FlowAt(s, day, position);
     const std::vector<float> v = FlowValues(t, kind == kMarketFlowKind ? 0 : 1);
@@ -127,13 +168,15 @@ std::vector<float> StatFieldValues(const Market& market, uint32_t stockId) {
     if (!s || s->isIndex) return out;
     const SimMinuteDay day = LiveMinuteDay(*s);
     const FlowTotals t = FlowAt(*s, day, static_cast<int>(day.minutes.size()) - 1);
-    // Each group: retail 1, retail 2, private funds, institutions; block 1 takes 60 %.
-    const float* groups[4][2] = {
-        {t.inflow, nullptr}, {t.outflow, nullptr}, {t.buyVolume, nullptr}, {t.sellVolume, nullptr}};
+    // Each group: retail 1 (small orders), retail 2 (medium), private funds, institutions;
+    // block 1 takes 60 %.
+    const float* groups[4] = {t.inflow, t.outflow, t.buyVolume, t.sellVolume};
+    const float medium = static_cast<float>(MediumShare(*s, day.date));
     for (int g = 0; g < 4; ++g) {
-        const float* v = groups[g][0];
+        const float* v = groups[g];
         const float unit = 10000.0f;  // amounts in 万 yuan, volumes in 万 shares
-        const float parts[4] = {v[2] * 0.5f / unit, v[2] * 0.5f / unit, v[1] / unit, v[0] / unit};
+        const float parts[4] = {(v[2] - v[2] * medium) / unit, v[2] * medium / unit, v[1] / unit,
+                                v[0] / unit};
         for (int i = 0; i < 4; ++i) {
             out[static_cast<size_t>(g * 4 + i)] = parts[i] * 0.6f;
             out[static_cast<size_t>(16 + g * 4 + i)] = parts[i] * 0.4f;

@@ -10,13 +10,23 @@
 //        main sell amounts; total buy, total sell, main buy, main sell orders); kind 13 six
 //        floats (institution, private-fund and retail in and out amounts) and two i16 order
 //        counts (buy, sell). An index record is its price alone.
+//   2006 with series kind 14 (order sizes), the same answer for every security, indices and
+//        sector indices included: the price, then eight floats, the amounts bought and then
+//        sold in extra-large, large, medium and small orders since the open (yuan). An index's
+//        are the market's: its own turnover split as a stock's is. A stock's extra-large orders
+//        are the institutions', large the private funds', medium and small the retail orders
+//        split by a share of the stock and the day.
 //   2203 daily records: request u32 stock, u16 owner (0 market layout, 1 stock layout), u32
 //        begin date; answered once with the trading days from the begin date to the trading
 //        date (at most 640), oldest first: i32 date and the eight floats of the owner's layout
 //        for the whole day (today's as far as it has traded).
 //   2003 with 34 ids 131 (the older statistics panel): 32 values in two blocks of 16 (buy
 //        amount, sell amount, buy volume, sell volume; each retail 1, retail 2, private funds,
-//        institutions; amounts in 万 yuan, volumes in 万 shares), then the buy and sell order counts.
+//        institutions; amounts in 万 yuan, volumes in 万 shares), then the buy and sell order
+//        counts. Retail 1 and 2 are the small and medium orders of kind 14.
+//   Quote fields (Snapshot.h) 140 the day's net inflow (万 yuan), 141 it over the day's amount
+//        (%), 142 to 145 the net inflow of small, medium, large and extra-large orders (万 yuan):
+//        the totals of kind 14 so far.
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +44,10 @@ struct SimStock;
 constexpr uint16_t kFundFlowDailyType = 2203;
 constexpr int16_t kMarketFlowKind = 12;
 constexpr int16_t kStockFlowKind = 13;
+constexpr int16_t kSizeFlowKind = 14;
+constexpr bool IsFlowKind(int16_t kind) {
+    return kind == kMarketFlowKind || kind == kStockFlowKind || kind == kSizeFlowKind;
+}
 constexpr int kMaxFlowDays = 640;
 constexpr int kStatFieldCount = 34;
 constexpr int16_t kStatField = 131;
@@ -51,9 +65,18 @@ struct FlowTotals {
 };
 // Totals from the open up to and including position `upTo` of the day.
 FlowTotals FlowAt(const SimStock& stock, const SimMinuteDay& day, int upTo);
+// Bought and sold by order size (extra-large, large, medium, small), yuan.
+struct SizeFlow {
+    float buy[4] = {};
+    float sell[4] = {};
+    float Net() const;
+};
+SizeFlow SizeFlowOf(const SimStock& stock, uint32_t date, const FlowTotals& totals);
+// Today's as far as the stock has traded.
+SizeFlow TodaySizeFlow(const SimStock& stock);
 // The eight values of a layout (owner 0: market, 1: stock) in wire order.
 std::vector<float> FlowValues(const FlowTotals& t, int owner);
-// Writes one 2006 record's values after its price (kind 12 or 13).
+// Writes one 2006 record's values after its price (kind 12, 13 or 14).
 void PutFlowRecord(BodyWriter& w, const SimStock& stock, const SimMinuteDay& day, int position, int16_t kind);
 // The 2203 reply body of a request body, or nothing when it is short or names no stock.
 std::optional<std::string> FlowDailyReply(const Market& market, const std::string& requestBody);

@@ -76,12 +76,105 @@ double CloseBack(const SimStock& s, int back) {
     return Round2(anchor * std::exp(Level(s, date) - Level(s, yesterday)));
 }
 
-// Limit prices of a day: ten per cent of the previous close, to the cent inside.
-double LimitUp(double prev) {
-    return std::floor(prev * 1.1 * 100.0 + 1e-6) / 100.0;
+// A limit price: the previous close (as the wire carries it, a float) times 110 or 90 per cent,
+// rounded to the cent.
+float LimitPrice(float prevClose, int percent) {
+    return static_cast<float>(std::trunc(static_cast<double>(prevClose) * percent + 0.5) / 100.0);
 }
-double LimitDown(double prev) {
-    return std::ceil(prev * 0.9 * 100.0 - 1e-6) / 100.0;
+
+// The run, hold and fall of a day's move around its high or low (see DayMove).
+void AddMove(const SimStock& s, DayPlan& p, double up, double down) {
+    const double u = Unit(s.id, p.date, 60);
+    const DayMove move = u < 0.03   ? DayMove::RunUp
+                         : u < 0.06 ? DayMove::RunDown
+                         : u < 0.08 ? DayMove::LimitUpOpened
+                         : u < 0.09 ? DayMove::LimitDownOpened
+                                    : DayMove::None;
+    if (move == DayMove::None) return;
+    const double prev = p.prevClose;
+    // Three to five per cent of the previous close in two to four minutes.
+    const double size = prev * (0.03 + 0.02 * Unit(s.id, p.date, 61));
+    p.runMinutes = 2 + static_cast<int>(Mix(Key(s.id, p.date, 62)) % 3);
+    const double fall = prev * (0.01 + 0.01 * Unit(s.id, p.date, 64));
+    double high = p.high, low = p.low;
+    switch (move) {
+        case DayMove::RunUp:
+            high = std::min(up, std::max(high, Round2(std::max(p.open, p.close) + 0.6 * size)));
+            p.runFrom = static_cast<float>(std::max(down, Round2(high - size)));
+            break;
+        case DayMove::RunDown:
+            low = std::max(down, std::min(low, Round2(std::min(p.open, p.close) - 0.6 * size)));
+            p.runFrom = static_cast<float>(std::min(up, Round2(low + size)));
+            break;
+        case DayMove::LimitUpOpened:
+            high = up;
+            p.runFrom = static_cast<float>(std::max(down, Round2(up - size)));
+            p.openedAt = static_cast<float>(std::max(down, Round2(up - fall)));
+            break;
+        case DayMove::LimitDownOpened:
+            low = down;
+            p.runFrom = static_cast<float>(std::min(up, Round2(down + size)));
+            p.openedAt = static_cast<float>(std::min(up, Round2(down + fall)));
+            break;
+        case DayMove::None:
+            break;
+    }
+    if (move == DayMove::LimitUpOpened || move == DayMove::LimitDownOpened)
+        p.holdMinutes = 3 + static_cast<int>(Mix(Key(s.id, p.date, 63)) % 5);
+    // The day's range holds every price the move passes.
+    const double runFrom = p.runFrom;
+    const double openedAt = p.openedAt > 0 ? p.openedAt : runFrom;
+    p.high = static_cast<float>(std::max({high, runFrom, openedAt}));
+    p.low = static_cast<float>(std::min({low, runFrom, openedAt}));
+    p.move = move;
+}
+
+bool MovesUp(DayMove move) {
+    return move == DayMove::RunUp || move == DayMove::LimitUpOpened;
+}
+
+bool IsLimitMove(DayMove move) {
+    return move == DayMove::LimitUpOpened || move == DayMove::LimitDownOpened;
+}
+
+// The turning points of a day's path in time order: the open, the high and the low (whichever
+// comes first), the close, and around the high or low of a day with a move the start of its
+// run and for a limit move the end of the hold and the price it falls back to. The segment from
+// a straight pin to the next is a line; the others bend by seeded amounts (seeds by `bend`).
+struct Pin {
+    int at = 0;
+    double price = 0;
+    bool straight = false;
+    int bend = 0;
+};
+constexpr int kMaxPins = 7;
+
+int DayPins(const DayPlan& p, Pin* out) {
+    Pin base[4] = {{0, p.open}, {p.highAt, p.high}, {p.lowAt, p.low}, {p.last, p.close}};
+    if (base[1].at > base[2].at) std::swap(base[1], base[2]);
+    const int reached = MovesUp(p.move) ? p.highAt : p.lowAt;
+    int n = 0;
+    for (const Pin& pin : base) {
+        if (p.move != DayMove::None && pin.at == reached) {
+            out[n++] = {reached - p.runMinutes, p.runFrom, true};
+            if (IsLimitMove(p.move)) {
+                out[n++] = {reached, pin.price, true};
+                out[n++] = {reached + p.holdMinutes, pin.price, true};
+                out[n++] = {reached + p.holdMinutes + 1, p.openedAt, false};
+                continue;
+            }
+        }
+        out[n++] = {pin.at, pin.price, false};
+    }
+    for (int i = 0; i < n; ++i) out[i].bend = i;
+    return n;
+}
+
+// Where a trade of a minute of `count` trades stands: the opening auction at 9:25, the others
+// spread over their minute.
+int32_t TradeTime(int position, int j, int count) {
+    if (position == 0) return 92500;
+    return SessionClock((position - 1) * 60 + 60 * (j + 1) / (count + 1));
 }
 
 int64_t Cents(float price) {
@@ -108,12 +201,10 @@ PathTrade MakeTrade(const SimStock& s, const DayPlan& plan, int position, int j,
     const float price = PathPrice(s, plan, position);
     const int64_t lots = MinuteLots(s, plan, position);
     t.price = TradePrice(before, price, j, count);
+    t.time = TradeTime(position, j, count);
     if (position == 0) {
-        t.time = 92500;
         t.lots = lots;
     } else {
-        const int second = (position - 1) * 60 + 60 * (j + 1) / (count + 1);
-        t.time = SessionClock(second);
         // Every trade a lot, the rest of the minute's lots shared out by seeded weights.
         int64_t weights = 0;
         int64_t upTo = 0;
@@ -205,8 +296,8 @@ DayPlan PlanOfDay(const SimStock& s, int back, int last) {
     p.last = std::max(last, 60);
     p.date = TradingDaysBack(s.tradeDate, back);
     const double prev = CloseBack(s, back + 1);
-    const double up = LimitUp(prev);
-    const double down = LimitDown(prev);
+    const double up = LimitUpPrice(static_cast<float>(prev));
+    const double down = LimitDownPrice(static_cast<float>(prev));
     const double close = std::clamp(CloseBack(s, back), down, up);
     const double open = std::clamp(Round2(prev * (1.0 + 0.03 * (Unit(s.id, p.date, 21) - 0.5))), down, up);
     const double high = std::clamp(Round2(std::max(open, close) * (1.0 + 0.012 * Unit(s.id, p.date, 22))),
@@ -224,32 +315,50 @@ DayPlan PlanOfDay(const SimStock& s, int back, int last) {
     if (p.lowAt > p.highAt - 30) p.lowAt += 30;
     if (p.lowAt >= p.highAt && p.lowAt < p.highAt + 30) p.lowAt = p.highAt + 30;
     if (p.lowAt > p.last - 10) p.lowAt = p.highAt - 30;
+    if (!s.isIndex && !s.metals) AddMove(s, p, up, down);
     return p;
+}
+
+float LimitUpPrice(float prevClose) {
+    return LimitPrice(prevClose, 110);
+}
+
+float LimitDownPrice(float prevClose) {
+    return LimitPrice(prevClose, 90);
+}
+
+MoveMinutes MoveMinutesOf(const DayPlan& plan) {
+    MoveMinutes m;
+    if (plan.move == DayMove::None) return m;
+    m.reached = MovesUp(plan.move) ? plan.highAt : plan.lowAt;
+    m.runStart = m.reached - plan.runMinutes + 1;
+    if (IsLimitMove(plan.move)) m.opened = m.reached + plan.holdMinutes + 1;
+    return m;
 }
 
 float PathPrice(const SimStock& s, const DayPlan& plan, int position) {
     position = std::clamp(position, 0, plan.last);
-    struct Pin {
-        int at;
-        double price;
-    };
-    Pin pins[4] = {{0, plan.open}, {plan.highAt, plan.high}, {plan.lowAt, plan.low}, {plan.last, plan.close}};
-    if (pins[1].at > pins[2].at) std::swap(pins[1], pins[2]);
+    Pin pins[kMaxPins];
+    const int n = DayPins(plan, pins);
     int segment = 0;
-    while (segment < 2 && position > pins[segment + 1].at) ++segment;
+    while (segment < n - 2 && position > pins[segment + 1].at) ++segment;
     const Pin& a = pins[segment];
     const Pin& b = pins[segment + 1];
     if (position == a.at) return static_cast<float>(a.price);
     if (position == b.at) return static_cast<float>(b.price);
     const double x = static_cast<double>(position - a.at) / (b.at - a.at);
+    if (a.straight) return static_cast<float>(Round2(a.price + (b.price - a.price) * x));
     const double range = static_cast<double>(plan.high) - plan.low;
-    const double c1 = 0.5 * (Unit(s.id, plan.date, 31 + segment) - 0.5);
-    const double c2 = 0.5 * (Unit(s.id, plan.date, 34 + segment) - 0.5);
+    const double c1 = 0.5 * (Unit(s.id, plan.date, 31 + static_cast<uint32_t>(a.bend)) - 0.5);
+    const double c2 = 0.5 * (Unit(s.id, plan.date, 34 + static_cast<uint32_t>(a.bend)) - 0.5);
     const double z = Unit(s.id, plan.date, 100 + position) - 0.5;
     const double bump = range * 4.0 * x * (1.0 - x) * (c1 + c2 * (1.0 - 2.0 * x) + 0.12 * z);
     const double price = a.price + (b.price - a.price) * x + bump;
-    return static_cast<float>(
-        Round2(std::clamp(price, static_cast<double>(plan.low), static_cast<double>(plan.high))));
+    // A limit is reached by the run only: the bending stretches stay a cent inside it.
+    double low = plan.low, high = plan.high;
+    if (plan.move == DayMove::LimitUpOpened) high -= 0.01;
+    if (plan.move == DayMove::LimitDownOpened) low += 0.01;
+    return static_cast<float>(Round2(std::clamp(price, low, high)));
 }
 
 int64_t MinuteLots(const SimStock& s, const DayPlan& plan, int position) {
@@ -262,6 +371,12 @@ int64_t MinuteLots(const SimStock& s, const DayPlan& plan, int position) {
     const double busy = Unit(s.id, plan.date, 42);
     const double day = 0.5 + busy + 0.5 * busy * busy * busy * Unit(s.id, plan.date, 43);
     const double most = base * shape * day * (position == 0 ? 4.0 : 1.0);
+    // The minutes of a move's run and the minute a limit opens trade six to eight times the most
+    // of an ordinary minute.
+    const MoveMinutes move = MoveMinutesOf(plan);
+    if (move.reached >= 0 &&
+        ((position >= move.runStart && position <= move.reached) || position == move.opened))
+        return 1 + static_cast<int64_t>(most * (6.0 + 2.0 * Unit(s.id, plan.date, 1000 + position)));
     return 1 +
            static_cast<int64_t>(Mix(Key(s.id, plan.date, 1000 + position)) % static_cast<uint64_t>(most + 1));
 }
@@ -277,6 +392,17 @@ int TradesInMinute(const SimStock& s, const DayPlan& plan, int position) {
 float TradePrice(float before, float price, int j, int count) {
     if (j >= count - 1) return price;
     return static_cast<float>(Round2(before + (static_cast<double>(price) - before) * (j + 1) / count));
+}
+
+int32_t LastTradeTime(const SimStock& s, const DayPlan& plan, const TapeState& tape) {
+    if (tape.position < 0 || tape.tradeCount == 0) return 0;
+    int position = tape.position;
+    int j = tape.tradesOut - 1;
+    if (j < 0) {
+        if (--position < 0) return 0;
+        j = TradesInMinute(s, plan, position) - 1;
+    }
+    return TradeTime(position, j, TradesInMinute(s, plan, position));
 }
 
 int TradesOutAfter(int tradesInMinute, int sub, int perMinute) {

@@ -49,6 +49,12 @@ int32_t SessionClock(int seconds);
 // after it): 930 and earlier 0, 1500 and later 240, the midday break 120.
 int PositionAt(uint32_t hhmm);
 
+// What a stock's day does beyond its open, high, low and close. Most days nothing; now and then
+// a stock runs up into its high or down into its low within a few minutes, or touches its limit
+// price, holds it a few minutes and falls back from it (the limit opens). The run and the
+// opening trade several times the usual volume.
+enum class DayMove : uint8_t { None, RunUp, RunDown, LimitUpOpened, LimitDownOpened };
+
 // The day `back` trading days before the stock's trade date (0: the trade date itself).
 struct DayPlan {
     uint32_t date = 0;
@@ -60,7 +66,30 @@ struct DayPlan {
     int highAt = 0;  // minute positions where the high and the low are reached
     int lowAt = 0;
     int last = kSessionMinutes;  // the day's last minute position (the close)
+    // The move of the day: the run takes runMinutes up to the high (RunUp, LimitUpOpened) or the
+    // low (RunDown, LimitDownOpened) from runFrom; a limit is held holdMinutes after it is
+    // reached, and the minute after that the price falls back to openedAt.
+    DayMove move = DayMove::None;
+    int runMinutes = 0;
+    int holdMinutes = 0;
+    float runFrom = 0;
+    float openedAt = 0;
 };
+
+// The limit prices of a day: ten per cent from the previous close, rounded to the cent (half a
+// cent up), as the exchange and the terminal reckon them.
+float LimitUpPrice(float prevClose);
+float LimitDownPrice(float prevClose);
+
+// The minute positions of a day's move: the first of its run (the price of the minute before is
+// runFrom), the minute the high or low is reached, and for a limit move the minute the limit
+// opens. -1 each on a day without a move.
+struct MoveMinutes {
+    int runStart = -1;
+    int reached = -1;
+    int opened = -1;
+};
+MoveMinutes MoveMinutesOf(const DayPlan& plan);
 // `last`: the last minute position of the day; -1 that of the security's market (kSessionMinutes,
 // kMetalsLastPosition for a metals contract).
 DayPlan PlanOfDay(const SimStock& stock, int back, int last = -1);
@@ -110,6 +139,10 @@ TapeState WholeDay(const SimStock& stock, const DayPlan& plan);
 void DayTotals(const SimStock& stock, const DayPlan& plan, int64_t& lots, int64_t& amount);
 // The trades of a tape state from the opening, in order.
 std::vector<PathTrade> TradesUpTo(const SimStock& stock, const DayPlan& plan, const TapeState& upTo);
+
+// The time (hhmmss) of the last trade out on a tape: 0 before the opening, 92500 for the opening
+// auction.
+int32_t LastTradeTime(const SimStock& stock, const DayPlan& plan, const TapeState& tape);
 
 // How many of a minute's trades are out after `sub` of the `perMinute` clock steps of that
 // minute (all of them at sub == perMinute).

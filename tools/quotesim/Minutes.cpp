@@ -195,7 +195,7 @@ std::string MinuteReplyBody(const SimStock& s, const SimMinuteDay& day, int16_t 
     for (int k = first; k < first + count; ++k) {
         PutRecord(w, s, day.minutes[static_cast<size_t>(k)], dataType, pastDay);
         // The fund-flow series carry their running totals after the price.
-        if (dataType == kMarketFlowKind || dataType == kStockFlowKind) PutFlowRecord(w, s, day, k, dataType);
+        if (IsFlowKind(dataType)) PutFlowRecord(w, s, day, k, dataType);
     }
     return w.Take();
 }
@@ -330,7 +330,7 @@ void InstallMinutes(FrameServer& server, Market& market, MinuteOptions options) 
                       const int16_t t = static_cast<int16_t>((static_cast<unsigned char>(body[4]) << 8) |
                                                              static_cast<unsigned char>(body[5]));
                       // Every fund-flow answer is whole: its complete flag is set.
-                      const bool flow = t == kMarketFlowKind || t == kStockFlowKind;
+                      const bool flow = IsFlowKind(t);
                       return MinuteReplyBody(s, today, t, 0, flow ? 1 : update, first, count, false,
                                              options.countBeyondBody);
                   });

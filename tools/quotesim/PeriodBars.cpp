@@ -107,54 +107,6 @@ std::vector<SimExRights> ExRightsEvents(const SimStock& s) {
     return out;
 }
 
-float TradableShares(const SimStock& s) {
-    return static_cast<float>(10000 + s.code % 997 * 100);
-}
-
-float TotalShares(const SimStock& s) {
-    return std::round(TradableShares(s) * (1.2f + static_cast<float>(s.code % 7) * 0.15f));
-}
-
-std::vector<float> FinanceRow(const SimStock& s) {
-    std::vector<float> row(23, 0.0f);
-    if (!HasEvents(s)) return row;
-    const bool bShare = (s.market == Exchange::Shanghai && s.code >= 900000) ||
-                        (s.market == Exchange::Shenzhen && s.code / 10000 == 20);
-    const float total = TotalShares(s);
-    row[0] = total;                           // 90 total shares (10,000 shares)
-    row[bShare ? 2 : 1] = TradableShares(s);  // 91 tradable A or 92 tradable B shares
-    const float share = static_cast<float>(s.code % 101) / 100.0f;
-    const float eps = 0.05f + 1.2f * share;  // earnings per share
-    const float netPerShare = 2.0f + 8.0f * share;
-    row[4] = total * netPerShare * 2.2f;  // 95 total assets (10,000 yuan)
-    row[5] = netPerShare;                 // 96 net assets per share
-    row[6] = total * eps * 1.3f;          // 97 total profit
-    row[7] = total * eps * 1.1f;          // 98 main-business profit
-    row[8] = total * eps;                 // 99 net profit
-    row[9] = total * eps * 0.6f;          // 100 undistributed profit
-    row[10] = eps;                        // 101 earnings per share
-    row[11] = eps * 0.97f;                // 102 after deductions
-    row[12] = eps * 0.6f;                 // 103 undistributed profit per share
-    row[13] = -20.0f + 60.0f * share;     // 104 growth of net profit (%)
-    row[14] = total * 0.3f;               // 105 reserve fund
-    row[15] = 0.3f;                       // 106 reserve fund per share
-    row[16] = total * netPerShare;        // 107 shareholders' equity
-    row[17] = eps * 1.4f;                 // 108 operating cash flow per share
-    row[18] = 30.0f + 40.0f * share;      // 109 debt-to-asset ratio (%)
-    row[19] = 1.0f + share;               // 110 current ratio
-    row[20] = 0.7f + share;               // 111 quick ratio
-    row[21] = static_cast<float>(s.tradeDate / 10000 - (s.tradeDate % 10000 < 430 ? 1 : 0));  // 112 year
-    row[22] = 3.0f;                                                                           // 113 quarter
-    return row;
-}
-
-float FinanceValue(const SimStock& s, int16_t field) {
-    if (field < 90 || field > 113) return 0.0f;
-    const std::vector<float> row = FinanceRow(s);
-    if (field == 94) return row[2] > 0 ? row[2] : row[1];  // tradable shares of the stock's class
-    return row[static_cast<size_t>(field < 94 ? field - 90 : field - 91)];
-}
-
 SimDayBar TradedDayBar(const SimStock& s, int i) {
     SimDayBar b = DayBarAt(s, i);
     const std::vector<SimExRights> events = ExRightsEvents(s);

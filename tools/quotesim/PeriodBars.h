@@ -26,9 +26,10 @@
 // cash dividend on the Saturday and Sunday before a Monday bar (two events between two bars), and a record
 // that only changes the share capital. They ship as "base/power.dat" (an 8-byte head, then 40-byte
 // little-endian records, ascending by stock and date) with "base/Finance.dat" (the tradable
-// shares).
+// shares and the newest report of each company's record, Company.h).
 
 #include "tools/quotesim/BaseDataPackage.h"
+#include "tools/quotesim/Company.h"
 #include "tools/quotesim/DayBars.h"
 
 #include <cstdint>
@@ -58,14 +59,6 @@ struct SimExRights {
 
 // The stock's events, oldest first (none for an index).
 std::vector<SimExRights> ExRightsEvents(const SimStock& stock);
-// Tradable and total shares of the stock (10,000 shares) as the finance file gives them.
-float TradableShares(const SimStock& stock);
-float TotalShares(const SimStock& stock);
-// The stock's row of the finance file: the 23 values of field ids 90 to 113 (94 left out);
-// all 0 for an index.
-std::vector<float> FinanceRow(const SimStock& stock);
-// The value of a finance field id 90 to 113 (94: the tradable shares of the stock's class).
-float FinanceValue(const SimStock& stock, int16_t field);
 // Day bar i as traded (unadjusted).
 SimDayBar TradedDayBar(const SimStock& stock, int index);
 // The five-minute bars (0 the oldest) up to now; keys in SimDayBar::date as yymmddhhmm.

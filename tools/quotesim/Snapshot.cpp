@@ -1,7 +1,9 @@
 #include "tools/quotesim/Snapshot.h"
 
 #include "tools/quotesim/BaseDataPackage.h"
+#include "tools/quotesim/Company.h"
 #include "tools/quotesim/FieldValues.h"
+#include "tools/quotesim/FundFlow.h"
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
@@ -118,12 +120,15 @@ Page SelectPage(const Market& market, const Request& q) {
     }
     const bool asSent = q.kind == 256 && q.sort == -100;
     if (!asSent && q.dir != 0 && Sendable(q.sort)) {
-        std::stable_sort(list.begin(), list.end(), [&q](const SimStock* a, const SimStock* b) {
-            const float va = SnapshotValue(*a, q.sort);
-            const float vb = SnapshotValue(*b, q.sort);
-            if (va != vb) return q.dir > 0 ? va < vb : va > vb;
-            return a->id < b->id;
+        // Each stock's value once: some fields (the fund flow) walk the stock's day.
+        std::vector<std::pair<float, const SimStock*>> keyed;
+        keyed.reserve(list.size());
+        for (const SimStock* s : list) keyed.emplace_back(SnapshotValue(*s, q.sort), s);
+        std::stable_sort(keyed.begin(), keyed.end(), [&q](const auto& a, const auto& b) {
+            if (a.first != b.first) return q.dir > 0 ? a.first < b.first : a.first > b.first;
+            return a.second->id < b.second->id;
         });
+        for (size_t i = 0; i < keyed.size(); ++i) list[i] = keyed[i].second;
     }
     page.total = static_cast<uint16_t>(std::min<size_t>(list.size(), 32767));
     const size_t first = asSent ? 0 : static_cast<size_t>(std::max<int16_t>(q.first, 0));
@@ -245,6 +250,8 @@ float SnapshotValue(const SimStock& s, int16_t field) {
             return static_cast<float>(s.volume);
         case 6:
             return static_cast<float>(s.amount);
+        case 7:  // the time of the last trade, hhmmss (0 before the first)
+            return s.metals ? 0.0f : static_cast<float>(LastTradeTime(s, s.today, s.tape));
         case 48:  // the last trade's volume
             return static_cast<float>(WireVolume(s, static_cast<double>(s.tape.lastTradeLots)));
         case 51:  // inner (sell-side) volume: part of the day's volume
@@ -273,8 +280,20 @@ float SnapshotValue(const SimStock& s, int16_t field) {
             return s.last - PathPrice(s, s.today, std::max(0, s.tape.position - 5));
         case 69:
             return s.prevClose > 0 ? SnapshotValue(s, 68) * 100.0f / s.prevClose : 0.0f;
-        case 70:  // price-earnings ratio
-            return s.isIndex ? 0.0f : 8.0f + 60.0f * share;
+        case 70:  // price-earnings ratio: over the company's trailing earnings
+            return s.isIndex ? 0.0f : PriceEarnings(s, s.last);
+        case 140:  // the day's net inflow, 万 yuan
+            return TodaySizeFlow(s).Net() / 10000.0f;
+        case 141:  // the net inflow over the day's amount, %
+            return s.amount > 0 ? static_cast<float>(TodaySizeFlow(s).Net() * 100.0 / s.amount) : 0.0f;
+        case 142:  // net inflow of small, medium, large and extra-large orders, 万 yuan
+        case 143:
+        case 144:
+        case 145: {
+            const SizeFlow f = TodaySizeFlow(s);
+            const int size = 145 - field;
+            return (f.buy[size] - f.sell[size]) / 10000.0f;
+        }
         case 53:  // the stock pool's long/short state: 1 long at or above the previous close, 2 short
             return s.isIndex ? 0.0f : (s.last >= s.prevClose ? 1.0f : 2.0f);
         case 54:  // the stock pool's pattern stage, 1 to 6

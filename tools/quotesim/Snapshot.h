@@ -36,11 +36,13 @@ constexpr uint16_t kSnapshotType = 2004;
 // The type bits of a code, as the terminal's stock table gives them (0 Shanghai, 1 Shenzhen).
 uint32_t SnapshotTypeBits(const SimStock& stock);
 // The value of a field id 0-199 for a stock, the one definition both the snapshot and the
-// field-value replies use: the prices, volume and amount as the market holds them, the order
+// field-value replies use: the prices, volume and amount as the market holds them, the time of
+// the last trade (field 7, hhmmss), the order
 // book around the last price, fields derived from them (inner and outer volume, volume ratio,
-// order imbalance, five-minute rise, turnover, price-earnings ratio, the stock pool's long/short
-// state and pattern stage), and a fixed value for
-// every other id.
+// order imbalance, five-minute rise, turnover, price-earnings ratio over the company's trailing
+// earnings (Company.h), the stock pool's long/short state and pattern stage, the day's fund flow
+// of fields 140 to 145 (FundFlow.h)), the company's finance figures (90 to 113), and a fixed
+// value for every other id.
 float SnapshotValue(const SimStock& stock, int16_t field);
 // A named block: the shares of one industry, region or concept index. Each A share of the
 // market is in one block of 行业 (the one its name ends with, when the market has it) and one
