@@ -10,6 +10,13 @@
 //                  stock's minutes for the first time (on its monotonic clock, which is this
 //                  process's steady clock), so the span ends at that event, not at a poll.
 //
+// On GTK each round also runs the start-up's reference after the program, on the same
+// display and cores: a bare WebKitGTK program with none of our code (startup_reference, from
+// BareWebSignIn.cpp) that starts, loads the same sign-in page from the same quotesim and runs its
+// sign-in script, timed from its fork to the page's end of the web login. Where the engine alone
+// takes longer than the budget, the start-up is within when it is within 1.2 times the
+// reference's median of the same run.
+//
 // Each figure (the median of the rounds) is printed beside the time quotesim's handlers took to
 // answer the requests of the same span, against the budgets start-up <= 1 s + server and code to
 // chart <= 100 ms + server, on both displays (GTK under an Xvfb of its own, where Xvfb is
@@ -20,10 +27,17 @@
 
 #include "tests/acceptance/Harness.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +53,13 @@ int Rounds() {
 }
 constexpr double kStartBudgetMs = 1000;
 constexpr double kChartBudgetMs = 100;
+// Where the engine alone takes longer than the start-up's budget: the start-up against the bare
+// engine's reference of the same run.
+constexpr double kStartReferenceFactor = 1.2;
+// The reference's time limit (it gives up by itself after 60 s).
+constexpr int kReferenceLimitMs = 90000;
+// The sign-in page as the program's login dialog asks for it.
+constexpr const char* kSignInPagePath = "/zhongduan/index.php?s=/index/user/login/theme/rwpm";
 
 double Ms(BenchClock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -61,6 +82,55 @@ void Report(const std::string& what, const std::vector<double>& program, const s
     std::fflush(stdout);
 }
 
+#ifdef MK_STARTUP_REFERENCE
+// Runs the bare engine's reference once on `url`: ms from its fork to the page's end of the web
+// login (the reference says when on the monotonic clock, this process's steady clock); negative
+// when it failed (`why` says how).
+double RunReference(const std::string& url, std::string* why) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        *why = "pipe failed";
+        return -1;
+    }
+    const auto t0 = BenchClock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDERR_FILENO);
+        execl(MK_STARTUP_REFERENCE, MK_STARTUP_REFERENCE, url.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    if (child < 0) {
+        close(out[0]);
+        *why = "fork failed";
+        return -1;
+    }
+    std::string text;
+    pollfd p{out[0], POLLIN, 0};
+    const auto limit = t0 + std::chrono::milliseconds(kReferenceLimitMs);
+    while (BenchClock::now() < limit) {
+        const int left = static_cast<int>(Ms(limit - BenchClock::now()));
+        if (poll(&p, 1, std::max(left, 1)) <= 0) break;
+        char buffer[256];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const size_t at = text.find("signed in at ");
+    if (at == std::string::npos) {
+        *why = "the reference did not sign in (status " + std::to_string(status) + "): " + text;
+        return -1;
+    }
+    return std::strtod(text.c_str() + at + std::strlen("signed in at "), nullptr) - Ms(t0.time_since_epoch());
+}
+#endif
+
 // The program's monotonic time (ms) in its trace of the stock's chart first drawn with its
 // minutes, after the trace mark; negative while there is none.
 double ChartDrawnAt(const std::vector<std::string>& trace, const std::string& code) {
@@ -81,7 +151,7 @@ TEST_P(Acceptance, BenchStartUpAndCodeToChart) {
     auto serverTime = [&] {
         return servers->quote.HandlingTime() + servers->gjs.HandlingTime() + servers->http.HandlingTime();
     };
-    std::vector<double> start, startServer, chart, chartServer;
+    std::vector<double> start, startServer, chart, chartServer, reference;
     const int rounds = Rounds();
     for (int round = 0; round < rounds; ++round) {
         // A fresh program folder each round, laid out before the clock starts.
@@ -108,7 +178,9 @@ TEST_P(Acceptance, BenchStartUpAndCodeToChart) {
         // On GTK the clock stops once the X server shows the main window on top (the display
         // maps a window only once it is painted): what a person sees, not only what the program
         // has done.
-        if (IsGtk()) ASSERT_TRUE(ShownOnTop(mainFrame));
+        if (IsGtk()) {
+            ASSERT_TRUE(ShownOnTop(mainFrame));
+        }
         const auto t1 = BenchClock::now();
         start.push_back(Ms(t1 - t0));
         startServer.push_back(Ms(serverTime() - server0));
@@ -155,9 +227,34 @@ TEST_P(Acceptance, BenchStartUpAndCodeToChart) {
         }
         if (round == 0) Png(frame, "chart");
         KillProgram();
+#ifdef MK_STARTUP_REFERENCE
+        if (IsGtk()) {
+            // The bare engine's reference, on the same display and cores, once the program is
+            // gone (quotesim's pushes would keep it busy beside the reference).
+            std::string why;
+            const double ms = RunReference(
+                "http://127.0.0.1:" + std::to_string(servers->http.Port()) + kSignInPagePath, &why);
+            ASSERT_GE(ms, 0) << why;
+            reference.push_back(ms);
+            std::printf("round %d: bare engine's reference signed in at %.0f ms\n", round, ms);
+        }
+#endif
     }
     const std::string display = IsGtk() ? " (GTK)" : " (headless)";
     Report("start-up" + display, start, startServer, kStartBudgetMs);
+    if (!reference.empty()) {
+        const double p = Median(start), r = Median(reference), s = Median(startServer);
+        std::printf("bare engine's reference (GTK) = %.1f ms (the reference of the GTK start-up); rounds:",
+                    r);
+        for (double v : reference) std::printf(" %.1f", v);
+        std::printf("\n");
+        std::printf(
+            "start-up (GTK) against the bare engine's reference = %.1f ms / %.1f ms = %.2f (budget %.1f "
+            "where the reference alone is over 1 s + quotesim's own): %s\n",
+            p, r, p / r, kStartReferenceFactor,
+            p <= kStartBudgetMs + s || p <= kStartReferenceFactor * r ? "within" : "OVER");
+        std::fflush(stdout);
+    }
     Report("code to chart drawn" + display, chart, chartServer, kChartBudgetMs);
 }
 

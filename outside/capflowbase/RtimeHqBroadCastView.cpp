@@ -127,8 +127,14 @@ CRtimeHqBroadCastView::Layout CRtimeHqBroadCastView::LayoutFor(CDC* dc, const CR
         l.widths[static_cast<size_t>(c)] = width;
         used += width;
     }
-    // What is left widens the name column.
-    if (l.widths[1] > 0) l.widths[1] += std::max(0, client.Width() - used - 2) / 3;
+    // What is left is shared by the columns shown, so that a wide pane's table spans it.
+    const int shown =
+        static_cast<int>(std::count_if(l.widths.begin(), l.widths.end(), [](int w) { return w > 0; }));
+    if (shown > 0) {
+        const int extra = std::max(0, client.Width() - used - 2) / shown;
+        for (int& width : l.widths)
+            if (width > 0) width += extra;
+    }
     dc->SelectObject(old);
     return l;
 }

@@ -1,26 +1,9 @@
 #pragma once
-// The level-2 depth panels: quote board, tick-by-tick trades, order queue and each order.
-// Stand-ins: each is a CPlaceholderPage that names itself and records the panel-view protocol
-// calls it gets; the hosts create and drive them only through CPanelView.
+// The level-2 depth panels the terminal creates and drives through the panel-view protocol:
+// the ten-level quote board, the tick-by-tick trades, the order queues at the best levels and
+// each order as it arrives.
 
-#include "src/panelbase/PlaceholderPage.h"
-
-class CL2QuoteView : public CPlaceholderPage {
-public:
-    CL2QuoteView();
-};
-
-class CL2TickView : public CPlaceholderPage {
-public:
-    CL2TickView();
-};
-
-class CL2QueueOrderView : public CPlaceholderPage {
-public:
-    CL2QueueOrderView();
-};
-
-class CL2EachOrderView : public CPlaceholderPage {
-public:
-    CL2EachOrderView();
-};
+#include "outside/depthpanels/L2EachOrderView.h"
+#include "outside/depthpanels/L2QueueOrderView.h"
+#include "outside/depthpanels/L2QuoteView.h"
+#include "outside/depthpanels/L2TickView.h"

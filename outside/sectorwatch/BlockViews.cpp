@@ -40,7 +40,6 @@ constexpr WORD kDayBarsType = 2008;
 constexpr short kBarsWanted = 22;
 // Between a bar's figure and its leading stock.
 constexpr int kLeaderGap = 18;
-constexpr int kMostBarZone = 1000;
 
 blocksets::GroupStatSource g_TerminalGroups;
 
@@ -391,8 +390,8 @@ void CBlockBarView::DrawBody(CDC& dc, const CRect& body) {
         leaderWidth = 0;
         zone = body.Width() - nameWidth - figureWidth;
     }
-    // On a wide screen the bars keep a length the eye can compare; the figures stay beside them.
-    zone = std::clamp(zone, 0, kMostBarZone);
+    // The bars take what the columns leave, so that the chart fills a wide screen as a narrow one.
+    zone = std::max(zone, 0);
     const int zoneLeft = body.left + nameWidth;
     const int axis = zoneLeft + zone / 2;
     const int leaderLeft = zoneLeft + zone + figureWidth;
@@ -627,21 +626,21 @@ bool CBlockRoundView::TakeBars(const char* body, size_t length) {
 }
 
 void CBlockRoundView::TakeOtherReplies(CClientSocket* session) {
-    bool taken = false;
+    bool answered = false;
     for (size_t i = 0; i < m_slots.size(); ++i) {
         CCommData* slot = datalink::TakeReply(session, m_slots[i]);
         if (!slot) continue;
         const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
         const LONG waited = m_slotStock[i];
         m_slotStock[i] = -1;
-        if (!TakeBars(slot->m_pRecvBuf, length)) {
-            // A stock whose reply was damaged counts with its live quote only.
-            if (waited >= 0) m_bars.emplace(waited, std::vector<CHisDay>{});
-            continue;
-        }
-        taken = true;
+        answered = true;
+        // A stock whose reply was damaged counts with its live quote only.
+        if (!TakeBars(slot->m_pRecvBuf, length) && waited >= 0)
+            m_bars.emplace(waited, std::vector<CHisDay>{});
     }
-    if (!taken) return;
+    // A freed slot asks for the next stock, whether or not its reply was sound: the loading never
+    // stalls on damaged replies.
+    if (!answered) return;
     RequestBars();
     Recompute();
     if (GetSafeHwnd()) Invalidate(FALSE);

@@ -14,8 +14,6 @@
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
 
-#include <cstring>
-
 namespace pd = platform::display;
 
 namespace {
@@ -107,11 +105,15 @@ protected:
         CRect line(rc.left + 8, rc.top + 8, rc.right - 8, rc.top + 28);
         CString url = m_browser->GetLocationURL();
         dc.DrawText(url, &line, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-        if (!pd::PageEngineAvailable() && std::strcmp(platform::ui::CurrentDisplay().Name(), "gtk") == 0) {
+        const char* notice = nullptr;
+        if (m_page && m_page->Problem() == pd::PageProblem::EngineMissing)
+            notice = "网页组件未安装，页面无法显示。";
+        if (m_page && m_page->Problem() == pd::PageProblem::EngineFailed)
+            notice = "网页组件无法运行，页面无法显示。";
+        if (notice) {
             line.OffsetRect(0, 22);
             dc.SetTextColor(RGB(128, 128, 128));
-            dc.DrawText(CString("网页组件未安装，页面无法显示。"), &line,
-                        DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+            dc.DrawText(CString(notice), &line, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
         }
         dc.SelectObject(old);
     }
@@ -147,6 +149,11 @@ private:
     }
     void PageFocused() override {
         if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+    }
+    void PageEngineFailed() override {
+        Trace("the page's web engine failed; its notice is shown: " +
+              std::string(m_browser->GetLocationURL()));
+        Invalidate();
     }
 
     CmyWebBrowser2* m_browser;

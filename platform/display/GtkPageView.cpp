@@ -8,8 +8,11 @@
 // handler of the view is registered in the page's world, and no script is injected. Every
 // navigation the page starts itself is checked with PageUrlAllowed, and pages open no windows
 // of their own. The engine is loaded with the first view (WebKitLoader.h); where it cannot be,
-// views know only their address. Views are related to one blank view made at start-up, so a page
-// finds the web process of its site already running (SpareView).
+// or where its web process could not reach the display (WebProcessProblem), views know only their
+// address. A view whose web process ends (a crash, the memory limit) stops drawing, and its
+// content window paints the notice in its place; the program goes on without that page. Views
+// are related to one blank view made at start-up, so a page finds the web process of its site
+// already running (SpareView).
 //
 // Certificates are verified by the engine against the system's authorities. Tests may name one
 // more authority, for loopback hosts only (TrustTestAuthority).
@@ -25,10 +28,15 @@
 
 #include <webkit2/webkit2.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::display {
@@ -86,6 +94,51 @@ WebKitWebContext* SharedContext() {
     return context;
 }
 
+// Why a web process could not run on this display ("" when it can). The engine runs its web
+// processes in its sandbox, without network: a process there reaches the X server of a local
+// display (":N") only through the server's socket file, /tmp/.X11-unix/XN, which the sandbox
+// lends it, never through the abstract socket this program may be connected by. Where that file
+// is missing or nobody answers on it (the server listens elsewhere, or its number was taken
+// over), the web process cannot open the display and ends at once, and the engine ends this
+// program when a web process ends before it has reported itself. So the socket is tried first,
+// each time a page is made (a connection that is closed at once, well under a millisecond).
+std::string WebProcessProblem() {
+    const char* display = std::getenv("DISPLAY");
+    // A remote display (host:N): the sandbox keeps the network for it.
+    if (!display || display[0] != ':') return {};
+    std::string number;
+    for (const char* c = display + 1; *c >= '0' && *c <= '9'; ++c) number.push_back(*c);
+    if (number.empty() || number.size() > 6)
+        return std::string("the display \"") + display + "\" has no number";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = "/tmp/.X11-unix/X" + number;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::string("no socket: ") + std::strerror(errno);
+    int result;
+    do {
+        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (result != 0 && errno == EINTR);
+    const int error = errno;
+    ::close(fd);
+    if (result == 0) return {};
+    return "the display's socket " + path + " does not answer (" + std::strerror(error) +
+           "): a web process could not open the display";
+}
+
+// Whether a web process can run now; traces why not, once per change.
+bool WebProcessCanRun() {
+    static std::string said;
+    const std::string problem = WebProcessProblem();
+    if (problem != said) {
+        Trace(problem.empty() ? std::string("web processes can run again")
+                              : "no web process is started: " + problem);
+        said = problem;
+    }
+    return problem.empty();
+}
+
 // The authority tests trust for loopback hosts (TrustTestAuthority); null when none.
 GTlsCertificate*& TestAuthority() {
     static GTlsCertificate* authority = nullptr;
@@ -136,6 +189,7 @@ public:
         g_signal_connect(m_view, "button-press-event", G_CALLBACK(OnPress), this);
         g_signal_connect(m_view, "button-release-event", G_CALLBACK(OnRelease), this);
         g_signal_connect(m_view, "focus-in-event", G_CALLBACK(OnFocusIn), this);
+        g_signal_connect(m_view, "web-process-terminated", G_CALLBACK(OnWebProcessTerminated), this);
         if (auto* gtk = dynamic_cast<GtkDisplay*>(&ui::CurrentDisplay())) {
             m_attached = gtk->AttachNativeChild(content, m_view);
             if (!m_attached) Trace("the content window has no shown top-level window; the page stays hidden");
@@ -146,10 +200,7 @@ public:
     ~GtkPageView() override {
         g_signal_handlers_disconnect_by_data(m_manager, this);
         g_signal_handlers_disconnect_by_data(m_view, this);
-        if (m_attached) {
-            if (auto* gtk = dynamic_cast<GtkDisplay*>(&ui::CurrentDisplay()))
-                gtk->DetachNativeChild(m_content);
-        }
+        Detach();
         gtk_widget_destroy(m_view);
         g_object_unref(m_view);
         g_object_unref(m_manager);
@@ -159,10 +210,20 @@ public:
     void Navigate(const std::string& url) override {
         Trace("navigate " + url.substr(0, 200) + At());
         m_url = url;
+        // A view whose web process ended starts no other: it knows its address only, as a page
+        // without an engine does.
+        if (m_failed) {
+            Queue(EventKind::DocumentComplete, url);
+            return;
+        }
         webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_view), url.c_str());
     }
     void LoadHtml(const std::string& html, const std::string& baseUrl) override {
         m_url = baseUrl;
+        if (m_failed) {
+            Queue(EventKind::DocumentComplete, baseUrl);
+            return;
+        }
         webkit_web_view_load_html(WEBKIT_WEB_VIEW(m_view), html.c_str(), baseUrl.c_str());
     }
     void SetSilent(bool silent) override { m_silent = silent; }
@@ -185,10 +246,34 @@ public:
         if (GTK_IS_WINDOW(top) && gtk_window_get_focus(GTK_WINDOW(top)) == m_view)
             gtk_window_set_focus(GTK_WINDOW(top), nullptr);
     }
-    bool DrawsPage() const override { return true; }
+    bool DrawsPage() const override { return !m_failed; }
+    PageProblem Problem() const override { return m_failed ? PageProblem::EngineFailed : PageProblem::None; }
     std::string Url() const override { return m_url; }
 
 private:
+    // The native view leaves the content window, which paints itself from now on.
+    void Detach() {
+        if (!m_attached) return;
+        m_attached = false;
+        if (auto* gtk = dynamic_cast<GtkDisplay*>(&ui::CurrentDisplay())) gtk->DetachNativeChild(m_content);
+    }
+
+    // The view's web process ended. Ended by the program itself, nothing is to be done; else (a
+    // crash, the memory limit) the page is gone: the view stops drawing and its content window is
+    // told, so it paints the notice; the rest of the program goes on.
+    static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                       gpointer data) {
+        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+        auto* self = static_cast<GtkPageView*>(data);
+        Trace(std::string("the web process of ") + self->m_url.substr(0, 200) + " ended (" +
+              (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "memory limit" : "crashed") +
+              "): the page is no longer shown");
+        if (self->m_failed) return;
+        self->m_failed = true;
+        self->Detach();
+        self->Queue(EventKind::EngineFailed, {});
+    }
+
     static void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
         const gchar* uri = webkit_web_view_get_uri(view);
         const char* stage = event == WEBKIT_LOAD_STARTED     ? "load started "
@@ -322,12 +407,14 @@ private:
     bool m_silent = false;
     bool m_attached = false;
     bool m_loaded = false;  // the first page has finished loading
+    bool m_failed = false;  // its web process ended: nothing is drawn by the engine any more
 };
 
 }  // namespace
 
 std::unique_ptr<PageView> CreateGtkPageView(HWND content, PageHost* host) {
-    if (!LoadWebKit()) return CreateAddressOnlyPageView(content, host);
+    if (!LoadWebKit()) return CreateAddressOnlyPageView(content, host, PageProblem::EngineMissing);
+    if (!WebProcessCanRun()) return CreateAddressOnlyPageView(content, host, PageProblem::EngineFailed);
     return std::make_unique<GtkPageView>(content, host);
 }
 
@@ -350,11 +437,13 @@ bool TrustTestAuthority(const std::string& pem) {
 }
 
 void WarmGtkPageEngine() {
-    if (!LoadWebKit() || SpareView()) return;
+    if (!LoadWebKit() || SpareView() || !WebProcessCanRun()) return;
     Trace("the web process is started" + At());
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr));
     g_object_ref_sink(view);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");
+    // How long the engine held this thread while its web process started (where the time goes).
+    Trace("the web process has started" + At());
     SpareView() = view;
 }
 

@@ -121,6 +121,9 @@ void PageView::DeliverEvents() {
             case EventKind::Pressed:
                 host->PagePressed();
                 break;
+            case EventKind::EngineFailed:
+                host->PageEngineFailed();
+                break;
             case EventKind::Focused:
                 // The host hands a native page the keyboard along with its window's; whether
                 // that window is activated the window layer decides (not while a modal box runs

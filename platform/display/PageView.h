@@ -2,8 +2,9 @@
 // A web page shown over a child window (the embedded browser's content window), with one back
 // end per display:
 //   - GTK: a WebKitGTK view placed over the child window by the GTK display (GtkPageView.cpp);
-//     when the build found no WebKit, a page that only knows its address (the content window
-//     then paints the address and a notice);
+//     when the build found no WebKit, or its web process cannot run on this display, a page that
+//     only knows its address (the content window then paints the address and a notice, as it
+//     does for a page whose web process ended);
 //   - headless: a page that records what it was asked to do and answers document-complete at
 //     once; tests deliver titles and page-to-host messages through headless::PageOf.
 //
@@ -52,6 +53,16 @@ public:
     virtual void PagePressed() = 0;
     // The page took the keyboard focus (the host gives the content window the focus).
     virtual void PageFocused() = 0;
+    // The web process that drew the page ended (it crashed or could not start): the page is
+    // no longer drawn (DrawsPage is false now) and its content window paints the notice.
+    virtual void PageEngineFailed() = 0;
+};
+
+// Why a page on a display that shows pages is not drawn by a web engine.
+enum class PageProblem {
+    None,           // it is drawn, or the display shows no pages (headless)
+    EngineMissing,  // no web engine in this build or on this machine
+    EngineFailed,   // the engine is there, but its web process cannot run or has ended
 };
 
 class PageView {
@@ -73,6 +84,8 @@ public:
     // True when a web engine draws the page; false when the content window has to paint the
     // page's address and a notice itself.
     virtual bool DrawsPage() const = 0;
+    // Why the page is not drawn, for the notice the content window paints in its place.
+    virtual PageProblem Problem() const { return PageProblem::None; }
     // The address last asked for (UTF-8).
     virtual std::string Url() const = 0;
 
@@ -83,7 +96,7 @@ public:
 protected:
     PageView(HWND content, PageHost* host) : m_content(content), m_host(host) {}
 
-    enum class EventKind { DocumentComplete, TitleChanged, Message, Pressed, Focused };
+    enum class EventKind { DocumentComplete, TitleChanged, Message, Pressed, Focused, EngineFailed };
     struct Event {
         EventKind kind;
         std::string text;    // url, title or message

@@ -23,7 +23,9 @@
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -297,7 +299,14 @@ void COLQuotes::DrawTimeAxis(CDC* pDC, int erase) {
                       m_rect.bottom - (m_bBorder ? 1 : 0));
     if (erase) pDC->FillSolidRect(&strip, Colour(0));
     const int half = 4 * pm.digitWidth;
+    // A label that would run into the one before it is left out: on a narrow chart two
+    // neighbouring times would otherwise read as one ("6:008:00").
+    int lastRight = INT_MIN;
+    const int gap = std::max(2, pm.digitWidth / 2);
     auto label = [&](const CString& text, int x) {
+        const int width = pDC->GetTextExtent(text).cx;
+        if (lastRight != INT_MIN && x - width / 2 < lastRight + gap) return;
+        lastRight = x + (width + 1) / 2;
         intraday::Text(pDC, text, CRect(x - half, strip.top, x + half, strip.bottom), Colour(10), DT_CENTER);
     };
     CString text;

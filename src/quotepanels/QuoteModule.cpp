@@ -280,7 +280,7 @@ bool CQuoteModule::ReadGjsRecord(const char* packet, size_t length) {
     if (rec->stockId != m_lStockID) return false;
     auto set = [this](int cell, float v) { m_Fields[cell].m_fValue = v; };
     set(28, rec->lastVolume);
-    set(21, rec->average);
+    set(21, rec->settle);
     set(23, rec->open);
     set(25, rec->high);
     set(27, rec->low);

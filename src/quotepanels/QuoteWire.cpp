@@ -63,15 +63,15 @@ std::optional<GjsQuoteRecord> ReadGjsQuoteRecord(const char* packet, size_t leng
     r.Skip(28);
     r.F32(rec.prevClose);                     // 36
     r.F32(rec.lastVolume);                    // 40
-    r.Skip(4);                                // 44
-    r.F32(rec.average);                       // 48
+    r.F32(rec.openInterest);                  // 44
+    r.F32(rec.settle);                        // 48
     r.Skip(4);                                // 52
     r.F32(rec.open);                          // 56
     r.F32(rec.high);                          // 60
     r.F32(rec.low);                           // 64
     r.F32(rec.last);                          // 68
     r.F32(rec.totalVolume);                   // 72
-    r.Skip(4);                                // 76
+    r.F32(rec.amount);                        // 76
     for (float& v : rec.askPrice) r.F32(v);   // 80
     for (float& v : rec.askVolume) r.F32(v);  // 100
     for (float& v : rec.bidPrice) r.F32(v);   // 120
@@ -87,12 +87,14 @@ std::string GjsQuoteRecordBytes(const GjsQuoteRecord& rec) {
     PutLe32(s, 4, static_cast<uint32_t>(rec.time));
     f(36, rec.prevClose);
     f(40, rec.lastVolume);
-    f(48, rec.average);
+    f(44, rec.openInterest);
+    f(48, rec.settle);
     f(56, rec.open);
     f(60, rec.high);
     f(64, rec.low);
     f(68, rec.last);
     f(72, rec.totalVolume);
+    f(76, rec.amount);
     // The push readers take the buy price and volume at 76 and 96 and the sell side at 116 and
     // 136 (record offsets 80, 100, 120 and 140 less the four bytes of the stock id): the best
     // ask and the best bid.

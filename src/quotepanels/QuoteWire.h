@@ -59,15 +59,17 @@ constexpr size_t kGjsPushRecordSize = 156;  // from the record's time field on
 // The fields of the 160-byte record the panels read.
 struct GjsQuoteRecord {
     int32_t stockId = 0;
-    int32_t time = 0;  // seconds since 1970 (at record offset 4)
-    float prevClose = 0;
-    float lastVolume = 0;
-    float average = 0;
+    int32_t time = 0;        // seconds since 1970 (at record offset 4)
+    float prevClose = 0;     // the previous settlement price (36)
+    float lastVolume = 0;    // the latest trade's lots (40)
+    float openInterest = 0;  // (44)
+    float settle = 0;        // today's settlement price, 0 before the contract is settled (48)
     float open = 0;
     float high = 0;
     float low = 0;
     float last = 0;
     float totalVolume = 0;
+    float amount = 0;  // (76)
     float askPrice[5] = {};
     float askVolume[5] = {};
     float bidPrice[5] = {};

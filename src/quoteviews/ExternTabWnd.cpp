@@ -247,6 +247,33 @@ void CExternTabMoudle::FeedChip() {
     m_pCost->MouseMove(ChipBar(m_nCursorPos), static_cast<float>(m_nCursorPos >= 0 ? m_dPrice : 0.0));
 }
 
+// Once a chart is on the page the strip holds two tabs, the pair of the chart type; a stock
+// that leaves the index or fund modes finds the pair of the chart on the page, not the strip
+// it was built with, whose captions name other panes under the period chart.
+void CExternTabMoudle::FillChartTabs() {
+    m_wndTab.DeleteAllItems();
+    if (m_bKLine == 1) {
+        m_wndTab.InsertItem(0, "资金统计");
+        m_wndTab.InsertItem(1, kChipCaption);
+    } else {
+        m_wndTab.InsertItem(0, "资金分析");
+        m_wndTab.InsertItem(1, "资金统计");
+    }
+    const int sel = m_wndTab.GetCurSel();
+    if (sel < 0 || sel >= m_wndTab.GetItemCount()) m_wndTab.SetCurSel(0);
+}
+
+// The selected tab as an index into the items: 0 when nothing, or a tab the strip no longer
+// has, is selected, so the pane shown is always the one under a highlighted caption.
+int CExternTabMoudle::SelectedTab() {
+    if (!m_wndTab.GetSafeHwnd()) return 0;
+    const int count = std::min(m_wndTab.GetItemCount(), static_cast<int>(m_arrItems.size()));
+    const int sel = m_wndTab.GetCurSel();
+    if (sel >= 0 && sel < count) return sel;
+    if (count > 0) m_wndTab.SetCurSel(0);
+    return 0;
+}
+
 bool CExternTabMoudle::StripHasChipTab() {
     for (int i = 0; i < m_wndTab.GetItemCount(); ++i) {
         TCITEM item{};
@@ -276,8 +303,7 @@ void CExternTabMoudle::ShowSelected() {
     m_pCurView = nullptr;
     m_bCostShown = 0;
 
-    int sel = m_wndTab.GetSafeHwnd() ? m_wndTab.GetCurSel() : 0;
-    if (sel < 0 || sel >= static_cast<int>(m_arrItems.size())) sel = 0;
+    const int sel = SelectedTab();
     const int code = m_arrItems.empty() ? 0 : m_arrItems[sel].id;
     CPanelView* pane = PaneOfCode(code);
     if (pane) {
@@ -313,20 +339,13 @@ void CExternTabMoudle::SetCharType(int type) {
         if (sel < 0 || sel > last) m_wndTab.SetCurSel(0);
     }
     Layout();
+    m_bChartTyped = true;
     if (m_nShowMode == kOrdinary && m_wndTab.GetSafeHwnd()) {
-        m_wndTab.DeleteAllItems();
-        if (type == 1) {
-            m_wndTab.InsertItem(0, "资金统计");
-            m_wndTab.InsertItem(1, kChipCaption);
-        } else {
-            m_wndTab.InsertItem(0, "资金分析");
-            m_wndTab.InsertItem(1, "资金统计");
-        }
+        FillChartTabs();
         Show(m_pCurView, false);
         m_pCurView = nullptr;
         m_bCostShown = 0;
-        int sel = m_wndTab.GetCurSel();
-        if (sel < 0 || sel >= static_cast<int>(m_arrItems.size())) sel = 0;
+        const int sel = SelectedTab();
         if (type == 1 && sel == ChipTabIndex()) {
             ShowChipFull();
         } else if (CPanelView* pane = PaneOfCode(m_arrItems.empty() ? 0 : m_arrItems[sel].id)) {
@@ -386,7 +405,10 @@ void CExternTabMoudle::SetDateBeginEnd(LONG a, LONG b, LONG c) {
 void CExternTabMoudle::SetStockID(LONG lStockID) {
     m_nStockID = lStockID;
     m_lStockID = lStockID;
+    const int before = m_nShowMode;
     m_nShowMode = ShowModeOf(lStockID);
+    if (m_nShowMode == kOrdinary && before != kOrdinary && m_bChartTyped && m_wndTab.GetSafeHwnd())
+        FillChartTabs();
     Layout();
     const bool level2 = g_MyHQType == 2;
     for (CPanelView* pane : Panes()) {

@@ -96,6 +96,7 @@ public:
     int m_nShowMode = kOrdinary;
     int m_nTopOffset = 0;
     int m_bKLine = 0;
+    bool m_bChartTyped = false;  // a chart type has been given (SetCharType)
     int m_bCostShown = 0;
     CHisQuotes* m_pHisQuotes = nullptr;
     short m_nCursorPos = -1;
@@ -119,6 +120,8 @@ private:
     // fund-flow summary.
     std::vector<CPanelView*> DataPanes() const;
     void FillTabs();
+    void FillChartTabs();
+    int SelectedTab();
     bool StripHasChipTab();
     void ShowChipFull();
     void FeedChip();

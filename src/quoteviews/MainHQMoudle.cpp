@@ -294,7 +294,11 @@ void CMainHQMoudle::CreateSidePanels() {
             side->RDNew();
         }
     } else {
+        const bool fresh = !m_pL2Board;
         EnsureSidePanel<CL2QuoteView>(m_pL2Board, "CL2QuoteView", this, kL2BoardId, false);
+        if (fresh) {
+            if (auto* board = dynamic_cast<CL2QuoteView*>(m_pL2Board.get())) board->SetMode(2);
+        }
         EnsureSidePanel<CL2TabWnd>(m_pL2Side, "CL2TabWnd", this, kL2SideId, false);
         if (CL2TabWnd* side = L2TabWnd()) side->SetCurSel(tab);
     }

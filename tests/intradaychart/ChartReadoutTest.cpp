@@ -11,6 +11,8 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -219,7 +221,10 @@ TEST_F(ChartDrawTest, MetalsTimeLabelsThinOutBelow450Pixels) {
         std::vector<std::string> labels;
     } cases[] = {
         {449, {"6:00", "8:00", "12:00", "16:00", "20:00", "0:00", "4:00"}},
-        {450,
+        // From 450 pixels every segment may be labelled, as far as the labels do not run into
+        // each other.
+        {450, {"6:00", "8:00", "10:00", "14:00", "18:00", "22:00", "2:00", "4:00"}},
+        {600,
          {"6:00", "8:00", "10:00", "12:00", "14:00", "16:00", "18:00", "20:00", "22:00", "0:00", "2:00",
           "4:00"}},
     };
@@ -228,6 +233,31 @@ TEST_F(ChartDrawTest, MetalsTimeLabelsThinOutBelow450Pixels) {
         Canvas canvas(c.width, 300);
         chart->DrawTimeAxis(&canvas.dc, 1);
         EXPECT_EQ(StripTexts(*canvas.rec, chart->m_rcDraw.bottom), c.labels) << c.width;
+    }
+}
+
+TEST_F(ChartDrawTest, TimeLabelsNeverRunTogether) {
+    // Narrow metals and share charts: every label drawn keeps a gap of half a digit or more from
+    // the one before it, the first time is always there.
+    for (const auto& [stock, width] : std::vector<std::pair<LONG, int>>{
+             {kMetals, 380}, {kMetals, 300}, {kMetals, 449}, {kShare, 160}, {kShare, 120}}) {
+        auto chart = Chart(stock, CRect(0, 0, width, 300));
+        Canvas canvas(width, 300);
+        chart->DrawTimeAxis(&canvas.dc, 1);
+        const auto calls = canvas.rec->CallsOf(DrawKind::Text);
+        ASSERT_FALSE(calls.empty()) << width;
+        EXPECT_EQ(calls[0].text, stock == kMetals ? "6:00" : "9:30") << width;
+        canvas.dc.SelectObject(intraday::Metrics().axis);
+        const int gap = std::max(2, intraday::Metrics().digitWidth / 2);
+        int lastRight = INT_MIN;
+        for (const auto& call : calls) {
+            const int centre = (call.rect.left + call.rect.right) / 2;
+            const int half = canvas.dc.GetTextExtent(call.text.c_str()).cx / 2;
+            if (lastRight != INT_MIN) {
+                EXPECT_GE(centre - half, lastRight + gap) << width << " " << call.text;
+            }
+            lastRight = centre + half;
+        }
     }
 }
 

@@ -86,7 +86,7 @@ protected:
              {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
               "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView", "CHisQuotesView",
               "CMainHQView", "CLayoutView", "CQuanJIngView", "CYiJianXuanGu", "CSortGridView", "CStarView",
-              "CommonViewerView"})
+              "CommonViewerView", "CValueRaderView"})
             shellhost::UnregisterPageClass(name);
         pricegrid::SetRankingChartFactory(nullptr);
         CHisChartModule::s_fnMineData = nullptr;

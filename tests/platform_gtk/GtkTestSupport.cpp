@@ -38,9 +38,10 @@ struct Server {
     platform::display::GtkDisplay* gtk = nullptr;
 };
 
-// Starts Xvfb with -displayfd, so the server itself picks a free display number and tells it.
-// The server ends with the test program (parent-death signal).
-bool StartXvfb(Server& s, std::string* name) {
+// Starts Xvfb with -displayfd, so the server itself picks a free display number and tells it;
+// `extra` are further arguments of the server. The server ends with the test program
+// (parent-death signal).
+bool StartXvfb(Server& s, std::string* name, const std::vector<std::string>& extra = {}) {
     if (::access(kXvfb, X_OK) != 0) {
         s.missing = true;
         s.unavailable = "Xvfb is not installed (scripts/deps installs the xvfb package)";
@@ -58,14 +59,16 @@ bool StartXvfb(Server& s, std::string* name) {
         if (::getppid() != parent) _exit(1);
         ::close(fds[0]);
         std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {kXvfb,       "-displayfd", fd.c_str(), "-screen",  "0",    "1600x1000x24",
-                              "-nolisten", "tcp",        "-ac",      "-noreset", nullptr};
+        std::vector<const char*> argv = {kXvfb,          "-displayfd", fd.c_str(), "-screen", "0",
+                                         "1600x1000x24", "-nolisten",  "tcp",      "-ac",     "-noreset"};
+        for (const std::string& e : extra) argv.push_back(e.c_str());
+        argv.push_back(nullptr);
         int devnull = ::open("/dev/null", O_WRONLY);
         if (devnull >= 0) {
             ::dup2(devnull, 1);
             ::dup2(devnull, 2);
         }
-        ::execv(kXvfb, const_cast<char* const*>(argv));
+        ::execv(kXvfb, const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     ::close(fds[1]);
@@ -119,6 +122,26 @@ Server& TheServer() {
 
 const std::string& Unavailable() {
     return TheServer().unavailable;
+}
+
+SecondServer::SecondServer(const std::vector<std::string>& extraArguments) {
+    Server s;
+    if (!StartXvfb(s, &m_name, extraArguments)) {
+        m_problem = s.unavailable;
+        if (s.pid > 0) {
+            ::kill(s.pid, SIGTERM);
+            ::waitpid(s.pid, nullptr, 0);
+        }
+        m_name.clear();
+        return;
+    }
+    m_pid = s.pid;
+}
+
+SecondServer::~SecondServer() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGTERM);
+    ::waitpid(m_pid, nullptr, 0);
 }
 
 bool XvfbMissing() {

@@ -9,6 +9,7 @@
 #include "platform/user/Window.h"
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,25 @@ const std::string& Unavailable();
 bool XvfbMissing();
 // The installed GTK display (null when unavailable).
 platform::display::GtkDisplay* Gtk();
+
+// A further Xvfb server of the test's own, on a display number of its choice, started with
+// further arguments (how it listens, say); it ends with the object. Nothing of this process
+// connects to it.
+class SecondServer {
+public:
+    explicit SecondServer(const std::vector<std::string>& extraArguments);
+    ~SecondServer();
+    SecondServer(const SecondServer&) = delete;
+    SecondServer& operator=(const SecondServer&) = delete;
+    // ":N", or "" when it did not start (Problem says why).
+    const std::string& Name() const { return m_name; }
+    const std::string& Problem() const { return m_problem; }
+
+private:
+    std::string m_name;
+    std::string m_problem;
+    pid_t m_pid = -1;
+};
 
 // Input through the X server (XTest): moves, buttons (1 left, 3 right), keys by key symbol.
 // Each returns once the server has taken the input, so the events are on their way to the

@@ -482,7 +482,7 @@ TEST_F(L1QuoteViewTest, PicturesOfTheFourBoards) {
             rec.open = 449;
             rec.high = 455;
             rec.low = 447.5f;
-            rec.average = 451.2f;
+            rec.settle = 451.2f;
             rec.totalVolume = 12840;
             rec.lastVolume = 6;
             for (int i = 0; i < 5; ++i) {

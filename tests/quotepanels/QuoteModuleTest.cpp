@@ -173,7 +173,7 @@ TEST_F(QuoteModuleTest, TheMetalsRecordFillsTheBoardAndDerivesTheOrderFigures) {
     rec.stockId = kGold;
     rec.prevClose = 450.0f;
     rec.lastVolume = 3;
-    rec.average = 451;
+    rec.settle = 451;
     rec.open = 449;
     rec.high = 455;
     rec.low = 448;

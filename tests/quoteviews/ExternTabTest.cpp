@@ -213,6 +213,34 @@ TEST_F(ExternTabTest, TheChartTypeFlipsTheStripAndLevelTwoCaptionsDoNotMatchThei
     EXPECT_EQ(Current(), "CNewFundsStatMngView");  // code 1 under "资金统计"
 }
 
+TEST_F(ExternTabTest, CaptionsNameTheirPanesAfterAnIndexAndAfterAChartSwitch) {
+    // A share opened from an index page with the period chart up finds the period chart's pair
+    // of tabs, each over the pane it names.
+    Make(1);
+    view->SetStockID(1);  // an index: the statistics band, no strip
+    view->SetCharType(1);
+    view->SetStockID(kShare);
+    EXPECT_EQ(Captions(m->m_wndTab), (Strings{"资金统计", "筹码"}));
+    Pick(0);
+    EXPECT_EQ(Current(), "CFundLeftView");
+    Pick(1);
+    EXPECT_EQ(Current(), "CCostMngView");
+    view->DestroyWindow();
+    delete view;
+
+    // A tab the strip loses with a chart switch leaves neither its pane nor a selection beyond
+    // the strip.
+    Make(1);
+    view->SetStockID(kShare);
+    Pick(3);
+    EXPECT_EQ(Current(), "CStockThemeView");
+    view->SetCharType(0);
+    EXPECT_EQ(Captions(m->m_wndTab), (Strings{"资金分析", "资金统计"}));
+    EXPECT_EQ(m->m_wndTab.GetCurSel(), 0);
+    EXPECT_EQ(Current(), "CNewFundsStatMngView");
+    EXPECT_FALSE(m->m_pTheme->IsWindowVisible());
+}
+
 TEST_F(ExternTabTest, RangeSelectionsReachOnlyTheShownFundPaneAndKnownRanges) {
     Make(2);
     view->SetStockID(kShare);

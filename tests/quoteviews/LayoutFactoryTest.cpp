@@ -26,6 +26,8 @@
 #include "src/panelbase/PlaceholderPage.h"
 #include "src/spotintraday/OLQuotesG.h"
 #include "src/stockdb/Stock.h"
+#include "outside/auxfeed/AuxfeedPanels.h"
+#include "outside/depthpanels/DepthPanels.h"
 #include "outside/genericpane/CommonViewerView.h"
 #include "outside/sectorwatch/BlockViews.h"
 
@@ -175,6 +177,12 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CCostMngView*>(pane)) return "CCostMngView";
     if (dynamic_cast<CSMAnalysisMng*>(pane)) return "CSMAnalysisMng";
     if (dynamic_cast<CStockThemeView*>(pane)) return "CStockThemeView";
+    if (dynamic_cast<CL2QuoteView*>(pane)) return "CL2QuoteView";
+    if (dynamic_cast<CL2TickView*>(pane)) return "CL2TickView";
+    if (dynamic_cast<CL2QueueOrderView*>(pane)) return "CL2QueueOrderView";
+    if (dynamic_cast<CL2EachOrderView*>(pane)) return "CL2EachOrderView";
+    if (dynamic_cast<CL1QuoteViewG*>(pane)) return "CL1QuoteViewG";
+    if (dynamic_cast<CSBarViewG*>(pane)) return "CSBarViewG";
     if (dynamic_cast<CBlockBarView*>(pane)) return "CBlockBarView";
     if (dynamic_cast<CBlockRoundView*>(pane)) return "CBlockRoundView";
     if (dynamic_cast<CRtimeHqBroadCastView*>(pane)) return "CRtimeHqBroadCastView";

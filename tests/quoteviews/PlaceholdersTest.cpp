@@ -2,8 +2,6 @@
 // the records of their own operations and of the panel-view protocol, and a picture.
 #include "SideTabsFixture.h"
 
-#include "outside/auxfeed/AuxfeedPanels.h"
-#include "outside/depthpanels/DepthPanels.h"
 #include "outside/genericpane/CommonViewerView.h"
 #include "outside/rankboard/SortGridView.h"
 #include "outside/ratingboard/StarView.h"
@@ -31,12 +29,6 @@ TEST(Placeholders, EachNamesItsClassAndLibrary) {
         const char* className;
         const char* library;
     } cases[] = {
-        {[] { return new CL2QuoteView; }, "CL2QuoteView", "depthpanels"},
-        {[] { return new CL2TickView; }, "CL2TickView", "depthpanels"},
-        {[] { return new CL2QueueOrderView; }, "CL2QueueOrderView", "depthpanels"},
-        {[] { return new CL2EachOrderView; }, "CL2EachOrderView", "depthpanels"},
-        {[] { return new CL1QuoteViewG; }, "CL1QuoteViewG", "auxfeed"},
-        {[] { return new CSBarViewG; }, "CSBarViewG", "auxfeed"},
         {[] { return new CSortGridView; }, "CSortGridView", "rankboard"},
         {[] { return new CommonViewerView(true); }, "CommonViewerView", "genericpane"},
         {[] { return new CStarView; }, "CStarView", "ratingboard"},
@@ -60,7 +52,7 @@ TEST(Placeholders, OwnOperationsAndTheProtocolAreRecorded) {
     EXPECT_EQ(ranking.MakeGroupByInputStr("81"), 0);
     EXPECT_EQ(ranking.Calls(), Strings{"MakeGroupByInputStr 81"});
 
-    CL2TickView ticks;
+    CPlaceholderPage ticks("逐笔", "CSomePanel", "somewhere");
     ST_PANEVIEW_MSG msg{nullptr, 1, nullptr};
     ticks.ApplyConfig();
     ticks.Review(93000);
@@ -77,7 +69,7 @@ protected:
 };
 
 TEST_F(PlaceholderPictureTest, APlaceholderShowsWhatItStandsForAndItsStock) {
-    CL2QuoteView panel;
+    CPlaceholderPage panel("十档", "CSomePanel", "somewhere");
     ASSERT_TRUE(panel.Create(CRect(0, 0, 240, 300), &pageHost, 9));
     panel.SetStockID(600036);
     panel.Invalidate();

@@ -19,6 +19,7 @@
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/GjsQuotes.h"
 #include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/LevelTwo.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/MarketTrades.h"
 #include "tools/quotesim/MetalsDayMinutes.h"
@@ -76,6 +77,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallReplayDay(server, market);
     // The market panorama's rankings (2010).
     InstallZongHeRank(server, market);
+    // The level-2 panels' depth with queues (2301) and each order (2302), pushed after every step.
+    InstallLevelTwo(server, market);
 }
 
 void InstallPreciousMetalsMessages(FrameServer& server, Market& market) {
