@@ -1,5 +1,6 @@
 #include "platform/afx/FileDialog.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Collections.h"
 #include "platform/core/FileFind.h"
 #include "platform/core/FileSystem.h"
@@ -183,9 +184,16 @@ std::string EntryName(HWND list, int i) {
     return t;
 }
 
+// The folder as a person knows it on this system: its native path, not the Windows form the
+// program works with.
+std::string ShownFolder(const std::string& folder) {
+    const std::string native = platform::ToNativePath(folder.empty() ? std::string("\\") : folder);
+    return platform::Utf8ToGbk(native.empty() ? std::string("/") : native);
+}
+
 void Refill(HWND dlg, FileDialogState* s) {
     HWND list = ::GetDlgItem(dlg, kList);
-    ::SetDlgItemText(dlg, kPath, s->folder.empty() ? "\\" : s->folder.c_str());
+    ::SetDlgItemText(dlg, kPath, ShownFolder(s->folder).c_str());
     ::SendMessage(list, LB_RESETCONTENT, 0, 0);
     std::vector<std::string> folders, files;
     WIN32_FIND_DATA fd{};

@@ -96,11 +96,15 @@ std::mutex& DebugOutputLock() {
 // One line of UTF-8 for the debug output: trailing line ends dropped, other control characters
 // written as escapes so that a line from outside text cannot drive the terminal.
 std::string DebugLine(const std::string& utf8) {
+    // Line breaks around a message only separate it from its neighbours, as each message is a
+    // line of its own here; those inside it are shown, so that no message fakes a line.
+    size_t begin = 0;
+    while (begin < utf8.size() && (utf8[begin] == '\n' || utf8[begin] == '\r')) ++begin;
     size_t end = utf8.size();
-    while (end > 0 && (utf8[end - 1] == '\n' || utf8[end - 1] == '\r')) --end;
+    while (end > begin && (utf8[end - 1] == '\n' || utf8[end - 1] == '\r')) --end;
     std::string line;
-    line.reserve(end + 1);
-    for (size_t i = 0; i < end; ++i) {
+    line.reserve(end - begin + 1);
+    for (size_t i = begin; i < end; ++i) {
         unsigned char c = static_cast<unsigned char>(utf8[i]);
         if (c == '\n') {
             line += "\\n";

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 namespace platform::ui {
 
@@ -467,7 +468,9 @@ void ActivateOtherWindow(HWND leaving) {
     {
         std::lock_guard guard(TableMutex());
         WindowData* lw = LookupWindow(leaving);
-        // The owner first, as Windows does, then the next window in z-order.
+        // The owner first, as Windows does, then the next window in z-order: one below the
+        // window leaving, never one above it (a notice kept on top at the corner of the screen
+        // does not take the activation from a dialog closing under it).
         if (lw && lw->owner) {
             WindowData* o = LookupWindow(lw->owner);
             if (o && (o->style & WS_VISIBLE) && !(o->style & WS_DISABLED) && !o->destroying &&
@@ -475,7 +478,10 @@ void ActivateOtherWindow(HWND leaving) {
                 next = o->hwnd;
         }
         if (!next) {
-            for (HWND h : TopLevelOrder()) {
+            const std::vector<HWND>& order = TopLevelOrder();
+            auto below = std::find(order.begin(), order.end(), leaving);
+            below = below == order.end() ? order.begin() : below + 1;
+            for (HWND h : std::span<const HWND>(below, order.end())) {
                 WindowData* w = LookupWindow(h);
                 if (!w || h == leaving || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED) ||
                     w->destroying || w->minimized || w->threadId != CurrentThreadId() ||

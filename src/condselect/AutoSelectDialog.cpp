@@ -297,9 +297,11 @@ void CAutoSelectDialog::StartRun(bool intoGroup) {
     if (!intoGroup) m_strGroupName = kResultGroup;
 
     const int index = m_cmbPeriod.GetCurSel();
+    // Without a history range the local data must reach the market's day; a range is checked
+    // against the calendar dates of its pickers.
     const std::optional<DataQuestion> question =
         LocalDataQuestion(intoGroup ? RunButton::IntoGroup : RunButton::Select, index, m_bHisDate != 0, begin,
-                          end, today, ReadMainIni);
+                          end, m_bHisDate ? today : LocalDataDay(today), ReadLocalDataDates);
     if (question && ::MessageBox(GetSafeHwnd(), question->text, question->caption, MB_YESNO) == IDYES) {
         if (const auto& download = SelHooks().downloadHistory) download();
     }

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace condselect {
 
@@ -145,6 +146,25 @@ CString ReadMainIni(const char* section, const char* key, const char* fallback) 
     char value[16] = {};
     ::GetPrivateProfileString(section, key, fallback, value, sizeof value, path.GetString());
     return value;
+}
+
+CString ReadLocalDataDates(const char* section, const char* key, const char* fallback) {
+    const CString value = ReadMainIni(section, key, fallback);
+    if (std::strcmp(key, "EndTime") != 0) return value;
+    const char* recordedSection = std::strcmp(section, "DayItem") == 0    ? "DayItem"
+                                  : std::strcmp(section, "Min5Item") == 0 ? "MInuteItem"
+                                                                          : nullptr;
+    if (!recordedSection) return value;
+    CString path;
+    path.Format("%s\\config_custom.ini", g_MyExePath);
+    char recorded[16] = {};
+    ::GetPrivateProfileString(recordedSection, "EndTime", "", recorded, sizeof recorded, path.GetString());
+    const LONG downloaded = StoredDate(recorded);
+    return downloaded != 0 && downloaded > StoredDate(value) ? CString(recorded) : value;
+}
+
+LONG LocalDataDay(LONG today) {
+    return IsCalendarDate(g_MyCurTradeDate) ? g_MyCurTradeDate : today;
 }
 
 CString ResultText(int hits, int total) {

@@ -65,6 +65,14 @@ std::optional<DataQuestion> LocalDataQuestion(RunButton button, int periodIndex,
                                               LONG end, LONG today, const IniReader& read);
 // The reader over config_main.ini in the program folder (16-byte values).
 CString ReadMainIni(const char* section, const char* key, const char* fallback);
+// The reader of the local-data check: config_main.ini's value, except that an end date
+// ("EndTime" of "DayItem" or "Min5Item") gives way to the end the history download records in
+// config_custom.ini when a download of that kind over all stocks went through ([DayItem] and
+// [MInuteItem] "EndTime") and that end is the later date: data just downloaded are local data.
+CString ReadLocalDataDates(const char* section, const char* key, const char* fallback);
+// The day local data must reach: the market's current trading date when the quote server gave
+// one, else the local date `today` (a weekend's or a holiday's data end on the last trading day).
+LONG LocalDataDay(LONG today);
 
 // "选中数量: %d,总数: %d\r\n选中比例: %0.2f%%"; the ratio is 0 when total is not positive.
 CString ResultText(int hits, int total);

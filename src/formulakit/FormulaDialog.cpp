@@ -572,7 +572,8 @@ void CFormulaDialog::OnOK() {
         CloseEditor();
     }
     WipeSecrets();
-    // The formula reaches the disk now: a later crash, kill or logout must not take it away.
+    // The confirmed formula is on disk at once: the user file is not left to the program's exit,
+    // which a crash, a kill or a logout would skip.
     formulakit::SaveUserIndicatorsOrSay(GetSafeHwnd());
     EndDialog(IDOK);
 }

@@ -309,7 +309,12 @@ void CMyChildView::InputGeneral(const CString& text) {
         ShowStockOnMainQuotePage(id, false);
         return;
     }
-    if (NamesIndicator(text)) ShowStockOnMainQuotePage(GetStockID(), true);
+    if (NamesIndicator(text)) {
+        ShowStockOnMainQuotePage(GetStockID(), true);
+        // The period chart now shown puts the indicator into its pane, as it does with a name
+        // typed over it.
+        if (m_pCurView && m_nViewType == kMainQuote) OfferToPage(m_pCurView, text);
+    }
 }
 
 void CMyChildView::ShowStockOnMainQuotePage(LONG stock, bool periodChart) {

@@ -12,6 +12,7 @@
 #include "src/mktdesk/MyChildView.h"
 #include "src/panelbase/PageInterfaces.h"
 #include "src/panelbase/PanelView.h"
+#include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
 #include "platform/core/Process.h"
@@ -56,6 +57,10 @@ LRESULT CMyChildView::OnForcedOffLineMessage(WPARAM, LPARAM) {
 
 void CMyChildView::ReloadBaseData() {
     g_MyLoadppword();
+    // The names take the readings of the word lists just loaded now, not at the next code list:
+    // the lists of a first start arrive after the code list was read.
+    for (INT_PTR i = 0; i < g_MyStocksArray.GetSize(); ++i)
+        if (CStock* stock = g_MyStocksArray.GetAt(i)) stock->MakePY();
     g_MyInitIndicator();
     g_MyLoadFinance();
     mktdesk::MarkFavouritesAndIndustries();

@@ -18,9 +18,10 @@ constexpr int kCompanyText = 5;
 constexpr int kCustomLayout = 9;
 
 // F10 and Alt+F4 arrive as system keys, so they reach the table; the routing consumes the
-// other function keys before it is asked. Ctrl+R is the key the menus name for the groups that
-// hold the stock (所属板块).
-constexpr std::array<Accelerator, 9> kAccelerators{{
+// other function keys before it is asked. Ctrl+R, Alt+Z and Ctrl+Z are the keys the menus name
+// for the groups that hold the stock (所属板块), adding it to the favourites (加入到自选股) and
+// adding it to a group (加入到板块).
+constexpr std::array<Accelerator, 11> kAccelerators{{
     {'F', true, false, false, kCmdFormulaManager},
     {'P', true, false, false, kCmdFullScreen},
     {'T', true, false, false, kCmdSmartSelection},
@@ -30,6 +31,8 @@ constexpr std::array<Accelerator, 9> kAccelerators{{
     {VK_F10, false, false, false, kCmdCompanyInfo},
     {VK_F4, false, false, true, kCmdExit},
     {'R', true, false, false, kCmdGroupsOfStock},
+    {'Z', false, false, true, kCmdAddToFavourites},
+    {'Z', true, false, false, kCmdAddToGroup},
 }};
 
 }  // namespace

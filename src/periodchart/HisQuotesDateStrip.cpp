@@ -20,6 +20,9 @@ COLORREF Scheme(int i) {
 constexpr int kButtonShift = 16;  // the mode image right of the period name
 constexpr int kImageHeight = 18;
 constexpr int kArrowGap = 4;  // between the mode image and the layout arrow
+// Between one month's label and the next: labels that met with only their tick between them
+// read as one ("2023/092024/01").
+constexpr int kLabelGap = 6;
 
 }  // namespace
 
@@ -74,7 +77,7 @@ void CHisQuotes::DrawAxe(CDC* pDC, int erase) {
                 if (x + 1 + width >= m_rcPeriodBtn.left) break;
                 CRect text(x + 1, r.top, x + 1 + width, r.bottom);
                 pDC->DrawText(label, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-                r.left = x + 1 + width;
+                r.left = x + 1 + width + kLabelGap;
                 labelYear = year;
             }
         } else {

@@ -256,6 +256,12 @@ void CHisQuotesView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 // ---- the panel-view protocol ----
 
 void CHisQuotesView::RequestData() {
+    // The settings reach only the chart on show; one hidden when its strip was switched on or
+    // off (the other chart of the main quote page, a page out of sight) follows as it is asked
+    // for its data again.
+    if (m_TabWnd.GetSafeHwnd() && !m_rcView.IsRectEmpty() &&
+        ((m_TabWnd.GetStyle() & WS_VISIBLE) != 0) != TabStripShown())
+        OnSize(0, m_rcView.Width(), m_rcView.Height());
     if (m_pHisQuotes) m_pHisQuotes->RequestData();
 }
 

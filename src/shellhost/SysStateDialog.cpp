@@ -13,6 +13,7 @@
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -24,6 +25,9 @@ const char* const kLabels[] = {
 };
 constexpr int kQuoteRows = 11;
 constexpr int kAllRows = 15;
+constexpr int kLabelWidth = 110;  // the columns' widths in pixels
+constexpr int kValueWidth = 155;
+constexpr int kCellMargins = 12;  // the list's margins on both sides of a cell's text
 
 CString Number(long long n) {
     CString text;
@@ -90,11 +94,22 @@ BOOL CSysStateDialog::OnInitDialog() {
         ::DestroyIcon(row);
     }
     m_list.SetImageList(&m_imageList, LVSIL_SMALL);
-    m_list.InsertColumn(0, "", LVCFMT_RIGHT, 110);
-    m_list.InsertColumn(1, "", LVCFMT_LEFT, 155);
+    m_list.InsertColumn(0, "", LVCFMT_RIGHT, kLabelWidth);
+    m_list.InsertColumn(1, "", LVCFMT_LEFT, kValueWidth);
 
     const int rows = g_UseGJSHQ ? kAllRows : kQuoteRows;
     for (int i = 0; i < rows; ++i) m_list.InsertItem(i, kLabels[i]);
+    // The labels keep their whole text (the longest, of the precious-metals rows, are wider than
+    // the column's usual width in the list's font); the values take what the list has left.
+    int labels = kLabelWidth;
+    for (int i = 0; i < rows; ++i)
+        labels = std::max(labels, m_list.GetStringWidth(kLabels[i]) + kCellMargins);
+    if (labels > kLabelWidth) {
+        CRect client;
+        m_list.GetClientRect(&client);
+        m_list.SetColumnWidth(0, labels);
+        m_list.SetColumnWidth(1, std::max(kValueWidth - (labels - kLabelWidth), client.Width() - labels));
+    }
     DisplayContent();
     if (g_UseGJSHQ) {
         SetValue(11, g_MyGJSMainSvrName);

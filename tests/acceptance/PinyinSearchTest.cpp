@@ -7,6 +7,7 @@
 #include "platform/core/CodePage.h"
 #include "tools/quotesim/Market.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,69 @@ TEST_P(Acceptance, KeyboardSearchByPinyinInitials) {
     // The stock's page keeps the loop painting without pause (as in the search by code): this
     // scenario ends the program itself.
     KillProgram();
+}
+
+// A character read more than one way is found by each reading: 行 of 银行 is H as well as X, so
+// the bank's initials and those of the industry index named 银行 find them, on a first start,
+// whose word lists arrive after the code list.
+TEST_P(Acceptance, ACharacterOfSeveralReadingsIsFoundByEach) {
+    const quotesim::SimStock* bank = nullptr;
+    const quotesim::SimStock* industry = nullptr;
+    for (const quotesim::SimStock& s : servers->market.Stocks()) {
+        if (platform::GbkToUtf8(s.name) == U8(u8"青松银行")) bank = &s;
+        if (platform::GbkToUtf8(s.name) == U8(u8"银行")) industry = &s;
+    }
+    ASSERT_NE(bank, nullptr);
+    ASSERT_NE(industry, nullptr);
+
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(Folder() / "data" / "base" / "ppword.dat"); }));
+    ASSERT_TRUE(Idle());
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    Click(view, 400, 300);
+    ASSERT_TRUE(Idle());
+
+    // The bar's lines naming `name` whole (the initials, blanks, the name).
+    auto linesOf = [&](const Window& bar, const std::string& name) {
+        std::vector<std::string> lines;
+        for (const DrawnText& t : Drawn(bar)) {
+            const size_t at = t.text.rfind(name);
+            if (at != std::string::npos && at + name.size() == t.text.size() && at > 0 &&
+                t.text[at - 1] == ' ')
+                lines.push_back(t.text);
+        }
+        return lines;
+    };
+    struct Case {
+        const char* typed;
+        std::string initials;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"qsyh", "QSYH", U8(u8"青松银行")},
+        {"yh", "YH", U8(u8"银行")},
+    };
+    for (const Case& c : cases) {
+        Type(c.typed);
+        Window bar;
+        ASSERT_TRUE(WaitFor([&] { return bool(bar = SearchBar()); })) << c.typed;
+        std::vector<std::string> lines;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                lines = linesOf(bar, c.name);
+                for (const std::string& l : lines)
+                    if (l.rfind(c.initials + " ", 0) == 0) return true;
+                return false;
+            },
+            10000))
+            << c.typed << ": " << DrawnJoined(bar);
+        Png(bar, std::string("search_") + c.typed);
+        Key(keys::Escape);
+        ASSERT_TRUE(WaitFor([&] { return !SearchBar(); }));
+    }
+    EXPECT_TRUE(ExitProgram());
 }
 
 }  // namespace acceptance

@@ -69,3 +69,74 @@ TEST_P(Acceptance, SmartSelectionRunsAndShowsItsGroup) {
 }
 
 }  // namespace acceptance
+
+namespace acceptance {
+
+// The question about old local day data leads to the download dialog, whose pages start with
+// nothing ticked; once the day data of every stock came down, 执行选股 runs without asking again.
+TEST_P(Acceptance, SmartSelectionAsksNoMoreOnceTheDayDataAreDownloaded) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    Click(view, 400, 300);
+    ASSERT_TRUE(Idle());
+    KeyDown(keys::Control);
+    Key('T');
+    KeyUp(keys::Control);
+    Window dialog;
+    ASSERT_TRUE(WaitFor([&] { return bool(dialog = TopLevel(U8(u8"智能选股"))) && dialog.visible; }));
+    ASSERT_TRUE(AddFirstSmartCondition(dialog));
+    auto result = [&] { return Child(dialog, "Edit", 1355).caption; };
+
+    // A fresh program folder holds no day data: the run asks, and 是 opens the download dialog.
+    ClickCentre(Child(dialog, "Button", 4284));
+    Window question;
+    ASSERT_TRUE(WaitFor([&] { return bool(question = MessageBox(U8(u8"是否下载"))); }, 10000));
+    Png(question, "smart_selection_question");
+    ClickCentre(Child(question, "Button", 6));
+    Window download;
+    ASSERT_TRUE(WaitFor([&] { return bool(download = TopLevel(U8(u8"盘后数据下载"))) && download.visible; }));
+    ASSERT_TRUE(Idle());
+    // The shown page's box of that id (every page has its item box and its all-stocks box).
+    auto shown = [&](int id) {
+        for (const Window& w : Children(download))
+            if (w.id == id && w.visible) return w;
+        return Window{};
+    };
+    Window dayItem = shown(1310);
+    ASSERT_TRUE(dayItem);
+    EXPECT_EQ(dayItem.caption, U8(u8"日线分析数据"));
+    // Nothing is ticked at first: the all-stocks box waits for the item box.
+    EXPECT_FALSE(shown(1311).enabled);
+    ClickCentre(dayItem);
+    ASSERT_TRUE(WaitFor([&] { return shown(1311).enabled; }));
+    ClickCentre(Child(download, "Button", 1236));  // 开始下载
+    std::string status;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            status = Child(download, "Static", 1001).caption;
+            return status.find(U8(u8"下载完成")) != std::string::npos;
+        },
+        120000))
+        << status;
+    Png(download, "smart_selection_download");
+    ClickCentre(Child(download, "Button", 2));  // 关闭
+    ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"盘后数据下载")).visible; }));
+    ASSERT_TRUE(WaitFor([&] { return result().find(U8(u8"选中数量")) != std::string::npos; }, 60000))
+        << result();
+
+    // The second run asks nothing and reports again.
+    ClickCentre(Child(dialog, "Button", 4284));
+    ASSERT_TRUE(WaitFor([&] { return result().find(U8(u8"选中数量")) == std::string::npos; }, 10000));
+    Window again;
+    EXPECT_FALSE(WaitFor([&] { return bool(again = MessageBox(U8(u8"是否下载"))); }, 3000));
+    if (again) ClickCentre(Child(again, "Button", 7));
+    ASSERT_TRUE(WaitFor([&] { return result().find(U8(u8"选中数量")) != std::string::npos; }, 60000))
+        << result();
+    Png(dialog, "smart_selection_second_run");
+    ASSERT_TRUE(Command("close " + dialog.handle).ok);
+    EXPECT_TRUE(ExitProgram());
+}
+
+}  // namespace acceptance

@@ -108,4 +108,71 @@ TEST_P(Acceptance, TheGroupPageOfTheSettingsShowsItsTreeOnScreen) {
     EXPECT_TRUE(ExitProgram());
 }
 
+// 常用参数 → K图中显示常用指标切换 takes effect at once, also on a K-line that is out of sight
+// while the box is ticked: the strip under the K-line shows, and its 指标 tab lists the common
+// indicators the program ships with.
+TEST_P(Acceptance, TheCommonIndicatorStripComesAtOnceWithItsIndicators) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(OpenFirstRowCharts(view));
+    auto kline = [&] { return DrawnJoined(view).find(U8(u8"日线")) != std::string::npos; };
+    Key(keys::F5);
+    ASSERT_TRUE(WaitFor(kline)) << DrawnJoined(view).substr(0, 600);
+    Key(keys::F5);
+    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find(U8(u8"统计区间")) != std::string::npos; }));
+    ASSERT_TRUE(Idle());
+
+    ASSERT_TRUE(OpenMenuBar(U8(u8"系统")));
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"系统设置")));
+    Window dialog;
+    ASSERT_TRUE(WaitFor([&] { return bool(dialog = TopLevel(U8(u8"系统参数"))) && dialog.visible; }));
+    const Window tabs = Child(dialog, "SysTabControl32");
+    ASSERT_TRUE(tabs);
+    DrawnText tab;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const DrawnText& t : Drawn(tabs))
+            if (t.text == U8(u8"常用参数")) tab = t;
+        return !tab.text.empty();
+    }));
+    int x = 0, y = 0;
+    ASSERT_TRUE(ClientPointOf(tabs, tab, x, y));
+    Click(tabs, x + 4, y + 4);
+    Window box;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Window& w : Children(dialog))
+            if (w.caption == U8(u8"K图中显示常用指标切换") && w.visible) box = w;
+        return bool(box);
+    }));
+    ClickCentre(box);
+    ASSERT_TRUE(Idle());
+    ClickCentre(Child(dialog, "Button", 1));  // 确定
+    ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"系统参数")); }));
+    ASSERT_TRUE(WaitFor([&] { return MainFrame().enabled; }));
+
+    // The strip comes showing the templates, as the page gives the chart its template group;
+    // its first tab turns it to the common indicators.
+    Key(keys::F5);
+    ASSERT_TRUE(WaitFor(kline));
+    std::string shown;
+    ASSERT_TRUE(WaitFor([&] {
+        shown = DrawnJoined(view);
+        return shown.find(U8(u8"|模板|管理|另存为|")) != std::string::npos;
+    })) << shown.substr(0, 800);
+    Png(MainFrame(), "kline_with_template_strip");
+    DrawnText first;
+    for (const DrawnText& t : Drawn(view))
+        if (t.text == U8(u8"指标") && t.y > first.y) first = t;
+    ASSERT_TRUE(ClientPointOf(view, first, x, y));
+    Click(view, x + 4, y + 4);
+    EXPECT_TRUE(WaitFor([&] {
+        shown = DrawnJoined(view);
+        return shown.find(U8(u8"|全部|")) != std::string::npos && shown.find("|MACD|") != std::string::npos &&
+               shown.find("|KDJ|") != std::string::npos;
+    })) << shown.substr(0, 800);
+    Png(MainFrame(), "kline_with_indicator_strip");
+    EXPECT_TRUE(ExitProgram());
+}
+
 }  // namespace acceptance

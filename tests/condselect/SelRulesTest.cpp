@@ -7,8 +7,15 @@
 
 #include "src/formulakit/Indicator.h"
 
+#include "src/appstate/GlobalState.h"
+
+#include "platform/core/Profile.h"
+
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -233,6 +240,40 @@ TEST(SelRules, LocalDataQuestionFollowsButtonPeriodAndHistory) {
         EXPECT_STREQ(c.text, asked->text);
         EXPECT_STREQ(c.caption, asked->caption);
     }
+}
+
+TEST(SelRules, TheEndOfADownloadOverAllStocksIsLocalData) {
+    const std::filesystem::path folder = testsupport::ProgramFolder();
+    const CString main = CString(g_MyExePath) + "config_main.ini";
+    const CString custom = CString(g_MyExePath) + "config_custom.ini";
+    std::filesystem::remove(folder / "config_main.ini");
+    std::filesystem::remove(folder / "config_custom.ini");
+    // Only the delivered dates: the defaults, or what config_main.ini says.
+    EXPECT_EQ(ReadLocalDataDates("DayItem", "EndTime", "20070101"), "20070101");
+    // The ends the history download recorded.
+    ::WritePrivateProfileString("DayItem", "EndTime", "20240119", custom);
+    ::WritePrivateProfileString("MInuteItem", "EndTime", "20240118", custom);
+    EXPECT_EQ(ReadLocalDataDates("DayItem", "EndTime", "20070101"), "20240119");
+    EXPECT_EQ(ReadLocalDataDates("Min5Item", "EndTime", ""), "20240118");
+    EXPECT_EQ(ReadLocalDataDates("DayItem", "BeginTime", "20070101"), "20070101");
+    EXPECT_FALSE(
+        LocalDataQuestion(RunButton::Select, 5, false, 0, 0, 20240119, ReadLocalDataDates).has_value());
+    // A later delivered date stands; a record that is no date counts for nothing.
+    ::WritePrivateProfileString("DayItem", "EndTime", "20240120", main);
+    EXPECT_EQ(ReadLocalDataDates("DayItem", "EndTime", "20070101"), "20240120");
+    ::WritePrivateProfileString("MInuteItem", "EndTime", "soon", custom);
+    EXPECT_EQ(ReadLocalDataDates("Min5Item", "EndTime", ""), "");
+    std::filesystem::remove(folder / "config_main.ini");
+    std::filesystem::remove(folder / "config_custom.ini");
+}
+
+TEST(SelRules, TheLocalDataDayIsTheMarketsDay) {
+    const LONG kept = g_MyCurTradeDate;
+    g_MyCurTradeDate = 0;
+    EXPECT_EQ(LocalDataDay(20240121), 20240121);
+    g_MyCurTradeDate = 20240119;  // a Friday, asked on the Sunday after it
+    EXPECT_EQ(LocalDataDay(20240121), 20240119);
+    g_MyCurTradeDate = kept;
 }
 
 TEST(SelRules, ResultTextShowsCountsAndRatio) {

@@ -7,6 +7,8 @@
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
 
+#include "src/appstate/FilePaths.h"
+
 #include "platform/controls/CommonDialog.h"
 #include "platform/controls/ComboBox.h"
 #include "platform/controls/MessageBox.h"
@@ -299,6 +301,7 @@ TEST_F(FormulaManagerTest, NewTakesTypeAndGroupFromTheSelection) {
     } const cases[] = {
         {nullptr, nullptr, 0, nullptr, 0, 0},
         {"交易系统", "指标公式编辑器", 7, nullptr, 0, 7},  // every root stands for group 7 of type 0
+        {"条件选股", "指标公式编辑器", 7, nullptr, 0, 7},
         {"自定选股", "条件选股编辑器", 5, "NEWSEL", 1, 25},
         {"MACD", "指标公式编辑器", 1, "NEWTEC", 0, 1},
     };
@@ -448,6 +451,54 @@ TEST_F(FormulaManagerTest, DeleteRemovesOneFormulaAfterConfirmation) {
     g_MyInitIndicator();
     EXPECT_EQ(g_MyGetIndicator("SELU", 1), nullptr);
     EXPECT_NE(g_MyGetIndicator("KDJ", 0), nullptr);
+}
+
+// A formula the editor accepts and a confirmed deletion are in the user file at once, not only
+// after the program's exit.
+TEST_F(FormulaManagerTest, ConfirmedChangesReachTheUserFileAtOnce) {
+    const std::filesystem::path file = formulatest::Native(g_MyGetFilePath(FILE_UINDI));
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file.parent_path());
+    g_MyInitIndicator();
+    ASSERT_EQ(formulakit::GetUserFileState(), formulakit::UserFileState::Absent);
+    g_MyAddIndicator(ManagedFormula("MACD", "平滑", 0, 1, 1));
+    g_MyAddIndicator(ManagedFormula("GONE", "待删", 0, 1, 0));
+    // The names the user file holds, read into an emptied registry (the last step of the test).
+    auto fileNames = [&] {
+        g_MyRemoveIndicators();
+        formulakit::IndicatorFileOptions user;
+        user.longSource = true;
+        std::vector<std::string> names;
+        if (formulakit::ReadIndicatorFile(g_MyGetFilePath(FILE_UINDI), user) !=
+            formulakit::FileReadResult::Loaded)
+            return names;
+        for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize(); ++i)
+            names.emplace_back(g_MyIndicatorArray[i]->m_strName.GetString());
+        return names;
+    };
+    Open();
+    dlg.FullFormulaCurTab(0, 1);
+    Select("MACD");
+    formuladlg::Script script({
+        [&] {
+            auto* form = dynamic_cast<CFormulaDialog*>(
+                CWnd::FromHandle(formuladlg::OpenDialogWith(CFormulaDialog::IDC_OK)));
+            if (!form || !form->Editor()) return false;
+            ::SetDlgItemText(form->m_hWnd, 1007, "NEWTEC");
+            form->Editor()->ReplaceSelText("X:C;");
+            formuladlg::Click(form->m_hWnd, 6002);
+            return true;
+        },
+    });
+    dlg.OnNew();
+    ASSERT_NE(g_MyGetIndicator("NEWTEC", 0), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    dlg.FullFormulaCurTab(0, 1);
+    Select("GONE");
+    AnswerBoxes(IDOK);
+    dlg.OnDelete();
+    ASSERT_EQ(g_MyGetIndicator("GONE", 0), nullptr);
+    EXPECT_EQ(fileNames(), std::vector<std::string>{"NEWTEC"});
 }
 
 TEST_F(FormulaManagerTest, ExportedFormulaImportsBackOnce) {

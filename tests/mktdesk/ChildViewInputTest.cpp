@@ -464,25 +464,33 @@ TEST_F(ChildViewInputTest, TypedTextsBecomeCommandsSwitchesAndPageCalls) {
          {"web: Input 0600000", "switch 3 0", "main: SetStockID 600000", "main: RequestData"}},
         {0, 0, "0600001", {}, {"table: Input 0600001"}},  // no such stock
         {0, 0, "600000", {}, {"table: Input 600000"}},    // six digits are no stock id
-        // Indicator prefixes open the period chart with the current stock.
+        // Indicator prefixes open the period chart with the current stock, which is then given
+        // the text to put the indicator into its pane.
         {0,
          0,
          "MA",
          {},
-         {"table: Input MA", "switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData"}},
-        {0, 1, "MACD", {}, {"table: Input MACD", "switch 3 0", "main: SetStockID 1", "main: RequestData"}},
+         {"table: Input MA", "switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData",
+          "main: Input MA"}},
+        {0,
+         1,
+         "MACD",
+         {},
+         {"table: Input MACD", "switch 3 0", "main: SetStockID 1", "main: RequestData", "main: Input MACD"}},
         {15,
          0,
          "MA",
          {"MA"},
-         {"web: Input MA", "switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData"}},
+         {"web: Input MA", "switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData",
+          "main: Input MA"}},
         {0, 0, "MACDX", {}, {"table: Input MACDX"}},
         {0, 0, "ma", {}, {"table: Input ma"}},
         {0,
          0,
          "量",
          {},
-         {"table: Input 量", "switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData"}},
+         {"table: Input 量", "switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData",
+          "main: Input 量"}},
         // Half a double-byte character names no indicator, whatever byte follows it.
         {0, 0, "\xC1", {}, {"table: Input \xC1"}},
         {0, 0, "\xC1\xBF\xB1", {}, {"table: Input \xC1\xBF\xB1"}},
@@ -491,8 +499,8 @@ TEST_F(ChildViewInputTest, TypedTextsBecomeCommandsSwitchesAndPageCalls) {
          0,
          "\xB0\x41Z",
          {},
-         {"table: Input \xB0\x41Z", "switch 3 0", "main: Input 05", "main: SetStockID 1",
-          "main: RequestData"}},
+         {"table: Input \xB0\x41Z", "switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData",
+          "main: Input \xB0\x41Z"}},
         {0, 0, "", {}, {"table: Input "}},  // nothing typed names nothing
     };
     for (const InputCase& c : cases) {

@@ -224,6 +224,34 @@ TEST_F(ChartTipsTest, DayStripShowsTheYearOnTheFirstLabelAndAtAYearChange) {
     }
 }
 
+// Month labels packed close (a month chart of five years) keep a space between them: a tick
+// alone between two labels made "2023/092024/01" read as one.
+TEST_F(ChartTipsTest, MonthLabelsKeepASpaceBetweenThem) {
+    chart->CreateChart();
+    chart->Size(CRect(0, 0, 900, 420));
+    chart->m_nPeriod = periodchart::kPeriodMonth;
+    std::vector<periodtest::Bar> bars;
+    for (int m = 0; m < 60; ++m)
+        bars.push_back(Flat(static_cast<uint32_t>((2019 + m / 12) * 10000 + (m % 12 + 1) * 100 + 28), 10));
+    ASSERT_TRUE(periodtest::Load(*chart, bars));
+    chart->m_nScreenBars = 60;
+    chart->m_nDrawFirst = 0;
+    chart->m_nDrawEnd = 60;
+    Canvas canvas(900, 420, g_MyUiColor[0]);
+    auto rec = std::make_shared<platform::DcRecorder>();
+    canvas.dc.SetRecorder(rec);
+    chart->DrawAxe(&canvas.dc, 1);
+    canvas.dc.SetRecorder(nullptr);
+    std::vector<CRect> labels;
+    for (const platform::DrawCall& c : rec->Calls())
+        if (c.kind == platform::DrawKind::Text && !c.text.empty() &&
+            c.text.find_first_not_of("0123456789/") == std::string::npos)
+            labels.push_back(c.rect);
+    ASSERT_GE(labels.size(), 3u);
+    for (size_t i = 1; i < labels.size(); ++i)
+        EXPECT_GE(labels[i].left - labels[i - 1].right, 4) << "label " << i;
+}
+
 TEST_F(ChartTipsTest, MinuteStripLabelsDayThenTimes) {
     chart->CreateChart();
     chart->Size(CRect(0, 0, 900, 420));

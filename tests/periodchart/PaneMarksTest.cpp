@@ -4,6 +4,8 @@
 
 #include "platform/gdi/DcRecorder.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +99,47 @@ TEST_F(PaneMarksTest, ExRightsMarksByEventDate) {
         pane->DrawCQ(&canvas->dc);
         EXPECT_EQ(Dated().asked, c.asked);
     }
+}
+
+// The ex-rights mark reads as what it is: the character 权 in white on a badge, centred on the
+// event's bar and standing on the pane's foot, in a colour of its own for each adjustment.
+TEST_F(PaneMarksTest, TheExRightsMarkIsTheCharacterOnABadge) {
+    testsupport::InstallSkinImages();
+    chart->m_nPeriod = 1;
+    LoadDates({20230301, 20230302, 20230303});
+    chart->m_Power.RemoveAll();
+    chart->m_Power.m_bAscend = 0;
+    chart->m_Power.Add(Event(20230302));
+    auto pane = MakePane(1, CRect(0, 0, 400, 250));
+    pane->m_fMax = 11;
+    pane->m_fMin = 9;
+    const int left = chart->Pos2X(1) - 8, top = 250 - 16;
+    std::vector<COLORREF> badges;
+    for (BYTE type : {0, 1, 2}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        canvas->dc.FillSolidRect(0, 0, 460, 300, RGB(0, 0, 0));
+        chart->m_cPowerType = type;
+        pane->DrawCQ(&canvas->dc);
+        const COLORREF badge = canvas->dc.GetPixel(left + 3, top + 3);
+        int white = 0, filled = 0, outside = 0;
+        for (int y = top - 4; y < top + 20; ++y)
+            for (int x = left - 4; x < left + 20; ++x) {
+                const COLORREF p = canvas->dc.GetPixel(x, y);
+                const bool inCell = x >= left && x < left + 16 && y >= top && y < top + 16;
+                if (!inCell && p != RGB(0, 0, 0)) ++outside;
+                if (p == RGB(0xF0, 0xF0, 0xF0)) ++white;
+                if (p == badge) ++filled;
+            }
+        EXPECT_NE(badge, RGB(0, 0, 0));
+        EXPECT_GE(white, 15) << "the character's strokes";
+        EXPECT_GE(filled, 60) << "the badge around them";
+        EXPECT_EQ(outside, 0) << "the mark keeps to its cell";
+        badges.push_back(badge);
+        if (type == 0) canvas->Save("pane_exrights_mark.png");
+    }
+    EXPECT_NE(badges[0], badges[1]);
+    EXPECT_NE(badges[1], badges[2]);
+    EXPECT_NE(badges[0], badges[2]);
 }
 
 TEST_F(PaneMarksTest, HighestAndLowestLabels) {

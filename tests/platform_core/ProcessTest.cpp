@@ -171,12 +171,13 @@ TEST(DebugOutput, WritesUtf8LinesOnlyWhenEnabled) {
     OutputDebugString("GetExitCodeThread error!");
     OutputDebugString("行情服务器登录失败\r\n");  // GBK in, UTF-8 out, one line
     OutputDebugString("a\nb\x1b[2J");             // inner line breaks and escapes cannot fake lines
+    OutputDebugString("\r\n VR m_MainType= 0");   // a leading line break starts no empty line
     TRACE("%s=%d", "count", 42);
     TRACE0("plain\n");
     TRACE2("%d-%d", 1, 2);
     OutputDebugString(nullptr);
     std::string expected = "GetExitCodeThread error!\n" + testsupport::U8(u8"行情服务器登录失败") +
-                           "\na\\nb\\x1B[2J\ncount=42\nplain\n1-2\n";
+                           "\na\\nb\\x1B[2J\n VR m_MainType= 0\ncount=42\nplain\n1-2\n";
     EXPECT_EQ(capture.Text(), expected);
 }
 

@@ -3,6 +3,8 @@
 #include "platform/core/Process.h"
 #include "platform/core/Thread.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -432,8 +435,9 @@ struct Child {
     int toChild = -1;    // the child's standard input
     int fromChild = -1;  // the child's standard output
 
-    // Starts the child with the mutex name and the result it must see.
-    bool Start(const std::string& name, const char* expect, bool hold) {
+    // Starts the child with the mutex name and the result it must see; `home`, when given, is
+    // the child's program folder.
+    bool Start(const std::string& name, const char* expect, bool hold, const std::string& home = {}) {
         int in[2], out[2];
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return false;
         posix_spawn_file_actions_t actions;
@@ -442,7 +446,9 @@ struct Child {
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
 
         std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        for (char** e = environ; *e; ++e)
+            if (home.empty() || std::string_view(*e).rfind("MKTDESK_HOME=", 0) != 0) env.emplace_back(*e);
+        if (!home.empty()) env.push_back("MKTDESK_HOME=" + home);
         env.push_back("MK_MUTEX_CHILD_NAME=" + name);
         env.push_back(std::string("MK_MUTEX_CHILD_EXPECT=") + expect);
         env.push_back(std::string("MK_MUTEX_CHILD_HOLD=") + (hold ? "1" : "0"));
@@ -521,6 +527,13 @@ TEST(SyncNamedMutex, SingleInstanceAcrossProcesses) {
     {
         Child child;
         ASSERT_TRUE(child.Start(name, "exists", false));
+        EXPECT_EQ(child.Finish(), 0);
+    }
+    // A name is the user's, as in a Windows session: a process of another program folder sees
+    // it taken too (one terminal runs at a time, wherever it is installed).
+    {
+        Child child;
+        ASSERT_TRUE(child.Start(name, "exists", false, testsupport::MakeTempDir("other-home").string()));
         EXPECT_EQ(child.Finish(), 0);
     }
 

@@ -4,6 +4,7 @@
 
 #include "support/TestSupport.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Process.h"
 #include "platform/display/Headless.h"
 #include "platform/afx/ColorDialog.h"
@@ -139,7 +140,8 @@ TEST_F(CommonDialogTest, ShownOpenDialogFiltersChecksAndChooses) {
     HWND box = nullptr;
     script.Add([&] {
         box = ::GetActiveWindow();
-        EXPECT_EQ(TextOf(::GetDlgItem(box, 1001)), winDir);
+        // The folder shows as this system writes it.
+        EXPECT_EQ(TextOf(::GetDlgItem(box, 1001)), platform::Utf8ToGbk(dir.string()));
         EXPECT_EQ(ListItems(::GetDlgItem(box, 1003)),
                   (std::vector<std::string>{"[sub]", "a.txt", "行情.txt"}));
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(box, 1004)) << "the file name has the focus";

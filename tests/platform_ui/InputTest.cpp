@@ -249,6 +249,41 @@ TEST_F(InputTest, ClickingAnInactiveWindowActivatesIt) {
     EXPECT_EQ(LOWORD(activates[0].wParam), WA_INACTIVE);
 }
 
+// A window leaving hands the activation to its owner, else to a window below it, never to one
+// above it: a notice kept on top at the corner of the screen, shown without activation, stays
+// inactive while a dialog under it closes with its owner still disabled, and is passed over
+// when nothing below can take the activation.
+TEST_F(InputTest, AWindowLeavingNeverActivatesANoticeAboveIt) {
+    HWND notice = CreateTop(RECT{600, 500, 700, 560}, WS_POPUP, "notice", WS_EX_TOPMOST);
+    ShowWindow(notice, SW_SHOWNOACTIVATE);
+    SetActiveWindow(a);
+    Drain();
+    for (bool belowEnabled : {true, false}) {
+        SCOPED_TRACE(belowEnabled ? "a window below can take it" : "nothing below can take it");
+        EnableWindow(b, belowEnabled);
+        HWND dialog = CreateWindowEx(0, TestClass(), "dialog", WS_POPUP | WS_CAPTION, 150, 150, 200, 120, a,
+                                     nullptr, nullptr, nullptr);
+        ShowWindow(dialog, SW_SHOW);
+        EnableWindow(a, FALSE);  // as a modal run holds its owner
+        Drain();
+        ASSERT_EQ(GetActiveWindow(), dialog);
+        Log::Get().Clear();
+        Log::Get().Watch({WM_ACTIVATE});
+        SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Drain();
+        EXPECT_EQ(Log::Get().Messages(notice), std::vector<UINT>{});
+        EXPECT_EQ(GetActiveWindow(), belowEnabled ? b : nullptr);
+        EnableWindow(a, TRUE);
+        SetActiveWindow(a);
+        DestroyWindow(dialog);
+        Drain();
+        EXPECT_EQ(GetActiveWindow(), a);
+    }
+    EnableWindow(b, TRUE);
+    DestroyWindow(notice);
+}
+
 TEST_F(InputTest, FocusMovesWithKillThenSetAndTextArrivesAsGbkBytes) {
     HWND e1 = CreateChild(a, RECT{10, 10, 100, 30}, 1);
     HWND e2 = CreateChild(a, RECT{10, 40, 100, 60}, 2);

@@ -130,6 +130,12 @@ TEST_F(LeftTabTest, AClickSwitchesTheColumnSetAndResetsScrollAndSort) {
     EXPECT_EQ(v->m_Grid.GetCurType(), 2);
     v->SendMessage(WM_KEYDOWN, VK_TAB, 0);
     EXPECT_EQ(v->LeftTabWnd()->GetActive(), 0);
+    // With the left navigation hidden (the setting's default) Tab keeps the column set.
+    v->SetLeftTableMode(1);
+    v->SendMessage(WM_KEYDOWN, VK_TAB, 0);
+    EXPECT_EQ(v->LeftTabWnd()->GetActive(), 0);
+    EXPECT_EQ(v->m_Grid.GetCurType(), 0);
+    v->SetLeftTableMode(0);
     // Types outside 0 to 5 change nothing.
     EXPECT_EQ(v->SetLetfTabTypeShow(6), 0);
     EXPECT_EQ(v->SetLetfTabTypeShow(-1), 0);

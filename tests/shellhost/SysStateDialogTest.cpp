@@ -12,6 +12,7 @@
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -127,6 +128,28 @@ TEST_F(SysStateDialogTest, RowsShowTheStateAndTrafficRowsKeepTheirValuesAfterADr
     WriteVersion("2.2.0");
     Refresh();
     EXPECT_EQ(Value(1), "2.2.0");
+}
+
+// With the precious-metals rows every label is shown whole: the label column is as wide as its
+// longest label needs, and the values keep the rest of the list.
+TEST_F(SysStateDialogTest, EveryLabelFitsItsColumn) {
+    g_UseGJSHQ = 1;
+    std::strcpy(g_MyGJSMainSvrName, "贵金属主站");
+    std::strcpy(g_MyGJSMainSvrIp, "127.0.0.1");
+    g_MyGJSMainSvrPort = 17710;
+    Open();
+    ASSERT_EQ(dialog->m_list.GetItemCount(), 15);
+    const int column = dialog->m_list.GetColumnWidth(0);
+    for (int row = 0; row < 15; ++row) {
+        const CString label = dialog->m_list.GetItemText(row, 0);
+        EXPECT_LE(dialog->m_list.GetStringWidth(label) + 12, column) << row;
+    }
+    CRect client;
+    dialog->m_list.GetClientRect(&client);
+    EXPECT_LE(column + dialog->m_list.GetColumnWidth(1), std::max(client.Width(), 110 + 155));
+    EXPECT_GE(dialog->m_list.GetColumnWidth(1), dialog->m_list.GetStringWidth("127.0.0.1") + 12);
+    Drain();
+    EXPECT_TRUE(hl::SaveWindowPng(dialog->m_hWnd, PngFolder() + "/shellhost_system_state_metals.png"));
 }
 
 // A fresh installation shows the version its update settings ship with, not a blank.

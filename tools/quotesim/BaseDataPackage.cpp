@@ -1,6 +1,7 @@
 #include "tools/quotesim/BaseDataPackage.h"
 
 #include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/KeyboardWords.h"
 
 #include <zlib.h>
 
@@ -93,7 +94,7 @@ std::vector<PackageEntry> DefaultBaseDataPackage() {
     return {
         {"base/", ""},
         {"base/cword.dat", "GPDM\r\n"},
-        {"base/ppword.dat", "PFYH\r\n"},
+        {"base/ppword.dat", PolyphoneWordList()},
         {"group/", ""},
         {"group/概念/", ""},
         {"group/概念/新能源.blk", block("概念", "新能源", {600000, 1000001})},

@@ -88,16 +88,17 @@ HttpReply LoginPage() {
 }
 
 // Quick registration (kind 73), change password (kind 7) and forgotten password (kind 27): fill in or
-// remember the account, close the pop-up.
+// remember the account, close the pop-up. The three buttons fit the narrowest window that shows the
+// page (the 修改密码 pop-up of the 帮助 menu, 458 pixels wide).
 HttpReply AccountPage(const std::string& title, const std::string& user) {
     return Html(Page(title, AccountFields(user.empty() ? "demo" : Inert(user)) +
-                                "<button id=\"fill\" style=\"left:16px;top:140px\" "
+                                "<button id=\"fill\" style=\"left:16px;top:140px;width:120px\" "
                                 "onclick=\"host({msg:1129,user:field('user'),password:field('password')})\">"
                                 "填入账号</button>"
-                                "<button id=\"save\" style=\"left:196px;top:140px\" "
+                                "<button id=\"save\" style=\"left:152px;top:140px;width:120px\" "
                                 "onclick=\"host({msg:1147,user:field('user'),password:field('password')})\">"
                                 "记住账号</button>"
-                                "<button id=\"close\" style=\"left:376px;top:140px\" "
+                                "<button id=\"close\" style=\"left:288px;top:140px;width:120px\" "
                                 "onclick=\"host({msg:1126})\">关闭</button>"));
 }
 

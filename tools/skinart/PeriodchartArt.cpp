@@ -1,5 +1,5 @@
 // The K-line chart's images: the 16-pixel title icon strip (bitmap 192 of the period chart, key
-// colour teal: S marks, triangles, diamond, star, arrows and three faces) and the 18-pixel
+// colour teal: ex-rights marks, triangles, diamond, star, arrows and three faces) and the 18-pixel
 // strip of its arrows and size buttons (bitmap 5003, key colour dark red: left and right
 // arrows, then the chart-size buttons large, restore, back from middle and middle); the 16-pixel marks
 // (bitmap 135, key colour teal, image 21 the colour K-line mark) and the formula icon strip (bitmap 5005, 43
@@ -67,17 +67,23 @@ void Polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> point
     cairo_fill(cr);
 }
 
-// The letter S drawn with boxes, and a mark beside it (0 a bar, 1 up, 2 down).
-void SMark(cairo_t* cr, int x, int mark) {
-    const Rgb c = mark == 2 ? kGreen : kRed;
-    Box(cr, x + 2, 2, 6, 2, c);
-    Box(cr, x + 2, 4, 2, 3, c);
-    Box(cr, x + 2, 7, 6, 2, c);
-    Box(cr, x + 6, 9, 2, 3, c);
-    Box(cr, x + 2, 12, 6, 2, c);
-    if (mark == 0) Box(cr, x + 11, 2, 2, 12, c);
-    if (mark == 1) Polygon(cr, {{x + 9.0, 8}, {x + 12.0, 3}, {x + 15.0, 8}}, c);
-    if (mark == 2) Polygon(cr, {{x + 9.0, 9}, {x + 12.0, 14}, {x + 15.0, 9}}, c);
+// The ex-rights mark: the character 权 in white on a small badge, red on the unadjusted chart,
+// orange when adjusted after the event, green when adjusted before (the chart's 0, 1 and 2). The
+// text is drawn without smoothing, so the key colour stays exact around it.
+void RightsMark(cairo_t* cr, int x, int mark) {
+    Box(cr, x + 2, 2, 12, 12, mark == 2 ? kGreen : mark == 1 ? kOrange : kRed);
+    cairo_save(cr);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    cairo_select_font_face(cr, "WenQuanYi Micro Hei", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, 11);
+    Source(cr, kWhite);
+    cairo_move_to(cr, x + 3, 12);
+    cairo_show_text(cr, reinterpret_cast<const char*>(u8"权"));
+    cairo_restore(cr);
 }
 
 void Arrow(cairo_t* cr, int x, bool up) {
@@ -115,7 +121,7 @@ void Face(cairo_t* cr, int x, int mood) {
 void TitleIcons(cairo_t* cr, int width, int height) {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     Box(cr, 0, 0, width, height, kIconKey);
-    for (int i = 0; i < 3; ++i) SMark(cr, i * kIconCell, i);
+    for (int i = 0; i < 3; ++i) RightsMark(cr, i * kIconCell, i);
     const int c = kIconCell;
     Polygon(cr, {{3 * c + 4.0, 2}, {3 * c + 13.0, 8}, {3 * c + 4.0, 14}}, kBlue);   // right triangle
     Polygon(cr, {{4 * c + 12.0, 2}, {4 * c + 3.0, 8}, {4 * c + 12.0, 14}}, kBlue);  // left triangle
