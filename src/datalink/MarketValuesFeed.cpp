@@ -54,6 +54,7 @@ bool MarketValuesFeed::ApplyReply(const char* body, size_t length) {
     if (!head->changes && head->first == 0) Clear();
     ReadValuesByFieldsRows(body, length, count, [this](int32_t id, const float* values) { Put(id, values); });
     if (!head->changes && head->last()) m_bComplete = true;
+    m_bAnswerDone = head->last();
     return true;
 }
 

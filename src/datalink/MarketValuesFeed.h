@@ -60,6 +60,9 @@ public:
     size_t Size() const { return m_ids.size(); }
     // Whether a whole list has come in full since the table was last cleared.
     bool Complete() const { return m_bComplete; }
+    // Whether the last page taken ended its answer (the whole list or a push's changes): the
+    // moment to show the table, once per push.
+    bool AnswerDone() const { return m_bAnswerDone; }
     LONG IdAt(size_t row) const { return m_ids[row]; }
     // The stock-type bits of the row's stock, as the stock table gave them when the row came (0
     // for a stock the table did not hold): a view's market filter without a table lookup.
@@ -83,6 +86,7 @@ private:
     DWORD m_dwDataID = 0;
     DWORD m_dwMask = 0;
     bool m_bComplete = false;
+    bool m_bAnswerDone = false;
     uint64_t m_nLayout = 0;
     std::vector<LONG> m_ids;
     std::vector<DWORD> m_types;

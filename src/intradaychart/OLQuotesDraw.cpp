@@ -129,10 +129,16 @@ void COLQuotes::Draw(CDC* pDC, int erase) {
         if (m_bBorder) intraday::FrameBox(pDC, m_rect);
         return;
     }
-    for (auto& cell : m_Fields) {
-        cell->m_nTag = m_nTileIndex;
-        cell->m_lStockID = m_lStockID;
-        if (cell->m_nFieldID != 52) cell->Draw(pDC, erase, 0);
+    if (!m_Fields.empty()) {
+        // The cells are as wide as the chart font's characters (eight each: a name of four
+        // Chinese characters), so they draw in that font whatever the context holds.
+        CFont* old = pDC->SelectObject(intraday::Metrics().chart);
+        for (auto& cell : m_Fields) {
+            cell->m_nTag = m_nTileIndex;
+            cell->m_lStockID = m_lStockID;
+            if (cell->m_nFieldID != 52) cell->Draw(pDC, erase, 0);
+        }
+        if (old) pDC->SelectObject(old);
     }
     if (m_bSettingsOwner || m_layout_view_type == 1) DrawTitle(pDC);
     m_PChart.Draw(pDC, erase);

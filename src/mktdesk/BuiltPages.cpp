@@ -27,6 +27,7 @@
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "outside/rankboard/SortGridView.h"
 #include "outside/ratingboard/StarView.h"
+#include "outside/tileview/MultiStockView.h"
 #include "outside/worthscope/ValueRaderView.h"
 
 namespace mktdesk {
@@ -80,6 +81,11 @@ void RegisterBuiltPages() {
     shellhost::RegisterPageClass("CSortGridView", [] { return new CSortGridView; });
     shellhost::RegisterPageClass("CStarView", [] { return new CStarView; });
     shellhost::RegisterPageClass("CommonViewerView", [] { return new CommonViewerView(true); });
+    // The multi-stock page; the quote table hands it its group before the stock.
+    shellhost::RegisterPageClass("CMultiStockView", [] { return new CMultiStockView; });
+    pricegrid::SetMultiStockCalls({[](CPanelView* page, CGroup& group) {
+        if (auto* multi = dynamic_cast<CMultiStockView*>(page)) multi->SetGroup(group);
+    }});
     // The value radar of the current stock (view type 14).
     shellhost::RegisterPageClass("CValueRaderView", [] { return new CValueRaderView; });
     InstallChartViewMakers();

@@ -67,6 +67,8 @@ public:
     // The period chart's main-chart style number (the menu checks 30224 + style); -1 without a
     // period chart.
     virtual int GetMainChartStyle() = 0;
+    // The group the page's stock keys walk (pages that open a stock on it give theirs first).
+    virtual void SetGroup(CGroup& group) { (void)group; }
 
 protected:
     ~CMainQuotePage() = default;
@@ -108,7 +110,8 @@ protected:
 // The multi-stock view (view type 4): F5 toggles its small charts.
 class CMultiStockPage {
 public:
-    // 1 while its charts show intraday lines, 0 while they show period bars.
+    // 1 while its charts show period bars, 0 while they show intraday lines (as the main quote
+    // page's chart type: the intraday command toggles a view that shows period bars).
     virtual int GetChartMode() = 0;
 
 protected:

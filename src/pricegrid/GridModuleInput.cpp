@@ -220,30 +220,7 @@ int CGridModule::OpenSelected() {
     const LONG stockId = SelectedStock();
     // A row still waiting for the server's page holds no stock: there is nothing to open.
     if (stockId <= 0 || !m_pOwner) return 0;
-    CChildView* child = g_MyChildView;
-    if (!child) return 0;
-    auto* view = dynamic_cast<CPanelView*>(m_pOwner);
-    if (view && view->get_layout_view_type() == 1) {
-        ST_PANEVIEW_ROW row;
-        row.stockId = stockId;
-        row.isStock = 1;
-        row.positionId = 1;
-        ST_PANEVIEW_MSG msg;
-        msg.sender = view;
-        msg.type = 1;
-        msg.data = &row;
-        if (child->m_pCurView) child->m_pCurView->DoPaneViewMsg(&msg);
-        return 1;
-    }
-    child->ActivePanelView(3, 0);
-    if (CPanelView* page = child->m_pCurView) {
-        const pricegrid::MainQuotePageCalls& calls = pricegrid::MainQuotePage();
-        if (calls.setGroup) calls.setGroup(page, m_Group);
-        page->SetStockID(stockId);
-        page->RequestData();
-        if (calls.queryValueByFields) calls.queryValueByFields(page);
-    }
-    return 1;
+    return pricegrid::OpenStockPage(dynamic_cast<CPanelView*>(m_pOwner), stockId, &m_Group);
 }
 
 int CGridModule::KeyDown(UINT nChar) {

@@ -1,6 +1,10 @@
 #include "src/pricegrid/PageCalls.h"
 
 #include "src/blocksets/SelectGroupDlg.h"
+#include "src/panelbase/PanelView.h"
+#include "src/shellhost/ChildView.h"
+
+#include "src/appstate/GlobalState.h"
 
 namespace pricegrid {
 namespace {
@@ -25,6 +29,45 @@ void SetMultiStockCalls(const MultiStockCalls& calls) {
 
 const MultiStockCalls& MultiStock() {
     return g_multiStock;
+}
+
+namespace {
+
+// A stock's row message to the child view's current page (the custom layout).
+void SendStockRow(CPanelView* sender, LONG stockId, int type) {
+    CChildView* child = g_MyChildView;
+    if (!child || !child->m_pCurView) return;
+    ST_PANEVIEW_ROW row;
+    row.stockId = stockId;
+    row.isStock = 1;
+    row.positionId = 1;
+    ST_PANEVIEW_MSG msg{sender, type, &row};
+    child->m_pCurView->DoPaneViewMsg(&msg);
+}
+
+}  // namespace
+
+int OpenStockPage(CPanelView* sender, LONG stockId, CGroup* group) {
+    CChildView* child = g_MyChildView;
+    if (stockId <= 0 || !child) return 0;
+    if (sender && sender->get_layout_view_type() == 1) {
+        SendStockRow(sender, stockId, 1);
+        return 1;
+    }
+    child->ActivePanelView(3, 0);
+    if (CPanelView* page = child->m_pCurView) {
+        const MainQuotePageCalls& calls = MainQuotePage();
+        if (calls.setGroup && group) calls.setGroup(page, *group);
+        page->SetStockID(stockId);
+        page->RequestData();
+        if (calls.queryValueByFields) calls.queryValueByFields(page);
+    }
+    return 1;
+}
+
+void TellLayoutSelected(CPanelView* sender, LONG stockId) {
+    if (stockId == 0 || !sender || sender->get_layout_view_type() != 1) return;
+    SendStockRow(sender, stockId, 0);
 }
 
 void SetGroupPicker(PickGroupsOfStock pick) {

@@ -6,6 +6,7 @@
 #include "src/appstate/SysConfig.h"
 #include "src/blocksets/BlocksetsModule.h"
 #include "src/blocksets/DlgBatOper.h"
+#include "src/pricegrid/PageCalls.h"
 #include "src/pricegrid/PricegridResources.h"
 #include "src/shellhost/ChildView.h"
 #include "src/shellhost/XInfoTip.h"
@@ -447,15 +448,7 @@ void CQuoteTableView::OnMouseMove(UINT nFlags, CPoint point) {
 
 void CQuoteTableView::OnLButtonDown(UINT nFlags, CPoint point) {
     m_Grid.LButtonDown(point);
-    const LONG stockId = m_Grid.SelectedStock();
-    if (get_layout_view_type() == 1 && stockId != 0 && g_MyChildView) {
-        ST_PANEVIEW_ROW payload;
-        payload.stockId = stockId;
-        payload.isStock = 1;
-        payload.positionId = 1;
-        ST_PANEVIEW_MSG msg{this, 0, &payload};
-        if (CPanelView* current = g_MyChildView->m_pCurView) current->DoPaneViewMsg(&msg);
-    }
+    pricegrid::TellLayoutSelected(this, m_Grid.SelectedStock());
     CPanelView::OnLButtonDown(nFlags, point);
 }
 

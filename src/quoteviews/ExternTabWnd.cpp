@@ -259,8 +259,6 @@ void CExternTabMoudle::FillChartTabs() {
         m_wndTab.InsertItem(0, "资金分析");
         m_wndTab.InsertItem(1, "资金统计");
     }
-    const int sel = m_wndTab.GetCurSel();
-    if (sel < 0 || sel >= m_wndTab.GetItemCount()) m_wndTab.SetCurSel(0);
 }
 
 // The selected tab as an index into the items: 0 when nothing, or a tab the strip no longer

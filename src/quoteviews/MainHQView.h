@@ -85,7 +85,7 @@ public:
     // ---- exports ----
     int Create(CRect rc, CWnd* parent, unsigned id);
     void Resize(int width, int height);
-    void SetGroup(CGroup& group);
+    void SetGroup(CGroup& group) override;
     void Request_QueryValueByFields();
     void Remove_QueryValueByFields();
     void Proc_QueryValueByFields(int n);

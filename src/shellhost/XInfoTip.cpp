@@ -205,7 +205,7 @@ int CXInfoTip::MakeTipRegion(CDC* pDC, HRGN* rgn, CSize* size) {
 
 CRect CXInfoTip::PlaceTip(CPoint point, CSize size) const {
     const int left = m_pointer == TipPointer::Left ? point.x - 10 : point.x - size.cx + kPadX;
-    const int top = point.y - size.cy + kPadY;
+    const int top = m_nClearance > 0 ? point.y - m_nClearance - size.cy : point.y - size.cy + kPadY;
     return CRect(left, top, left + size.cx, top + size.cy);
 }
 

@@ -12,7 +12,9 @@
 // The pointer sits at the balloon's right end by default, the balloon opening to the left of
 // the point; SetPointerSide(TipPointer::Left) mirrors it (the quote table's tips): the pointer
 // at the left end, the balloon opening to the right, the pointer's tip 2 pixels right of the
-// point on its row.
+// point on its row. SetPointerClearance(n) lifts the whole balloon so its window ends n pixels
+// above the point: a click or double-click at the point then reaches the window under it, not
+// the balloon (a window's rectangle, not its shape, takes the clicks on every display).
 //
 // Timers: 100 runs the delay, 101 the 500 ms check; only one runs at a time. Text is cut into at
 // most three lines of 60, 60 and 50 bytes ("..." after the third), never inside a double-byte
@@ -75,6 +77,8 @@ public:
     void SetShowDelay(int delay) { m_nShowDelay = delay; }
     void SetPointerSide(TipPointer side) { m_pointer = side; }
     TipPointer GetPointerSide() const { return m_pointer; }
+    // Pixels between the point and the balloon window's bottom edge (0: the tail's tip at the point).
+    void SetPointerClearance(int pixels) { m_nClearance = pixels < 0 ? 0 : pixels; }
     // The window's rectangle (screen) for a balloon of size (MakeTipRegion's) marking point.
     CRect PlaceTip(CPoint point, CSize size) const;
     int GetShowDelay() const { return m_nShowDelay; }
@@ -108,6 +112,7 @@ private:
     LPCTSTR m_szClass = nullptr;
     int m_nShowDelay = kDefaultDelay;
     TipPointer m_pointer = TipPointer::Right;
+    int m_nClearance = 0;
     CPoint m_ptOrigin;
     CString m_szText;
     UINT_PTR m_nTimer = 0;

@@ -130,14 +130,17 @@ TEST(MarketValuesFeedReplies, PagesChangesAndDamagedReplies) {
     // A whole list in two pages: complete after the second.
     ASSERT_TRUE(apply(Page(0, 3, 0, 2, {{1600000, {10.0f, 1.5f}}, {1600001, {5.0f, nan}}})));
     EXPECT_FALSE(feed.Complete());
+    EXPECT_FALSE(feed.AnswerDone()) << "a page of the list still to come";
     ASSERT_TRUE(apply(Page(0, 3, 2, 2, {{2000001, {8.0f, -2.0f}}})));
     EXPECT_TRUE(feed.Complete());
+    EXPECT_TRUE(feed.AnswerDone());
     EXPECT_EQ(feed.TakeChanged(), (std::vector<size_t>{0, 1, 2}));
 
     // Changes: a value that moved, one that stays (NaN included) and a stock not held before.
     ASSERT_TRUE(
         apply(Page(1, 3, 0, 2, {{1600001, {5.0f, nan}}, {2000001, {8.5f, 4.0f}}, {1600002, {3.0f, 0.0f}}})));
     EXPECT_EQ(feed.TakeChanged(), (std::vector<size_t>{2, 3}));
+    EXPECT_TRUE(feed.AnswerDone()) << "the push's one page";
     EXPECT_EQ(feed.Value(*feed.RowOf(2000001), 0), 8.5f);
     EXPECT_EQ(feed.IdAt(3), 1600002);
     EXPECT_TRUE(feed.TakeChanged().empty());

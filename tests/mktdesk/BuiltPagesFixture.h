@@ -82,15 +82,11 @@ protected:
     void TearDown() override {
         server.Stop();
         ChildViewTest::TearDown();
-        for (const char* name :
-             {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
-              "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView", "CHisQuotesView",
-              "CMainHQView", "CLayoutView", "CQuanJIngView", "CYiJianXuanGu", "CSortGridView", "CStarView",
-              "CommonViewerView", "CValueRaderView"})
-            shellhost::UnregisterPageClass(name);
+        UnregisterBuiltPages();
         pricegrid::SetRankingChartFactory(nullptr);
         CHisChartModule::s_fnMineData = nullptr;
         pricegrid::SetMainQuotePageCalls({});
+        pricegrid::SetMultiStockCalls({});
         quoteviews::g_pMainHQChartMaker = nullptr;
         quoteviews::g_pPeriodChartCanDeal = nullptr;
         quoteviews::g_pMainHQTopBarMaker = nullptr;

@@ -12,6 +12,7 @@
 #include "src/mktdesk/ProgramServices.h"
 #include "src/mktdesk/ViewTypes.h"
 #include "src/panelbase/PlaceholderPage.h"
+#include "src/shellhost/PageRegistry.h"
 #include "src/shellhost/TabBarWnd.h"
 #include "outside/sweepview/Radar.h"
 
@@ -31,6 +32,17 @@ namespace childviewtest {
 
 namespace fs = std::filesystem;
 namespace hl = platform::display::headless;
+
+// Takes back the page makers mktdesk::RegisterBuiltPages registers: the class of every view type
+// of the factory's table and the layouts' chart and layout pages, so that a later test of the
+// same process makes stand-ins again.
+inline void UnregisterBuiltPages() {
+    for (int type = -1; type <= 99; ++type)
+        if (const char* name = mktdesk::FactoryRow(type).className) shellhost::UnregisterPageClass(name);
+    for (const char* name : {"CHisQuotesView", "CLayoutView", "CQuoteTablePackingView", "CSortGridView",
+                             "CStarView", "CommonViewerView", "CMultiStockView", "CValueRaderView"})
+        shellhost::UnregisterPageClass(name);
+}
 
 // The top-level window the child view lives in; it records the commands it gets.
 class ParentWnd : public CWnd {

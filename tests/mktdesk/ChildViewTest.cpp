@@ -846,10 +846,7 @@ protected:
     void BeforeView() override { mktdesk::RegisterBuiltPages(); }
     void TearDown() override {
         ChildViewTest::TearDown();
-        for (const char* name : {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView",
-                                 "CDayView", "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng",
-                                 "CGroupStatView", "CHisQuotesView", "CMainHQView"})
-            shellhost::UnregisterPageClass(name);
+        childviewtest::UnregisterBuiltPages();
         pricegrid::SetRankingChartFactory(nullptr);
         CHisChartModule::s_fnMineData = nullptr;
         pricegrid::SetMainQuotePageCalls({});

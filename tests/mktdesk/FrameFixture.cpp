@@ -63,7 +63,10 @@ void PrepareChildViewProgram() {
     testsupport::InstallSkinImages();
     ASSERT_TRUE(appstate::InitExePath());
     const std::filesystem::path home = testsupport::ProgramFolder();
-    std::filesystem::remove(home / "config_custom.ini");
+    // The pages start from their own defaults, not from the sizes and chart flags an earlier
+    // test of the same process left in the program folder when its page closed.
+    for (const char* name : {"config_custom.ini", "config_hq.ini", "config_HisQuotes.ini"})
+        std::filesystem::remove(home / name);
     std::filesystem::copy_file(testsupport::SourceDir() / "resources" / mktdesk::ViewTypeConfig::kFileName,
                                home / mktdesk::ViewTypeConfig::kFileName,
                                std::filesystem::copy_options::overwrite_existing);

@@ -237,11 +237,8 @@ protected:
         fs::remove(std::string(LayoutPath().GetString()));
         fs::remove(testsupport::ProgramFolder() / "config_custom.ini");
         CLayoutView::reread_intra_swith_type();
-        for (const char* name :
-             {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
-              "CWebPageMngCtrl", "CWebPageMngCtrlEx", "CSMAnalysisMng", "CGroupStatView", "CHisQuotesView",
-              "CMainHQView", "CLayoutView", "CSortGridView", "CStarView", "CommonViewerView"})
-            shellhost::UnregisterPageClass(name);
+        UnregisterBuiltPages();
+        pricegrid::SetMultiStockCalls({});
         pricegrid::SetRankingChartFactory(nullptr);
         CHisChartModule::s_fnMineData = nullptr;
         pricegrid::SetMainQuotePageCalls({});

@@ -36,6 +36,7 @@
 #include "outside/capflowbase/CapflowBase.h"
 #include "outside/depthpanels/DepthPanels.h"
 #include "outside/genericpane/CommonViewerView.h"
+#include "outside/tileview/MultiStockView.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
 #include "outside/rankboard/SortGridView.h"
 #include "outside/ratingboard/StarView.h"
@@ -78,7 +79,7 @@ const std::map<std::string, std::optional<Made>>& FactoryClasses() {
         {"CWebPageMngCtrlEx", Exactly<CWebPageMngCtrlEx>("CWebPageMngCtrlEx")},
         {"CSortGridView", Exactly<CSortGridView>("CSortGridView")},
         {"CMainHQView", Exactly<CMainHQView>("CMainHQView")},
-        {"CMultiStockView", std::nullopt},
+        {"CMultiStockView", Exactly<CMultiStockView>("CMultiStockView")},
         {"CTxtView", Exactly<CTxtView>("CTxtView")},
         {"CBargainView", Exactly<CBargainView>("CBargainView")},
         {"CBarPVView", Exactly<CBarPVView>("CBarPVView")},
@@ -213,9 +214,8 @@ TEST_F(PageClassesTest, ARankingCodeOpensTheRankingPane) {
         reinterpret_cast<LPARAM>(&shown));
     auto* grid = dynamic_cast<CSortGridView*>(shown);
     ASSERT_NE(grid, nullptr) << "the ranking pane is shown with the ranking grid";
-    bool told = false;
-    for (const std::string& call : grid->Calls()) told = told || call.find("81") != std::string::npos;
-    EXPECT_TRUE(told);
+    EXPECT_EQ(grid->GroupIndex(), 1) << "81: the Shanghai A shares";
+    EXPECT_EQ(grid->GetGroupKind(), 0x2u);
 }
 
 }  // namespace

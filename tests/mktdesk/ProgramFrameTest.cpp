@@ -145,13 +145,9 @@ protected:
         mktdesk::g_bQuoteInitialDataReceived = false;
         g_MyHQType = m_savedHQType;
         g_MySysVerType = m_savedEdition;
-        for (const char* name :
-             {"CQuoteTableView", "CQuoteTablePackingView", "CBargainView", "CBarPVView", "CDayView",
-              "CTxtView", "CSMAnalysisMng", "CGroupStatView", "CLayoutView", "CMainHQView", "CWebPageMngCtrl",
-              "CWebPageMngCtrlEx", "CHisQuotesView", "CQuanJIngView", "CYiJianXuanGu", "CSortGridView",
-              "CStarView", "CommonViewerView"})
-            shellhost::UnregisterPageClass(name);
+        childviewtest::UnregisterBuiltPages();
         pricegrid::SetMainQuotePageCalls({});
+        pricegrid::SetMultiStockCalls({});
         quotepanels::SetMainPageSetGroupHook(nullptr);
         CHisChartModule::s_fnMineData = nullptr;
         quoteviews::g_pMainHQChartMaker = nullptr;

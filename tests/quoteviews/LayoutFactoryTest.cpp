@@ -29,6 +29,8 @@
 #include "outside/auxfeed/AuxfeedPanels.h"
 #include "outside/depthpanels/DepthPanels.h"
 #include "outside/genericpane/CommonViewerView.h"
+#include "outside/rankboard/SortGridView.h"
+#include "outside/ratingboard/StarView.h"
 #include "outside/sectorwatch/BlockViews.h"
 
 #include "platform/controls/Menu.h"
@@ -155,6 +157,8 @@ private:
 std::string ClassOf(CPanelView* pane) {
     if (auto* placeholder = dynamic_cast<CPlaceholderPage*>(pane))
         return placeholder->ClassName().GetString();
+    if (dynamic_cast<CSortGridView*>(pane)) return "CSortGridView";
+    if (dynamic_cast<CStarView*>(pane)) return "CStarView";
     if (dynamic_cast<CNewFundsStatMngView*>(pane)) return "CNewFundsStatMngView";
     if (dynamic_cast<CFundsStatMngView*>(pane)) return "CFundsStatMngView";
     if (dynamic_cast<CQuoteTableView*>(pane)) return "CQuoteTableView";
@@ -177,6 +181,7 @@ std::string ClassOf(CPanelView* pane) {
     if (dynamic_cast<CCostMngView*>(pane)) return "CCostMngView";
     if (dynamic_cast<CSMAnalysisMng*>(pane)) return "CSMAnalysisMng";
     if (dynamic_cast<CStockThemeView*>(pane)) return "CStockThemeView";
+    if (dynamic_cast<CommonViewerView*>(pane)) return "CommonViewerView";
     if (dynamic_cast<CL2QuoteView*>(pane)) return "CL2QuoteView";
     if (dynamic_cast<CL2TickView*>(pane)) return "CL2TickView";
     if (dynamic_cast<CL2QueueOrderView*>(pane)) return "CL2QueueOrderView";

@@ -1,10 +1,7 @@
-// The panels of libraries still to come, made as placeholder panels: what each names itself,
-// the records of their own operations and of the panel-view protocol, and a picture.
+// The placeholder panel: the records of its own operations and of the panel-view protocol, and
+// a picture.
 #include "SideTabsFixture.h"
 
-#include "outside/genericpane/CommonViewerView.h"
-#include "outside/rankboard/SortGridView.h"
-#include "outside/ratingboard/StarView.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/newsmarks/MinePanels.h"
@@ -13,7 +10,6 @@
 
 #include "support/TestSupport.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,34 +19,10 @@ namespace {
 namespace hl = platform::display::headless;
 using Strings = std::vector<std::string>;
 
-TEST(Placeholders, EachNamesItsClassAndLibrary) {
-    struct Case {
-        std::function<CPlaceholderPage*()> make;
-        const char* className;
-        const char* library;
-    } cases[] = {
-        {[] { return new CSortGridView; }, "CSortGridView", "rankboard"},
-        {[] { return new CommonViewerView(true); }, "CommonViewerView", "genericpane"},
-        {[] { return new CStarView; }, "CStarView", "ratingboard"},
-    };
-    for (const Case& c : cases) {
-        std::unique_ptr<CPlaceholderPage> page(c.make());
-        EXPECT_EQ(std::string(page->ClassName().GetString()), c.className);
-        EXPECT_EQ(std::string(page->Library().GetString()), c.library) << c.className;
-        EXPECT_FALSE(page->Title().IsEmpty()) << c.className;
-        EXPECT_EQ(page->ViewType(), -1) << c.className;
-    }
-}
-
 TEST(Placeholders, OwnOperationsAndTheProtocolAreRecorded) {
     CSMAnalysisMng holders;
     holders.set_show_in_flag(1);
     EXPECT_EQ(holders.get_show_in_flag(), 1);
-
-    // The ranking stand-in names no ranking.
-    CSortGridView ranking;
-    EXPECT_EQ(ranking.MakeGroupByInputStr("81"), 0);
-    EXPECT_EQ(ranking.Calls(), Strings{"MakeGroupByInputStr 81"});
 
     CPlaceholderPage ticks("逐笔", "CSomePanel", "somewhere");
     ST_PANEVIEW_MSG msg{nullptr, 1, nullptr};

@@ -33,8 +33,8 @@ TEST_F(PlaceholderLookTest, ShowsTheTitleAndOneSentenceWithoutClassNames) {
         const char* library;
         CRect rect;
     } cases[] = {
-        {"placeholder_page_multi_stock.png", 4, "多股同列", "CMultiStockView", nullptr,
-         CRect(0, 0, 800, 500)},
+        // A page whose library is absent.
+        {"placeholder_page_absent_view.png", 99, "示例视图", "CAbsentView", nullptr, CRect(0, 0, 800, 500)},
         {"placeholder_panel_fund_stats.png", -1, "资金统计", "CFundsStatView", "capflowbase",
          CRect(0, 0, 400, 60)},
         {"placeholder_panel_monitor.png", -1, "盘中监控", "CMarketMonitorMng", "tapewatch",

@@ -112,6 +112,14 @@ TEST_F(XInfoTipTest, ThePointerSideMirrorsTheBalloonAroundThePoint) {
         EXPECT_EQ(CPoint(tipX, window.top + 30 + 15),
                   CPoint(c.side == TipPointer::Left ? pt.x + 2 : pt.x, pt.y));
     }
+    // With a clearance the balloon stands wholly above the point (a click there is not the
+    // balloon's), its pointer on the same side.
+    tip.SetPointerSide(TipPointer::Left);
+    tip.SetPointerClearance(6);
+    EXPECT_EQ(tip.PlaceTip(pt, size), CRect(290, 139, 390, 194));
+    EXPECT_FALSE(tip.PlaceTip(pt, size).PtInRect(pt));
+    tip.SetPointerClearance(0);
+    EXPECT_EQ(tip.PlaceTip(pt, size), CRect(290, 155, 390, 210));
     for (const auto& c : cases) {
         // Without a context the text measures nothing: a 24 x 20 body; below it only the
         // pointer's triangle belongs to the balloon.

@@ -4,6 +4,7 @@
 #include "tools/quotesim/BigOrders.h"
 #include "tools/quotesim/Company.h"
 #include "tools/quotesim/DataServer.h"
+#include "tools/quotesim/DataSets.h"
 #include "tools/quotesim/F10Texts.h"
 #include "tools/quotesim/HolderFiles.h"
 #include "tools/quotesim/HotNews.h"
@@ -77,6 +78,8 @@ void InstallQuoteMessages(FrameServer& server, Market& market) {
     InstallReplayDay(server, market);
     // The market panorama's rankings (2010).
     InstallZongHeRank(server, market);
+    // The general data viewer's data sets (2160), answered again after every step.
+    InstallDataSets(server, market);
     // The level-2 panels' depth with queues (2301) and each order (2302), pushed after every step.
     InstallLevelTwo(server, market);
 }
@@ -131,6 +134,8 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     InstallBaseDataPackage(server, BuildZip(package));
     // The web service's pages for the embedded browsers.
     InstallWebPages(server);
+    // The stock-information pages of the general data viewer.
+    InstallStockInfoPages(server, market);
     // The news list of the information bar's ticker.
     InstallNewsList(server);
     // The market panorama's three news feeds.

@@ -108,21 +108,17 @@ Subscriptions::PacketAnswer MakeLiveGroupStatAnswer() {
 
 void InstallGroupStat(FrameServer& server, Market& market) {
     server.OnMessage(kGroupStatType, [&market](Session& session, const Frame& request) {
-        const bool live =
-            !request.body.empty() && static_cast<uint8_t>(request.body[0]) == kGroupStatLiveSelector;
-        Subscriptions::PacketAnswer answer = live ? MakeLiveGroupStatAnswer() : nullptr;
+        if (!request.body.empty() && static_cast<uint8_t>(request.body[0]) == kGroupStatLiveSelector) {
+            market.Subscribers().AnswerAndRemember(session, kGroupStatType, request.head.dataId, request.body,
+                                                   market, MakeLiveGroupStatAnswer());
+            return;
+        }
         std::vector<std::string> packets;
         {
             std::lock_guard<std::mutex> lock(market.Mutex());
-            packets = live ? answer(market, request.body) : GroupStatReplies(market, request.body);
+            packets = GroupStatReplies(market, request.body);
         }
-        if (packets.empty()) return;
         for (const std::string& body : packets) session.Reply(request, body);
-        // Remembered after the whole list went out, so no change can overtake it; a step in
-        // between is not lost: the next answer gives every change since the list.
-        if (live)
-            market.Subscribers().RememberPackets(session, kGroupStatType, request.head.dataId, request.body,
-                                                 std::move(answer));
     });
     server.OnMessage(Subscriptions::kCancelType, [&market](Session& s, const Frame& request) {
         market.Subscribers().Forget(s.Id(), request.head.dataId);

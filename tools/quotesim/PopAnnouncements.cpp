@@ -21,7 +21,7 @@ constexpr int32_t kAnnouncementFileTime = 1765760000;
 std::string DateText(time_t when) {
     // The exchange's clock, whatever the zone of the machine the server runs on.
     const std::tm parts = platform::ExchangeTm(when);
-    char text[32];
+    char text[64];  // room for any int the fields could hold
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1,
                   parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
     return text;

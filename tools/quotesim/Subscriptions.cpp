@@ -38,6 +38,33 @@ bool Subscriptions::RememberPackets(Session& session, uint16_t type, uint32_t da
     return true;
 }
 
+size_t Subscriptions::AnswerAndRemember(Session& session, uint16_t type, uint32_t dataId,
+                                        const std::string& body, const Market& market, PacketAnswer answer) {
+    // Under the table's lock, which Publish holds while it makes its answers: a push is made
+    // either before the entry exists or after its first answer was sent.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::string> packets;
+    {
+        std::lock_guard<std::mutex> marketLock(market.Mutex());
+        packets = answer(market, body);
+    }
+    if (packets.empty()) return 0;
+    size_t sent = 0;
+    for (const std::string& packet : packets) sent += session.Send(type, dataId, packet) ? 1 : 0;
+    const auto same = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+        return e.sessionId == session.Id() && e.dataId == dataId;
+    });
+    if (same != m_entries.end()) {
+        same->type = type;
+        same->body = body;
+        same->answer = std::move(answer);
+    } else if (m_entries.size() < kMaxEntries) {
+        m_entries.push_back(
+            Entry{session.weak_from_this(), session.Id(), type, dataId, body, std::move(answer)});
+    }
+    return sent;
+}
+
 bool Subscriptions::Forget(uint64_t session, uint32_t dataId) {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto before = m_entries.size();

@@ -10,9 +10,9 @@
 //   });
 //   market.Advance();                        // one step, then every standing request again
 //
-// A request whose answer takes several frames (a whole market in packets) is remembered with
-// RememberPackets: its answer gives the frames' bodies in order, none when there is nothing to
-// send.
+// A request whose answer takes several frames (a whole market in packets) is answered and
+// remembered with AnswerAndRemember: its answer gives the frames' bodies in order, none when
+// there is nothing to send.
 //
 // Thread-safe: handlers run on connection threads, Advance on any thread.
 
@@ -45,9 +45,11 @@ public:
 
     // Remembers (or replaces) the request of one connection; false when the table is full.
     bool Remember(Session& session, uint16_t type, uint32_t dataId, std::string body, Answer answer);
-    // The same for a request answered in several frames.
-    bool RememberPackets(Session& session, uint16_t type, uint32_t dataId, std::string body,
-                         PacketAnswer answer);
+    // Answers a request of several frames at once and remembers it, as one step with respect to
+    // Publish: no push of it is made before its first answer has gone out, and none made after is
+    // lost. The number of frames sent (0: the request is not answered, nor remembered).
+    size_t AnswerAndRemember(Session& session, uint16_t type, uint32_t dataId, const std::string& body,
+                             const Market& market, PacketAnswer answer);
     // Forgets a connection's request with that data id; whether there was one.
     bool Forget(uint64_t session, uint32_t dataId);
     // Answers every standing request again; entries of ended connections are dropped. Returns the
@@ -58,6 +60,9 @@ public:
     size_t CountOf(uint64_t session) const;
 
 private:
+    bool RememberPackets(Session& session, uint16_t type, uint32_t dataId, std::string body,
+                         PacketAnswer answer);
+
     struct Entry {
         std::weak_ptr<Session> session;
         uint64_t sessionId = 0;
