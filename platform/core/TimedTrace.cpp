@@ -12,7 +12,8 @@ void OutputTimedDebugString(const std::string& text) {
     char at[48];
     std::snprintf(
         at, sizeof at, " at %.3f ms\n",
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
     ::OutputDebugString((text + at).c_str());
 }
 
