@@ -331,10 +331,13 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
     EXPECT_EQ(std::string(title.GetString()), "画线工具");
     CRect floatingRect;
     floating->GetWindowRect(&floatingRect);
-    HWND roomy =
-        ::CreateWindowEx(WS_EX_TOOLWINDOW, "Static", title, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
-                         100, 100, 400, 80, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_NE(roomy, nullptr);
+    CWnd roomyWnd;
+    ASSERT_TRUE(roomyWnd.CreateEx(WS_EX_TOOLWINDOW, nullptr, title,
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 100, 400, 80, nullptr,
+                                  nullptr));
+    const HWND roomy = roomyWnd.m_hWnd;
+    roomyWnd.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    hl::PumpPending();
     hl::PumpPending();
     // Pixels of the caption band, before the close button, that differ from the band's colour.
     auto titleInk = [](HWND w, int width) {
@@ -357,7 +360,7 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
     const int whole = titleInk(roomy, 400);
     EXPECT_GT(whole, 40);
     EXPECT_GE(shown * 10, whole * 9) << shown << " of " << whole;
-    ::DestroyWindow(roomy);
+    roomyWnd.DestroyWindow();
 
     // Again: the bar goes and drawing is off.
     Command(30013);
