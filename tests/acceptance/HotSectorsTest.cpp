@@ -42,7 +42,8 @@ std::vector<HotRow> ConceptIndexRows(quotesim::Market& market) {
         double sum = 0, best = 0;
         int valid = 0;
         for (uint32_t id : block.ids) {
-            const float prev = quotesim::FieldValue(market, id, 0), last = quotesim::FieldValue(market, id, 2);
+            const float prev = quotesim::FieldValue(market, id, 0),
+                        last = quotesim::FieldValue(market, id, 2);
             if (prev == 0 || last == 0) continue;
             const double rise = static_cast<double>(last) / prev - 1;
             sum += rise;
@@ -56,7 +57,8 @@ std::vector<HotRow> ConceptIndexRows(quotesim::Market& market) {
         row.rise = valid ? sum / valid : 0;
         rows.push_back(row);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const HotRow& a, const HotRow& b) { return a.rise > b.rise; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const HotRow& a, const HotRow& b) { return a.rise > b.rise; });
     return rows;
 }
 
