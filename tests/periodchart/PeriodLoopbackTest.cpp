@@ -1,6 +1,7 @@
 // The K-line controller against the simulator's quote server: period-data pages to completion,
 // further pages for weeks, pushes, repeated requests, replies for another stock, the one-minute
 // series, the field values, and replies that go wrong on the way.
+#include "PaneTestSupport.h"
 #include "PeriodTestSupport.h"
 #include "TickerFixture.h"
 
@@ -14,11 +15,16 @@
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/PeriodBars.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/GdiClasses.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -378,6 +384,44 @@ TEST_F(PeriodWaitTest, ANoBarsAnswerForAnOverlayNeitherBlocksNorDraws) {
     ASSERT_TRUE(Loaded());
     ASSERT_TRUE(PumpUntil([&] { return chart->m_RefStocks.RequestDataSize(0) > 0; }));
     EXPECT_TRUE(Zooms(*chart));
+}
+
+// A chart without bars says why in words: the bars are being asked for, the request went
+// unanswered, the server has none, the quote session is down.
+TEST_F(PeriodWaitTest, AChartWithoutBarsSaysWhy) {
+    periodchart::RequestWait::s_dwTimeout = 600000;
+    ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
+    Show(stock);
+    ASSERT_TRUE(PumpUntil([&] { return !PeriodRequests().empty(); }));
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()), "正在请求K线数据...");
+    periodchart::RequestWait::s_dwTimeout = 50;
+    PumpUntil([] { return false; }, 100);
+    chart->GiveUpUnansweredRequests();
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()),
+              "K线数据请求没有得到行情服务器的应答，请稍后再试。");
+    // Drawn over the main pane (the panes are laid out by the chart's size).
+    chart->CreateChart();
+    chart->Size(CRect(0, 0, 600, 400));
+    panetest::Canvas canvas(600, 400, RGB(0, 0, 0));
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    canvas.dc.SetRecorder(recorder);
+    chart->Draw(&canvas.dc, 1);
+    canvas.dc.SetRecorder(nullptr);
+    EXPECT_TRUE(canvas.Save("kline_unanswered_notice.png"));
+    std::string drawn;
+    for (const std::string& t : recorder->Texts()) drawn += t + "|";
+    EXPECT_NE(drawn.find(platform::GbkToUtf8("K线数据请求没有得到行情服务器的应答")), std::string::npos)
+        << drawn;
+
+    ASSERT_TRUE(server.AddFault(NoData(other)));
+    Show(other);
+    ASSERT_TRUE(PumpUntil([&] { return !chart->m_bLoading; }));
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()), "行情服务器没有该品种的K线数据。");
+
+    server.Stop();
+    ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected == 0; }));
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()),
+              "行情服务器连接已断开，K线数据暂时无法取得；连接恢复后将自动取得。");
 }
 
 // A request nobody answers holds the keys until its time-out; then the keys work again and the
