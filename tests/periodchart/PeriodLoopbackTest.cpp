@@ -9,6 +9,8 @@
 
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/FinanceData.h"
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/UiColor.h"
 #include "src/datalink/CommData.h"
 
 #include "tools/quotesim/Market.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -399,19 +402,42 @@ TEST_F(PeriodWaitTest, AChartWithoutBarsSaysWhy) {
     chart->GiveUpUnansweredRequests();
     EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()),
               "K线数据请求没有得到行情服务器的应答，请稍后再试。");
-    // Drawn over the main pane (the panes are laid out by the chart's size).
+    // Drawn over the main pane (the panes are laid out by the chart's size), readable on every
+    // scheme the program ships: its default palette and the scheme file it installs.
     chart->CreateChart();
     chart->Size(CRect(0, 0, 600, 400));
-    panetest::Canvas canvas(600, 400, RGB(0, 0, 0));
-    auto recorder = std::make_shared<platform::DcRecorder>();
-    canvas.dc.SetRecorder(recorder);
-    chart->Draw(&canvas.dc, 1);
-    canvas.dc.SetRecorder(nullptr);
-    EXPECT_TRUE(canvas.Save("kline_unanswered_notice.png"));
-    std::string drawn;
-    for (const std::string& t : recorder->Texts()) drawn += t + "|";
-    EXPECT_NE(drawn.find(platform::GbkToUtf8("K线数据请求没有得到行情服务器的应答")), std::string::npos)
-        << drawn;
+    const std::string shipped = testsupport::ReadBytes(testsupport::BuildProgramFolder() / "defineuser" /
+                                                       "uic" / testsupport::U8(u8"传统配色.uic"));
+    ASSERT_EQ(shipped.size(), sizeof(DWORD) * 64);
+    DWORD saved[64];
+    std::memcpy(saved, g_MyUiColor, sizeof saved);
+    for (int scheme = 0; scheme < 2; ++scheme) {
+        SCOPED_TRACE(scheme);
+        if (scheme == 0)
+            g_MyGetDefaultUiColor(g_MyUiColor);
+        else
+            std::memcpy(g_MyUiColor, shipped.data(), shipped.size());
+        panetest::Canvas canvas(600, 400, RGB(0x80, 0x80, 0x80));
+        auto recorder = std::make_shared<platform::DcRecorder>();
+        canvas.dc.SetRecorder(recorder);
+        chart->Draw(&canvas.dc, 1);
+        canvas.dc.SetRecorder(nullptr);
+        EXPECT_TRUE(canvas.Save("kline_unanswered_notice_" + std::to_string(scheme) + ".png"));
+        const std::string words = platform::GbkToUtf8("K线数据请求没有得到行情服务器的应答");
+        std::vector<platform::DrawCall> notices;
+        for (const platform::DrawCall& c : recorder->CallsOf(platform::DrawKind::Text))
+            if (c.text.find(words) != std::string::npos) notices.push_back(c);
+        ASSERT_EQ(notices.size(), 1u) << recorder->Dump();
+        // The words' colour stands out from the pane's background around them.
+        const RECT& at = notices[0].rect;
+        const COLORREF back = canvas.dc.GetPixel(at.left + 2, (at.top + at.bottom) / 2);
+        auto luma = [](COLORREF c) {
+            return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000;
+        };
+        EXPECT_GE(std::abs(luma(notices[0].textColor) - luma(back)), 100)
+            << std::hex << notices[0].textColor << " on " << back;
+    }
+    std::memcpy(g_MyUiColor, saved, sizeof saved);
 
     ASSERT_TRUE(server.AddFault(NoData(other)));
     Show(other);
