@@ -186,11 +186,11 @@ TEST_F(CustomLoginDlgTest, SearchChoosesTheServerForTheNextLogin) {
     CString chosen;
     dialog.m_cmbServer.GetWindowText(chosen);
     EXPECT_STREQ(chosen, "测试一");
-    EXPECT_TRUE(dialog.m_cmbServer.IsWindowEnabled());
+    EXPECT_FALSE(dialog.m_cmbServer.IsWindowEnabled());  // the login below is under way
     EXPECT_FALSE(dialog.m_cmbServer.IsWindowVisible());  // the page covers the dialog
-    EXPECT_TRUE(Logins().empty());
 
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), 0);
+    // The login of the start, which found no server, runs with the one the search chose: the
+    // page gives the person no button to ask again.
     ASSERT_TRUE(hl::PumpUntil([&] { return !Logins().empty(); }, 5000));
     const std::string body = Logins()[0].body;
     EXPECT_EQ(std::string(body.data(), std::strlen("rizorar527")), "rizorar527");
