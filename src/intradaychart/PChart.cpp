@@ -285,7 +285,8 @@ void CPChart::DrawFrame(CDC* pDC, int frame, int erase) {
             if (frame) intraday::Line(pDC, rc.left, y - 1, rc.right, y - 1);
         }
         if (j == n) continue;
-        if (m_fMin > 1000) {
+        // Index levels drop their decimals; a metals contract keeps its own at any price.
+        if (m_fMin > 1000 && !c.IsMetals()) {
             CString text;
             text.Format(" %.0f ", value);
             CFont* old = pDC->SelectObject(pm.axis);

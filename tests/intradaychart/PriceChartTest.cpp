@@ -12,6 +12,7 @@
 #include "outside/tablectl/Field.h"
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,33 @@ TEST_F(ChartDrawTest, IndexLevelsAreLabelledWithoutDecimals) {
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels.front().text, " 3030 ");
     for (const auto& label : labels) EXPECT_EQ(label.text.find('.'), std::string::npos) << label.text;
+}
+
+// A precious-metals contract priced above 1000 is no index level: its price labels keep the
+// contract's two decimals, so that lines less than a unit apart are told apart.
+TEST_F(ChartDrawTest, AMetalsContractAboveAThousandKeepsItsDecimals) {
+    constexpr LONG kGold = 3400002;
+    AddStock(kGold, 0x800, 2045.1f);
+    auto chart = Chart(kGold, CRect(0, 0, 800, 600));
+    chart->m_bSettingsOwner = 1;
+    chart->Size(CRect(0, 0, 800, 600));
+    chart->m_fDay[2] = 2068.4f;
+    chart->m_fDay[3] = 2041.3f;
+    chart->m_PChart.MakeMaxMin();
+    Canvas canvas(800, 600);
+    chart->m_PChart.DrawFrame(&canvas.dc, 1, 1);
+    const auto labels = LeftLabels(*canvas.rec, 49);
+    ASSERT_GE(labels.size(), 4u);
+    std::vector<std::string> texts;
+    for (const auto& label : labels) {
+        texts.push_back(label.text);
+        const size_t dot = label.text.find('.');
+        ASSERT_NE(dot, std::string::npos) << label.text;
+        EXPECT_EQ(label.text.size() - dot - 1, 2u) << label.text;
+    }
+    EXPECT_EQ(std::set<std::string>(texts.begin(), texts.end()).size(), texts.size())
+        << "no two labels alike";
+    canvas.WritePng("intraday_metals_price_axis.png");
 }
 
 // Horizontal lines of a pen colour and style, as (y, x1, x2).
