@@ -509,6 +509,13 @@ public:
 private:
     void ReadSettings();
     void WriteSettings();
+    // Writes each pane's keys (name, trade system and coloured K-line of the main pane, weight).
+    void WritePaneSettings();
+    // After a person changed the chart (a command, typed text, a split dragged): the settings
+    // and the panes reach the file at once, as they would at exit (a chart that read them only).
+    void KeepSettings();
+    int RunCommand(UINT id);
+    int RunInput(const CString& text);
     void HideValueBar();
     void ShowLimitBox(const char* text);
     void FreshBars();

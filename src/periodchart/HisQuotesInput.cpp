@@ -562,6 +562,7 @@ void CHisQuotes::LButtonUp(CPoint pt) {
             }
         }
         m_nDragSplit = -1;
+        KeepSettings();
         if (u == 0 && m_pHostPage) m_pHostPage->OnSizeChange();
     } else if (m_arrChart.GetSize() > 0) {
         const int code = Pane(0)->PtInChart(pt);

@@ -90,9 +90,12 @@ TEST_F(MarketValuesFeedTest, TheWholeListThenTheChangesOfEachStepUntilTheCancel)
     EXPECT_EQ(Held(), second);
     EXPECT_TRUE(feed.Complete());
 
-    // After the cancel a step sends nothing more.
+    // After the cancel a step sends nothing more. The server logs a frame before it acts on it:
+    // the step waits until the cancel has ended the standing request, not merely arrived.
+    const size_t standing = market.Subscribers().Count();
     feed.Cancel(socket.get());
     ASSERT_TRUE(Pump([&] { return server.Received().back().frame.head.type == 0; }));
+    ASSERT_TRUE(Pump([&] { return market.Subscribers().Count() == standing - 1; }));
     const int before = replies;
     market.Advance();
     PumpFor(300);

@@ -49,6 +49,11 @@ TEST(FormulaEditorRules, TestReportTexts) {
         {-12, "'S'", "当前公式: KDJ\r\n'S'不应该包含如!@#$等字符串\r\n"},
         {-13, "Y", "当前公式: KDJ\r\n在Y前又错误的定义一次变量，或者该变量未定义，请检查!!, \r\n"},
         {-14, "Z", "当前公式: KDJ\r\n在Z前定义了错误的变量类型或未定义或者特殊符号，请检查!!, \r\n"},
+        {-15, "1E400", "当前公式: KDJ\r\n1E400超出数值范围(绝对值最大约3.4E38)\r\n"},
+        {-16, "500", "当前公式: KDJ\r\n函数或括号嵌套过深(500层，最多32层)，请把公式拆成几个语句\r\n"},
+        // A long statement is quoted by its beginning, so the verdict stays in sight.
+        {-11, "MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(",
+         "当前公式: KDJ\r\nMA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(M...表达式错误\r\n"},
         {-21, "", "当前公式: KDJ\r\n参数最小值应小于最大值!\r\n"},
         {-22, "", "当前公式: KDJ\r\n缺省值超出范围!\r\n"},
         {-10, "K", "当前公式: KDJ\r\n未知错误\r\n"},
@@ -136,7 +141,7 @@ protected:
         platform::ui::TakeMessageBoxLog();
         // Message boxes are answered at once; the log keeps them.
         platform::ui::SetMessageBoxResponder([](const platform::ui::MessageBoxInfo&) { return IDOK; });
-        g_MyRemoveIndicators();
+        formulatest::StartWithoutUserFormulas();
     }
     void TearDown() override {
         platform::ui::SetMessageBoxResponder(nullptr);
@@ -240,6 +245,12 @@ TEST_F(FormulaEditorDialogTest, NewFormulaIsAddedWithWhatThePagesAndBoxesHold) {
     EXPECT_TRUE(BoxTexts().empty());
     // The typed password does not outlive the dialog.
     EXPECT_TRUE(dlg.m_strPassword.IsEmpty());
+    // 确定 put the formula on disk: a start after a kill reads it back.
+    g_MyInitIndicator();
+    const CIndicator* read = g_MyGetIndicator("TWIN", 0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Lines(*read), (std::vector<std::string>{"MA5:MA(CLOSE,N)", "MA9:MA(CLOSE,M)"}));
+    EXPECT_EQ(Params(*read), (std::vector<std::string>{"N 1 100 5", "M 0 4464 2", "K -3 3 0"}));
 }
 
 TEST_F(FormulaEditorDialogTest, FailedChecksKeepTheDialogOpenAndChangeNothing) {

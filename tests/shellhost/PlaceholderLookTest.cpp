@@ -35,10 +35,9 @@ TEST_F(PlaceholderLookTest, ShowsTheTitleAndOneSentenceWithoutClassNames) {
     } cases[] = {
         // A page whose library is absent.
         {"placeholder_page_absent_view.png", 99, "示例视图", "CAbsentView", nullptr, CRect(0, 0, 800, 500)},
-        {"placeholder_panel_fund_stats.png", -1, "资金统计", "CFundsStatView", "capflowbase",
-         CRect(0, 0, 400, 60)},
-        {"placeholder_panel_monitor.png", -1, "盘中监控", "CMarketMonitorMng", "tapewatch",
-         CRect(0, 0, 600, 300)},
+        // A panel whose outside library is absent: a short band and a larger pane.
+        {"placeholder_panel_band.png", -1, "示例面板", "CAbsentPanel", "absentlib", CRect(0, 0, 400, 60)},
+        {"placeholder_panel_pane.png", -1, "示例窗格", "CAbsentPane", "absentlib", CRect(0, 0, 600, 300)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.png);

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,9 +45,13 @@ std::string ReadAll(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Writes one database with fill(db) into a scratch file and returns its bytes ("" on failure).
+// Writes one database with fill(db) into a scratch file of its own and returns its bytes (""
+// on failure). Data servers of one process may write theirs at the same time.
 template <class Fill>
-std::string MakeDb(const fs::path& scratch, const std::string& key, Fill fill) {
+std::string MakeDb(const std::string& key, Fill fill) {
+    static std::atomic<unsigned> serial{0};
+    const fs::path scratch = fs::temp_directory_path() / ("quotesim_holders_" + std::to_string(::getpid()) +
+                                                          "_" + std::to_string(serial++) + ".db");
     fs::remove(scratch);
     std::string bytes;
     try {
@@ -63,62 +68,64 @@ std::string MakeDb(const fs::path& scratch, const std::string& key, Fill fill) {
     return bytes;
 }
 
-}  // namespace
+const char kRatiosFolder[] = "\\data\\perd\\tenstockholderzpb\\";
+const char kHoldersFolder[] = "\\data\\perd\\tenstockholder\\";
+const char kInvestmentsPath[] = "\\data\\perd\\peholdingstocks.db";
 
-std::map<std::string, std::string> BuildHolderFiles(const Market& market, const std::string& key,
-                                                    int shares) {
-    std::map<std::string, std::string> files;
-    if (key.empty()) return files;
+// The shares whose files are served: the first `shares` of the market.
+std::vector<SimStock> ServedShares(const Market& market, int shares) {
     std::vector<SimStock> stocks;
-    {
-        std::lock_guard<std::mutex> lock(market.Mutex());
-        for (const SimStock& s : market.Stocks())
-            if (!s.isIndex && (s.market == Exchange::Shanghai || s.market == Exchange::Shenzhen) &&
-                static_cast<int>(stocks.size()) < shares)
-                stocks.push_back(s);
-    }
-    const fs::path scratch =
-        fs::temp_directory_path() / ("quotesim_holders_" + std::to_string(::getpid()) + ".db");
-    for (const SimStock& s : stocks) {
-        const uint32_t seed = s.code % 97;
-        files["\\data\\perd\\tenstockholderzpb\\" + Stem(s) + ".db"] =
-            MakeDb(scratch, key, [&](CRecordstoreDB& db) {
-                db.execDML("create table tenstockholderzpb (tsr_noticedate integer, tsr_zpb float)");
-                CRecordstoreStatement st = db.compileStatement("insert into tenstockholderzpb values (?, ?)");
-                const int dates[] = {20230331, 20230630, 20230930, 20231231,
-                                     20240331, 20240630, 20240930, 20241231};
-                for (int i = 0; i < 8; ++i) {
-                    st.bind(1, dates[i]);
-                    st.bind(2, 35.0 + (seed % 20) + ((i * 7 + static_cast<int>(seed)) % 9) - 4 + i * 0.6);
-                    st.execDML();
-                    st.reset();
-                }
-                st.finalize();
-            });
-        files["\\data\\perd\\tenstockholder\\" + Stem(s) + ".db"] =
-            MakeDb(scratch, key, [&](CRecordstoreDB& db) {
-                db.execDML(
-                    "create table tenstockholderInfo (ts_orders integer, ts_name text, ts_peid integer, "
-                    "ts_holdcount float, ts_changecount float, ts_date integer)");
-                CRecordstoreStatement st =
-                    db.compileStatement("insert into tenstockholderInfo values (?, ?, ?, ?, ?, ?)");
-                for (int rank = 1; rank <= 10; ++rank) {
-                    const bool fund = rank == 4 || rank == 7;
-                    const int f = static_cast<int>((seed + static_cast<uint32_t>(rank)) % 5);
-                    st.bind(1, rank);
-                    st.bind(2, fund ? kFundNames[f] : kHolderNames[(rank + static_cast<int>(seed)) % 8]);
-                    st.bind(3, fund ? kFunds[f] : 0);
-                    const double hold = 9000.0 / rank + seed;
-                    st.bind(4, hold);
-                    st.bind(5, (rank % 3 == 0) ? 0.0 : (rank % 3 == 1 ? hold * 0.05 : -hold * 0.04));
-                    st.bind(6, 20240930);
-                    st.execDML();
-                    st.reset();
-                }
-                st.finalize();
-            });
-    }
-    files["\\data\\perd\\peholdingstocks.db"] = MakeDb(scratch, key, [&](CRecordstoreDB& db) {
+    std::lock_guard<std::mutex> lock(market.Mutex());
+    for (const SimStock& s : market.Stocks())
+        if (!s.isIndex && (s.market == Exchange::Shanghai || s.market == Exchange::Shenzhen) &&
+            static_cast<int>(stocks.size()) < shares)
+            stocks.push_back(s);
+    return stocks;
+}
+
+std::string MakeRatios(const std::string& key, const SimStock& s) {
+    const uint32_t seed = s.code % 97;
+    return MakeDb(key, [&](CRecordstoreDB& db) {
+        db.execDML("create table tenstockholderzpb (tsr_noticedate integer, tsr_zpb float)");
+        CRecordstoreStatement st = db.compileStatement("insert into tenstockholderzpb values (?, ?)");
+        const int dates[] = {20230331, 20230630, 20230930, 20231231, 20240331, 20240630, 20240930, 20241231};
+        for (int i = 0; i < 8; ++i) {
+            st.bind(1, dates[i]);
+            st.bind(2, 35.0 + (seed % 20) + ((i * 7 + static_cast<int>(seed)) % 9) - 4 + i * 0.6);
+            st.execDML();
+            st.reset();
+        }
+        st.finalize();
+    });
+}
+
+std::string MakeHolders(const std::string& key, const SimStock& s) {
+    const uint32_t seed = s.code % 97;
+    return MakeDb(key, [&](CRecordstoreDB& db) {
+        db.execDML(
+            "create table tenstockholderInfo (ts_orders integer, ts_name text, ts_peid integer, "
+            "ts_holdcount float, ts_changecount float, ts_date integer)");
+        CRecordstoreStatement st =
+            db.compileStatement("insert into tenstockholderInfo values (?, ?, ?, ?, ?, ?)");
+        for (int rank = 1; rank <= 10; ++rank) {
+            const bool fund = rank == 4 || rank == 7;
+            const int f = static_cast<int>((seed + static_cast<uint32_t>(rank)) % 5);
+            st.bind(1, rank);
+            st.bind(2, fund ? kFundNames[f] : kHolderNames[(rank + static_cast<int>(seed)) % 8]);
+            st.bind(3, fund ? kFunds[f] : 0);
+            const double hold = 9000.0 / rank + seed;
+            st.bind(4, hold);
+            st.bind(5, (rank % 3 == 0) ? 0.0 : (rank % 3 == 1 ? hold * 0.05 : -hold * 0.04));
+            st.bind(6, 20240930);
+            st.execDML();
+            st.reset();
+        }
+        st.finalize();
+    });
+}
+
+std::string MakeInvestments(const std::string& key, const std::vector<SimStock>& stocks) {
+    return MakeDb(key, [&](CRecordstoreDB& db) {
         db.execDML(
             "create table peholdingstocks (bsa_stock text, bsa_peid integer, bsa_stockvalue float, bsa_yield "
             "float)");
@@ -136,21 +143,62 @@ std::map<std::string, std::string> BuildHolderFiles(const Market& market, const 
         }
         st.finalize();
     });
-    for (auto it = files.begin(); it != files.end();)
-        it = it->second.empty() ? files.erase(it) : std::next(it);
+}
+
+// The bytes of the file at a server path, "" when the path is none of the served files or the
+// file could not be written.
+std::string MakeHolderFile(const std::vector<SimStock>& stocks, const std::string& key,
+                           const std::string& path) {
+    if (key.empty()) return {};
+    if (path == kInvestmentsPath) return MakeInvestments(key, stocks);
+    for (const SimStock& s : stocks) {
+        const std::string name = Stem(s) + ".db";
+        if (path == kRatiosFolder + name) return MakeRatios(key, s);
+        if (path == kHoldersFolder + name) return MakeHolders(key, s);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::map<std::string, std::string> BuildHolderFiles(const Market& market, const std::string& key,
+                                                    int shares) {
+    std::map<std::string, std::string> files;
+    if (key.empty()) return files;
+    const std::vector<SimStock> stocks = ServedShares(market, shares);
+    std::vector<std::string> paths{kInvestmentsPath};
+    for (const SimStock& s : stocks) {
+        paths.push_back(kRatiosFolder + Stem(s) + ".db");
+        paths.push_back(kHoldersFolder + Stem(s) + ".db");
+    }
+    for (const std::string& path : paths)
+        if (std::string bytes = MakeHolderFile(stocks, key, path); !bytes.empty())
+            files[path] = std::move(bytes);
     return files;
 }
 
 void InstallHolderFiles(DataServer& data, const Market& market, const std::string& key, int shares) {
-    // Made when one of them is first asked for: each database costs a key derivation.
-    auto made = std::make_shared<std::optional<std::map<std::string, std::string>>>();
+    // Each file is made when it is first asked for, and kept: a database costs a key derivation
+    // (about a third of a second), and a server that made all of them on the first request
+    // would answer it later than a terminal waits.
+    struct Made {
+        std::mutex lock;
+        std::optional<std::vector<SimStock>> stocks;
+        std::map<std::string, std::string> files;
+    };
+    auto made = std::make_shared<Made>();
     data.SetFileSource(
         "holder databases",
         [&market, key, shares, made](const std::string& path, std::string& bytes, int32_t& fileTime) {
             if (path.rfind("\\data\\perd\\", 0) != 0) return false;
-            if (!*made) *made = BuildHolderFiles(market, key, shares);
-            const auto file = (*made)->find(path);
-            if (file == (*made)->end()) return false;
+            std::lock_guard<std::mutex> lock(made->lock);
+            if (!made->stocks) made->stocks = ServedShares(market, shares);
+            auto file = made->files.find(path);
+            if (file == made->files.end()) {
+                std::string fresh = MakeHolderFile(*made->stocks, key, path);
+                if (fresh.empty()) return false;
+                file = made->files.emplace(path, std::move(fresh)).first;
+            }
             bytes = file->second;
             fileTime = kHolderFileTime;
             return true;

@@ -16,7 +16,7 @@ class Market;
 
 // The files for at most `shares` shares of the market, by server path.
 std::map<std::string, std::string> BuildHolderFiles(const Market& market, const std::string& key, int shares);
-// Serves them from the data server, made when one of them is first asked for.
+// Serves them from the data server, each made when it is first asked for.
 void InstallHolderFiles(DataServer& data, const Market& market, const std::string& key, int shares = 6);
 // The database key, "[holderstats] ShareholderDbKey" of the installation's config_keys.ini;
 // empty when there is none (no files are served then).
