@@ -235,6 +235,31 @@ TEST_F(ChartDrawTest, GridLabelsOfAFlatDay) {
     EXPECT_LT(labels.front().box.top, 17);
 }
 
+// On the settings owner's chart the top corner icons sit over the right axis's top: the top
+// line's percentage goes just under them rather than under them, and keeps its text.
+TEST_F(ChartDrawTest, TheTopPercentageKeepsClearOfTheCornerIcons) {
+    auto chart = Chart(kShare, CRect(0, 0, 800, 600));
+    chart->m_bSettingsOwner = 1;
+    chart->Size(CRect(0, 0, 800, 600));
+    chart->m_PChart.MakeMaxMin();
+    const CRect icons = chart->TopCornerIcons();
+    ASSERT_FALSE(icons.IsRectEmpty());
+    Canvas canvas(800, 600);
+    chart->m_PChart.DrawFrame(&canvas.dc, 1, 1);
+    std::vector<platform::DrawCall> right;
+    for (const auto& call : canvas.rec->CallsOf(DrawKind::Text))
+        if (call.rect.left >= chart->m_PChart.m_rect.right) right.push_back(call);
+    ASSERT_EQ(right.size(), 14u);
+    EXPECT_EQ(right.front().text, "0.70%");
+    EXPECT_EQ(right.front().rect.top, icons.bottom);
+    for (const auto& call : right) {
+        CRect box(call.rect);
+        CRect covered;
+        EXPECT_FALSE(covered.IntersectRect(box, icons)) << call.text;
+    }
+    canvas.WritePng("intraday_top_percentage_under_icons.png");
+}
+
 TEST_F(ChartDrawTest, FewTicksGiveAnOddCountAndTheMiddleLabelIsTheBase) {
     auto chart = Chart(kShare, CRect(0, 0, 800, 600));
     chart->Size(CRect(0, 0, 800, 600));  // not the owner and not in a layout

@@ -568,6 +568,28 @@ TEST_F(PaneFrameTest, AMetalsContractsPriceLabelsKeepItsDecimals) {
     }
 }
 
+// The linear price axis writes its labels in the scheme's axis-line colour (entry 6), the
+// colour of its grid lines.
+TEST_F(PaneFrameTest, PriceLabelsTakeTheAxisLineColour) {
+    Load(Bars({10, 11, 12}));
+    auto pane = MakePane(1, CRect(0, 0, 400, 220));
+    pane->m_pInd = MakeIndicator("MA", {}, {}, 1);
+    pane->m_fMax = 12.5f;
+    pane->m_fMin = 9.5f;
+    Canvas canvas(460, 220, RGB(0, 0, 0));
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    canvas.dc.SetRecorder(recorder);
+    pane->DrawFrame(&canvas.dc, 1, 1);
+    canvas.dc.SetRecorder(nullptr);
+    int labels = 0;
+    for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text)) {
+        if (call.rect.left <= 400) continue;
+        ++labels;
+        EXPECT_EQ(call.textColor, g_MyUiColor[6]) << call.text;
+    }
+    EXPECT_GT(labels, 2);
+}
+
 TEST_F(PaneFrameTest, PercentAxisStepsAndOverlayWidening) {
     // Steps: 3 % over 6 rows is 2 %, 50 % over 6 rows 16 %. Six rows of text height + 1.
     struct Case {
