@@ -19,6 +19,8 @@
 #include "platform/core/Mbcs.h"
 #include "platform/user/Window.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 
@@ -438,6 +440,27 @@ SYNTestResult CFormulaDialog::RunTest(int forOk) {
 
 void CFormulaDialog::ShowReport(const SYNTestResult& result) {
     m_notes.SetWindowText(GetTestString(result));
+    ShowErrorInEditor(result);
+}
+
+void CFormulaDialog::ShowErrorInEditor(const SYNTestResult& result) {
+    if (result.code == 0 || result.errorPos < 0 || !m_pEditor || !m_pEditor->GetSafeHwnd()) return;
+    // The word the report names is selected where the checker found it, so the user can
+    // type over it at once; the checker reads an upper-cased copy of the text, so the word is
+    // matched without regard to ASCII case. Elsewhere only the caret goes there.
+    const std::string text = m_pEditor->GetText().GetString();
+    const std::string& word = result.errorWord;
+    const size_t at = static_cast<size_t>(result.errorPos);
+    int length = 0;
+    if (!word.empty() && at <= text.size() && text.size() - at >= word.size() &&
+        std::equal(word.begin(), word.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                   [](char a, char b) {
+                       return std::toupper(static_cast<unsigned char>(a)) ==
+                              std::toupper(static_cast<unsigned char>(b));
+                   }))
+        length = static_cast<int>(word.size());
+    m_pEditor->SetFocus();
+    m_pEditor->SelectTextRange(result.errorPos, length);
 }
 
 void CFormulaDialog::OnTestFormual() {

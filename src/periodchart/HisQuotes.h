@@ -443,6 +443,10 @@ public:
     int m_nCursorY = -1;      // cursor pixel row, -1 none
     int m_bCursor = 0;        // keyboard cross-hair mode
     short m_nMouseBar = -1;
+    // The stock whose bars the user last pointed at (a real pointer move, not a replay), and
+    // whether MouseMove runs for a replay.
+    LONG m_lPointedStockID = -1;
+    bool m_bReplaying = false;
     int m_nDragSplit = -1;
     CPtrArray m_arrChart;                     // CHisChartModule*, owned; the panes on screen, 0 the main pane
     CPtrArray m_arrAllChart;                  // every pane in order while one sub pane is zoomed, else empty
