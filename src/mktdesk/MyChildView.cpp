@@ -1,5 +1,7 @@
 #include "src/mktdesk/MyChildView.h"
 
+#include "platform/core/TimedTrace.h"
+
 #include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/FinanceData.h"
@@ -144,6 +146,7 @@ int CMyChildView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     // The view-type settings, read once the program folder is known.
     m_ViewTypes.Load();
     InitLogin();
+    platform::OutputTimedDebugString("CMyChildView: the login dialog has ended");
     CreateFonts();
     ActivePanelView(0, 0);
     if (!g_MyChildView) g_MyChildView = this;
