@@ -8,6 +8,7 @@
 #include "src/appstate/UiColor.h"
 #include "src/appstate/WordLists.h"
 #include "src/blocksets/Group.h"
+#include "src/datalink/WebFileMgr.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/intradaychart/OLQuotes.h"
 #include "src/intradaychart/OLQuotesView.h"
@@ -49,6 +50,7 @@
 
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
 
 #include "platform/afx/Frame.h"
@@ -67,8 +69,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -1164,3 +1169,57 @@ TEST_F(ProgramFrameTest, EveryMenuItemAndAcceleratorReachesAHandler) {
     AFX_CMDHANDLERINFO none{};
     EXPECT_FALSE(frame->OnCmdMsg(0xFFF0, CN_COMMAND, nullptr, &none));
 }
+
+namespace {
+
+// Base data the web server could not give at a start with none on disk: the information bar says
+// so in words, without a box holding anything up, and stops saying it once base files are in.
+TEST_F(ProgramFrameTest, MissingBaseDataAreSaidOnTheInformationBar) {
+    auto* bar = dynamic_cast<CMyScrollInfoBar*>(frame->ScrollInfoBar());
+    ASSERT_NE(bar, nullptr);
+    // The start's own update ends first (its outcome depends on what the folder holds).
+    ASSERT_TRUE(hl::PumpUntil([] { return CWebFileMgr::m_bRunning.load() == 0; }, 10000));
+    hl::PumpPending(100);
+    const std::filesystem::path cword = testsupport::ProgramFolder() / "data" / "base" / "cword.dat";
+    const std::optional<std::string> kept =
+        std::filesystem::exists(cword) ? std::optional(testsupport::ReadBytes(cword)) : std::nullopt;
+    std::filesystem::remove(cword);
+    bar->SetNotice(CString());
+    quotesim::HttpServer web;  // answers every request with "not found"
+    ASSERT_TRUE(web.Start());
+    char savedAddr[sizeof g_MyWebAddr];
+    std::memcpy(savedAddr, g_MyWebAddr, sizeof savedAddr);
+    std::snprintf(g_MyWebAddr, sizeof g_MyWebAddr, "127.0.0.1:%u", static_cast<unsigned>(web.Port()));
+    std::vector<std::string> boxes;
+    platform::ui::ScopedMessageBoxResponder responder([&](const platform::ui::MessageBoxInfo& info) {
+        boxes.push_back(info.text);
+        return IDOK;
+    });
+
+    CWebFileMgr().InitData();
+    EXPECT_TRUE(hl::PumpUntil(
+        [&] { return bar->GetNotice() == CString(CMyChildView::kBaseDataMissingNotice); }, 10000));
+    const CRect strip = bar->GetMessageRect();
+    EXPECT_FALSE(strip.IsRectEmpty());
+    SavePicture("program_frame_base_data_missing.png");
+    // The words are there: the strip's yellow fills part of it.
+    int lit = 0;
+    for (int x = strip.left; x < strip.right; ++x)
+        for (int y = strip.top; y < strip.bottom; ++y) {
+            const COLORREF c = hl::ClientPixel(bar->GetSafeHwnd(), POINT{x, y});
+            if (GetRValue(c) > 180 && GetGValue(c) > 140 && GetBValue(c) < 90) ++lit;
+        }
+    EXPECT_GT(lit, 300);
+    EXPECT_TRUE(boxes.empty());
+
+    // Base files in place: the notice goes.
+    view->SendMessage(CWebFileMgr::kMsgBaseFilesReady, 0, 0);
+    hl::PumpPending(100);
+    EXPECT_TRUE(bar->GetNotice().IsEmpty());
+    EXPECT_TRUE(bar->GetMessageRect().IsRectEmpty());
+
+    std::memcpy(g_MyWebAddr, savedAddr, sizeof savedAddr);
+    if (kept) testsupport::WriteBytes(cword, *kept);
+}
+
+}  // namespace
