@@ -250,6 +250,9 @@ public:
     // The corner icons' rectangles (also their hit areas).
     CRect get_arrow_left_down();
     CRect get_arrow_left_down_double();
+    // Both top corner icons together while they are drawn (on the settings owner's chart of a
+    // security that is not a metals contract); empty otherwise.
+    CRect TopCornerIcons();
     CRect get_arrow_down_up();
     // The corner icons' images: indexes into bitmap 102.
     int ArrowLeftDownImage() const { return m_bLargeChart ? 3 : 2; }

@@ -167,7 +167,7 @@ void COLQuotes::Draw(CDC* pDC, int erase) {
         if (m_pView->m_bBorderBottom) intraday::Line(pDC, r.right, r.bottom - 1, r.left - 1, r.bottom - 1);
     }
     if (m_layout_view_type == 0) CToolChart::DrawTool(pDC);
-    if (m_bSettingsOwner && !(stock->m_dwType & 0x800)) {
+    if (!TopCornerIcons().IsRectEmpty()) {
         DrawCornerIcon(pDC, ArrowLeftDownImage(), get_arrow_left_down().TopLeft());
         DrawCornerIcon(pDC, ArrowLeftDownDoubleImage(), get_arrow_left_down_double().TopLeft());
         if (!m_bTypeBitsFlag)
@@ -177,6 +177,14 @@ void COLQuotes::Draw(CDC* pDC, int erase) {
 
 CRect COLQuotes::get_arrow_left_down() {
     return CRect(m_rect.right - 16, m_rect.top + 2, m_rect.right, m_rect.top + 18);
+}
+
+CRect COLQuotes::TopCornerIcons() {
+    const CStock* stock = g_MyGetStock(m_lStockID);
+    if (!m_bSettingsOwner || !stock || (stock->m_dwType & 0x800)) return CRect(0, 0, 0, 0);
+    CRect both;
+    both.UnionRect(get_arrow_left_down_double(), get_arrow_left_down());
+    return both;
 }
 
 CRect COLQuotes::get_arrow_left_down_double() {
