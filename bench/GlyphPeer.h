@@ -164,6 +164,10 @@ public:
     }
 
     size_t Texts() const { return m_count; }
+    // Writes the last frame as PNG; false on failure.
+    bool WritePng(const std::string& path) const {
+        return cairo_surface_write_to_png(m_screen, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    }
     cairo_surface_t* Screen() const { return m_screen; }
 
 private:
