@@ -5,6 +5,7 @@
 
 #include "platform/gdi/DcRecorder.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/GdiDeletions.h"
 #include "platform/gdi/RasterOps.h"
 
 #include <cairo.h>
@@ -38,17 +39,17 @@ struct DcTable {
     std::vector<uint32_t> freeList;
 };
 
-DcTable& Table() {
+inline DcTable& Table() {
     static DcTable* table = new DcTable;  // never destroyed: contexts may be released during exit
     return *table;
 }
 
-DcSlot* SlotAt(uint32_t index) {
+inline DcSlot* SlotAt(uint32_t index) {
     DcSlot* chunk = Table().chunks[index >> kChunkBits].load(std::memory_order_acquire);
     return chunk ? &chunk[index & (kChunkSize - 1)] : nullptr;
 }
 
-bool SplitDc(HDC hdc, uint32_t& index, uint32_t& generation) {
+inline bool SplitDc(HDC hdc, uint32_t& index, uint32_t& generation) {
     auto v = reinterpret_cast<uintptr_t>(hdc);
     if ((v & ~((uintptr_t(1) << 40) - 1)) != kDcTag) return false;
     uintptr_t idx = v & 0xFFFFF;
@@ -225,8 +226,31 @@ bool DcDevice::RestoreDC(int saved) {
 
 // ---- Objects --------------------------------------------------------------------------------
 
-HGDIOBJ DcDevice::SelectObject(HGDIOBJ handle) {
+std::shared_ptr<gdi::Object> DcDevice::LookupObject(HGDIOBJ handle) {
+    if (!handle) return nullptr;
+    // Read before the table is asked, so a deletion after that question moves the count on.
+    const uint64_t now = gdi::DeletionCount();
+    for (Recent& r : m_recent) {
+        if (!r.object || r.object->Handle() != handle) continue;
+        if (r.alive == now) return r.object;
+        // Something was deleted since: whether it was this object only the table knows.
+        auto obj = gdi::Lookup(handle);
+        if (obj == r.object)
+            r.alive = now;
+        else
+            r = Recent{};
+        return obj;
+    }
     auto obj = gdi::Lookup(handle);
+    if (obj && (obj->GetKind() == gdi::Kind::Pen || obj->GetKind() == gdi::Kind::Brush)) {
+        m_recent[m_recentNext] = Recent{obj, now};
+        m_recentNext = (m_recentNext + 1) % m_recent.size();
+    }
+    return obj;
+}
+
+HGDIOBJ DcDevice::SelectObject(HGDIOBJ handle) {
+    auto obj = LookupObject(handle);
     if (!obj) return nullptr;
     HGDIOBJ old = nullptr;
     switch (obj->GetKind()) {
@@ -545,14 +569,38 @@ void DcDevice::FillSpanBrush(int y, int x0, int x1, const gdi::BrushObject& brus
 
 void DcDevice::FillDeviceRect(const RECT& r, uint32_t pixel, int rop2) {
     int top = std::max(r.top, m_clipRect.top), bottom = std::min(r.bottom, m_clipRect.bottom);
-    for (int y = top; y < bottom; ++y) FillSpan(y, r.left, r.right, pixel, rop2);
+    if (!m_clipIsRect) {
+        for (int y = top; y < bottom; ++y) FillSpan(y, r.left, r.right, pixel, rop2);
+        return;
+    }
+    // A rectangular clip cuts every row alike: the columns are found once.
+    const int left = std::max(r.left, m_clipRect.left), right = std::min(r.right, m_clipRect.right);
+    if (!m_bits || left >= right || top >= bottom) return;
+    const ptrdiff_t stride = m_stride;  // a local: stores through row cannot change it
+    uint32_t* row = m_bits + static_cast<ptrdiff_t>(top + m_origin.y) * stride + m_origin.x;
+    if (rop2 == R2_COPYPEN && right - left <= 4) {
+        // Narrow boxes (a chart's bars and frames): a store or a few per row beat a call per row.
+        const uint32_t v = kOpaque | pixel;
+        for (int y = top; y < bottom; ++y, row += stride)
+            for (int x = left; x < right; ++x) row[x] = v;
+        return;
+    }
+    for (int y = top; y < bottom; ++y, row += stride) FillRowRop2(row, left, right, pixel, rop2);
+}
+
+void DcDevice::FillDeviceRect(const RECT& r, const gdi::BrushObject& brush, int rop2) {
+    if (brush.style == BS_NULL) return;
+    if (brush.style == BS_SOLID || (brush.style == BS_PATTERN && !brush.pattern)) {
+        // A solid brush has one colour for every row.
+        FillDeviceRect(r, BrushPixel(brush), rop2);
+        return;
+    }
+    int top = std::max(r.top, m_clipRect.top), bottom = std::min(r.bottom, m_clipRect.bottom);
+    for (int y = top; y < bottom; ++y) FillSpanBrush(y, r.left, r.right, brush, rop2);
 }
 
 void DcDevice::FillDeviceRegion(const Region& device, const gdi::BrushObject& brush, int rop2) {
-    for (const RECT& r : device.Rects()) {
-        int top = std::max(r.top, m_clipRect.top), bottom = std::min(r.bottom, m_clipRect.bottom);
-        for (int y = top; y < bottom; ++y) FillSpanBrush(y, r.left, r.right, brush, rop2);
-    }
+    for (const RECT& r : device.Rects()) FillDeviceRect(r, brush, rop2);
 }
 
 // ---- Recording ------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "platform/gdi/GdiObject.h"
 #include "platform/gdi/Region.h"
 
+#include <array>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -134,6 +135,10 @@ public:
     // Selects a pen, brush, font, bitmap or region; returns the previous object's handle
     // (regions: the complexity, as an HGDIOBJ-sized integer), null on failure.
     HGDIOBJ SelectObject(HGDIOBJ handle);
+    // The object behind a handle: a pen or brush this context used lately without the object
+    // table's lock (charts select and fill with a few of them thousands of times a frame), else
+    // the table's. Null for a handle that names nothing.
+    std::shared_ptr<gdi::Object> LookupObject(HGDIOBJ handle);
     HGDIOBJ CurrentObject(gdi::Kind kind) const;
 
     // ---- Mapping ------------------------------------------------------------------------------
@@ -225,9 +230,14 @@ public:
     // Fills row y with a brush (solid, hatch or pattern) under `rop2`.
     void FillSpanBrush(int y, int x0, int x1, const gdi::BrushObject& brush, int rop2);
     void FillDeviceRect(const RECT& device, uint32_t pixel, int rop2);
+    // The device rectangle filled with a brush under `rop2`, inside the clip.
+    void FillDeviceRect(const RECT& device, const gdi::BrushObject& brush, int rop2);
     void FillDeviceRegion(const Region& device, const gdi::BrushObject& brush, int rop2);
     // A 1-pixel line in device space from p to q, end point excluded, with the pen's style.
     void CosmeticLine(POINT p, POINT q, const gdi::PenObject& pen, int& styleCounter);
+    // A solid 1-pixel line from p to q (device space, end point excluded) whose ends both lie
+    // inside a rectangular clip, under `rop`.
+    void SolidLineInside(POINT p, POINT q, uint32_t fg, int rop);
     // Strokes a device-space path (list of contours, closed or not) with the current pen.
     void StrokeDevicePath(const std::vector<std::vector<DPoint>>& contours, const std::vector<bool>& closed,
                           bool excludeLastPoint);
@@ -292,6 +302,14 @@ private:
     bool m_recordsPicture = false;  // m_recorder holds the picture of the selected bitmap
     cairo_t* m_cairo = nullptr;
     int m_cairoDepth = 0;
+    // LookupObject's pens and brushes, each with the table's deletion count when it was last
+    // known to be alive.
+    struct Recent {
+        std::shared_ptr<gdi::Object> object;
+        uint64_t alive = 0;
+    };
+    std::array<Recent, 4> m_recent;
+    size_t m_recentNext = 0;
 };
 
 }  // namespace platform
