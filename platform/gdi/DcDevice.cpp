@@ -20,43 +20,32 @@ namespace platform {
 // ---- Handle table ---------------------------------------------------------------------------
 // Drawing calls look their device up on every call, so lookups take no lock: slots live in
 // chunks that are never freed, and a handle carries its slot's generation.
+namespace dctable {
+std::atomic<Slot*> g_chunks[kMaxChunks] = {};
+}  // namespace dctable
+
 namespace {
 
-constexpr uint32_t kChunkBits = 10;
-constexpr uint32_t kChunkSize = 1u << kChunkBits;
-constexpr uint32_t kMaxChunks = 1024;
-constexpr uintptr_t kDcTag = uintptr_t(0x3) << 40;
-
-struct DcSlot {
-    std::atomic<DcDevice*> device{nullptr};
-    std::atomic<uint32_t> generation{1};
-};
+using dctable::kChunkBits;
+using dctable::kChunkSize;
+using dctable::kDcTag;
+using dctable::kMaxChunks;
+using dctable::SlotAt;
+using DcSlot = dctable::Slot;
 
 struct DcTable {
     std::mutex mutex;
-    std::atomic<DcSlot*> chunks[kMaxChunks] = {};
     uint32_t used = 0;
     std::vector<uint32_t> freeList;
 };
 
-inline DcTable& Table() {
+DcTable& Table() {
     static DcTable* table = new DcTable;  // never destroyed: contexts may be released during exit
     return *table;
 }
 
-inline DcSlot* SlotAt(uint32_t index) {
-    DcSlot* chunk = Table().chunks[index >> kChunkBits].load(std::memory_order_acquire);
-    return chunk ? &chunk[index & (kChunkSize - 1)] : nullptr;
-}
-
-inline bool SplitDc(HDC hdc, uint32_t& index, uint32_t& generation) {
-    auto v = reinterpret_cast<uintptr_t>(hdc);
-    if ((v & ~((uintptr_t(1) << 40) - 1)) != kDcTag) return false;
-    uintptr_t idx = v & 0xFFFFF;
-    if (idx == 0 || idx > kChunkSize * kMaxChunks) return false;
-    index = static_cast<uint32_t>(idx - 1);
-    generation = static_cast<uint32_t>((v >> 20) & 0xFFFFF);
-    return true;
+bool SplitDc(HDC hdc, uint32_t& index, uint32_t& generation) {
+    return dctable::Split(hdc, index, generation);
 }
 
 }  // namespace
@@ -75,8 +64,8 @@ HDC DcDevice::Create(Type type) {
             return nullptr;
         }
         index = t.used++;
-        if (!t.chunks[index >> kChunkBits].load())
-            t.chunks[index >> kChunkBits].store(new DcSlot[kChunkSize]);
+        if (!dctable::g_chunks[index >> kChunkBits].load())
+            dctable::g_chunks[index >> kChunkBits].store(new DcSlot[kChunkSize], std::memory_order_release);
     }
     DcSlot* slot = SlotAt(index);
     uint32_t gen = slot->generation.load() & 0xFFFFF;
@@ -84,14 +73,6 @@ HDC DcDevice::Create(Type type) {
     device->m_handle = hdc;
     slot->device.store(device, std::memory_order_release);
     return hdc;
-}
-
-DcDevice* DcDevice::FromHandle(HDC hdc) {
-    uint32_t index, generation;
-    if (!SplitDc(hdc, index, generation)) return nullptr;
-    DcSlot* slot = SlotAt(index);
-    if (!slot || (slot->generation.load(std::memory_order_acquire) & 0xFFFFF) != generation) return nullptr;
-    return slot->device.load(std::memory_order_acquire);
 }
 
 bool DcDevice::Destroy(HDC hdc) {
@@ -249,6 +230,21 @@ std::shared_ptr<gdi::Object> DcDevice::LookupObject(HGDIOBJ handle) {
     return obj;
 }
 
+void DcDevice::WhenOnSurface(std::function<void()> done) {
+    if (!done) return;
+    if (m_type == Type::Surface)
+        done();
+    else
+        m_whenOnSurface.push_back(std::move(done));
+}
+
+void DcDevice::TakeWhenOnSurface(DcDevice& src) {
+    if (&src == this || src.m_whenOnSurface.empty()) return;
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(src.m_whenOnSurface);
+    for (std::function<void()>& done : waiting) WhenOnSurface(std::move(done));
+}
+
 HGDIOBJ DcDevice::SelectObject(HGDIOBJ handle) {
     auto obj = LookupObject(handle);
     if (!obj) return nullptr;
@@ -315,16 +311,6 @@ HGDIOBJ DcDevice::CurrentObject(gdi::Kind kind) const {
 
 const gdi::ResolvedFont& DcDevice::Font() const {
     return gdi::Resolve(*m_attr.font);
-}
-
-uint32_t DcDevice::PenPixel(const gdi::PenObject& pen) const {
-    if (pen.usesDcColour) return PixelFromColor(m_attr.dcPenColor);
-    return PixelFromColor(pen.color);
-}
-
-uint32_t DcDevice::BrushPixel(const gdi::BrushObject& brush) const {
-    if (brush.usesDcColour) return PixelFromColor(m_attr.dcBrushColor);
-    return PixelFromColor(brush.color);
 }
 
 // ---- Mapping --------------------------------------------------------------------------------

@@ -178,6 +178,27 @@ std::vector<DPoint> ArcPoints(DPoint c, double rx, double ry, double a0, double 
 // The pixels of ForEachLinePixel's walk without a window (the same error term, so the same
 // pixels), stepped as a pointer through the surface: the line is known to lie inside the clip.
 void DcDevice::SolidLineInside(POINT p, POINT q, uint32_t fg, int rop) {
+    const ptrdiff_t stride = m_stride;  // locals: stores through the pixels cannot change them
+    if (p.y == q.y) {
+        if (p.x != q.x) {
+            uint32_t* row = m_bits + static_cast<ptrdiff_t>(p.y + m_origin.y) * stride + m_origin.x;
+            if (p.x < q.x)
+                FillRowRop2(row, p.x, q.x, fg, rop);
+            else
+                FillRowRop2(row, q.x + 1, p.x + 1, fg, rop);
+        }
+        return;
+    }
+    if (p.x == q.x) {
+        const int y0 = p.y < q.y ? p.y : q.y + 1, y1 = p.y < q.y ? q.y : p.y + 1;
+        uint32_t* px = m_bits + static_cast<ptrdiff_t>(y0 + m_origin.y) * stride + p.x + m_origin.x;
+        if (rop == R2_COPYPEN) {
+            for (int yy = y0; yy < y1; ++yy, px += stride) *px = fg;
+        } else {
+            for (int yy = y0; yy < y1; ++yy, px += stride) *px = ApplyRop2(rop, fg, *px);
+        }
+        return;
+    }
     const int64_t dx = int64_t(q.x) - p.x, dy = int64_t(q.y) - p.y;
     const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     const bool xMajor = adx >= ady;
@@ -496,6 +517,13 @@ bool DcDevice::LineTo(int x, int y) {
     const gdi::PenObject& pen = *m_attr.pen;
     if (pen.IsNull()) return true;
     if (m_simpleMap && pen.width <= 1 && !pen.geometric) {
+        const POINT p{from.x + m_offset.x, from.y + m_offset.y}, q{x + m_offset.x, y + m_offset.y};
+        if (pen.BaseStyle() == PS_SOLID && m_bits && m_clipIsRect && InsideRect(p, m_clipRect) &&
+            InsideRect(q, m_clipRect)) {
+            // The chart's lines: solid, one pixel, inside a rectangular clip.
+            SolidLineInside(p, q, PenPixel(pen), m_attr.rop2);
+            return true;
+        }
         int counter = 0;
         CosmeticLine(POINT{from.x + m_offset.x, from.y + m_offset.y}, POINT{x + m_offset.x, y + m_offset.y},
                      pen, counter);
