@@ -60,6 +60,12 @@ inline void LoadShippedColours(const std::filesystem::path& binDir) {
     }
 }
 
+// The time (hhmmss) of a day's i-th trade at twenty trades a minute from 9:30, three seconds apart.
+inline uint32_t TradeTime(int i) {
+    const int minutes = 9 * 60 + 30 + i / 20;
+    return static_cast<uint32_t>(minutes / 60 * 10000 + minutes % 60 * 100 + i % 20 * 3);
+}
+
 // Appends the low `width` bytes of v, most significant first.
 inline void AppendBigEndian(std::string& s, uint64_t v, int width) {
     for (int i = width - 1; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));

@@ -287,17 +287,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         AddToolBarButtons();
     });
     m_preparation.Add([this] {
-        if (m_parts.makeInfoBar) m_pInfoBar = m_parts.makeInfoBar(this);
-        // The splitter between the child view and the information bar; the layout places it.
-        m_pSplitter = std::make_unique<mktdesk::CInfoBarSplitter>();
-        if (m_pSplitter->CreateWnd(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kSplitterId, TRUE)) {
-            m_pSplitter->SetPanes(m_pChildView, m_pInfoBar ? m_pInfoBar->Window() : nullptr);
-            m_pSplitter->m_fnMoved = [this] { OnInfoBarSplitterMoved(); };
-        } else {
-            m_pSplitter.reset();
-        }
-    });
-    m_preparation.Add([this] {
         if (m_parts.makeSmallHistoryWindow) m_parts.makeSmallHistoryWindow(this);
         if (m_parts.makeDrawToolBar) m_pDrawToolBar = m_parts.makeDrawToolBar(this);
     });
@@ -336,9 +325,20 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     platform::OutputTimedDebugString("CMainFrame: the hidden parts are made");
 
     // From here on what depends on the sign-in, in its order: the first feature page (the
-    // user's), the bottom bars that show the sessions' messages, the parts published to the
-    // rest of the program, and the first request.
+    // user's), the information bar's pages, the bottom bars that show the sessions' messages,
+    // the parts published to the rest of the program, and the first request.
     OpenFirstFeature();
+    // The information bar's pages are web views: they are not made while the sign-in page's web
+    // process is still starting, which the views would share.
+    if (m_parts.makeInfoBar) m_pInfoBar = m_parts.makeInfoBar(this);
+    // The splitter between the child view and the information bar; the layout places it.
+    m_pSplitter = std::make_unique<mktdesk::CInfoBarSplitter>();
+    if (m_pSplitter->CreateWnd(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kSplitterId, TRUE)) {
+        m_pSplitter->SetPanes(m_pChildView, m_pInfoBar ? m_pInfoBar->Window() : nullptr);
+        m_pSplitter->m_fnMoved = [this] { OnInfoBarSplitterMoved(); };
+    } else {
+        m_pSplitter.reset();
+    }
     if (m_parts.makeScrollInfoBar) {
         m_pScrollInfoBar = m_parts.makeScrollInfoBar(this, kBottomBarId);
         if (!m_pScrollInfoBar) return -1;

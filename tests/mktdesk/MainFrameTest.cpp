@@ -724,9 +724,9 @@ public:
 };
 
 // While the login dialog waits, the hidden frame makes what does not depend on the sign-in (the
-// mini tool bar, the information bar, the menus, the floating windows); the
-// pages, the bottom bars that show the sessions' messages and what is published to the rest of
-// the program come after the login, in their order.
+// mini tool bar, the menus, the floating windows); the pages, the bottom bars that show the
+// sessions' messages and what is published to the rest of the program come after the login, in
+// their order.
 TEST_F(FrameWindowTest, TheHiddenFrameMakesItsPartsWhileTheLoginDialogWaits) {
     FloatingWnd valueBar;
     valueBarFactory = [&](CWnd*, CPoint position) {

@@ -16,8 +16,8 @@ using platform::Region;
 std::string Describe(const std::vector<RECT>& rects) {
     std::string s;
     for (const RECT& r : rects)
-        s += "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-             std::to_string(r.bottom) + "}";
+        s += "{" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+             "," + std::to_string(r.bottom) + "}";
     return s;
 }
 
