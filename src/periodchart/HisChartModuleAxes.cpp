@@ -43,7 +43,8 @@ CRect CHisChartModule::PlotRect() const {
 
 void CHisChartModule::ValueRows(int& top, int& bottom) const {
     top = m_rect.top + TitleHeight() + 2;
-    if (m_pInd && m_pInd->m_strName == "POS") top += 16;
+    // Only a three-letter name can be "POS": the length first, as this runs for every value.
+    if (m_pInd && m_pInd->m_strName.GetLength() == 3 && m_pInd->m_strName == "POS") top += 16;
     bottom = m_rect.bottom;
     if (m_bMainChart) bottom -= TitleHeight();
 }
