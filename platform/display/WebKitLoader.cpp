@@ -27,6 +27,7 @@
     X(GVariant*, webkit_user_message_get_parameters, (WebKitUserMessage * m), (m))                        \
     X(WebKitUserContentManager*, webkit_user_content_manager_new, (void), ())                             \
     X(GType, webkit_web_view_get_type, (void), ())                                                        \
+    X(WebKitSettings*, webkit_settings_new, (void), ())                                                   \
     X(GType, webkit_navigation_policy_decision_get_type, (void), ())                                      \
     X(WebKitSettings*, webkit_web_view_get_settings, (WebKitWebView * v), (v))                            \
     X(void, webkit_settings_set_javascript_can_open_windows_automatically,                                \

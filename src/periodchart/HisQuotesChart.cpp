@@ -469,7 +469,8 @@ void CHisQuotes::DrawCheck(CDC* pDC) {
     if (!pDC) return;
     for (int i = 0; i < static_cast<int>(m_arrChart.GetSize()); ++i) {
         CHisChartModule* pane = Pane(i);
-        const CRect rc(pane->m_rect.left + 1, pane->m_rect.top + 1, pane->m_rect.right - 101,
+        // Up to where the title's texts end: the buttons right of them stay as they are.
+        const CRect rc(pane->m_rect.left + 1, pane->m_rect.top + 1, pane->TitleTextRight(),
                        pane->m_rect.top + DigitHeight() - 1);
         if (rc.IsRectEmpty()) continue;
         CMemDC mem(pDC, rc);

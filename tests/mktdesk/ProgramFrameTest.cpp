@@ -23,11 +23,14 @@
 #include "src/newsmarks/MainInfoBar.h"
 #include "src/newsmarks/MineInfo.h"
 #include "src/periodchart/HisChartModule.h"
+#include "src/formulakit/Indicator.h"
+#include "src/quoteviews/MainHQTopTab.h"
 #include "src/periodchart/HisQuotes.h"
 #include "src/periodchart/HisQuotesView.h"
 #include "src/pricegrid/PageCalls.h"
 #include "src/quotepanels/StockLinker.h"
 #include "src/quotepanels/StockLinkerMode.h"
+#include "src/quoteviews/MainHQLayout.h"
 #include "src/quoteviews/MainHQMoudle.h"
 #include "src/quoteviews/MainHQParts.h"
 #include "src/quoteviews/MainHQView.h"
@@ -1020,6 +1023,105 @@ TEST_F(ProgramFrameTest, TheQuoteInformationItemTogglesThePanelsBesideTheChart) 
         EXPECT_EQ(area(), normal);
     }
 }
+
+// ---- the main quote page on a small screen ----
+
+// A frame size and the screen of the first start that gave the page its side columns.
+struct ScreenCase {
+    SIZE frame;
+    SIZE firstStart;
+};
+
+// The page in a 1024 x 768 frame, with the side columns a first start gave it: on that screen,
+// or kept from a first start on a 2560 x 1440 screen; and in a 2560 x 1440 frame.
+class MainPageScreensTest : public ProgramFrameTest, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    void SetUp() override {
+        ProgramFrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The page reads its sizes when it is first opened (the next test's frame starts without
+        // them again).
+        const SIZE first = GetParam().firstStart;
+        const quoteviews::MainHQSizes sizes = quoteviews::FirstRunSizes(first.cx, first.cy);
+        testsupport::WriteBytes(testsupport::ProgramFolder() / "config_hq.ini",
+                                "[MainHQView]\nBARWINWIDTH=" + std::to_string(sizes.barWidth) +
+                                    "\nQUOTEWINWIDTH=" + std::to_string(sizes.quoteWidth) +
+                                    "\nQUEUEHEIGHT=" + std::to_string(sizes.queueHeight) + "\n");
+        // The program's own colours and system indicators, so that the chart shows its titles
+        // and values as a user sees them.
+        childviewtest::LoadShippedScheme();
+        m_indicators = childviewtest::InstallShippedIndicators();
+        ASSERT_FALSE(m_indicators.empty()) << "the build ships its indicators";
+        frame->MoveWindow(0, 0, GetParam().frame.cx, GetParam().frame.cy);
+        hl::PumpPending(200);
+    }
+    void TearDown() override {
+        ProgramFrameTest::TearDown();
+        if (!m_indicators.empty()) std::filesystem::remove(m_indicators);
+        std::filesystem::remove_all(testsupport::ProgramFolder() / "defineuser" / "uic");
+    }
+    std::string Name(const char* what) const {
+        return "main_page_" + std::to_string(GetParam().frame.cx) + "_from_" +
+               std::to_string(GetParam().firstStart.cx) + "_" + what + ".png";
+    }
+    std::filesystem::path m_indicators;
+};
+
+// The chart is wider than each column beside it and taller than the strip under it, its tool
+// bar shows every button, and every value of the K-line panes' titles is drawn left of the
+// panes' buttons.
+TEST_P(MainPageScreensTest, TheChartTakesTheLargerShareWithItsToolBarAndTitlesWhole) {
+    CMainHQView* page = OpenMainPage(kProgramShare);
+    ASSERT_NE(page, nullptr);
+    const quoteviews::MainHQRects& parts = page->Module()->Rects();
+    EXPECT_GT(parts.chart.Width(), parts.board.Width());
+    EXPECT_GT(parts.chart.Width(), parts.extern_.Width());
+    EXPECT_GE(parts.chart.Height(), parts.queue.Height());
+    SavePicture(Name("intraday").c_str());
+
+    HWND barWindow = ::FindWindowEx(page->Module()->m_hWnd, nullptr, "MainHqToptab", nullptr);
+    ASSERT_NE(barWindow, nullptr);
+    auto* bar = dynamic_cast<CMainHQTopTab*>(
+        reinterpret_cast<DuiLib::CWindowWnd*>(::GetWindowLongPtr(barWindow, GWLP_USERDATA)));
+    ASSERT_NE(bar, nullptr);
+    CRect barClient;
+    ::GetClientRect(barWindow, &barClient);
+    EXPECT_EQ(barClient.Width(), parts.chart.Width());
+    for (const char* button : {"fuquan", "diejiapinzhong", "zixuan", "huaxian", "yincang"}) {
+        DuiLib::CControlUI* control = bar->GetPaintManager().FindControl(button);
+        ASSERT_NE(control, nullptr) << button;
+        EXPECT_LE(control->GetPos().right, barClient.right) << button;
+    }
+
+    CHisQuotes* chart = ShowKLine(page);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(hl::PumpUntil([&] { return !chart->m_bLoading && chart->m_nCount > 0; }, 10000));
+    hl::PumpPending(200);
+    SavePicture(Name("kline").c_str());
+    ASSERT_GE(chart->m_arrChart.GetSize(), 2);
+    for (int i = 0; i < chart->m_arrChart.GetSize(); ++i) {
+        CHisChartModule& pane = *chart->Pane(i);
+        SCOPED_TRACE(pane.m_strIndName.GetString());
+        ASSERT_NE(pane.m_pInd, nullptr);
+        int listed = 0;
+        for (INT_PTR k = 0; k < pane.m_pInd->m_arExp.GetSize(); ++k) {
+            const CExpression& output = *pane.m_pInd->m_arExp[k];
+            if (output.m_nStyle <= 0 || (output.m_nStyle >= 20 && output.m_nStyle != 32)) continue;
+            ++listed;
+            EXPECT_LE(output.m_rcTitle.right, pane.TitleTextRight()) << output.m_strName.GetString();
+        }
+        EXPECT_GT(listed, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainPageScreensTest,
+                         ::testing::Values(ScreenCase{{1024, 768}, {1024, 768}},
+                                           ScreenCase{{1024, 768}, {2560, 1440}},
+                                           ScreenCase{{2560, 1440}, {2560, 1440}}),
+                         [](const auto& info) {
+                             return "Frame" + std::to_string(info.param.frame.cx) + "From" +
+                                    std::to_string(info.param.firstStart.cx);
+                         });
 
 }  // namespace
 
