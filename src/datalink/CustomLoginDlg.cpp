@@ -258,6 +258,8 @@ void CCustomLoginDlg::DoLogin() {
     if (index < 0) {
         if (!m_servers.empty() && m_chkAutoSelect.GetCheck()) {
             m_bLoginAfterSearch = true;
+            // A search ended by the speed-test dialog would never settle: one starts again.
+            if (!m_search.Running()) SetTimer(kSearchTimer, datalink::kNextTestPauseMs, nullptr);
             return;
         }
         ShowPrompt("主站地址不正确,请重新选择!");

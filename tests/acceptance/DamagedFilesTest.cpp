@@ -28,7 +28,7 @@ TEST_P(Acceptance, DamagedFilesAreSaidKeptAsideAndTheUsersNextWorkIsKept) {
     PrepareFolder();
     const std::string settings = RandomBytes(2048, 7);
     const std::string scheme = RandomBytes(300, 11);
-    const std::string formulas = RandomBytes(4096, 13);
+    const std::string formulas = RandomBytes(16384, 13);  // longer than one formula's record
     testsupport::WriteBytes(Folder() / "config_custom.ini", settings);
     const std::filesystem::path schemeFile = Folder() / "defineuser" / "uic" / U8(u8"传统配色.uic");
     testsupport::WriteBytes(schemeFile, scheme);
@@ -55,15 +55,20 @@ TEST_P(Acceptance, DamagedFilesAreSaidKeptAsideAndTheUsersNextWorkIsKept) {
     ClickCentre(Child(box, "Button", 1));
     ASSERT_TRUE(WaitFor([&] { return !MessageBox(U8(u8"已损坏")); }));
 
-    // The login goes through. The formula file is read with the market's base data after it,
-    // and said the same way.
-    ASSERT_TRUE(SignIn());
+    // The login goes through. The formula file is read with the market's base data that the
+    // login brings, and said the same way before the main window shows.
+    Window dialog;
+    ASSERT_TRUE(WaitFor([&] { return bool(dialog = LoginDialog()); }, 60000));
+    ASSERT_TRUE(SignInOnPage(dialog));
     ASSERT_TRUE(WaitFor([&] { return bool(box = MessageBox("uindi.dat")); }, 60000));
     Png(box, "damaged_formula_file_message");
     said = saidIn(box);
     EXPECT_NE(said.find("uindi.dat.bak"), std::string::npos) << said;
     ClickCentre(Child(box, "Button", 1));
     ASSERT_TRUE(WaitFor([&] { return !MessageBox("uindi.dat"); }));
+    ASSERT_TRUE(WaitFor([&] { return bool(MainFrame()); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return TraceHas("the base data are reloaded"); }, 60000));
+    ASSERT_TRUE(Idle());
 
     // Every damaged file is kept whole beside the one the program goes on with.
     EXPECT_EQ(testsupport::ReadBytes(Folder() / "config_custom.ini.bak"), settings);
@@ -74,7 +79,8 @@ TEST_P(Acceptance, DamagedFilesAreSaidKeptAsideAndTheUsersNextWorkIsKept) {
     ASSERT_TRUE(view);
     ASSERT_TRUE(TablePageShown(view));
     Png(MainFrame(), "damaged_files_table");
-    const std::optional<uint32_t> background = Pixel(view, view.rect.Width() - 5, view.rect.Height() - 5);
+    // Right of the columns, above the tabs and the scroll bar.
+    const std::optional<uint32_t> background = Pixel(view, view.rect.Width() - 5, view.rect.Height() / 2);
     ASSERT_TRUE(background.has_value());
     EXPECT_EQ(*background, 0x000000u) << std::hex << *background;
 
