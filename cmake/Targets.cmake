@@ -233,8 +233,9 @@ set(MK_UNITY_LIBRARY_BATCH 8 CACHE STRING "Files per unity batch of a library or
 # never by the checkout's absolute path, so that every checkout compiles the same text and a
 # compiler cache filled by one serves another. A file compiles on its own when it is named
 # separate, carries options or definitions of its own, or is not a C++ source of the tree.
-# GCC's -Wsubobject-linkage takes every batched file for a header, so it is off in batches.
-# Called once, after the last folder is declared and before the precompiled headers, which
+# A target named in the global MK_NO_BATCHES list (the archives hosted libraries copy members
+# from) keeps its files apart. GCC's -Wsubobject-linkage takes every batched file for a header, so it is off in
+# batches. Called once, after the last folder is declared and before the precompiled headers, which
 # then count a batch as one unit.
 function(mk_write_batches)
   mk_collect_targets(targets ${CMAKE_SOURCE_DIR})
@@ -248,7 +249,8 @@ function(mk_write_batches)
     file(RELATIVE_PATH where ${CMAKE_SOURCE_DIR} ${dir})
     if(NOT size AND NOT size STREQUAL "0")
       get_target_property(own ${target} UNITY_BUILD)
-      if(NOT MK_UNITY_LIBRARIES OR own OR where MATCHES "^tests(/|$)")
+      get_property(unbatched GLOBAL PROPERTY MK_NO_BATCHES)
+      if(NOT MK_UNITY_LIBRARIES OR own OR target IN_LIST unbatched OR where MATCHES "^tests(/|$)")
         continue()
       endif()
       set(size ${MK_UNITY_LIBRARY_BATCH})
