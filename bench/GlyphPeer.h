@@ -3,10 +3,13 @@
 // colours, places and clip rectangles) drawn by a plain Cairo loop that keeps everything a
 // hand-written program would keep between frames. Each text is shaped once, when the peer is
 // built (its glyphs placed where DrawText puts them: alignment, vertical centring, the grid of the
-// monospaced Chinese faces); a frame fills the page, shows every text's glyphs through its clip
-// rectangle from Cairo's cache of rendered glyphs, and copies the page to the window's surface, as
-// an off-screen paint does. What a table costs beyond this is its own work: cells, formats,
-// lines, and the platform's text path.
+// monospaced Chinese faces), and its ink is measured against its box: a text that stays inside
+// needs no clip, one wholly outside draws nothing. A frame fills the page, shows each text's
+// glyphs from Cairo's cache of rendered glyphs (clipping only the texts that cross their boxes,
+// changing source and font only where they change), and copies the page to the window's surface,
+// as an off-screen paint does. (One call for all the glyphs of a colour is slower: Cairo then
+// composites through a mask as large as the page.) What a table costs beyond this is its own
+// work: cells, formats, lines, and the platform's text path.
 
 #include "platform/core/CodePage.h"
 #include "platform/gdi/DcRecorder.h"
@@ -18,6 +21,8 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +92,13 @@ public:
             }
             t.runs.push_back(std::move(run));
         }
+        ++m_count;
+        const Ink ink = t.clipped ? Placement(t) : Ink::Inside;
+        if (ink == Ink::Outside) {
+            for (Run& r : t.runs) cairo_scaled_font_destroy(r.font);
+            return;
+        }
+        t.clipped = ink == Ink::Crossing;
         m_texts.push_back(std::move(t));
     }
 
@@ -113,20 +125,33 @@ public:
             cairo_rectangle(cr, f.r.left, f.r.top, f.r.right - f.r.left, f.r.bottom - f.r.top);
             cairo_fill(cr);
         }
+        // The source and the font are set only when they change from one text to the next.
+        COLORREF colour = CLR_INVALID;
+        cairo_scaled_font_t* font = nullptr;
         for (const Text& t : m_texts) {
-            cairo_save(cr);
             if (t.clipped) {
+                cairo_save(cr);
                 cairo_rectangle(cr, t.clip.left, t.clip.top, t.clip.right - t.clip.left,
                                 t.clip.bottom - t.clip.top);
                 cairo_clip(cr);
             }
-            cairo_set_source_rgb(cr, GetRValue(t.colour) / 255.0, GetGValue(t.colour) / 255.0,
-                                 GetBValue(t.colour) / 255.0);
+            if (t.colour != colour) {
+                colour = t.colour;
+                cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0,
+                                     GetBValue(colour) / 255.0);
+            }
             for (const Run& r : t.runs) {
-                cairo_set_scaled_font(cr, r.font);
+                if (r.font != font) {
+                    font = r.font;
+                    cairo_set_scaled_font(cr, font);
+                }
                 cairo_show_glyphs(cr, r.glyphs.data(), static_cast<int>(r.glyphs.size()));
             }
-            cairo_restore(cr);
+            if (t.clipped) {
+                cairo_restore(cr);
+                colour = CLR_INVALID;
+                font = nullptr;
+            }
         }
         cairo_destroy(cr);
         cairo_surface_flush(m_page);
@@ -138,7 +163,7 @@ public:
         cairo_surface_flush(m_screen);
     }
 
-    size_t Texts() const { return m_texts.size(); }
+    size_t Texts() const { return m_count; }
     cairo_surface_t* Screen() const { return m_screen; }
 
 private:
@@ -156,6 +181,39 @@ private:
         bool clipped = true;
         COLORREF colour = 0;
     };
+
+    enum class Ink { Inside, Crossing, Outside };
+
+    // Where a clipped text's ink lies against its box.
+    static Ink Placement(const Text& t) {
+        double left = 0, top = 0, right = 0, bottom = 0;
+        bool any = false;
+        for (const Run& r : t.runs) {
+            if (r.glyphs.empty()) continue;
+            cairo_text_extents_t e;
+            cairo_scaled_font_glyph_extents(r.font, r.glyphs.data(), static_cast<int>(r.glyphs.size()), &e);
+            if (e.width <= 0 || e.height <= 0) continue;
+            // The extents are measured from the first glyph's origin.
+            const double l = r.glyphs[0].x + e.x_bearing, tp = r.glyphs[0].y + e.y_bearing;
+            const double rt = l + e.width, b = tp + e.height;
+            if (!any) {
+                left = l, top = tp, right = rt, bottom = b;
+                any = true;
+            } else {
+                left = std::min(left, l), top = std::min(top, tp);
+                right = std::max(right, rt), bottom = std::max(bottom, b);
+            }
+        }
+        if (!any) return Ink::Outside;
+        // The rendered coverage lies within the whole pixels around the ink box.
+        left = std::floor(left), top = std::floor(top);
+        right = std::ceil(right), bottom = std::ceil(bottom);
+        if (right <= t.clip.left || left >= t.clip.right || bottom <= t.clip.top || top >= t.clip.bottom)
+            return Ink::Outside;
+        if (left >= t.clip.left && right <= t.clip.right && top >= t.clip.top && bottom <= t.clip.bottom)
+            return Ink::Inside;
+        return Ink::Crossing;
+    }
 
     static const platform::gdi::ResolvedFont& Resolved(CFont* font) {
         auto object =
@@ -185,7 +243,8 @@ private:
     cairo_surface_t* m_page;
     cairo_surface_t* m_screen;
     std::vector<Fill> m_fills;
-    std::vector<Text> m_texts;
+    std::vector<Text> m_texts;  // those that show anything; clipped only where the ink crosses the box
+    size_t m_count = 0;         // texts added
     std::map<std::tuple<std::string, int, int, bool>, std::unique_ptr<CFont>> m_fonts;
 };
 

@@ -4,7 +4,8 @@
 // 12 columns of coloured numbers a row, drawn by the window with FillRect and DrawText; the bare
 // side fills the same bands and draws the same texts from glyphs shaped once (GlyphPeer.h). Needs
 // an X display: run it on the desktop or under `xvfb-run -a build/bench/bench_gtk_paint`. The CPU
-// column is the cost; the time column also holds the frame clock's pacing, which both share.
+// column (every thread of the process) is the cost, and the ratio compares it; the time column
+// also holds the frame clock's pacing, which both sides wait for alike.
 
 #include "bench/GlyphPeer.h"
 #include "bench/RatioReporter.h"
@@ -111,7 +112,7 @@ void BM_PlatformFullRepaint(benchmark::State& state) {
     DestroyWindow(hwnd);
     platform::ui::PumpUntil([] { return false; }, 50);
 }
-BENCHMARK(BM_PlatformFullRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlatformFullRepaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 struct Bare {
     std::unique_ptr<benchsupport::GlyphPeer> peer;
@@ -164,7 +165,7 @@ void BM_BareCairoPaint(benchmark::State& state) {
     }
     gtk_widget_destroy(window);
 }
-BENCHMARK(BM_BareCairoPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCairoPaint)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 
@@ -179,7 +180,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the GTK display %s\n", display);
         return 1;
     }
-    benchsupport::RatioReporter reporter("BM_PlatformFullRepaint", "BM_BareCairoPaint", 1.5,
+    benchsupport::RatioReporter reporter("BM_PlatformFullRepaint/process_time",
+                                         "BM_BareCairoPaint/process_time", 1.5,
                                          "GTK page repaint / bare Cairo of the same page");
     return benchsupport::RunWithRatio(argc, argv, reporter);
 }

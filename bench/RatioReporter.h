@@ -65,14 +65,24 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         // With --benchmark_repetitions the medians decide (a busy machine disturbs single runs);
-        // else the single run's time per iteration.
+        // else the single run's time per iteration. A benchmark is timed by the CPU time of the
+        // thread that runs it: on cores shared with other work the wall clock also counts the
+        // time the others ran, which says nothing of our cost and differs between the measured
+        // side and its reference. A benchmark declared on the wall clock (UseRealTime: its work
+        // runs on other threads or waits for a peer) keeps that clock; one measured by the
+        // process's CPU time (MeasureProcessCPUTime) counts every thread of it.
         for (const Run& run : runs) {
             const std::string name = run.run_name.str();
+            const std::string& clock = run.run_name.time_type;
+            const bool wall = clock.find("real_time") != std::string::npos ||
+                              clock.find("manual_time") != std::string::npos;
             if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !m_fromMedian.count(name))
-                m_ns[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+                m_ns[name] = (wall ? run.real_accumulated_time : run.cpu_accumulated_time) /
+                             static_cast<double>(run.iterations);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 m_fromMedian.insert(name);
-                m_ns[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                m_ns[name] = (wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime()) /
+                             benchmark::GetTimeUnitMultiplier(run.time_unit);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -98,8 +108,8 @@ protected:
                     m / r <= budget ? "within" : "OVER");
     }
 
-    // Seconds per iteration of a benchmark (its median with repetitions), or a negative number
-    // when it did not run.
+    // Seconds per iteration of a benchmark (its median with repetitions; CPU time unless it runs
+    // on the wall clock), or a negative number when it did not run.
     double Seconds(const std::string& name) const {
         auto it = m_ns.find(name);
         return it == m_ns.end() ? -1.0 : it->second;

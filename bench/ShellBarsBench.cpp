@@ -1,8 +1,9 @@
 // The main window's two animated bars on the headless display, each beside the plain cost of
 // the same picture:
 //   - one step of the information bar's news ticker (the row's padding moves, the five items
-//     are laid out and the row is repainted through the kit), beside one fill and the DrawText
-//     of the same strings (each item's time and title) into a memory context;
+//     are laid out and the bar is repainted through the kit), beside a plain window painting the
+//     same picture off-screen (the fill, the news button's caption, each item's time and title)
+//     and copying it to the window;
 //   - a whole repaint of the tab bar with 20 tabs, beside a fill, 20 alpha blits of the same
 //     tab face and 20 texts.
 // After the runs the program prints both ratios against their budget of 2.
@@ -12,6 +13,7 @@
 #include "src/shellhost/ScrollNewsBar.h"
 #include "src/shellhost/TabBarWnd.h"
 
+#include "platform/afx/OffScreenPaint.h"
 #include "platform/afx/Wnd.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/core/Profile.h"
@@ -92,9 +94,12 @@ void BM_NewsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_NewsStep)->Unit(benchmark::kMicrosecond);
 
-void BM_NewsPlain(benchmark::State& state) {
-    // The strings the row draws, where it draws them: each item's time and title, at the
-    // widths the items were given, one after the other from the news button's right side.
+// The same picture painted by a plain window: the bar's fill, the news button's caption, and
+// each item's time and title at the widths the items were given, one after the other from the
+// button's right side, clipped there as the ticker's frame cuts them off; drawn off-screen and
+// copied to the window, as the ticker's paint is.
+class NewsReference : public CWnd {
+public:
     struct Text {
         CString text;
         int width;
@@ -102,38 +107,63 @@ void BM_NewsPlain(benchmark::State& state) {
         int gapAfter;
     };
     std::vector<Text> texts;
-    CScrollNewsBar* news = TheWorld().news;
-    for (int i = 0; i < news->GetRow()->GetCount(); ++i) {
-        auto* item = static_cast<CChildNewsBar*>(
-            news->GetRow()->GetItemAt(i)->GetInterface(CChildNewsBar::kInterface));
-        texts.push_back(Text{item->GetNews().strTime, item->TimeLabel()->GetFixedWidth(),
-                             RGB(0xA5, 0xA5, 0xA5), static_cast<int>(item->TimeLabel()->GetPadding().right)});
-        texts.push_back(Text{item->GetNews().strTitle, item->TitleButton()->GetFixedWidth(),
-                             RGB(0xDC, 0xDC, 0xDC), static_cast<int>(item->GetPadding().right)});
-    }
-    const int left = news->GetNewsButton()->GetPos().right + news->GetNewsButton()->GetPadding().right;
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    CBitmap bmp;
-    bmp.CreateBitmap(kNewsWidth, kNewsHeight, 1, 32, nullptr);
-    CBitmap* oldBmp = dc.SelectObject(&bmp);
-    CFont font;
-    font.CreateFont(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
-    CFont* oldFont = dc.SelectObject(&font);
-    dc.SetBkMode(TRANSPARENT);
+    CString button;
+    int buttonWidth = 0;
+    int left = 0;
     int shift = 0;
-    for (auto _ : state) {
-        dc.FillSolidRect(0, 0, kNewsWidth, kNewsHeight, RGB(0x39, 0x39, 0x39));
-        int x = left - (shift++ % 200);
-        for (const Text& t : texts) {
-            CRect rc(x, 0, x + t.width, kNewsHeight);
-            dc.SetTextColor(t.color);
-            dc.DrawText(t.text, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-            x += t.width + t.gapAfter;
-        }
+    CFont font;
+
+    void OnPaint() override {
+        platform::ui::PaintOffScreen(this, [this](CDC* dc, const CRect& client) {
+            dc->FillSolidRect(&client, RGB(0x39, 0x39, 0x39));
+            CFont* oldFont = dc->SelectObject(&font);
+            dc->SetBkMode(TRANSPARENT);
+            dc->SetTextColor(RGB(0xFF, 0xC8, 0x32));
+            CRect caption(0, 0, buttonWidth, kNewsHeight);
+            dc->DrawText(button, &caption, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+            dc->IntersectClipRect(left, 0, kNewsWidth, kNewsHeight);
+            int x = left - shift % 200;
+            for (const Text& t : texts) {
+                CRect rc(x, 0, x + t.width, kNewsHeight);
+                dc->SetTextColor(t.color);
+                dc->DrawText(t.text, &rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+                x += t.width + t.gapAfter;
+            }
+            dc->SelectObject(oldFont);
+        });
     }
-    dc.SelectObject(oldFont);
-    dc.SelectObject(oldBmp);
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+};
+
+void BM_NewsPlain(benchmark::State& state) {
+    static NewsReference* reference = [] {
+        auto* r = new NewsReference;
+        CScrollNewsBar* news = TheWorld().news;
+        for (int i = 0; i < news->GetRow()->GetCount(); ++i) {
+            auto* item = static_cast<CChildNewsBar*>(
+                news->GetRow()->GetItemAt(i)->GetInterface(CChildNewsBar::kInterface));
+            r->texts.push_back(NewsReference::Text{item->GetNews().strTime,
+                                                   item->TimeLabel()->GetFixedWidth(), RGB(0xA5, 0xA5, 0xA5),
+                                                   static_cast<int>(item->TimeLabel()->GetPadding().right)});
+            r->texts.push_back(
+                NewsReference::Text{item->GetNews().strTitle, item->TitleButton()->GetFixedWidth(),
+                                    RGB(0xDC, 0xDC, 0xDC), static_cast<int>(item->GetPadding().right)});
+        }
+        DuiLib::CControlUI* button = news->GetNewsButton();
+        r->button = button->GetText();
+        r->buttonWidth = button->GetPos().right - button->GetPos().left;
+        r->left = button->GetPos().right + button->GetPadding().right;
+        r->font.CreateFont(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "宋体");
+        r->CreateEx(0, nullptr, "news reference", WS_CHILD | WS_VISIBLE, 0, 70, kNewsWidth, kNewsHeight,
+                    TheWorld().host.m_hWnd, nullptr);
+        platform::display::headless::PumpPending();
+        return r;
+    }();
+    for (auto _ : state) {
+        ++reference->shift;
+        InvalidateRect(reference->m_hWnd, nullptr, FALSE);
+        UpdateWindow(reference->m_hWnd);
+    }
 }
 BENCHMARK(BM_NewsPlain)->Unit(benchmark::kMicrosecond);
 
@@ -174,7 +204,9 @@ BENCHMARK(BM_TabBarPlain)->Unit(benchmark::kMicrosecond);
 // Both ratios after the runs: the news step's through the base, the tab bar's here.
 class TwoRatios : public benchsupport::RatioReporter {
 public:
-    TwoRatios() : RatioReporter("BM_NewsStep", "BM_NewsPlain", 2.0, "news step / fill + the row's texts") {}
+    TwoRatios()
+        : RatioReporter("BM_NewsStep", "BM_NewsPlain", 2.0,
+                        "news step / the same bar painted by a plain window") {}
     void Finalize() override {
         RatioReporter::Finalize();
         const double paint = Seconds("BM_TabBarPaint");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace depthpanels {
@@ -85,6 +86,27 @@ float LargestQueueOrder(const DepthBook& book) {
         for (float v : *queue) largest = std::max(largest, v);
     }
     return largest;
+}
+
+std::optional<DepthBook> ReplayBook(const char* record, size_t size, int32_t stockId) {
+    constexpr size_t kFieldsAt = 4;  // field 2 is the first value after the time
+    constexpr int kBestLevels = 5;
+    const auto value = [record](int field) {
+        float v = 0;
+        std::memcpy(&v, record + kFieldsAt + static_cast<size_t>(field - 2) * 4, 4);
+        return v;
+    };
+    if (!record || size < kFieldsAt + 26 * 4) return std::nullopt;
+    DepthBook book;
+    book.stockId = stockId;
+    std::memcpy(&book.time, record, 4);
+    book.levels = kBestLevels;
+    for (int k = 0; k < kBestLevels; ++k) {
+        const auto i = static_cast<size_t>(k);
+        book.bids[i] = {value(8 + 2 * k), value(9 + 2 * k), 0};
+        book.asks[i] = {value(18 + 2 * k), value(19 + 2 * k), 0};
+    }
+    return book;
 }
 
 }  // namespace depthpanels

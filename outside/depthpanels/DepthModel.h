@@ -5,13 +5,16 @@
 //   volume the shown book held at the same price on the same side (the levels slide as the
 //   last price moves, so the same row may hold another price; a price it did not hold has no
 //   change to show), and the rows whose text changed are the ones to repaint;
+// - the book of a replay snapshot: its five best levels each side, as the day stood then;
 // - the bars of the queues at the best levels, scaled to the largest order of both queues so
 //   the two sides compare, never longer than the room and never invisible for an order.
 
 #include "outside/depthpanels/DepthWire.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace depthpanels {
@@ -35,6 +38,12 @@ struct BookMerge {
 };
 // `shown` is null when nothing was shown (every level of the new book counts as changed).
 BookMerge MergeBook(const DepthBook* shown, const DepthBook& fresh);
+
+// The book of one replay snapshot of the stock's replay data (stockdb::kReplayRecordSize bytes:
+// hhmmss, then the values of fields 2 to 27, whose 8 to 27 are the five best bid and ask levels,
+// price and volume): five levels each side, without order counts or queues, which a snapshot
+// does not hold. Nothing for a record shorter than that.
+std::optional<DepthBook> ReplayBook(const char* record, size_t size, int32_t stockId);
 
 // The bar lengths of a queue's orders: largest → the length of the largest order of both queues
 // fills `room`; every order of some volume is at least one pixel.

@@ -4,7 +4,9 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/NumberFormat.h"
 #include "src/quotepanels/PanelCells.h"
+#include "src/stockdb/DataMng.h"
 #include "src/stockdb/Stock.h"
+#include "src/stockdb/StockRecords.h"
 #include "src/stockdb/StockTable.h"
 
 #include "platform/afx/WindowDc.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <tuple>
 
 using namespace depthpanels;
@@ -120,7 +123,29 @@ void CL2QuoteModule::StartReview() {
     Invalidate(m_rect);
 }
 
+void CL2QuoteModule::Review(LONG lTime) {
+    CModule::Review(lTime);
+    const auto* holder = dynamic_cast<const CReviewData*>(m_pReviewData);
+    if (!m_bReview || !holder || !holder->m_pData) return;
+    // The newest snapshot not after the replay time; the snapshots are in time order.
+    const int count = std::min(holder->m_nCount, holder->m_nCapacity);
+    int at = -1;
+    for (int i = 0; i < count; ++i) {
+        int32_t t = 0;
+        std::memcpy(&t, holder->Record(i), 4);
+        if (t > lTime) break;
+        at = i;
+    }
+    if (at < 0) return;
+    std::optional<DepthBook> book = ReplayBook(holder->Record(at), stockdb::kReplayRecordSize, m_lStockID);
+    if (book) ShowBook(std::move(*book), !m_bHide);
+}
+
 void CL2QuoteModule::EndReview() {
+    // The replayed book gives way to the live one, which is asked for again.
+    m_bHaveBook = false;
+    m_Book = DepthBook{};
+    Invalidate(m_rect);
     CModule::EndReview();
     RequestData();
 }
@@ -143,12 +168,17 @@ void CL2QuoteModule::ProcData(int nFlag) {
 bool CL2QuoteModule::ReadReply(const char* body, size_t length, int redraw) {
     std::optional<DepthBook> book = ReadDepthReply(body, length);
     if (!book || book->stockId != m_lStockID) return false;
-    m_Merge = MergeBook(m_bHaveBook ? &m_Book : nullptr, *book);
+    ShowBook(std::move(*book), redraw);
+    return true;
+}
+
+void CL2QuoteModule::ShowBook(DepthBook book, int redraw) {
+    m_Merge = MergeBook(m_bHaveBook ? &m_Book : nullptr, book);
     const bool first = !m_bHaveBook;
     const int32_t before = m_Book.time;
-    m_Book = std::move(*book);
+    m_Book = std::move(book);
     m_bHaveBook = true;
-    if (!redraw) return true;
+    if (!redraw) return;
     // A column that no longer fits lays the whole board out again; else only what changed.
     bool relayout = first;
     if (m_pOwner && m_pOwner->GetSafeHwnd()) {
@@ -159,7 +189,7 @@ bool CL2QuoteModule::ReadReply(const char* body, size_t length, int redraw) {
     }
     if (relayout) {
         Invalidate(m_rect);
-        return true;
+        return;
     }
     for (int k = 0; k < kDepthLevels; ++k) {
         if (m_Merge.askRows & (1u << k)) Invalidate(LevelRect(true, k));
@@ -167,7 +197,6 @@ bool CL2QuoteModule::ReadReply(const char* body, size_t length, int redraw) {
     }
     if (m_Merge.imbalanceChanged) Invalidate(ImbalanceRect());
     if (m_Book.time != before) Invalidate(TitleRect());
-    return true;
 }
 
 void CL2QuoteModule::Invalidate(const CRect& rc) {
@@ -366,6 +395,10 @@ void CL2QuoteView::ApplyConfig() {
 
 void CL2QuoteView::StartReview() {
     m_pHosted->StartReview();
+}
+
+void CL2QuoteView::Review(LONG lTime) {
+    m_pHosted->Review(lTime);
 }
 
 void CL2QuoteView::EndReview() {

@@ -7,7 +7,8 @@
 // the stock and the time of the book.
 //
 // Data: the depth request (2301, DepthWire.h), standing until RemoveData(1) or the next stock;
-// nothing is asked for an index, a metals contract or while replaying. A push repaints only the
+// nothing is asked for an index, a metals contract or while replaying, when the book is the one
+// of the replay's snapshots. A push repaints only the
 // rows whose texts changed (and the imbalance and title lines when theirs did); a column that
 // grows wider than it was lays the board out again.
 //
@@ -34,15 +35,20 @@ public:
     void ProcData(int nFlag) override;
     void SetStockID(LONG lStockID) override;
     void ApplyConfig() override;
-    // A replay has no level-2 book: the live one is cancelled and cleared until the replay ends,
-    // which asks for it again.
+    // A replay shows the book of the stock's replay snapshots: the live one is cancelled and
+    // cleared, each replay step shows the five best levels each side of the snapshot at or
+    // before its time (levels 6 to 10 and the order counts, which a snapshot does not hold,
+    // stay empty), and the end of the replay asks for the live book again.
     void StartReview() override;
+    void Review(LONG lTime) override;
     void EndReview() override;
 
     // 2 the book alone; anything else the book under a title line.
     void SetMode(int mode);
     // Reads a depth reply body; false when it was dropped or is another stock's.
     bool ReadReply(const char* body, size_t length, int redraw);
+    // Shows a book of the module's stock, repainting what changed when redraw is set.
+    void ShowBook(depthpanels::DepthBook book, int redraw);
 
     // ---- Geometry (owner coordinates) ---------------------------------------------------------
     // The line of an ask (ask true) or bid level k (0 the best); empty for k outside the board.
@@ -102,5 +108,6 @@ public:
     void ApplyConfig() override;
     // The module takes the replay (and the stock's replay records) itself.
     void StartReview() override;
+    void Review(LONG lTime) override;
     void EndReview() override;
 };

@@ -441,6 +441,10 @@ void CDataGrid::Paint(CDC* dc) {
             r.crBack = rowBack;
             r.hdr.code = kGridCellText;
             if (parentWnd) ::SendMessage(parentWnd, WM_NOTIFY, r.hdr.idFrom, reinterpret_cast<LPARAM>(&r));
+            // A parent that paints its cells on the grid's own background leaves a selected
+            // row its selection colour across every cell: only a colour of the parent's own
+            // (a marked cell) is drawn over it.
+            if (rowBack != m_crBack && r.crBack == m_crBack) r.crBack = rowBack;
             CRect cell(columns[c].left, rowRect.top, columns[c].right, rowRect.bottom);
             if (r.crBack != rowBack) dc->FillSolidRect(&cell, r.crBack);
             const size_t len = BoundedTextLength(r.text);

@@ -30,7 +30,8 @@
 // Notification record (after NMHDR): A, B, C, text[500], text colour, background colour.
 //   1124 cell contents   A column, C row; the record arrives cleared with the grid's text and
 //                        row colours; the grid reads at most 499 text bytes, never half a GBK
-//                        character.
+//                        character. A selected row stays selected across its cells where the
+//                        parent answers with the grid's own background (m_crBack).
 //   1125 header click    A column, C the new sort direction in its low byte (1 ascending, 0
 //                        descending: a new column starts descending, the same column flips);
 //                        the grid has already moved its mark.

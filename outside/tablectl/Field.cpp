@@ -48,6 +48,9 @@ FieldKind KindOfField(short id) {
         case 64:
         case 69:
             return FieldKind::Percent;
+        case 67:
+        case 71:
+            return FieldKind::Ratio;
         case 65:
             return FieldKind::OrderGap;
         case -3:
@@ -348,6 +351,9 @@ void CField::Draw(CDC* pDC, int fill, int code) {
             case FieldKind::Percent:
                 colour = ColourOfSign(v, 2);
                 if (std::isfinite(v)) forms = tablectl::PercentForms(v, 1);
+                break;
+            case FieldKind::Ratio:
+                if (std::isfinite(v)) forms = tablectl::PercentForms(v, 0);
                 break;
             case FieldKind::Volume:
                 colour = tablectl::kVolumeColour;

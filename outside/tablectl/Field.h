@@ -44,6 +44,7 @@ enum class FieldKind {
     Price,     // prices: coloured against the reference price, two or three decimals
     Change,    // signed differences: coloured by sign, "+" before a rise
     Percent,   // signed percentages: coloured by sign, "%" after
+    Ratio,     // percentages without a direction (amplitude, turnover): "%" after, text colour
     Volume,    // volumes: in hands by the unit flags, 万/亿 above 100000
     Amount,    // money: 万/亿 above 100000
     OrderGap,  // 委差: bid minus ask volume, whole hands by the unit flags, coloured by sign

@@ -317,6 +317,25 @@ void CControlBar::PostNcDestroy() {
 // ---------------------------------------------------------------------------------------
 // CMiniFrameWnd
 
+namespace {
+
+// The width of a window's title in the caption font (0 without a title).
+int CaptionTitleWidth(HWND hwnd) {
+    char title[256] = {};
+    const int length = ::GetWindowText(hwnd, title, static_cast<int>(sizeof title));
+    if (length <= 0) return 0;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    if (!dc) return 0;
+    HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+    SIZE extent{};
+    ::GetTextExtentPoint32(dc, title, length, &extent);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    return static_cast<int>(extent.cx);
+}
+
+}  // namespace
+
 BOOL CMiniFrameWnd::CreateFloating(CFrameWnd* pDockSite, const POINT& ptScreen) {
     const char* cls = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW), nullptr, nullptr);
     // Owned by the dock site: it stays above it and goes with it.
@@ -331,6 +350,19 @@ void CMiniFrameWnd::RecalcLayout(BOOL) {
     CSize size = m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH);
     CRect rect(0, 0, size.cx, size.cy);
     CalcWindowRect(&rect);
+    // A narrow bar's small frame is made wide enough for its title beside the close button,
+    // as the non-client painter lays them out (a title cut to "..." names nothing); the bar
+    // then spans the wider client area.
+    const int frameWidth = rect.Width() - size.cx;
+    const int titleWidth = CaptionTitleWidth(m_hWnd);
+    if (titleWidth > 0) {
+        const int button = ::GetSystemMetrics(SM_CYSMCAPTION) - 4;
+        const int need = frameWidth + titleWidth + button + 11;
+        if (rect.Width() < need) {
+            rect.right = rect.left + need;
+            size.cx = need - frameWidth;
+        }
+    }
     CRect now;
     GetWindowRect(&now);
     CRect placed(now.TopLeft(), rect.Size());

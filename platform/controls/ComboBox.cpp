@@ -399,10 +399,11 @@ std::optional<LRESULT> ComboControl::WindowMessage(UINT msg, WPARAM wParam, LPAR
                                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1000)), nullptr, &routing);
             } else {
                 HWND top = ::GetAncestor(m_hwnd, GA_ROOT);
+                // A pop-up's menu argument is a menu: the dropped list has none (an id there would
+                // give it an empty menu bar above its first item).
                 m_list =
                     ::CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "ComboLBox", "", listStyle | WS_POPUP,
-                                     0, 0, c.right, m_listHeight, top,
-                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(1000)), nullptr, &routing);
+                                     0, 0, c.right, m_listHeight, top, nullptr, nullptr, &routing);
             }
             if (m_list)
                 ::SendMessage(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(m_hwnd)), FALSE);

@@ -86,6 +86,14 @@ int CFileException::OsErrorToException(LONG lOsError) {
     }
 }
 
+CString FileErrorText(DWORD osError) {
+    const CFileException error(CFileException::OsErrorToException(static_cast<LONG>(osError)),
+                               static_cast<LONG>(osError));
+    char text[128];
+    error.GetErrorMessage(text, sizeof text);
+    return text;
+}
+
 void CFileException::ThrowOsError(LONG lOsError, LPCTSTR lpszFileName) {
     throw new CFileException(OsErrorToException(lOsError), lOsError, lpszFileName);
 }

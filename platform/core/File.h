@@ -90,6 +90,10 @@ public:
     CString m_strFileName;
 };
 
+// The sentence CFileException gives for a Windows error code ("拒绝访问。", "磁盘已满。"...), for
+// the messages that tell a person why a file could not be written or read.
+CString FileErrorText(DWORD osError);
+
 // Throws new exceptions, as MFC's helpers of these names do.
 [[noreturn]] void AfxThrowFileException(int cause, LONG lOsError = -1, LPCTSTR lpszFileName = nullptr);
 [[noreturn]] void AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName = nullptr);

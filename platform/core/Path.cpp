@@ -16,6 +16,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -335,6 +336,37 @@ bool WriteFileAtomically(const char* windowsPath, std::string_view bytes, FlushM
         return false;
     }
     return true;
+}
+
+std::string ShownPath(std::string_view windowsPath) {
+    std::string shown(windowsPath);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == '\\') shown[i] = '/';
+        if (IsGbkLeadByte(shown[i])) ++i;  // its trail byte may be '\\'
+    }
+    return shown;
+}
+
+std::optional<std::string> KeepFileAside(const char* windowsPath) {
+    const std::string source = windowsPath ? ToNativePath(windowsPath) : std::string();
+    if (source.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return std::nullopt;
+    }
+    constexpr int kMaxCopies = 99;
+    for (int n = 1; n <= kMaxCopies; ++n) {
+        std::string suffix = ".bak";
+        if (n > 1) suffix += std::to_string(n);
+        // The aside name is the source's own name plus an ASCII suffix, in both path forms.
+        const std::string target = source + suffix;
+        if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+            return std::string(windowsPath) + suffix;
+        if (errno == EEXIST) continue;
+        SetLastError(ErrnoToWin32(errno));
+        return std::nullopt;
+    }
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return std::nullopt;
 }
 
 std::string CanonicalWindowsPath(std::string_view path) {

@@ -62,6 +62,16 @@ enum class FlushMode { FlushToDisk, SkipDiskFlush };
 bool WriteFileAtomically(const char* windowsPath, std::string_view bytes,
                          FlushMode flush = FlushMode::FlushToDisk);
 
+// The form of a Windows-style path a person is shown in a message: the same GBK text with '/'
+// separators, as the file manager shows the file.
+std::string ShownPath(std::string_view windowsPath);
+
+// Moves a file that cannot be used (damaged, unreadable) out of the way before a fresh one
+// replaces it, so that nothing of it is lost: renames it to "<path>.bak", or to "<path>.bak2",
+// "<path>.bak3"... when that name is taken (an earlier copy is never replaced). Returns the
+// Windows path it now has; std::nullopt when it could not be moved (the last error says why).
+std::optional<std::string> KeepFileAside(const char* windowsPath);
+
 // Lexically normalised Windows form: '/' -> '\\', doubled separators collapsed, "." and ".."
 // resolved (".." never climbs above the start of the path).
 std::string CanonicalWindowsPath(std::string_view windowsPath);

@@ -609,4 +609,46 @@ BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<ProfileEntry>& en
     });
 }
 
+namespace {
+
+// One line (without its end) as a writer of text makes it: GBK characters, no control character
+// but the tab. What the line says is the profile reader's business (a line without '=' is read
+// as a key of its own, as Windows does).
+bool SoundProfileLine(std::string_view line) {
+    for (size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F || c == 0x80 || c == 0xFF) return false;
+        if (IsGbkLeadByte(c)) {
+            if (i + 1 >= line.size() || !IsGbkTrailByte(static_cast<unsigned char>(line[i + 1])))
+                return false;
+            ++i;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> SoundProfileLines(std::string_view text) {
+    std::string kept;
+    bool damaged = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (SoundProfileLine(line))
+            kept.append(text.substr(start, next - start));
+        else
+            damaged = true;
+        start = next;
+    }
+    if (!damaged) return std::nullopt;
+    // A last sound line whose end went with the damage still ends a line.
+    if (!kept.empty() && kept.back() != '\n') kept += "\r\n";
+    return kept;
+}
+
 }  // namespace platform

@@ -23,7 +23,9 @@
 
 #include "platform/core/WinDef.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,5 +54,12 @@ using ProfileEntry = std::pair<std::string, std::string>;
 // written or none: a name or value the file could not hold refuses them all
 // (ERROR_INVALID_PARAMETER).
 BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<ProfileEntry>& entries, LPCSTR fileName);
+
+// Whether a profile's text is text: lines of GBK characters without control characters (a tab
+// aside), as any writer of settings or text editor makes them. A damaged file (random bytes, a
+// cut multi-byte character, a binary blob) fails. std::nullopt when every line is sound;
+// otherwise the text of its sound lines only (line ends as they were), from which the entries
+// that can still be read are kept.
+std::optional<std::string> SoundProfileLines(std::string_view text);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/user/Display.h"
 
+#include "platform/user/UiInternal.h"
 #include "platform/user/WindowTable.h"
 
 #include <atomic>
@@ -37,8 +38,8 @@ std::unique_ptr<Display> InstallDisplay(std::unique_ptr<Display> display) {
 cairo_surface_t* WindowSurfaceOf(HWND topLevel) {
     std::lock_guard guard(TableMutex());
     WindowData* w = LookupWindow(topLevel);
-    if (!w || w->parent || !w->surface) return nullptr;
-    return w->surface->surface;
+    WindowSurface* surface = w ? SurfaceForDrawingLocked(w) : nullptr;
+    return surface ? surface->surface : nullptr;
 }
 
 }  // namespace platform::ui

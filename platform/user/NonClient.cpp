@@ -281,35 +281,37 @@ void DefaultNcPaint(HWND hwnd, bool active) {
         if (font) dc->SelectObject(font->Handle());
         dc->Attr().textColor = GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
         dc->Attr().bkMode = TRANSPARENT;
-        RECT textRect{cap.left + 4, cap.top, cap.right - 3 * f.caption, cap.bottom};
+        // The title takes the caption up to the buttons the window has (a small tool window
+        // with only its close button keeps its short title whole).
+        const int count = !(wi.style & WS_SYSMENU)                         ? 0
+                          : (wi.style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) ? 3
+                                                                           : 1;
+        const int textRight = count > 0 ? CaptionButton(wi, f, count - 1).left - 2 : cap.right - 2;
+        RECT textRect{cap.left + 4, cap.top, textRight, cap.bottom};
         dc->DrawText(wi.text, &textRect,
                      DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
-        if (wi.style & WS_SYSMENU) {
-            int count = (wi.style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) ? 3 : 1;
-            for (int i = 0; i < count; ++i) {
-                RECT b = CaptionButton(wi, f, i);
-                dc->FillSolidRect(b, face);
-                dc->FillSolidRect(RECT{b.left, b.bottom - 1, b.right, b.bottom},
-                                  GetSysColor(COLOR_3DDKSHADOW));
-                dc->FillSolidRect(RECT{b.right - 1, b.top, b.right, b.bottom}, GetSysColor(COLOR_3DDKSHADOW));
-                // A small glyph: a cross, a box or a bar.
-                int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
-                COLORREF ink = GetSysColor(COLOR_BTNTEXT);
-                if (i == 0 && !CloseAllowed(hwnd)) ink = GetSysColor(COLOR_GRAYTEXT);
-                if (i == 0) {
-                    for (int d = -3; d <= 3; ++d) {
-                        dc->FillSolidRect(RECT{cx + d, cy + d, cx + d + 2, cy + d + 1}, ink);
-                        dc->FillSolidRect(RECT{cx + d, cy - d, cx + d + 2, cy - d + 1}, ink);
-                    }
-                } else if (i == 1) {
-                    RECT box{cx - 4, cy - 4, cx + 5, cy + 4};
-                    dc->FillSolidRect(RECT{box.left, box.top, box.right, box.top + 2}, ink);
-                    dc->FillSolidRect(RECT{box.left, box.bottom - 1, box.right, box.bottom}, ink);
-                    dc->FillSolidRect(RECT{box.left, box.top, box.left + 1, box.bottom}, ink);
-                    dc->FillSolidRect(RECT{box.right - 1, box.top, box.right, box.bottom}, ink);
-                } else {
-                    dc->FillSolidRect(RECT{cx - 4, cy + 2, cx + 3, cy + 4}, ink);
+        for (int i = 0; i < count; ++i) {
+            RECT b = CaptionButton(wi, f, i);
+            dc->FillSolidRect(b, face);
+            dc->FillSolidRect(RECT{b.left, b.bottom - 1, b.right, b.bottom}, GetSysColor(COLOR_3DDKSHADOW));
+            dc->FillSolidRect(RECT{b.right - 1, b.top, b.right, b.bottom}, GetSysColor(COLOR_3DDKSHADOW));
+            // A small glyph: a cross, a box or a bar.
+            int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+            COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+            if (i == 0 && !CloseAllowed(hwnd)) ink = GetSysColor(COLOR_GRAYTEXT);
+            if (i == 0) {
+                for (int d = -3; d <= 3; ++d) {
+                    dc->FillSolidRect(RECT{cx + d, cy + d, cx + d + 2, cy + d + 1}, ink);
+                    dc->FillSolidRect(RECT{cx + d, cy - d, cx + d + 2, cy - d + 1}, ink);
                 }
+            } else if (i == 1) {
+                RECT box{cx - 4, cy - 4, cx + 5, cy + 4};
+                dc->FillSolidRect(RECT{box.left, box.top, box.right, box.top + 2}, ink);
+                dc->FillSolidRect(RECT{box.left, box.bottom - 1, box.right, box.bottom}, ink);
+                dc->FillSolidRect(RECT{box.left, box.top, box.left + 1, box.bottom}, ink);
+                dc->FillSolidRect(RECT{box.right - 1, box.top, box.right, box.bottom}, ink);
+            } else {
+                dc->FillSolidRect(RECT{cx - 4, cy + 2, cx + 3, cy + 4}, ink);
             }
         }
     }

@@ -103,7 +103,7 @@ struct DcPlace {
 bool PlaceDcLocked(WindowData* w, bool clientArea, const Region* clientClip, DcPlace* place) {
     HWND topHwnd = TopLevelOf(w->hwnd);
     WindowData* top = LookupWindow(topHwnd);
-    if (!top || !top->surface) return false;
+    if (!top || !SurfaceForDrawingLocked(top)) return false;
     POINT topOrigin = WindowOriginOnScreen(top);
     POINT winOrigin = WindowOriginOnScreen(w);
     POINT cliOrigin = ClientOriginOnScreen(w);
@@ -448,9 +448,15 @@ void EnsureSurfaceLocked(WindowData* w) {
         w->surface.reset();
         return;
     }
+    if (!w->surface && !(w->style & WS_VISIBLE)) return;
+    SurfaceForDrawingLocked(w);
+}
+
+WindowSurface* SurfaceForDrawingLocked(WindowData* w) {
+    if (w->parent) return nullptr;
     int width = std::max(1, static_cast<int>(w->rect.right - w->rect.left));
     int height = std::max(1, static_cast<int>(w->rect.bottom - w->rect.top));
-    if (w->surface && w->surface->width == width && w->surface->height == height) return;
+    if (w->surface && w->surface->width == width && w->surface->height == height) return w->surface.get();
     auto fresh = std::make_unique<WindowSurface>();
     fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     fresh->width = width;
@@ -467,6 +473,7 @@ void EnsureSurfaceLocked(WindowData* w) {
     cairo_destroy(cr);
     cairo_surface_flush(fresh->surface);
     w->surface = std::move(fresh);
+    return w->surface.get();
 }
 
 void AfterPaintDispatch(HWND hwnd) {

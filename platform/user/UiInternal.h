@@ -6,6 +6,7 @@
 namespace platform::ui {
 
 struct WindowData;
+struct WindowSurface;
 
 // Message loop (MessageLoop.cpp).
 LRESULT CallProcGuarded(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -42,8 +43,14 @@ void InvalidateExposedLocked(WindowData* w, const RECT& rectInParent);
 // Cuts the window's update and erase areas to its client area (after its size changed): no
 // part outside it can be painted, so none may stay pending.
 void ClipUpdateToClientLocked(WindowData* w);
-// Resizes a top-level window's surface to its window rectangle, keeping the old pixels.
+// Resizes a top-level window's surface to its window rectangle, keeping the old pixels. A hidden
+// window that has no surface yet gets none here: it gets it when it is shown or first drawn on
+// (SurfaceForDrawingLocked), so the hidden windows a program makes ahead pay nothing for pixels,
+// and a window sized before it is shown never copies pixels nobody drew.
 void EnsureSurfaceLocked(WindowData* w);
+// The surface a top-level window is drawn on, made (white, at the window's size) when it has
+// none yet; null for a child window.
+WindowSurface* SurfaceForDrawingLocked(WindowData* top);
 void AfterPaintDispatch(HWND hwnd);
 
 // Input state (Input.cpp).

@@ -8,6 +8,7 @@
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -20,6 +21,11 @@ constexpr DWORD kDefaultPalette[kDefaultUiColors] = {
     0x808080, 0x800080, 0x808000, 0x800000, 0x008000, 0x000080, 0xC0C0C0, 0xFF0080,
     0x8000FF, 0xFF8000, 0x00FF80, 0x0080FF, 0x00C080, 0x80C000, 0xC08000, 0xFFFF00,
 };
+
+// The first of the slots set on every load, and what a slot past the default palette falls back
+// to when the file holds no colour there.
+constexpr int kDerivedFirstSlot = 58;
+constexpr DWORD kFallbackColour = 0xC0C0C0;
 
 // The scheme file of a name, or empty (with a debug trace) when the name may not be used in
 // a path.
@@ -60,14 +66,34 @@ void g_MySetDefaultUiColor(DWORD* colours) {
 }
 
 void g_MyLoadUIColor(const char* name, DWORD* colours) {
-    if (!name || !colours) return;
+    appstate::LoadUIColorCounted(name, colours);
+}
+
+namespace appstate {
+
+CString SchemeFile(const char* name) {
+    return name ? SchemeFilePath(name) : CString();
+}
+
+int LoadUIColorCounted(const char* name, DWORD* colours) {
+    if (!name || !colours) return 0;
     const CString path = SchemeFilePath(name);
     // Read into a copy first: a read that fails half-way must not leave part of the array
     // changed and part not.
     unsigned char bytes[kUiColorFileBytes];
     const int got = path.IsEmpty() ? -1 : ReadFileHead(path, bytes, sizeof bytes);
+    int damaged = 0;
     if (got >= 0) {
         std::memcpy(colours, bytes, static_cast<size_t>(got));
+        // A colour has a zero top byte; anything else is not one, whatever else it holds. A slot
+        // the file only partly covers keeps the byte-wise mix it has always been given.
+        const int touched = std::min(got / 4, kDerivedFirstSlot);
+        for (int slot = 0; slot < touched; ++slot) {
+            if ((colours[slot] & 0xFF000000u) == 0) continue;
+            colours[slot] = slot < kDefaultUiColors ? kDefaultPalette[slot] : kFallbackColour;
+            ++damaged;
+        }
+        if (damaged > 0) TRACE("colour scheme: %d slots of %s are not colours\n", damaged, path.GetString());
     } else {
         g_MyGetDefaultUiColor(colours);
     }
@@ -77,7 +103,10 @@ void g_MyLoadUIColor(const char* name, DWORD* colours) {
     colours[61] = 0xBFBF00;
     colours[62] = colours[18];
     colours[63] = colours[17];
+    return damaged;
 }
+
+}  // namespace appstate
 
 BOOL g_MySaveUIColor(int writeFile, CString name, DWORD* colours) {
     const CString path = SchemeFilePath(name.View());

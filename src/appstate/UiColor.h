@@ -33,8 +33,18 @@ void g_MySetDefaultUiColor(DWORD* colours);
 // fills only its own bytes, the rest keeps what it held); when the file cannot be opened, or
 // the name is not a safe file name, the default palette in slots 0-23 instead. Then slots
 // 58-63 are set: 58 = 55, 59 = 0x0000FF, 60 = 0x404000, 61 = 0xBFBF00, 62 = slot 18,
-// 63 = slot 17. A null name or array does nothing.
+// 63 = slot 17. A null name or array does nothing. A slot of slots 0-57 the file fills whole with
+// something that is not a colour (a set top byte: a damaged file) gets its default instead: the
+// default palette's colour in slots 0-23, silver (0xC0C0C0) in 24-57, so that a damaged scheme
+// never leaves text unreadable on its background.
 void g_MyLoadUIColor(const char* name, DWORD* colours);
+
+namespace appstate {
+// g_MyLoadUIColor, returning how many slots of the file were not colours (0 for a sound file).
+int LoadUIColorCounted(const char* name, DWORD* colours);
+// The scheme file of a name ("defineuser\uic\<name>.uic"); empty when the name cannot be one.
+CString SchemeFile(const char* name);
+}  // namespace appstate
 
 // When writeFile is non-zero, replaces the scheme file of `name` with the 64 slots (a file
 // that cannot be written is skipped); in every case records the name in "config_custom.ini".

@@ -13,6 +13,7 @@
 #include "platform/core/Mbcs.h"
 #include "platform/core/Path.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -77,7 +78,12 @@ void BuildClassList(CStringArray& out, std::initializer_list<const char*> exclud
         for (const char* x : excluded) skip = skip || name.Compare(x) == 0;
         if (!skip) collected.push_back(name);
     }
-    for (const char* x : extra) collected.emplace_back(x);
+    // A name the lists always carry stands once, also when the base data ship a folder of it.
+    for (const char* x : extra) {
+        if (std::none_of(collected.begin(), collected.end(),
+                         [x](const CString& n) { return n.Compare(x) == 0; }))
+            collected.emplace_back(x);
+    }
 
     out.RemoveAll();
     std::vector<bool> taken(collected.size(), false);

@@ -1,4 +1,5 @@
 #include "src/datalink/CustomLoginDlg.h"
+#include "platform/core/TimedTrace.h"
 
 #include "src/datalink/ButtonHperlink.h"
 #include "src/datalink/ButtonMyPicture.h"
@@ -186,6 +187,7 @@ BOOL CCustomLoginDlg::OnInitDialog() {
         control->ShowWindow(SW_HIDE);
     ShowWindow(SW_SHOW);
 
+    platform::OutputTimedDebugString("CCustomLoginDlg: shown, the sign-in page is made");
     m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 0);
     char base[260] = {};
     const std::string urls = util::GetModulePathEx("vexourl.ini");

@@ -78,6 +78,20 @@ std::string ColorEditText::GetText() const {
     return out;
 }
 
+CPoint ColorEditText::PositionOf(int offset) const {
+    // Each line but the last is followed by the three bytes of " \r\n" in GetText().
+    constexpr int kSeparator = 3;
+    const int n = LineCount();
+    int left = std::max(offset, 0);
+    for (int line = 0; line < n; ++line) {
+        const int length = LineLength(line);
+        if (left <= length || line + 1 == n) return Clip(CPoint(std::min(left, length), line));
+        left -= length + kSeparator;
+        if (left < 0) return CPoint(length, line);
+    }
+    return CPoint(0, 0);
+}
+
 std::string ColorEditText::Line(int line) const {
     if (line < 0 || line >= LineCount()) return {};
     return m_text._GetLine(line).ToStdString();

@@ -60,6 +60,9 @@ public:
     bool IsSelected(int column, int line) const;
     // The selected bytes, lines joined by "\r\n"; "" without a selection.
     std::string SelectedText() const;
+    // The position (column, line) of a byte offset into GetText(): an offset inside a line
+    // separator goes to the end of its line, one past the text to the end of the last line.
+    CPoint PositionOf(int offset) const;
 
     // ---- Editing (the anchor follows the cursor after each) -------------------------------
     // Blanks from column to the next multiple of the tab size (at least one).

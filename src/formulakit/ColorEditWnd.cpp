@@ -165,6 +165,13 @@ void ColorEditWnd::SetSelection(int anchorColumn, int anchorLine, int cursorColu
     if (m_hWnd) Invalidate(FALSE);
 }
 
+void ColorEditWnd::SelectTextRange(int offset, int length) {
+    const CPoint from = m_edit.PositionOf(offset);
+    const CPoint to = m_edit.PositionOf(offset + std::max(length, 0));
+    SetSelection(from.x, from.y, to.x, to.y);
+    ScrollToCursor();
+}
+
 int ColorEditWnd::VisibleLines(bool all) const {
     if (!m_hWnd) return 0;
     CRect rc;

@@ -82,6 +82,9 @@ public:
     void SetCursorPos(CPoint p);
     void SetAnchorPos(CPoint p);
     void SetSelection(int anchorColumn, int anchorLine, int cursorColumn, int cursorLine);
+    // Selects length bytes from a byte offset into GetText() (the offsets the checker reports)
+    // and scrolls the cursor, at the end of the selection, into view.
+    void SelectTextRange(int offset, int length);
     void ClipCursorPosition(CPoint& p) const { p = m_edit.Clip(p); }
     void ClipAnchorPosition(CPoint& p) const { p = m_edit.Clip(p); }
 

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -519,6 +520,25 @@ int CIndicator::CalcStatements(short first, short last) {
         if (m_eRecords == Records::Kept && line->m_bValid && line->m_nStyle >= 1 && line->m_nStyle <= 24) {
             line->m_bHitTest = 1;
             line->ResetHitRecords(m_nBars);
+        }
+    }
+    // A result out of the number range (an overflow such as 1E38*CLOSE, or inf - inf) is no
+    // value for those who read the lines: the charts, whose scales need finite numbers, draw
+    // nothing there, as they do where DRAWNULL put one. Later statements still saw the
+    // overflow itself, as the arithmetic gave it.
+    for (INT_PTR i = 0; i < m_arExp.GetSize(); ++i) {
+        CExpression* line = m_arExp[i];
+        const int cells = std::min<int>(line->m_nLen, m_nBars);
+        if (line->m_pValue) {
+            for (int k = 0; k < cells; ++k)
+                if (!std::isfinite(line->m_pValue[k])) line->m_pValue[k] = kNoValue;
+        }
+        if (line->m_pDrawRec) {
+            for (int k = 0; k < cells; ++k) {
+                DrawRecord& r = line->m_pDrawRec[k];
+                for (float* v : {&r.valA, &r.valB, &r.valC, &r.valD})
+                    if (!std::isfinite(*v)) *v = kNoValue;
+            }
         }
     }
     return 1;

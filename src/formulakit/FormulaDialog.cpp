@@ -16,8 +16,11 @@
 #include "platform/afx/DataExchange.h"
 #include "platform/afx/MessageTable.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/core/Mbcs.h"
 #include "platform/user/Window.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 
@@ -64,7 +67,19 @@ int TestParams(const std::vector<CParam>& params) {
     return 0;
 }
 
-CString TestReport(int code, const CString& name, const std::string& token) {
+CString TestReport(int code, const CString& name, const std::string& wholeToken) {
+    // A statement quoted whole would push the verdict out of sight: long ones are cut.
+    constexpr size_t kShownToken = 40;
+    std::string token = wholeToken;
+    if (token.size() > kShownToken + 3) {
+        size_t cut = 0;
+        while (cut < token.size()) {
+            const size_t step = platform::GbkCharLen(token, cut);
+            if (cut + step > kShownToken) break;
+            cut += step;
+        }
+        token = token.substr(0, cut) + "...";
+    }
     CString head;
     head.Format("当前公式: %s\r\n", name.GetString());
     CString detail;
@@ -106,6 +121,13 @@ CString TestReport(int code, const CString& name, const std::string& token) {
             break;
         case -14:
             detail.Format("在%s前定义了错误的变量类型或未定义或者特殊符号，请检查!!, \r\n", token.c_str());
+            break;
+        case -15:
+            detail.Format("%s超出数值范围(绝对值最大约3.4E38)\r\n", token.c_str());
+            break;
+        case -16:
+            detail.Format("函数或括号嵌套过深(%s层，最多%d层)，请把公式拆成几个语句\r\n", token.c_str(),
+                          kSynMaxNesting);
             break;
         case -21:
             return head + "参数最小值应小于最大值!\r\n";
@@ -418,6 +440,27 @@ SYNTestResult CFormulaDialog::RunTest(int forOk) {
 
 void CFormulaDialog::ShowReport(const SYNTestResult& result) {
     m_notes.SetWindowText(GetTestString(result));
+    ShowErrorInEditor(result);
+}
+
+void CFormulaDialog::ShowErrorInEditor(const SYNTestResult& result) {
+    if (result.code == 0 || result.errorPos < 0 || !m_pEditor || !m_pEditor->GetSafeHwnd()) return;
+    // The word the report names is selected where the checker found it, so the user can
+    // type over it at once; the checker reads an upper-cased copy of the text, so the word is
+    // matched without regard to ASCII case. Elsewhere only the caret goes there.
+    const std::string text = m_pEditor->GetText().GetString();
+    const std::string& word = result.errorWord;
+    const size_t at = static_cast<size_t>(result.errorPos);
+    int length = 0;
+    if (!word.empty() && at <= text.size() && text.size() - at >= word.size() &&
+        std::equal(word.begin(), word.end(), text.begin() + static_cast<std::ptrdiff_t>(at),
+                   [](char a, char b) {
+                       return std::toupper(static_cast<unsigned char>(a)) ==
+                              std::toupper(static_cast<unsigned char>(b));
+                   }))
+        length = static_cast<int>(word.size());
+    m_pEditor->SetFocus();
+    m_pEditor->SelectTextRange(result.errorPos, length);
 }
 
 void CFormulaDialog::OnTestFormual() {
@@ -551,10 +594,10 @@ void CFormulaDialog::OnOK() {
         if (g_MyGetIndicator(added->m_strName, added->m_MainType) == added) indicator.release();
         CloseEditor();
     }
-    // The confirmed formula is on disk at once: the user file is not left to the program's exit,
-    // which a crash would skip.
-    g_MySaveIndicator();
     WipeSecrets();
+    // The confirmed formula is on disk at once: the user file is not left to the program's exit,
+    // which a crash, a kill or a logout would skip.
+    formulakit::SaveUserIndicatorsOrSay(GetSafeHwnd());
     EndDialog(IDOK);
 }
 

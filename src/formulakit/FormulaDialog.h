@@ -173,7 +173,9 @@ private:
     void FillAxes(CIndicator& indicator) const;
     void FillParams(CIndicator& indicator) const;
     void ApplyPassword(CIndicator& indicator) const;
+    // The report in the notes area; a failure's place is selected in the editor (focused).
     void ShowReport(const SYNTestResult& result);
+    void ShowErrorInEditor(const SYNTestResult& result);
     void CloseEditor();
     void WipeSecrets();
 

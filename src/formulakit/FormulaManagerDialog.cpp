@@ -228,9 +228,7 @@ void CFormulaManagerDialog::OnDelete() {
             g_MyIndicatorArray.RemoveAt(k);
             m_tree.DeleteItem(item);
             formulakit::RetireIndicator(candidate);
-            // Confirmed deletions and imports reach the user file at once, as the editor's
-            // formulas do.
-            g_MySaveIndicator();
+            formulakit::SaveUserIndicatorsOrSay(GetSafeHwnd());
             return;
         }
     }
@@ -292,6 +290,6 @@ void CFormulaManagerDialog::OnImportFormula() {
         const int index = g_MyAddIndicator(added);
         if (index >= 0 && g_MyIndicatorArray[index] == added) record.release();
     }
-    g_MySaveIndicator();
+    formulakit::SaveUserIndicatorsOrSay(GetSafeHwnd());
     FullFormulaCurTab(0, -1);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // CFormulaManagerDialog: the formula manager "公式管理器" (template 392). Every editable formula
 // of the registry in a tree under four tabs (by group, all, system, user), with new, update,
-// delete, export and import. It acts on the registry in memory only: the editor dialog changes
-// or adds the registry's own indicators, delete takes one out, import adds new ones.
+// delete, export and import. It acts on the registry: the editor dialog changes or adds the
+// registry's own indicators, delete takes one out, import adds new ones; each of these writes the
+// user file at once (formulakit::SaveUserIndicatorsOrSay), so that no confirmed change waits for
+// the program's exit.
 //
 // Tree: four type roots ("技术指标", "条件选股", "交易系统", "五彩K线", image 0); under the first
 // two their groups (image 1); formula items labelled "name description(系统)" or "(用户)" with

@@ -11,8 +11,10 @@
 #include "platform/core/Module.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -241,6 +243,11 @@ struct CFormulaSyntax::LineShape {
     bool nonNameStart = false;
     int colorStart = -1, color = -1, thickStart = -1, thick = 1, styleStart = -1, style = 1;
     bool nodraw = false;
+    std::string bigNumber;  // the first constant beyond the number range, and where
+    int bigNumberAt = -1;
+    int nesting = 0;  // parentheses open now, the most open at once, and where that was first
+    int deepest = 0;
+    int deepestAt = -1;
 };
 
 SYNTestLineResult CFormulaSyntax::GetLineTestResult(char* statement, const std::vector<CParam>& params) {
@@ -284,9 +291,18 @@ bool CFormulaSyntax::ScanLine(CMyLexicalAnaly& sink, const std::string& s, const
                 }
                 break;
             }
-            case TokenKind::Number:
+            case TokenKind::Number: {
                 if (first) sh.nonNameStart = true;
+                // The formulas compute in single precision: a constant it cannot hold would be an
+                // infinity in every result it touches. Told when nothing else is wrong.
+                const double value = std::strtod(text.c_str(), nullptr);
+                if (sh.bigNumberAt < 0 &&
+                    (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())) {
+                    sh.bigNumber = text;
+                    sh.bigNumberAt = t.nStart;
+                }
                 break;
+            }
             case TokenKind::Colon:
                 if (first) sh.nonNameStart = true;
                 if (sh.calls.empty() && sh.colonStart < 0) {
@@ -315,6 +331,10 @@ bool CFormulaSyntax::ScanLine(CMyLexicalAnaly& sink, const std::string& s, const
                 if (sh.nonNameStart) Fail(r, SYN_SYNTAX, s, t.nStart);
                 break;
             case TokenKind::LeftParen:
+                if (++sh.nesting > sh.deepest) {
+                    sh.deepest = sh.nesting;
+                    if (sh.deepest == kSynMaxNesting + 1) sh.deepestAt = t.nStart;
+                }
                 if (sh.justOpened) {
                     sh.justOpened = false;
                 } else {
@@ -323,6 +343,7 @@ bool CFormulaSyntax::ScanLine(CMyLexicalAnaly& sink, const std::string& s, const
                 }
                 break;
             case TokenKind::RightParen:
+                if (sh.nesting > 0) --sh.nesting;
                 if (!sh.calls.empty()) {
                     Call& call = sh.calls.back();
                     if (call.depth == 1) {
@@ -420,6 +441,11 @@ bool CFormulaSyntax::ScanLine(CMyLexicalAnaly& sink, const std::string& s, const
 void CFormulaSyntax::FinishLine(const std::string& s, const LineShape& sh, const std::vector<CParam>& params,
                                 SYNTestLineResult& r) {
     const int size = static_cast<int>(s.size());
+    // Nesting too deep is said before anything it causes (an unfinished call, a text too long).
+    if (sh.deepest > kSynMaxNesting) {
+        Fail(r, SYN_TOO_DEEP, std::to_string(sh.deepest), sh.deepestAt);
+        return;
+    }
     if (!sh.calls.empty()) {
         r.code = SYN_OPEN_CALL;
         r.errorPos = size;
@@ -487,6 +513,7 @@ void CFormulaSyntax::FinishLine(const std::string& s, const LineShape& sh, const
             r.item = e.item;
             if (e.code != SYN_OK) Fail(r, e.code, e.errorWord, expStart + std::max(e.errorPos, 0));
         }
+        if (r.code == SYN_OK && sh.bigNumberAt >= 0) Fail(r, SYN_NUMBER_RANGE, sh.bigNumber, sh.bigNumberAt);
         if (r.code == SYN_OK) {
             r.item.name = name;
             r.item.expression = expression;

@@ -40,6 +40,8 @@ enum : int32_t {
     SYN_STRING = -12,          // a string outside the text functions
     SYN_REDEFINED = -13,       // a second unknown name while one is pending
     SYN_BAD_START = -14,       // ":" in a statement that does not begin with a name
+    SYN_NUMBER_RANGE = -15,    // a constant beyond the number range of the formulas (3.4E38)
+    SYN_TOO_DEEP = -16,        // calls and parentheses nested deeper than kSynMaxNesting
     SYN_NO_TOKENIZER = -30,    // the tokenizer module could not be loaded
 };
 
@@ -48,6 +50,8 @@ constexpr int kSynMaxToken = 256;
 constexpr int kSynMaxName = 31;
 constexpr int kSynMaxHead = 575;  // text before ":" or ":="
 constexpr int kSynMaxExpression = 511;
+// Calls and parentheses nested in one another, at most.
+constexpr int kSynMaxNesting = 32;
 
 // What one statement defines.
 struct SYNLineItem {

@@ -9,10 +9,13 @@
 
 #include "platform/core/File.h"
 #include "platform/core/Path.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/core/Process.h"
 
 #include <cstring>
 #include <initializer_list>
+#include <optional>
+#include <string>
 
 CTypedPtrArray<CPtrArray, CIndicator*> g_MyIndicatorArray;
 
@@ -84,6 +87,45 @@ CString ProgramFile(const char* relative) {
     return CString(g_MyExePath) + relative;
 }
 
+// A user file that exists but cannot be read (damaged, of another version, or not readable by
+// this user) is moved aside under a name the message gives, so that the formulas the user
+// writes from now on go to a fresh file and the old one is kept whole for whoever can mend it.
+void SetUserFileAside(const CString& path, bool unreadable) {
+    const std::string shown = platform::ShownPath(path.GetString());
+    CString message;
+    char key[16];
+    if (!unreadable && !IndicatorFileKey(key)) {
+        // Without the key no container can be read, the user's whole one included: the fault is
+        // the setting's, and the file stays where it is for when the key is back.
+        g_userFileState = UserFileState::Damaged;
+        message.Format(
+            "缺少指标文件的密钥设置(config_keys.ini)，用户公式文件 %s 无法读取。\n"
+            "本次新写的公式将无法保存。",
+            shown.c_str());
+        TRACE("indicators: %s\n", message.GetString());
+        if (platform::g_exceptionReporter) platform::g_exceptionReporter(message, 0 /* MB_OK */);
+        return;
+    }
+    if (unreadable) {
+        message.Format("无法打开用户公式文件 %s，其中的公式没有载入。", shown.c_str());
+    } else {
+        message.Format("%s\n\n用户公式文件 %s 已损坏或不是本版本的格式，其中的公式没有载入。",
+                       kBadFileMessage, shown.c_str());
+    }
+    if (const std::optional<std::string> kept = platform::KeepFileAside(path)) {
+        g_userFileState = UserFileState::Absent;
+        CString more;
+        more.Format("\n原文件已另存为 %s，新写的公式将保存在新的用户公式文件中。",
+                    platform::ShownPath(*kept).c_str());
+        message += more;
+    } else {
+        g_userFileState = UserFileState::Damaged;
+        message += "\n该文件也无法另存(程序目录不可写?)，本次新写的公式将无法保存。";
+    }
+    TRACE("indicators: %s\n", message.GetString());
+    if (platform::g_exceptionReporter) platform::g_exceptionReporter(message, 0 /* MB_OK */);
+}
+
 }  // namespace
 
 UserFileState GetUserFileState() {
@@ -99,7 +141,7 @@ FileReadResult ReadIndicatorFile(const char* path, const IndicatorFileOptions& o
         const IndicatorFileHeader header = ReadIndicatorFileHeader(stream);
         const short count = header.count;
         if (!header.HasMarker()) {
-            ShowBadFile();
+            if (options.reportBadMarker) ShowBadFile();
             return FileReadResult::BadMarker;
         }
         if (options.headerOnly) return FileReadResult::Loaded;
@@ -119,6 +161,54 @@ FileReadResult ReadIndicatorFile(const char* path, const IndicatorFileOptions& o
         return FileReadResult::BadMarker;
     }
     return FileReadResult::Loaded;
+}
+
+SaveOutcome SaveUserIndicators() {
+    SaveOutcome outcome;
+    outcome.path = g_MyGetFilePath(FILE_UINDI);
+    // A user file that was not read (never loaded, or damaged and not set aside) would lose
+    // its indicators.
+    if (g_userFileState != UserFileState::Loaded && g_userFileState != UserFileState::Absent) {
+        outcome.reason =
+            g_userFileState == UserFileState::Damaged ? "原文件无法读取，也无法另存。" : "公式尚未载入。";
+        return outcome;
+    }
+    constexpr INT_PTR kMaxRecords = 32767;
+    short count = 0;
+    for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize() && count < kMaxRecords; ++i) {
+        const CIndicator* indicator = g_MyIndicatorArray[i];
+        if (indicator->m_IsEditable && !indicator->m_SysIndex && !indicator->m_bFromEdition) ++count;
+    }
+    cParodyFile stream;
+    WriteIndicatorFileHeader(stream, 0, count);
+    short written = 0;
+    for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize() && written < count; ++i) {
+        const CIndicator* indicator = g_MyIndicatorArray[i];
+        if (!indicator->m_IsEditable || indicator->m_SysIndex || indicator->m_bFromEdition) continue;
+        indicator->Save(&stream, 1);
+        ++written;
+    }
+    if (!stream.Encrypt()) {
+        outcome.reason = "缺少指标文件的密钥设置。";
+        return outcome;
+    }
+    if (!platform::WriteFileAtomically(outcome.path, stream.m_strBuf)) {
+        outcome.reason = FileErrorText(GetLastError());
+        return outcome;
+    }
+    g_userFileState = UserFileState::Loaded;
+    outcome.saved = true;
+    return outcome;
+}
+
+bool SaveUserIndicatorsOrSay(HWND owner) {
+    const SaveOutcome outcome = SaveUserIndicators();
+    if (outcome.saved) return true;
+    CString message;
+    message.Format("公式已修改，但无法写入用户公式文件 %s：%s\n退出程序后这次的修改将会丢失。",
+                   platform::ShownPath(outcome.path.GetString()).c_str(), outcome.reason.GetString());
+    ::MessageBox(owner, message, "保存公式", MB_OK | MB_ICONWARNING);
+    return false;
 }
 
 }  // namespace formulakit
@@ -185,35 +275,17 @@ void g_MyInitIndicator() {
     } else {
         IndicatorFileOptions user;
         user.longSource = true;
+        user.reportBadMarker = false;  // told below, with what becomes of the file
         const FileReadResult result = ReadIndicatorFile(userPath, user);
-        g_userFileState = result == FileReadResult::Loaded    ? UserFileState::Loaded
-                          : result == FileReadResult::Missing ? UserFileState::Damaged
-                                                              : UserFileState::Damaged;
+        if (result == FileReadResult::Loaded)
+            g_userFileState = UserFileState::Loaded;
+        else
+            SetUserFileAside(userPath, result == FileReadResult::Missing);
     }
 }
 
 void g_MySaveIndicator() {
-    // A user file that was not read (damaged, or never loaded) would lose its indicators.
-    if (g_userFileState != UserFileState::Loaded && g_userFileState != UserFileState::Absent) return;
-
-    constexpr INT_PTR kMaxRecords = 32767;
-    short count = 0;
-    for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize() && count < kMaxRecords; ++i) {
-        const CIndicator* indicator = g_MyIndicatorArray[i];
-        if (indicator->m_IsEditable && !indicator->m_SysIndex && !indicator->m_bFromEdition) ++count;
-    }
-    cParodyFile stream;
-    WriteIndicatorFileHeader(stream, 0, count);
-    short written = 0;
-    for (INT_PTR i = 0; i < g_MyIndicatorArray.GetSize() && written < count; ++i) {
-        const CIndicator* indicator = g_MyIndicatorArray[i];
-        if (!indicator->m_IsEditable || indicator->m_SysIndex || indicator->m_bFromEdition) continue;
-        indicator->Save(&stream, 1);
-        ++written;
-    }
-    if (!stream.Encrypt()) return;
-    if (platform::WriteFileAtomically(g_MyGetFilePath(FILE_UINDI), stream.m_strBuf))
-        g_userFileState = UserFileState::Loaded;
+    SaveUserIndicators();
 }
 
 int g_MyAddIndicator(CIndicator* indicator) {

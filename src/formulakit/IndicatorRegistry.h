@@ -12,9 +12,12 @@
 //   defineuser\indi\uindi.dat     the user's indicators, 10240-byte fields, enciphered;
 //                                 read only when longer than 10240 bytes
 // A file whose header marker is not "myok" (a damaged or undecipherable one included) is
-// reported with a message box and skipped; the files after it are still read. The user file
-// is rewritten by g_MySaveIndicator only when it was read successfully or did not exist, and
-// always atomically.
+// reported with a message box and skipped; the files after it are still read. A user file that
+// exists but cannot be read (damaged, or not readable by this user) is moved aside as
+// "uindi.dat.bak" (".bak2"... when taken) and the message names both files; the user's new
+// formulas then go to a fresh file. The user file is rewritten (always atomically) whenever the
+// user confirms a change of the formulas (SaveUserIndicatorsOrSay) and at exit, never while a
+// damaged one could not be moved aside.
 
 #include "src/formulakit/Indicator.h"
 
@@ -26,8 +29,7 @@ extern CTypedPtrArray<CPtrArray, CIndicator*> g_MyIndicatorArray;
 // Loads the system, edition and user files into an empty registry.
 void g_MyInitIndicator();
 // Writes the user's indicators (editable, not built-in, not from an edition file) to the user
-// file, enciphered. Nothing is written when the user file was not read successfully at
-// start-up, when the container key is missing, or when the file cannot be replaced.
+// file, enciphered (formulakit::SaveUserIndicators, which says why nothing was written).
 void g_MySaveIndicator();
 // Inserts the indicator at its sorted place, builds its pinyin initials and returns its
 // index; the registry owns it from then on. When its key is registered already, nothing
@@ -60,9 +62,22 @@ enum class UserFileState {
     NotLoaded,  // g_MyInitIndicator has not run: the file must not be overwritten
     Absent,     // no user file
     Loaded,     // read (or too short to hold a record)
-    Damaged,    // present but unreadable: kept as it is, never overwritten
+    Damaged,    // present but unreadable, and it could not be moved aside: never overwritten
 };
 UserFileState GetUserFileState();
+
+// Writes the user file from the registry. Nothing is written when the user file was not read
+// (and is still in place), when the container key is missing, or when the file cannot be
+// replaced; reason then says why in a sentence for the user.
+struct SaveOutcome {
+    bool saved = false;
+    CString path;
+    CString reason;
+};
+SaveOutcome SaveUserIndicators();
+// The same, at a user's confirmation (确定 in the editor, an import, a delete): when nothing
+// could be written, a message box over owner names the file and says why. True when written.
+bool SaveUserIndicatorsOrSay(HWND owner);
 
 // Reads one indicator file into the registry with the formula-field width and the
 // adjustments the edition table gives its records (headerOnly: the marker is compared and no
@@ -73,6 +88,7 @@ struct IndicatorFileOptions {
     short subType = -1;              // >= 0: the records get this group
     bool subTypeOfTechOnly = false;  // ... only those of type 0
     bool fromEdition = false;        // the records get m_bFromEdition
+    bool reportBadMarker = true;     // a bad marker shows the message box
 };
 enum class FileReadResult { Missing, Loaded, BadMarker };
 FileReadResult ReadIndicatorFile(const char* path, const IndicatorFileOptions& options);

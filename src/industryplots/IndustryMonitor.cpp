@@ -135,7 +135,8 @@ void CIndustryMonitor::ComputeScale() {
     const double bottom = smallest > 0 ? 0 : smallest * 1.1;
     const double top = largest < 0 ? 1 : largest * 1.1;
     const double division = (top - bottom) / m_nDivisions;
-    if (division <= 0) return;
+    // Values out of the number range give no scale: the last one stays.
+    if (!std::isfinite(division) || !std::isfinite(bottom) || division <= 0) return;
     m_dBottom = bottom;
     m_dDivision = division;
 }

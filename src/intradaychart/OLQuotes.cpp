@@ -161,7 +161,10 @@ COLQuotes::~COLQuotes() {
 }
 
 void COLQuotes::Init() {
-    if (m_bSettingsOwner) ReadSettings();
+    if (m_bSettingsOwner) {
+        ReadSettings();
+        m_lastSettings = SettingsValues();
+    }
     LoadTool();
 }
 
@@ -199,7 +202,22 @@ void COLQuotes::ReadSettings() {
     }
 }
 
+std::vector<LONG> COLQuotes::SettingsValues() const {
+    std::vector<LONG> values = {*m_pDataType, m_nBasePriceType, m_nDays, m_nAxisType, m_nBidChart};
+    for (int i = 0; i < m_RefStocks.GetSize(); ++i) values.push_back(m_RefStocks.GetRefStockID(i));
+    return values;
+}
+
+void COLQuotes::KeepSettings() {
+    // Nothing is written before the file was read whole (Init sets the values last written):
+    // reading it sets the data type, which would otherwise write the defaults of the rest over
+    // the person's settings.
+    if (!m_bSettingsOwner || !g_MyWinApp || m_lastSettings.empty()) return;
+    if (SettingsValues() != m_lastSettings) WriteSettings();
+}
+
 void COLQuotes::WriteSettings() {
+    m_lastSettings = SettingsValues();
     const CINIOperater ini(intraday::SettingsFilePath());
     ini.WriteInt(intraday::kSection, "ChartType", *m_pDataType);
     ini.WriteInt(intraday::kSection, "BASEPRICETYPE", m_nBasePriceType);

@@ -422,6 +422,14 @@ private:
 
     void ReadSettings();
     void WriteSettings();
+    // The settings as WriteSettings puts them, to see whether they changed since the last write.
+    std::vector<LONG> SettingsValues() const;
+    // After a person changed the chart (a command, a key, a tab): changed settings reach the
+    // file at once, as they would at exit (the chart that owns them only).
+    void KeepSettings();
+    std::vector<LONG> m_lastSettings;
+    int RunCommand(UINT nID);
+    int RunKey(UINT nChar);
     void ProcLive(int redraw);
     void ProcMetals(int redraw);
     void ProcMetalsSnapshot(int redraw);

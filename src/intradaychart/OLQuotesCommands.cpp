@@ -64,6 +64,12 @@ void COLQuotes::SendPaneViewMsg(int type, void* data) {
 }
 
 int COLQuotes::OnCmdMsg(UINT nID) {
+    const int handled = RunCommand(nID);
+    KeepSettings();
+    return handled;
+}
+
+int COLQuotes::RunCommand(UINT nID) {
     if (nID == appstate::kCmdDrawingTools || sketchpad::IsToolCommand(nID)) {
         if (m_layout_view_type == 0) CToolChart::OnCmdMsg(nID);
         return 1;

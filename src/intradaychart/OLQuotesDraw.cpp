@@ -75,6 +75,7 @@ void COLQuotes::Size(CRect rc) {
 
 void COLQuotes::set_DataType(short type) {
     *m_pDataType = type;
+    KeepSettings();
     Size(m_rect);
     if (!m_pTabRow) return;
     const int tab = m_pTabRow->Turn_TabSel_from_DataType(type);

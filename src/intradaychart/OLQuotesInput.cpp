@@ -121,6 +121,12 @@ void COLQuotes::MouseLeft() {
 // ---- keys ----
 
 int COLQuotes::KeyDown(UINT nChar) {
+    const int handled = RunKey(nChar);
+    KeepSettings();
+    return handled;
+}
+
+int COLQuotes::RunKey(UINT nChar) {
     const bool ctrl = CtrlHeld();
     if (ctrl && (nChar == 'O' || nChar == VK_DIVIDE)) return OnCmdMsg(appstate::kCmdOverlayStock);
     if (ctrl && (nChar == 'G' || nChar == VK_NUMPAD7)) return OnCmdMsg(appstate::kCmdOverlayRemove);

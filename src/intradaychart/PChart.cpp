@@ -182,6 +182,13 @@ int CPChart::MakeMaxMin() {
     }
     m_fMax = m_fBasePrice + h;
     m_fMin = m_fBasePrice - h;
+    // A reply's value out of the number range leaves no scale to draw on: the day's base price
+    // with the usual band instead, so that the axis and its labels stay finite.
+    if (!std::isfinite(m_fMax) || !std::isfinite(m_fMin)) {
+        const float base = std::isfinite(m_fBasePrice) ? m_fBasePrice : 0.0f;
+        m_fMax = base * 1.07f + 0.01f;
+        m_fMin = base * 0.93f - 0.01f;
+    }
     return 1;
 }
 

@@ -67,7 +67,8 @@ int CVChart::MakeMaxMin() {
     if (c.IsShowBidChart())
         for (int i = 0; i < std::min<int>(c.m_nBidCount, intraday::kBidEntries); ++i)
             max = std::max(max, c.m_Bid[i].fVolume);
-    m_fMax = max;
+    // A volume out of the number range leaves no scale: the pane keeps its empty one.
+    m_fMax = std::isfinite(max) ? max : 0.0f;
     return 1;
 }
 

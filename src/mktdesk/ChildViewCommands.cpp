@@ -796,6 +796,9 @@ bool CMyChildView::HasCommandHandler(UINT id) const {
 
 void CMyChildView::OnConnectQuotes() {
     m_DataSocket.m_bAutoConnect = 1;
+    // The person asked: the next attempts come on every tick again.
+    m_nRetryWait = 0;
+    m_nRetryGap = 0;
     if (!m_DataSocket.m_bConnected) StartSelectHost();
 }
 

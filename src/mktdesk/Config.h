@@ -23,7 +23,15 @@ namespace mktdesk {
 // The start-up reading: paths, start date and time, user settings, proxy, colour scheme, cursors
 // and the information servers; g_MyIsConnectedInfoSvr is always set. app, when given, gets
 // config_main.ini as its profile file. Returns 1; 0 (nothing read) when g_MyExePath is empty.
+// First the user's settings files (kUserSettingsFiles) that are damaged are set aside and
+// written again from their readable lines, and a colour scheme whose slots hold no colour is
+// set aside and saved again with the defaults in those slots; one message box names what was
+// damaged and where it was kept.
 int ReadStartupConfig(CWinApp* app);
+
+// The settings files of the program folder the program itself writes.
+constexpr int kUserSettingsFileCount = 4;
+extern const char* const kUserSettingsFiles[kUserSettingsFileCount];
 
 // Creates the working folders below the program folder; a folder that cannot be made is
 // skipped. Returns 1; 0 (nothing created) when g_MyExePath is empty.

@@ -1,4 +1,5 @@
 #include "src/mktdesk/MainFrame.h"
+#include "platform/core/TimedTrace.h"
 
 #include "src/appstate/CommandIds.h"
 #include "src/appstate/ControlId.h"
@@ -707,6 +708,7 @@ void CMainFrame::Restart() {
 }
 
 void CMainFrame::OnLoginFinished(WPARAM success, const char* token) {
+    platform::OutputTimedDebugString("CMainFrame: the web login has finished");
     std::optional<CString> copy;
     if (token) copy = CString(token);
     if (success == 0) {

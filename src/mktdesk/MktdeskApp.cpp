@@ -1,4 +1,5 @@
 #include "src/mktdesk/MktdeskApp.h"
+#include "platform/core/TimedTrace.h"
 #include "src/mktdesk/MktdeskResources.h"
 
 #include "src/appstate/GlobalState.h"
@@ -76,8 +77,11 @@ BOOL CMktdeskApp::InitInstance() {
     if (!s.StartModuleThread()) OutputDebugString("创建Module接收窗口消息线程失败!\n");
     s.PointDuiLibAtSkins();
     s.InitCom();
+    platform::OutputTimedDebugString("start-up: the main window is being made, the login inside it");
     if (!s.CreateFrameWindow(frame)) return FALSE;
+    platform::OutputTimedDebugString("start-up: the main window is made and the login is over");
     s.ShowFrameMaximised(frame);
+    platform::OutputTimedDebugString("start-up: the main window is shown");
     s.TellOccManager(frame);
     return TRUE;
 }

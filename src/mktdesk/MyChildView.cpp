@@ -1,5 +1,7 @@
 #include "src/mktdesk/MyChildView.h"
 
+#include "platform/core/TimedTrace.h"
+
 #include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/FinanceData.h"
@@ -39,6 +41,8 @@
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -48,8 +52,9 @@ using appstate::kCmdSavedLayoutFirst;
 using appstate::kMsgStartHeartbeat;
 using namespace mktdesk::viewtype;
 constexpr int kNothingCreated = 25;
-constexpr int kMaxReconnectAttempts = 5;
-constexpr int kPreciousTickPeriod = 4;  // retried when the count exceeds it: every fifth tick
+constexpr int kMaxReconnectAttempts = 5;  // attempts on consecutive ticks, then further apart
+constexpr int kMaxRetryGapTicks = 20;     // the longest gap between later attempts: two minutes
+constexpr int kPreciousTickPeriod = 4;    // retried when the count exceeds it: every fifth tick
 constexpr int kMaxPreciousRetries = 5;
 constexpr LONG kDayChangeTicks = 60;
 
@@ -141,6 +146,7 @@ int CMyChildView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     // The view-type settings, read once the program folder is known.
     m_ViewTypes.Load();
     InitLogin();
+    platform::OutputTimedDebugString("CMyChildView: the login dialog has ended");
     CreateFonts();
     ActivePanelView(0, 0);
     if (!g_MyChildView) g_MyChildView = this;
@@ -671,22 +677,36 @@ void CMyChildView::OnStateTick() {
 }
 
 void CMyChildView::ReconnectStep() {
-    if (m_DataSocket.m_bConnected) return;
+    if (m_DataSocket.m_bConnected) {
+        m_nRetryWait = 0;
+        m_nRetryGap = 0;
+        return;
+    }
     if (!m_DataSocket.m_bAutoConnect) {
         ShowInfoMessage(kTextBroken);
         return;
     }
-    ++m_DataSocket.m_nReconnectCount;
     CString text;
+    if (m_nRetryWait > 0) {
+        // Between the later attempts: the bar counts down to the next one.
+        --m_nRetryWait;
+        if (m_nRetryWait > 0) {
+            text.Format("%s，%d秒后再次连接行情服务器(已尝试%d次)", kTextBroken,
+                        m_nRetryWait * static_cast<int>(kReconnectMs / 1000),
+                        static_cast<int>(m_DataSocket.m_nReconnectCount));
+            ShowInfoMessage(text);
+            return;
+        }
+    }
+    if (m_DataSocket.m_nReconnectCount < SHRT_MAX) ++m_DataSocket.m_nReconnectCount;
     text.Format("尝试连接行情服务器(%d)...", static_cast<int>(m_DataSocket.m_nReconnectCount));
     ShowInfoMessage(text);
-    if (m_DataSocket.m_nReconnectCount < kMaxReconnectAttempts) {
-        m_DataSocket.ConnectSvr();
-        return;
+    m_DataSocket.ConnectSvr();
+    // The first attempts follow each other on every tick; from the fifth on the session keeps
+    // trying, further apart each time (12 s, 24 s ... up to two minutes), until it is back or the
+    // person disconnects it (which clears the reconnect wish).
+    if (m_DataSocket.m_nReconnectCount >= kMaxReconnectAttempts) {
+        m_nRetryGap = std::min(m_nRetryGap > 0 ? 2 * m_nRetryGap : 2, kMaxRetryGapTicks);
+        m_nRetryWait = m_nRetryGap;
     }
-    m_DataSocket.m_nReconnectCount = 0;
-    m_DataSocket.m_bAutoConnect = 0;
-    m_DataSocket.DisConnect();
-    ShowInfoMessage(kTextBroken);
-    ReconnectStep();
 }

@@ -145,6 +145,10 @@ public:
     bool m_bSelectingLeftTab = false;
     // Precious-metals retry: timer-1 ticks since the last try.
     int m_nPreciousTicks = 0;
+    // Quote-session retry after the first attempts: timer-2 ticks until the next attempt, and
+    // the gap the last one was given (it doubles up to two minutes).
+    int m_nRetryWait = 0;
+    int m_nRetryGap = 0;
 
     // Where the timers' and the connection commands' texts go: the main frame's scrolling
     // information bar, when there is one.

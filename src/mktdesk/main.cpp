@@ -5,6 +5,7 @@
 // MKTDESK_CONTROL turns on the test control channel (platform/display/ControlChannel.h).
 
 #include "platform/display/ControlChannel.h"
+#include "platform/core/TimedTrace.h"
 #include "platform/display/DisplayChoice.h"
 #include "platform/display/PageView.h"
 #include "src/mktdesk/MktdeskApp.h"
@@ -17,9 +18,12 @@ const INT_PTR g_updaterStarted = RunUpdater(1, nullptr);
 int main(int argc, char** argv) {
     (void)g_updaterStarted;
     platform::display::InstallChosenDisplay();
+    platform::OutputTimedDebugString("start-up: the display is open");
     // The sign-in page is the first thing shown: its engine starts beside the rest of start-up.
     platform::display::WarmPageEngine();
     // Acceptance tests look at and drive the program through it; off unless MKTDESK_CONTROL is set.
+    // Not before the engine's start: the channel could not answer while the engine holds this
+    // thread, and a client would take the silence for a program that does not answer.
     platform::display::InstallControlChannel();
     // The application and its services end when main returns, before the program's static
     // objects do: their teardown stops threads (downloads, module messages) that may still be

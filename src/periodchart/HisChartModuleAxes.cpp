@@ -270,11 +270,6 @@ void CHisChartModule::DrawFrame_KLine_Percent(CDC* pDC, CRect controllerRect, CR
             }
         }
     }
-    const double t = (static_cast<double>(highPct) - lowPct) * 100 / rows;
-    if (t >= 4294967296.0) return;
-    long long step = 2;
-    while (static_cast<double>(step) < t) step *= 2;
-
     auto mark = [&](long long p, float price, COLORREF colour) {
         const int y = Value2Y(price, 1);
         DrawGridLine(pDC, plot, y);
@@ -284,20 +279,9 @@ void CHisChartModule::DrawFrame_KLine_Percent(CDC* pDC, CRect controllerRect, CR
         CRect rc(plot.right + 1, y - th / 2, controllerRect.right - 1, y - th / 2 + th);
         DrawLabel(pDC, text, rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
     };
-    long long p = 0;
-    float price = r;
-    while (m_fMax > price && price > 0) {
-        mark(p, price, p == 0 ? Palette(5) : Palette(3));
-        p += step;
-        price = (static_cast<float>(p) / 100 + 1) * r;
-    }
-    p = -step;
-    price = (1 - static_cast<float>(step) / 100) * r;
-    while (m_fMin < price && price > 0) {
-        mark(p, price, Palette(4));
-        p -= step;
-        price = (static_cast<float>(p) / 100 + 1) * r;
-    }
+    for (const periodchart::PercentMark& m :
+         periodchart::PercentMarks(m_fMax, m_fMin, r, highPct, lowPct, rows))
+        mark(m.percent, m.price, m.percent == 0 ? Palette(5) : m.percent > 0 ? Palette(3) : Palette(4));
 }
 
 void CHisChartModule::DrawFrame_KLine_Log(CDC* pDC, CRect controllerRect, CRect plot) {

@@ -45,7 +45,11 @@ bool IsIndexIndicator(const CString& name) {
 void CHisChartModule::UpdateRegisteredIndicator() {
     if (!m_pInd) return;
     CIndicator* registered = g_MyGetIndicator(m_pInd->m_strName, 0);
-    if (registered && registered != m_pInd) *registered = *m_pInd;
+    if (!registered || registered == m_pInd) return;
+    *registered = *m_pInd;
+    // A user's formula edited or re-parametered from the chart reaches the disk at once.
+    if (!registered->m_SysIndex && registered->m_IsEditable)
+        formulakit::SaveUserIndicatorsOrSay(m_pChildView ? m_pChildView->GetSafeHwnd() : nullptr);
 }
 
 void CHisChartModule::Refresh(bool wholeView) {

@@ -676,6 +676,12 @@ void CHisQuotes::FreshBars() {
 
 void CHisQuotes::Paint(short first, short last, int full, int draw) {
     const int changed = Calc(0, m_nCount);
+    // Until the user points at a bar of this stock, the chip distribution shows the newest
+    // bar: a pointer left over the chart from the previous stock points at nothing of the new
+    // one (a pointer that moved over these bars is replayed below instead).
+    if ((changed || full) && m_pHostPage && m_lPointedStockID != m_lStockID && m_nCount > 0 &&
+        !m_Drawn.empty())
+        m_pHostPage->CostMouseMove(m_nCount - 1, 0.0f);
     if (!draw || m_bHide) return;
     if (!m_bCanPaint) {
         m_bNeedRedraw = 1;
@@ -704,7 +710,10 @@ void CHisQuotes::ReplayMouseMove() {
     if (!::GetCursorPos(&at)) return;
     wnd->ScreenToClient(&at);
     const CPoint pt(at.x, at.y);
-    if (m_rect.PtInRect(pt)) MouseMove(pt);
+    if (!m_rect.PtInRect(pt)) return;
+    m_bReplaying = true;
+    MouseMove(pt);
+    m_bReplaying = false;
 }
 
 // ---- requests -------------------------------------------------------------------------------------

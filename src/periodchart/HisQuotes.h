@@ -443,6 +443,10 @@ public:
     int m_nCursorY = -1;      // cursor pixel row, -1 none
     int m_bCursor = 0;        // keyboard cross-hair mode
     short m_nMouseBar = -1;
+    // The stock whose bars the user last pointed at (a real pointer move, not a replay), and
+    // whether MouseMove runs for a replay.
+    LONG m_lPointedStockID = -1;
+    bool m_bReplaying = false;
     int m_nDragSplit = -1;
     CPtrArray m_arrChart;                     // CHisChartModule*, owned; the panes on screen, 0 the main pane
     CPtrArray m_arrAllChart;                  // every pane in order while one sub pane is zoomed, else empty
@@ -509,6 +513,13 @@ public:
 private:
     void ReadSettings();
     void WriteSettings();
+    // Writes each pane's keys (name, trade system and coloured K-line of the main pane, weight).
+    void WritePaneSettings();
+    // After a person changed the chart (a command, typed text, a split dragged): the settings
+    // and the panes reach the file at once, as they would at exit (a chart that read them only).
+    void KeepSettings();
+    int RunCommand(UINT id);
+    int RunInput(const CString& text);
     void HideValueBar();
     void ShowLimitBox(const char* text);
     void FreshBars();

@@ -98,28 +98,37 @@ void CHisQuotes::CreateChart() {
 void CHisQuotes::DeleteChart() {
     move_hide_chat_to_show_queue();
     m_pMenuChart = nullptr;
+    if (m_layout_view_type == 0) WritePaneSettings();
+    while (m_arrChart.GetSize() > 0) {
+        CHisChartModule* pane = Pane(0);
+        m_arrChart.RemoveAt(0);
+        delete pane;
+    }
+}
+
+void CHisQuotes::WritePaneSettings() {
     const int height = m_rcChart.Height();
-    const int n = static_cast<int>(m_arrChart.GetSize());
-    const bool save = m_layout_view_type == 0;
+    const int n = std::min(static_cast<int>(m_arrChart.GetSize()), kMaxPanes);
     const CINIOperater ini(SettingsFilePath());
     const PaneKeys keys{kSection, false};
     for (int i = 0; i < n; ++i) {
-        CHisChartModule* pane = Pane(0);
-        m_arrChart.RemoveAt(0);
-        if (save && i < kMaxPanes) {
-            ini.WriteString(kSection, keys.NameKey(i), pane->m_strIndName);
-            if (i == 0) {
-                ini.WriteString(kSection, "ColorKLine",
-                                pane->m_pIndWckx ? pane->m_pIndWckx->m_strName : CString());
-                ini.WriteString(kSection, "TradeSys",
-                                pane->m_pIndJyxt ? pane->m_pIndJyxt->m_strName : CString());
-            }
-            if (height > 0)
-                ini.WriteInt(kSection, keys.WeightKey(i),
-                             (pane->m_rect.bottom - pane->m_rect.top) * 1000 / height);
+        const CHisChartModule* pane = Pane(i);
+        ini.WriteString(kSection, keys.NameKey(i), pane->m_strIndName);
+        if (i == 0) {
+            ini.WriteString(kSection, "ColorKLine",
+                            pane->m_pIndWckx ? pane->m_pIndWckx->m_strName : CString());
+            ini.WriteString(kSection, "TradeSys", pane->m_pIndJyxt ? pane->m_pIndJyxt->m_strName : CString());
         }
-        delete pane;
+        if (height > 0)
+            ini.WriteInt(kSection, keys.WeightKey(i),
+                         (pane->m_rect.bottom - pane->m_rect.top) * 1000 / height);
     }
+}
+
+void CHisQuotes::KeepSettings() {
+    if (m_layout_view_type != 0 || !m_bSettingsRead) return;
+    WriteSettings();
+    WritePaneSettings();
 }
 
 void CHisQuotes::SizeChart() {

@@ -55,6 +55,12 @@ const char* ModeText(int powerType) {
 // ---- commands ------------------------------------------------------------------------------------
 
 int CHisQuotes::OnCmdMsg(UINT id) {
+    const int handled = RunCommand(id);
+    if (handled) KeepSettings();
+    return handled;
+}
+
+int CHisQuotes::RunCommand(UINT id) {
     CHisChartModule* main = m_arrChart.GetSize() > 0 && Pane(0)->m_bMainChart ? Pane(0) : nullptr;
     if (id >= appstate::kCmdPeriodFirst && id <= appstate::kCmdPeriodLast) {
         g_MyPeriod = static_cast<LONG>(id);
@@ -167,6 +173,12 @@ void CHisQuotes::ShowStatDialog(short first, short last, const CString& name) {
 // ---- typed text --------------------------------------------------------------------------------
 
 int CHisQuotes::Input(CString text) {
+    const int handled = RunInput(text);
+    if (handled) KeepSettings();
+    return handled;
+}
+
+int CHisQuotes::RunInput(const CString& text) {
     if (text.GetLength() == 1) {
         static const char styles[] = "KBPH";
         const char* hit = text[0] != '\0' ? std::strchr(styles, text[0]) : nullptr;

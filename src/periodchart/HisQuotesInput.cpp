@@ -493,7 +493,12 @@ void CHisQuotes::MouseMove(CPoint pt) {
         }
     }
     // The chip notifications go to any host: the main quote page, or the chip cells of a layout.
-    if (m_pHostPage && drawn) m_pHostPage->CostMouseMove(X2Pos(pt.x), Y2Value(pt.y));
+    // A replayed position is passed on only once the user has pointed at this stock's bars
+    // (before that the chip keeps to the newest bar, Paint).
+    if (m_pHostPage && drawn) {
+        if (!m_bReplaying) m_lPointedStockID = m_lStockID;
+        if (m_lPointedStockID == m_lStockID) m_pHostPage->CostMouseMove(X2Pos(pt.x), Y2Value(pt.y));
+    }
     UpdateToolTips(pt);
 }
 
@@ -562,6 +567,7 @@ void CHisQuotes::LButtonUp(CPoint pt) {
             }
         }
         m_nDragSplit = -1;
+        KeepSettings();
         if (u == 0 && m_pHostPage) m_pHostPage->OnSizeChange();
     } else if (m_arrChart.GetSize() > 0) {
         const int code = Pane(0)->PtInChart(pt);

@@ -8,10 +8,27 @@
 #include <cstdlib>
 #include <string>
 #include <cmath>
+#include <limits>
 
 namespace periodchart {
 
+namespace {
+
+// A value that can stand on a scale: a finite one. (The formulas' "no value" is finite; the panes
+// that leave it out of their range test for it themselves.)
+bool OnScale(float v) {
+    return std::isfinite(v);
+}
+
+}  // namespace
+
 void Widen::Add(float hi, float lo, bool withLow) {
+    // What cannot stand on a scale widens nothing: the axis loops need finite ends.
+    const bool hiOn = OnScale(hi);
+    const bool loOn = withLow && OnScale(lo);
+    if (!hiOn && !loOn) return;
+    if (!hiOn) hi = lo;
+    if (withLow && !loOn) lo = hi;
     if (first) {
         max = hi;
         if (withLow) min = lo;
@@ -42,10 +59,13 @@ void AdjustToLadder(float& value, bool priceLadder) {
 
 void ScaleStep(float maximum, float minimum, short rows, bool priceLadder, bool narrowRule, int maxDivisions,
                float& base, float& step) {
-    base = minimum;
+    base = std::isfinite(minimum) ? minimum : 0.0f;
     step = 0;
-    if (rows <= 0) return;
+    // No grid over a range that is not finite: no step could be found for it, nor a base.
+    if (rows <= 0 || !std::isfinite(maximum) || !std::isfinite(minimum)) return;
     float s = (maximum - minimum) / static_cast<float>(rows);
+    // Ends of opposite signs near the limits of the number range differ by more than it holds.
+    if (!std::isfinite(s)) s = std::numeric_limits<float>::max();
     if (narrowRule && s < 1 && minimum > 1000) s = maximum / static_cast<float>(rows);
     int n = 0;
     while (s > 10 && (maxDivisions < 0 || n < maxDivisions)) {
@@ -53,20 +73,25 @@ void ScaleStep(float maximum, float minimum, short rows, bool priceLadder, bool 
         ++n;
     }
     AdjustToLadder(s, priceLadder);
-    step = s * static_cast<float>(std::pow(10.0, n));
+    const double wide = static_cast<double>(s) * std::pow(10.0, n);
+    if (!(wide > 0 && wide <= std::numeric_limits<float>::max())) return;
+    step = static_cast<float>(wide);
     float m = minimum;
     int c = 0;
     while (m > 10) {
         m /= 10;
         ++c;
     }
-    base = std::trunc(m) * static_cast<float>(std::pow(10.0, c));
+    base = static_cast<float>(std::trunc(static_cast<double>(m)) * std::pow(10.0, c));
 }
 
 int DrawZeroGrid(CDC* pDC, const ZeroGrid& g) {
+    if (!std::isfinite(g.max) || !std::isfinite(g.min) || !std::isfinite(g.step) || g.step <= 0) return 0;
     float step = g.step;
+    // The divisor stops at 10^9, the last power of ten an int holds; larger values keep digits.
+    constexpr int kMaxDivisor = 1000000000;
     int mul = 1;
-    for (float m = g.max; m >= 100000; m /= 10) {
+    for (float m = g.max; m >= 100000 && mul < kMaxDivisor; m /= 10) {
         step /= 10;
         mul *= 10;
     }
@@ -152,9 +177,16 @@ int DrawPriceAxis(CDC* pDC, const PriceAxis& a) {
     float base = 0;
     float step = 0;
     a.scale(a.max, a.min, static_cast<short>(rows), base, step);
-    if (step <= 0) return fitted;
+    if (!std::isfinite(a.max) || !std::isfinite(a.min) || !std::isfinite(base) || !std::isfinite(step) ||
+        step <= 0)
+        return fitted;
+    // The lines between the minimum and the maximum: from the last step at or under the
+    // minimum (the base may lie far below it), never more than the rows and two.
+    const double from = std::floor((static_cast<double>(a.min) - base) / step);
+    const double first = std::max(1.0, std::min(from, 1e15));
     int drawn = 1;
-    for (int k = 1; a.max > base + static_cast<float>(k) * step && drawn <= rows; ++k) {
+    for (double k = first;
+         k < first + rows + 2 && a.max > base + static_cast<float>(k) * step && drawn <= rows; ++k) {
         const float v = base + static_cast<float>(k) * step;
         const int y = a.row(v);
         if (y < a.plot.top || y > a.plot.bottom - 1) continue;
@@ -165,6 +197,35 @@ int DrawPriceAxis(CDC* pDC, const PriceAxis& a) {
         ++drawn;
     }
     return fitted;
+}
+
+std::vector<PercentMark> PercentMarks(float maximum, float minimum, float reference, float highPct,
+                                      float lowPct, int rows) {
+    std::vector<PercentMark> marks;
+    // No grid over a range that is not finite, nor with steps too many to walk.
+    if (rows <= 0 || !std::isfinite(maximum) || !std::isfinite(minimum) || !std::isfinite(reference))
+        return marks;
+    const double t = (static_cast<double>(highPct) - lowPct) * 100 / rows;
+    if (!std::isfinite(t) || t >= 4294967296.0) return marks;
+    long long step = 2;
+    while (static_cast<double>(step) < t) step *= 2;
+    // The reference lies inside the range, so each side holds about rows marks; the bound keeps a
+    // range far from the reference from making marks without end.
+    long long p = 0;
+    float price = reference;
+    for (int n = 0; n < kMaxPercentMarks && maximum > price && price > 0; ++n) {
+        marks.push_back({p, price});
+        p += step;
+        price = (static_cast<float>(p) / 100 + 1) * reference;
+    }
+    p = -step;
+    price = (1 - static_cast<float>(step) / 100) * reference;
+    for (int n = 0; n < kMaxPercentMarks && minimum < price && price > 0; ++n) {
+        marks.push_back({p, price});
+        p -= step;
+        price = (static_cast<float>(p) / 100 + 1) * reference;
+    }
+    return marks;
 }
 
 }  // namespace periodchart

@@ -9,13 +9,15 @@
 #include "platform/core/CString.h"
 
 #include <functional>
+#include <vector>
 
 class CBrush;
 class CDC;
 
 namespace periodchart {
 
-// One range being widened: the first contribution replaces both ends, later ones widen.
+// One range being widened: the first contribution replaces both ends, later ones widen. A value
+// that is not finite is left out, so that the scale and its loops only ever see finite ends.
 struct Widen {
     float& max;
     float& min;
@@ -116,6 +118,19 @@ struct PriceAxis {
 };
 // Draws the axis with the context's font; returns the rows that fit before the cap of 10.
 int DrawPriceAxis(CDC* pDC, const PriceAxis& axis);
+
+// The percentage axis of the main pane: marks at whole multiples of a power-of-two step (in
+// percent of the reference price, at least 2), the step the first that spreads highPct ..
+// lowPct over at most rows rows. Marks go up from the reference (0 %) while below the maximum,
+// then down while above the minimum, and only at positive prices. None over a range that is not
+// finite or would need a step beyond 2^32 %; at most kMaxPercentMarks on either side.
+struct PercentMark {
+    long long percent;
+    float price;
+};
+constexpr int kMaxPercentMarks = 200;
+std::vector<PercentMark> PercentMarks(float maximum, float minimum, float reference, float highPct,
+                                      float lowPct, int rows);
 
 // Candles, bars and polylines are the formula drawing's.
 using formuladraw::DrawBar;

@@ -674,23 +674,52 @@ void CQuoteTableView::ShowClassMenu(int index) {
         return;
     }
     const CString grp = groups[i];
-    TCITEM item{};
-    item.mask = TCIF_TEXT;
-    m_pTab->GetItem(index, &item);
-    const int oldLength = item.pszText ? static_cast<int>(std::strlen(item.pszText)) : 0;
-    item.mask = TCIF_TEXT;
-    char text[64];
-    std::snprintf(text, sizeof text, "%s", grp.GetString());
-    item.pszText = text;
-    m_pTab->SetItem(index, &item);
-    if (grp.GetLength() != oldLength) {
-        CRect rc;
-        GetClientRect(&rc);
-        Resize(rc.Width(), rc.Height(), (grp.GetLength() - oldLength) * 13 / 2, 0);
-    }
+    LabelTab(index, grp);
     SelectStripTab(m_nLastTab);
     OnSelNonSystemGroup(cls, grp);
     m_nLastTab = index;
+}
+
+CString CQuoteTableView::StripText(int index) const {
+    if (!m_pTab) return {};
+    TCITEM item{};
+    item.mask = TCIF_TEXT;
+    m_pTab->GetItem(index, &item);
+    return item.pszText ? CString(item.pszText) : CString();
+}
+
+void CQuoteTableView::LabelTab(int index, const CString& text) {
+    if (!m_pTab || index < 0 || index >= m_pTab->GetItemCount()) return;
+    const int oldLength = StripText(index).GetLength();
+    TCITEM item{};
+    item.mask = TCIF_TEXT;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s", text.GetString());
+    item.pszText = buffer;
+    m_pTab->SetItem(index, &item);
+    // The strip grows or shrinks with the text, as the class menu's choice makes it.
+    if (text.GetLength() != oldLength) {
+        CRect rc;
+        GetClientRect(&rc);
+        Resize(rc.Width(), rc.Height(), (text.GetLength() - oldLength) * 13 / 2, 0);
+    }
+}
+
+bool CQuoteTableView::IsClassTab(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_arrTab.size())) return false;
+    if (m_arrTab[static_cast<size_t>(index)].id != 0) return false;
+    // Tabs 0 and 6 of the standard strip pop the system boards and the block classes.
+    return !(m_nBottomTableMode == 0 && (index == 0 || index == 6));
+}
+
+void CQuoteTableView::ShowClassTab(const CString& cls, const CString& grp) {
+    const int tab = SelectClassTab(cls);
+    if (!IsClassTab(tab)) return;
+    // A class tab that names the group last chosen from its menu names the group shown now:
+    // a group shown from elsewhere (a selection result, a block list) must not sit under the
+    // name of another. A tab still naming its class names it rightly and stays.
+    const CString label = StripText(tab);
+    if (label != cls && label != grp) LabelTab(tab, grp);
 }
 
 void CQuoteTableView::ResetSort() {
@@ -959,7 +988,7 @@ void CQuoteTableView::ShowNonSystemGroup(const CString& cls, const CString& grp,
     RefreshGrid();
     m_strCurClass = cls;
     m_strCurGroup = grp;
-    SelectClassTab(cls);
+    ShowClassTab(cls, grp);
 }
 
 void CQuoteTableView::PositionOn(LONG stockId) {
@@ -990,7 +1019,7 @@ void CQuoteTableView::OnSelNonSystemGroup(CString cls, CString grp, LONG stockId
     m_Grid.Size(m_Grid.m_rect);
     m_strCurClass = cls;
     m_strCurGroup = grp;
-    if (tab >= 0) SelectStripTab(tab);
+    if (tab >= 0) ShowClassTab(cls, grp);
     m_Grid.Load();
     m_Grid.RequestData();
 }
@@ -1006,7 +1035,7 @@ void CQuoteTableView::OnSelNonSystemGroupWithSort(CString cls, CString grp) {
     m_Grid.RequestData();
     m_strCurClass = cls;
     m_strCurGroup = grp;
-    SelectClassTab(cls);
+    ShowClassTab(cls, grp);
 }
 
 void CQuoteTableView::SetGroup(CString cls, CString grp) {

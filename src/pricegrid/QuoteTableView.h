@@ -224,6 +224,13 @@ private:
     // Pops a menu above tab `index`; the chosen command or 0.
     UINT TrackAboveTab(CMenu* menu, int index);
     void ShowClassMenu(int index);
+    // The text the strip shows on tab `index`, and a new one (the strip resized with it).
+    CString StripText(int index) const;
+    void LabelTab(int index, const CString& text);
+    // Whether tab `index` lists the groups of its class (the tabs whose text names a group).
+    bool IsClassTab(int index) const;
+    // The class's tab selected, and named after the group shown when it named another group.
+    void ShowClassTab(const CString& cls, const CString& grp);
     void ResetSort();
     void SortByRise();
     void ShowNonSystemGroup(const CString& cls, const CString& grp, bool byRise);

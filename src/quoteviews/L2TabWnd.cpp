@@ -7,6 +7,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/quotepanels/BarPVView.h"
+#include "src/quotepanels/PanelCells.h"
 #include "src/quotepanels/SBarView.h"
 #include "src/quotepanels/StockFinanceView.h"
 #include "src/shellhost/ChildView.h"
@@ -81,10 +82,51 @@ void CL2TabMoudle::FillStrip(bool indexLike) {
 
 void CL2TabMoudle::OnSize(UINT nType, int cx, int cy) {
     CModuleWnd::OnSize(nType, cx, cy);
+    Layout(cx, cy);
+}
+
+void CL2TabMoudle::Layout(int cx, int cy) {
     m_rect = CRect(0, 0, cx, cy);
     m_rcPanel = CRect(0, 0, cx, cy - kStripTop);
+    m_rcPanel.top = std::min(ReplayNoteRect().bottom, m_rcPanel.bottom);
     if (m_pCurPanel && m_pCurPanel->GetSafeHwnd()) m_pCurPanel->MoveWindow(&m_rcPanel, TRUE);
     if (m_wndTab.GetSafeHwnd()) m_wndTab.MoveWindow(0, cy - kStripTop, cx, kStripHeight, TRUE);
+}
+
+CRect CL2TabMoudle::ReplayNoteRect() const {
+    if (!m_bReplayNote) return CRect(0, 0, m_rect.right, 0);
+    return CRect(0, 0, m_rect.right, quotepanels::PanelLineHeight() + 6);
+}
+
+void CL2TabMoudle::ShowReplayNote(bool shown) {
+    if (shown == m_bReplayNote) return;
+    m_bReplayNote = shown;
+    if (!GetSafeHwnd()) return;
+    CRect client;
+    GetClientRect(&client);
+    Layout(client.Width(), client.Height());
+    Invalidate(FALSE);
+}
+
+void CL2TabMoudle::OnPaint() {
+    CPaintDC dc(this);
+    DrawReplayNote(&dc);
+}
+
+void CL2TabMoudle::DrawReplayNote(CDC* pDC) {
+    const CRect note = ReplayNoteRect();
+    if (note.IsRectEmpty() || !pDC) return;
+    using namespace quotepanels;
+    pDC->FillSolidRect(&note, g_MyUiColor[kSchemeBackground]);
+    CFont* old = PanelFont() ? pDC->SelectObject(PanelFont()) : nullptr;
+    DrawCellText(pDC, CRect(note.left + 3, note.top, note.right - 3, note.bottom - 1), kReplayNote,
+                 g_MyUiColor[kSchemeName], DT_CENTER);
+    if (old) pDC->SelectObject(old);
+    CPen pen(PS_SOLID, 1, g_MyUiColor[kSchemeLine]);
+    CPen* oldPen = pDC->SelectObject(&pen);
+    pDC->MoveTo(note.left, note.bottom - 1);
+    pDC->LineTo(note.right, note.bottom - 1);
+    pDC->SelectObject(oldPen);
 }
 
 void CL2TabMoudle::OnLButtonDblClk(UINT nFlags, CPoint point) {
@@ -111,15 +153,17 @@ void CL2TabMoudle::ShowPanel(CPanelView& panel, int slot) {
     panel.RequestData();
 }
 
-// Review mode is the modules' own; the panels are not told.
+// Review mode is the modules' own; the panels are not told, and the note says so.
 void CL2TabMoudle::Review(LONG lTime) {
     CModuleWnd::Review(lTime);
 }
 void CL2TabMoudle::StartReview() {
     CModuleWnd::StartReview();
+    ShowReplayNote(true);
 }
 void CL2TabMoudle::EndReview() {
     CModuleWnd::EndReview();
+    ShowReplayNote(false);
 }
 
 // ---- CL2TabWnd --------------------------------------------------------------------------------

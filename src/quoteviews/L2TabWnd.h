@@ -7,6 +7,10 @@
 // Tabs: "笔" the level-2 tick grid, "价" volume by price, "指" the market index chart, "队" the
 // order queue, "个" big orders, "值" finance; an index-like stock shows "笔", "价", "指", "值".
 // The view handles no key; a left double-click on tab 0 opens the full tick page (view type 6).
+//
+// Replay is the module's own: the panels are not told, so the one shown keeps what it showed
+// when the replay began. While the page replays, a line above the panel says so
+// (kReplayNote), so that nobody reads its figures as the replayed ones.
 
 #include "src/quoteviews/SideTabMoudle.h"
 #include "src/quoteviews/SideTabView.h"
@@ -27,6 +31,7 @@ public:
     static constexpr int kStripHeight = 18;  // and reaches one pixel below it
 
     static_assert(kPanelCount <= kPanelSlots);
+    static constexpr const char* kReplayNote = "本栏不随历史回放";
 
     CL2TabMoudle();
     ~CL2TabMoudle() override;
@@ -36,6 +41,10 @@ public:
     void StartReview() override;
     void EndReview() override;
     void ApplyConfig() override {}
+
+    // The line of the replay note (empty while the page is live), and its drawing.
+    CRect ReplayNoteRect() const;
+    void DrawReplayNote(CDC* pDC);
 
     CTabWnd m_wndTab;
     CChildView* m_pChildView = nullptr;  // taken when the window is created; not owned
@@ -51,6 +60,15 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnPaint() override;
+
+private:
+    // Places the panel shown and the strip in a client area of cx x cy.
+    void Layout(int cx, int cy);
+    // The note appears or goes, and the panel makes room for it or takes it back.
+    void ShowReplayNote(bool shown);
+
+    bool m_bReplayNote = false;
 };
 
 class CL2TabWnd : public CSideTabView<CL2TabMoudle> {

@@ -60,6 +60,7 @@ void MoveTo(CPanelView* view, const CRect& rc) {
 
 CMainHQMoudle::CMainHQMoudle() {
     ReadSettings();
+    m_lastSettings = SettingsValues();
     m_nQuickStep = quoteviews::ReplayQuickStep(m_nReviewPosSetting);
     m_nReplayStep = 1;
     m_dwDataID = static_cast<DWORD>(g_MyGetControlID());
@@ -131,7 +132,13 @@ void CMainHQMoudle::ReadSettings() {
     m_sizes.queueHeight = ini.GetInt(kSectionPage, "QUEUEHEIGHT", 150);
 }
 
+std::array<int, 7> CMainHQMoudle::SettingsValues() const {
+    return {m_nReviewPosSetting, m_sizes.barWidth, m_sizes.quoteWidth, m_sizes.queueHeight,
+            m_flags.large,       m_flags.mid,      m_flags.largeVer};
+}
+
 void CMainHQMoudle::WriteSettings() {
+    m_lastSettings = SettingsValues();
     const CINIOperater ini(ConfigPath());
     ini.WriteInt(kSectionHQ, "Review_Pos", m_nReviewPosSetting);
     ini.WriteInt(kSectionPage, "BARWINWIDTH", m_sizes.barWidth);
@@ -319,6 +326,7 @@ void CMainHQMoudle::CreateExternTabs() {
 }
 
 void CMainHQMoudle::LayoutPage(int width, int height) {
+    if (SettingsValues() != m_lastSettings) WriteSettings();
     if (width == 0 || height == 0) return;
     if (Visible(m_pGJSExtern.get())) m_pGJSExtern->ShowWindow(SW_HIDE);
     const CStock* stock = g_MyGetStock(m_lStockID);

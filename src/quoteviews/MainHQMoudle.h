@@ -16,6 +16,7 @@
 #include "src/quoteviews/MainHQLayout.h"
 #include "src/quoteviews/MainHQParts.h"
 
+#include <array>
 #include <memory>
 
 class CChildView;
@@ -174,6 +175,11 @@ private:
     CPanelView* Part(UINT id) const;
     void ReadSettings();
     void WriteSettings();
+    // The settings as WriteSettings puts them. The page writes them whenever it lays itself out
+    // with values other than those last read or written (a split dragged, a chart made larger),
+    // so that they do not wait for the page to close.
+    std::array<int, 7> SettingsValues() const;
+    std::array<int, 7> m_lastSettings{};
     void RemoveSidePanelData();
     void CreateExternTabs();
     void SwitchChartMode();

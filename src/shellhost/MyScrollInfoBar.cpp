@@ -10,10 +10,13 @@
 #include "platform/gdi/MemDC.h"
 #include "platform/user/Window.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr DWORD kCommonControlStyles = 0x0B;  // bottom placement, no parent alignment
 constexpr DWORD kButtonStyle = 0x50000001;    // child, visible, default push button
+constexpr int kMaxMessageWidth = 360;         // a longer message ends in an ellipsis
 
 CString StatusImage(const char* name) {
     return CString(g_MyExePath) + "definesys\\Images\\statusBar\\" + name;
@@ -93,12 +96,14 @@ int CMyScrollInfoBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         m_vecButtons[i]->SetIconPath(StatusImage(icons[i - 3]));
     }
 
+    m_fontMessage.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
     m_pNewsBar = new CScrollNewsBar;
     m_pNewsBar->Create(m_hWnd, "DUIWnd", 0x56000000, 0, 0, 0, 0, 0);
     return 0;
 }
 
-CMyScrollInfoBar::Layout CMyScrollInfoBar::ComputeLayout(const CRect& c, bool hasSearchBox) {
+CMyScrollInfoBar::Layout CMyScrollInfoBar::ComputeLayout(const CRect& c, bool hasSearchBox,
+                                                         int messageWidth) {
     Layout out;
     auto vc = [&c](int h) { return c.top + (c.Height() - h) / 2; };
     auto at = [](int x, int y, int w, int h) { return CRect(x, y, x + w, y + h); };
@@ -126,6 +131,11 @@ CMyScrollInfoBar::Layout CMyScrollInfoBar::ComputeLayout(const CRect& c, bool ha
     r -= 10;
     out.radar = at(r - 240, c.top + 3, 240, c.Height() - 6);
     r -= 240;
+    if (messageWidth > 0) {
+        r -= 10;
+        out.message = at(r - messageWidth, c.top + 3, messageWidth, c.Height() - 6);
+        r -= messageWidth;
+    }
     l += 10;
     r -= 10;
     out.news = at(l, c.top + 3, r - l, c.Height() - 6);
@@ -135,10 +145,16 @@ CMyScrollInfoBar::Layout CMyScrollInfoBar::ComputeLayout(const CRect& c, bool ha
 void CMyScrollInfoBar::OnSize(UINT nType, int cx, int cy) {
     CStatusBar::OnSize(nType, cx, cy);
     if (cx == 0 && cy == 0) return;
+    LayoutChildren();
+}
+
+void CMyScrollInfoBar::LayoutChildren() {
     CRect client;
     GetClientRect(&client);
+    if (client.IsRectEmpty()) return;
     const bool hasSearchBox = m_editSearch.GetSafeHwnd() != nullptr;
-    const Layout layout = ComputeLayout(client, hasSearchBox);
+    const Layout layout = ComputeLayout(client, hasSearchBox, m_nMessageWidth);
+    m_rcMessage = layout.message;
     auto place = [](CWnd* w, const CRect& rc) {
         if (w && w->GetSafeHwnd()) w->MoveWindow(rc.left, rc.top, rc.Width(), rc.Height());
     };
@@ -163,6 +179,36 @@ void CMyScrollInfoBar::OnPaint() {
     GetClientRect(&client);
     CMemDC mem(&dc, client);
     mem.FillSolidRect(&client, kBackColor);
+    if (!m_rcMessage.IsRectEmpty()) {
+        CFont* old = mem.SelectObject(&m_fontMessage);
+        mem.SetBkMode(TRANSPARENT);
+        mem.SetTextColor(kMessageColor);
+        CRect rc = m_rcMessage;
+        mem.DrawText(m_strMessage, &rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
+        mem.SelectObject(old);
+    }
+}
+
+void CMyScrollInfoBar::SetMessage(CString text) {
+    m_strMessage = text;
+    UpdateMessageStrip();
+}
+
+void CMyScrollInfoBar::UpdateMessageStrip() {
+    // Shown while the quote session is known to be down; 2 is "not told yet".
+    const bool shown = m_nLastQuote == 0 && !m_strMessage.IsEmpty();
+    int width = 0;
+    if (shown && GetSafeHwnd()) {
+        CClientDC dc(this);
+        CFont* old = dc.SelectObject(&m_fontMessage);
+        width = std::min<int>(dc.GetTextExtent(m_strMessage).cx + 8, kMaxMessageWidth);
+        dc.SelectObject(old);
+    }
+    if (width != m_nMessageWidth) {
+        m_nMessageWidth = width;
+        LayoutChildren();
+    }
+    if (GetSafeHwnd()) Invalidate(FALSE);
 }
 
 BOOL CMyScrollInfoBar::OnEraseBkgnd(CDC*) {
@@ -242,6 +288,7 @@ int CMyScrollInfoBar::SetServerState(int quote, int precious) {
         m_nState = quote ? 1 : 2;
     const bool quoteChanged = quote != m_nLastQuote;
     m_nLastQuote = quote;
+    if (quoteChanged) UpdateMessageStrip();
     if (quoteChanged && GetButton(4)) {
         m_strStateIcon = quote ? "Server_Online_Default.png" : "Server_Offline_Default.png";
         GetButton(4)->SetIconPath(StatusImage(m_strStateIcon));

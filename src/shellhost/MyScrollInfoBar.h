@@ -3,8 +3,10 @@
 // button (1), the news ticker (CScrollNewsBar, window "DUIWnd"), the radar strip (sweepview's
 // CRadarStatusBar, id 9), the search box (id 8) between its two icon buttons (5, 6), the
 // messages button (2), the condition-alert button (3) and the connection-state button (4).
-// The bar stores the connection state, the radar switches and the messages the terminal reports
-// (it does not draw them) and swaps button 4's icon with the quote connection.
+// The bar stores the connection state, the radar switches and the messages the terminal reports,
+// and swaps button 4's icon with the quote connection. While the quote session is down, the last
+// message (what the reconnection is doing) is drawn in words in a strip between the news ticker
+// and the radar strip, which the ticker gives up for it; once the session is back the strip goes.
 //
 // Messages: WM_CREATE, WM_SIZE, WM_PAINT (fills 0x393939), WM_ERASEBKGND (nothing erased),
 // WM_DESTROY (stops the news worker and waits for it). Clicks are seen in PreTranslateMessage:
@@ -18,6 +20,7 @@
 #include "platform/afx/StatusBar.h"
 #include "platform/core/CString.h"
 #include "platform/core/Geometry.h"
+#include "platform/gdi/GdiClasses.h"
 
 #include "outside/sweepview/RadarStatusBar.h"
 
@@ -44,16 +47,19 @@ public:
         CRect search;             // the search frame
         CRect searchBox;
         CRect radar;
+        CRect message;  // empty unless messageWidth > 0
         CRect news;
     };
-    static Layout ComputeLayout(const CRect& client, bool hasSearchBox);
+    static Layout ComputeLayout(const CRect& client, bool hasSearchBox, int messageWidth = 0);
+    // Colour of the connection message's words.
+    static constexpr COLORREF kMessageColor = RGB(0xFF, 0xCC, 0x00);
 
     CMyScrollInfoBar();
     ~CMyScrollInfoBar() override;
 
     // Returns 1 when the state code changed, else 0.
     int SetServerState(int quote, int precious);
-    void SetMessage(CString text) { m_strMessage = text; }
+    void SetMessage(CString text);
     void SetMessageGjs(CString text) { m_strMessageGjs = text; }
     void SetSysRadar(int on) { m_nSysRadar = on; }
     void SetUserRadar(int on) { m_nUserRadar = on; }
@@ -73,6 +79,8 @@ public:
     CEdit& GetSearchBox() { return m_editSearch; }
     CRadarStatusBar& GetRadarStrip() { return m_radarStrip; }
     const CRect& GetSearchFrame() const { return m_rcSearch; }
+    // Where the connection message is drawn; empty while none is shown.
+    const CRect& GetMessageRect() const { return m_rcMessage; }
     // The file name of button 4's icon last set ("" before the first SetServerState).
     const CString& GetStateIcon() const { return m_strStateIcon; }
 
@@ -90,6 +98,13 @@ protected:
 
 private:
     void RunButtonAction(int id);
+    // Shows or hides the message strip for the current state and message, laying the children
+    // out again when its width changes.
+    void UpdateMessageStrip();
+    void LayoutChildren();
+    CFont m_fontMessage;
+    CRect m_rcMessage;
+    int m_nMessageWidth = 0;
 
     CEdit m_editSearch;
     CRect m_rcSearch;

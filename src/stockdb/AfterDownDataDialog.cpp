@@ -38,6 +38,7 @@ std::atomic<DownloadPagesFactory> g_pagesFactory{nullptr};
 
 constexpr UINT kCtlColorStatic = WM_CTLCOLORSTATIC - WM_CTLCOLORMSGBOX;
 constexpr COLORREF kStatusColour = RGB(0, 0, 255);
+constexpr COLORREF kFailureColour = RGB(210, 0, 0);
 
 // The template of the dialog in this library's resources.
 HINSTANCE RegisterTemplate() {
@@ -216,7 +217,7 @@ HBRUSH CAfterDownDataDialog::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
         pWnd->GetDlgCtrlID() == static_cast<int>(IDC_STATUS)) {
         // The line lies over the page, which does not paint under it: it fills itself with the
         // page's face, so a shorter text leaves nothing of a longer one behind.
-        pDC->SetTextColor(stockdb::kStatusColour);
+        pDC->SetTextColor(m_bRetryFailed ? stockdb::kFailureColour : stockdb::kStatusColour);
         pDC->SetBkMode(TRANSPARENT);
         return GetSysColorBrush(COLOR_BTNFACE);
     }
@@ -250,6 +251,7 @@ void CAfterDownDataDialog::OnSelchangeDowndataTab() {
         m_pPageWnd[m_nCurTab]->ShowWindow(SW_HIDE);
     const int selected = m_pTab->GetCurSel();
     if (selected < 0 || selected >= kTabs) return;
+    if (selected != m_nCurTab) SetRetryFailed(false);
     m_nCurTab = selected;
     if (m_pPageWnd[m_nCurTab]) m_pPageWnd[m_nCurTab]->ShowWindow(SW_SHOW);
 }
@@ -275,6 +277,14 @@ void CAfterDownDataDialog::OnDowndata() {
     }
 
     send_msg_to_wnd("", 0);
+    if (m_bRetryFailed && !m_arrFailed.empty()) {
+        // The failed stocks of the last run, with its kind and dates.
+        m_arrIds = m_arrFailed;
+        SetRetryFailed(false);
+        StartRun();
+        return;
+    }
+    SetRetryFailed(false);
     stockdb::IDownloadPage* page = m_pPageWnd[m_nCurTab] ? m_pages[m_nCurTab].get() : nullptr;
     if (!page || !page->ItemChecked()) {
         send_msg_to_wnd(m_nCurTab == 1 || m_nCurTab == 2 ? "请先选择下载项!" : "请选择下载项!", -1);
@@ -291,7 +301,19 @@ void CAfterDownDataDialog::OnDowndata() {
             m_arrIds.push_back(stock->GetID());
     }
     m_run = RunSettings{m_nCurTab, page->StartTime(), page->EndTime(), page->AllStocksChecked()};
+    StartRun();
+}
 
+void CAfterDownDataDialog::SetRetryFailed(bool on) {
+    if (on == m_bRetryFailed) return;
+    m_bRetryFailed = on;
+    if (!on) m_arrFailed.clear();
+    if (m_btnStart.GetSafeHwnd() && !m_bDownloading) m_btnStart.SetWindowText(on ? "重试失败项" : "开始下载");
+    if (m_status.GetSafeHwnd()) m_status.Invalidate();
+}
+
+void CAfterDownDataDialog::StartRun() {
+    m_arrFailed.clear();
     ResetEvent(m_hCancel);
     ResetEvent(m_hDone);
     m_btnStart.SetWindowText("停止下载");
@@ -377,6 +399,7 @@ int CAfterDownDataDialog::Down_day_Kline_data() {
         }
     }
     for (int i = 0; i < count; ++i) {
+        const int failedBefore = engine.GetFailCount();
         switch (m_run.tab) {
             case 0:
                 engine.DownDayData(m_arrIds[i], i, count);
@@ -388,6 +411,7 @@ int CAfterDownDataDialog::Down_day_Kline_data() {
                 engine.DownDayExtData(m_arrIds[i], i, count);
                 break;
         }
+        if (engine.GetFailCount() > failedBefore) m_arrFailed.push_back(m_arrIds[i]);
         if (is_user_cancel_download()) {
             std::snprintf(m_szStatus, sizeof m_szStatus, "用户取消下载.已经下载%d个。", i);
             send_msg_to_wnd(m_szStatus, i);
@@ -410,6 +434,7 @@ int CAfterDownDataDialog::Extern_Fun_download_data() {
     stockdb::StatusBurst burst(*this);
     int passed = 0;     // stocks whose files were all fetched (or that are not in the table)
     int succeeded = 0;  // stocks none of whose fetches failed
+    int lastFailure = 0;
     bool cancelled = false;
     for (int i = 0; i < count && !cancelled; ++i) {
         CStock* stock = g_MyGetStock(m_arrIds[i]);
@@ -419,7 +444,11 @@ int CAfterDownDataDialog::Extern_Fun_download_data() {
         }
         bool failed = false;
         auto fetch = [&](const CString& local, const CString& remote) {
-            if (fetcher->DownloadByPath(g_MyWebAddr, remote, local) < 0) failed = true;
+            const int result = fetcher->DownloadByPath(g_MyWebAddr, remote, local);
+            if (result < 0 && result != -2) {
+                failed = true;
+                lastFailure = result;
+            }
         };
         // Cancellation is looked at after every file; the file in hand is always finished.
         auto stopHere = [&] {
@@ -455,15 +484,22 @@ int CAfterDownDataDialog::Extern_Fun_download_data() {
                 const CTime day = stockdb::TradeDayMidnight();
                 const int tradeDate = day.GetYear() * 10000 + day.GetMonth() * 100 + day.GetDay();
                 char url[512];
-                if (!MakeHisMinUrl(stock, tradeDate, size, mtime, url, sizeof url) ||
-                    fetcher->DownloadUrl(url, local) < 0)
+                const int result = MakeHisMinUrl(stock, tradeDate, size, mtime, url, sizeof url)
+                                       ? fetcher->DownloadUrl(url, local)
+                                       : -3;
+                if (result < 0 && result != -2) {
                     failed = true;
+                    lastFailure = result;
+                }
                 stopHere();
                 break;
             }
         }
         if (complete) ++passed;
-        if (!failed) ++succeeded;
+        if (!failed)
+            ++succeeded;
+        else
+            m_arrFailed.push_back(m_arrIds[i]);
         // The finance tab reports the stock it was in; the one-file tabs leave at once.
         if (cancelled && m_run.tab != 4) break;
         std::snprintf(m_szStatus, sizeof m_szStatus, "正在下载:%s %s.dat 共下载%d个文件，当前第%d个",
@@ -474,8 +510,10 @@ int CAfterDownDataDialog::Extern_Fun_download_data() {
     if (cancelled && passed < count)
         std::snprintf(m_szStatus, sizeof m_szStatus, "用户取消下载.已经下载%d个。", passed);
     else
-        std::snprintf(m_szStatus, sizeof m_szStatus, "下载完成. 共下载%d个文件，成功%d个。", count,
-                      succeeded);
+        std::snprintf(
+            m_szStatus, sizeof m_szStatus, "%s",
+            stockdb::DownloadSummary(count, succeeded, static_cast<int>(m_arrFailed.size()), lastFailure)
+                .c_str());
     burst.Add(m_szStatus, count);
     burst.Post();
     return 1;
@@ -557,6 +595,8 @@ LRESULT CAfterDownDataDialog::OnNotifyDownOver(WPARAM, LPARAM) {
     m_bDownloading = 0;
     m_btnStart.SetWindowText("开始下载");
     m_btnStart.EnableWindow(TRUE);
+    // A run that was not stopped by the person and in which some stocks failed offers to retry them.
+    SetRetryFailed(!m_arrFailed.empty() && WaitForSingleObject(m_hCancel, 0) != WAIT_OBJECT_0);
     // Every status the worker posted came before this message, so the result is the last word.
     ShowHeldStatus();
     if (!m_strResult.IsEmpty()) ShowStatus(m_strResult, 0);

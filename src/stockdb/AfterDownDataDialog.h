@@ -25,6 +25,10 @@
 // button stays disabled until 1124. Closing during a run cancels it and closes on 1124, so the
 // current stock or file is finished first. Clicks less than 200 ms after the previous one are
 // ignored.
+//
+// A run in which some stocks failed ends with a red line saying how many failed and why, and the
+// start button offers "重试失败项": its next click runs the same kind and dates over the failed
+// stocks only. Another tab, or a run without failures, gives the button back its start role.
 
 #include "src/stockdb/DownloadPageLink.h"
 
@@ -115,6 +119,10 @@ public:
     int m_bDownloading = 0;
     int m_bCloseRequested = 0;
     DWORD m_dwLastClick = 0;
+    // The stocks of the last run whose download failed (written by the worker, read after 1124).
+    std::vector<LONG> m_arrFailed;
+    // Set after a run with failures: the status line is red and the next start retries them.
+    bool m_bRetryFailed = false;
 
 protected:
     // CCmdTarget overrides: the start button, the tab change and the worker's messages.
@@ -137,6 +145,10 @@ private:
 
     void StopWorker();
     void FreePendingTexts();
+    // Starts the worker over m_arrIds with m_run.
+    void StartRun();
+    // Turns the retry of the failed stocks on or off (the button's text, the line's colour).
+    void SetRetryFailed(bool on);
     void ShowStatus(const char* text, LPARAM pos);
     // Keeps a status to show (an empty text keeps the held one, a negative position too).
     void HoldStatus(const char* text, LPARAM pos);

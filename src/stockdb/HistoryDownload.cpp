@@ -148,6 +148,7 @@ bool CGetbjDlg::ConsumeStop() {
 void CGetbjDlg::ClearCount() {
     m_nSuccess = 0;
     m_nFail = 0;
+    m_nLastFailure = 0;
     m_nCount = 0;
     m_nIndex = 0;
     m_nRecordEndDate = 0;
@@ -263,10 +264,12 @@ int CGetbjDlg::DownHisData(const char* url, const char* localPath) {
 
 void CGetbjDlg::CountResult(int result) {
     m_nLastResult = result;
-    if (result >= 0)
+    if (result >= 0) {
         ++m_nSuccess;
-    else
+    } else {
         ++m_nFail;
+        m_nLastFailure = result;
+    }
 }
 
 int CGetbjDlg::DownOne(int stockId, int index, int count, int kind) {
@@ -330,8 +333,8 @@ void CGetbjDlg::PostProgress() {
     CStock* stock = g_MyGetStock(m_nStockId);
     if (!stock) return;
     if (m_nIndex == m_nCount - 1) {
-        std::snprintf(m_szProgress, sizeof(m_szProgress), "下载完成. 共下载%d个文件，成功%d个。", m_nCount,
-                      m_nSuccess);
+        const std::string summary = stockdb::DownloadSummary(m_nCount, m_nSuccess, m_nFail, m_nLastFailure);
+        std::snprintf(m_szProgress, sizeof(m_szProgress), "%s", summary.c_str());
         SaveEndTime();
     } else {
         std::snprintf(m_szProgress, sizeof(m_szProgress), "正在下载:%s %s.dat 共下载%d个文件，当前第%d个",
@@ -359,6 +362,31 @@ void CGetbjDlg::SaveEndTime() {
     const CString file = CString(g_MyExePath) + "config_custom.ini";
     WritePrivateProfileString(section, "EndTime", value, file);
 }
+
+namespace stockdb {
+
+const char* DownloadFailureText(int result) {
+    switch (result) {
+        case -1:
+            return "无法连接数据服务器";
+        case -7:
+            return "本地文件无法写入";
+        default:
+            return "数据服务器的应答有误或不完整";
+    }
+}
+
+std::string DownloadSummary(int count, int succeeded, int failed, int lastFailure) {
+    char text[256];
+    if (failed <= 0)
+        std::snprintf(text, sizeof text, "下载完成. 共下载%d个文件，成功%d个。", count, succeeded);
+    else
+        std::snprintf(text, sizeof text, "下载结束. 共下载%d个文件，成功%d个，失败%d个(%s)。", count,
+                      succeeded, failed, DownloadFailureText(lastFailure));
+    return text;
+}
+
+}  // namespace stockdb
 
 // ---------------------------------------------------------------------------- file fetcher
 

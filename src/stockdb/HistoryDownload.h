@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class CStock;
 namespace fetchpack {
@@ -40,6 +41,14 @@ constexpr UINT kHisProgressMessage = 0x0400 + 101;
 
 // Frees the text that message 1125 carries in wParam (the receiver owns it).
 void FreeHisProgressText(WPARAM wParam);
+
+namespace stockdb {
+// Why a request failed, in words, for its result code (above): "无法连接数据服务器" and so on.
+const char* DownloadFailureText(int result);
+// The last line of a run: "下载完成. 共下载n个文件，成功k个。" when none failed; otherwise the
+// run is said to have ended with how many failed and why (the last failure's reason).
+std::string DownloadSummary(int count, int succeeded, int failed, int lastFailure);
+}  // namespace stockdb
 
 // date yyyymmdd -> local midnight of that day. False when the year is outside 1970-2030, the month
 // outside 1-12 or the day outside 1-31.
@@ -121,6 +130,8 @@ public:
     int GetFailCount() const { return m_nFail; }
     int GetPassCount() const { return m_nPass; }
     int GetLastResult() const { return m_nLastResult; }
+    // The result code of the run's last failed request (0 when none failed).
+    int GetLastFailure() const { return m_nLastFailure; }
     CTime GetNextStart() const { return m_tmNextStart; }
 
     // 1: this run downloads all stocks; its last stock records the range end (the dialog copies
@@ -150,6 +161,7 @@ private:
     int m_nSuccess = 0;
     int m_nFail = 0;
     int m_nLastResult = 0;
+    int m_nLastFailure = 0;
     char m_szProgress[256] = {};
     int m_nCount = 0;
     int m_nIndex = 0;

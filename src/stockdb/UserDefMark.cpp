@@ -57,11 +57,10 @@ CString MarkFilePath() {
     return CString(g_MyExePath) + stockdb::kUserMarkFile;
 }
 
-// Moves a file that cannot be read out of the way (".bak"), so that replacing it loses nothing.
+// Moves a file that cannot be read out of the way, so that replacing it loses nothing.
 void KeepAside(const CString& path) {
-    const CString backup = path + ".bak";
-    if (MoveFileEx(path, backup, MOVEFILE_REPLACE_EXISTING) || CopyFile(path, backup, FALSE)) {
-        TRACE("user marks: unreadable %s kept as %s\n", path.GetString(), backup.GetString());
+    if (const auto kept = platform::KeepFileAside(path)) {
+        TRACE("user marks: unreadable %s kept as %s\n", path.GetString(), kept->c_str());
     } else {
         TRACE("user marks: unreadable %s could not be kept aside\n", path.GetString());
     }

@@ -13,7 +13,7 @@
 // first of them is made, so a change made through one is seen by the others and never dropped
 // by a later save through another. Every change rewrites the whole file atomically. A file
 // that cannot be read (wrong version, too short for its header) is kept aside as
-// "userdefmark.dat.bak" before a fresh one replaces it.
+// "userdefmark.dat.bak" ("...bak2" and on when that is taken) before a fresh one replaces it.
 //
 // User-interface thread use, as the quote views make it; the shared list is also locked, so
 // a manager on another thread does not corrupt it.

@@ -1,5 +1,7 @@
 #include "src/sysdialogs/SysConfigDlg.h"
 
+#include "src/appstate/SysConfig.h"
+
 #include "platform/afx/MessageTable.h"
 
 #include <algorithm>
@@ -77,6 +79,8 @@ void CSysConfigDlg::OnOK() {
     if (m_pageColor.GetSafeHwnd()) m_pageColor.OnApplySetging();
     if (m_pageSetting.GetSafeHwnd()) m_pageSetting.OnOK();
     if (m_pageTechs.GetSafeHwnd()) m_pageTechs.OnApplySetting();
+    // What the person confirmed reaches the disk now, not only at a normal exit.
+    g_MySaveSysConfig();
     EndDialog(IDOK);
 }
 

@@ -201,3 +201,102 @@ TEST_P(Acceptance, KLineFollowsATypedCode) {
 }
 
 }  // namespace acceptance
+
+namespace acceptance {
+
+namespace {
+
+constexpr int kChipPaneId = 2000;   // the chip distribution pane of the extended strip
+constexpr int kExtendedTabsId = 1;  // the strip's tabs, beside it in the same module
+
+// The day the chip distribution names ("成交分布, 日期: 2024-02-17" gives "2024-02-17"); empty
+// while it names none.
+std::string ChipDay(const std::string& drawn) {
+    const std::string head = U8(u8"成交分布, 日期: ");
+    const size_t at = drawn.find(head);
+    if (at == std::string::npos) return {};
+    return drawn.substr(at + head.size(), 10);
+}
+
+}  // namespace
+
+// The chip distribution beside the K-line shows the newest day of a stock just opened, even
+// with the pointer left over the chart where it pointed at an older day of the previous stock;
+// once the pointer moves over the new bars it follows them.
+TEST_P(Acceptance, ChipDistributionOfANewStockStartsAtItsNewestDay) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window frame = MainFrame();
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(TablePageShown(view));
+    Click(view, 400, 300);
+    ASSERT_TRUE(Idle());
+    Type("600000");
+    ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
+    Key(keys::Enter);
+    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find("600000|") != std::string::npos; }));
+    size_t mark = TraceMark();
+    Key(keys::F5);
+    ASSERT_TRUE(WaitFor([&] { return KLineDrawn(Trace(mark), "600000"); }, 20000));
+
+    // The strip's 筹码 tab.
+    Window chip, tabs;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Window& w : Children(frame))
+            if (w.id == kChipPaneId) chip = w;
+        if (!chip) return false;
+        for (const Window& w : Children(frame))
+            if (w.id == kExtendedTabsId && w.parent == chip.parent && w.visible) tabs = w;
+        return bool(tabs);
+    })) << "the extended strip of the K-line page";
+    DrawnText chipTab;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const DrawnText& t : Drawn(tabs))
+            if (t.text == U8(u8"筹码")) chipTab = t;
+        return !chipTab.text.empty();
+    }));
+    int x = 0, y = 0;
+    ASSERT_TRUE(ClientPointOf(tabs, chipTab, x, y));
+    Click(tabs, x + 4, y + 4);
+    std::string newest;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Window& w : Children(frame))
+            if (w.id == kChipPaneId) chip = w;
+        return chip.visible && !(newest = ChipDay(DrawnJoined(chip))).empty();
+    })) << "the chip distribution of the newest day";
+
+    // The pointer on an older bar: the chip follows it.
+    std::string pointed;
+    int step = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        Move(view, 300 + (step++ % 4) * 6, 300);
+        pointed = ChipDay(DrawnJoined(chip));
+        return !pointed.empty() && pointed != newest;
+    })) << newest;
+    Png(frame, "chip_pointed_day");
+
+    // Another stock typed while the pointer stays where it is.
+    Type("600004");
+    ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
+    mark = TraceMark();
+    Key(keys::Enter);
+    ASSERT_TRUE(WaitFor([&] { return KLineDrawn(Trace(mark), "600004"); }, 20000));
+    std::string shown;
+    ASSERT_TRUE(WaitFor([&] { return (shown = ChipDay(DrawnJoined(chip))) == newest; }, 15000))
+        << "the chip shows " << shown << ", the pointed day was " << pointed << ", the newest " << newest;
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(ChipDay(DrawnJoined(chip)), newest) << "a push keeps the newest day";
+    Png(frame, "chip_new_stock");
+
+    // The pointer moved over the new bars: the chip follows it again.
+    step = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        Move(view, 300 + (step++ % 4) * 6, 310);
+        shown = ChipDay(DrawnJoined(chip));
+        return !shown.empty() && shown != newest;
+    }));
+    KillProgram();
+}
+
+}  // namespace acceptance

@@ -430,7 +430,10 @@ bool Acceptance::StartProgram() {
 }
 
 bool Acceptance::LogIn() {
-    if (!StartProgram()) return false;
+    return StartProgram() && SignIn();
+}
+
+bool Acceptance::SignIn() {
     Window dialog;
     if (!WaitFor([&] { return bool(dialog = LoginDialog()); }, 60000)) {
         ADD_FAILURE() << "no login dialog";
@@ -1101,6 +1104,34 @@ Window Acceptance::ChildView() {
     return {};
 }
 
+bool Acceptance::ChooseByTyping(const std::string& name) {
+    Type(name);
+    Window bar;
+    if (!WaitFor([&] { return bool(bar = SearchBar()); })) return false;
+    Key(keys::Enter);
+    return WaitFor([&] { return !SearchBar(); });
+}
+
+bool Acceptance::DrawnWholeWith(const Window& view, const std::vector<std::string>& heads,
+                                std::vector<DrawnCall>& calls) {
+    return WaitFor(
+        [&] {
+            if (!Record(view)) return false;
+            Key(m_zoomIn ? keys::Up : keys::Down);
+            m_zoomIn = !m_zoomIn;
+            Idle();
+            calls = Recorded();
+            for (const std::string& head : heads) {
+                const bool drawn = std::any_of(calls.begin(), calls.end(), [&](const DrawnCall& c) {
+                    return c.kind == "Text" && c.text.rfind(head, 0) == 0;
+                });
+                if (!drawn) return false;
+            }
+            return true;
+        },
+        30000);
+}
+
 Window Acceptance::SearchBar() {
     const Window frame = MainFrame();
     for (const Window& w : Windows())
@@ -1216,13 +1247,25 @@ bool Acceptance::SignInOnPage(const Window& loginDialog, const std::string& user
 // ---- Ending ----------------------------------------------------------------------------------------
 
 void Acceptance::KillProgram() {
+    EndProgram(SIGKILL);
+}
+
+bool Acceptance::EndProgram(int signal, int timeoutMs) {
+    bool ended = true;
     if (m_child > 0) {
-        kill(m_child, SIGKILL);
-        waitpid(m_child, &m_status, 0);
-        m_child = -1;
+        kill(m_child, signal);
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Running() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ended = !Running();
+        if (!ended) {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, &m_status, 0);
+            m_child = -1;
+        }
     }
     if (m_channel >= 0) close(m_channel);
     m_channel = -1;
+    return ended;
 }
 
 Window Acceptance::ExitPrompt() {

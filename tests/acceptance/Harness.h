@@ -155,6 +155,9 @@ protected:
     // page at once (the login waits for the quote session's code list); true once the main
     // window shows and the loop is idle.
     bool LogIn();
+    // The part of LogIn after the start: for a scenario that answers something the started
+    // program shows before its login dialog.
+    bool SignIn();
     // Ends the program: WM_CLOSE to the main window, the exit prompt answered "退出", a wait
     // for the process to end; killed after the time limit (generous: a loaded machine shows the
     // prompt slowly). Returns whether it ended by itself with status 0.
@@ -165,6 +168,9 @@ protected:
     Window ExitPrompt();
     // Kills the program at once (teardown of a failed test).
     void KillProgram();
+    // Sends the signal (SIGTERM: the session ends; SIGKILL: the power goes) and waits for the
+    // process to end; whether it ended within the time limit (else it is killed).
+    bool EndProgram(int signal, int timeoutMs = 20000);
     bool Running();
     // The program's process id, -1 when it is not running (benchmarks read its /proc figures).
     pid_t ProgramPid() const { return m_child; }
@@ -259,6 +265,14 @@ protected:
     bool TablePageShown(const Window& view, GridPage* page = nullptr, int timeoutMs = 15000);
     // The keyboard search bar: the visible dialog that is not the main window (empty when none).
     Window SearchBar();
+    // A name typed where the keyboard goes: the search bar offers it and Enter takes it (on a
+    // chart: the indicator for its pane); whether the bar came and went.
+    bool ChooseByTyping(const std::string& name);
+    // What a chart view draws when it draws itself whole: Up and Down (zoom in, zoom out) in turn,
+    // recorded, until texts beginning with each of `heads` are among what it drew; the last
+    // recording goes to `calls`.
+    bool DrawnWholeWith(const Window& view, const std::vector<std::string>& heads,
+                        std::vector<DrawnCall>& calls);
     // A menu of the frame's menu bar (the button that draws the menu's caption), opened by a
     // click.
     bool OpenMenuBar(const std::string& title);
@@ -290,6 +304,7 @@ protected:
     std::vector<std::string> extraEnvironment;
 
 private:
+    bool m_zoomIn = true;  // DrawnWholeWith's next key
     bool Connect(int timeoutMs);
     // A window manager on the test's X server (GtkWindowManager): started before the program,
     // ended after it; false (with a failure) when it does not take the screen.

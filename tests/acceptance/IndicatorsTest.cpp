@@ -158,22 +158,9 @@ TEST_P(Acceptance, Indicators) {
     ASSERT_TRUE(OpenFirstRowCharts(view));
     Key(keys::F5);
 
-    // What the chart draws when it draws itself whole: Up and Down (zoom in, zoom out) in turn,
-    // recorded, until the texts with `heads` are among what it drew.
-    bool zoomIn = true;
+    // What the chart draws when it draws itself whole.
     auto drawnWith = [&](const std::vector<std::string>& heads, std::vector<DrawnCall>& calls) {
-        return WaitFor(
-            [&] {
-                if (!Record(view)) return false;
-                Key(zoomIn ? keys::Up : keys::Down);
-                zoomIn = !zoomIn;
-                Idle();
-                calls = Recorded();
-                for (const std::string& head : heads)
-                    if (TextsStartingWith(calls, head).empty()) return false;
-                return true;
-            },
-            30000);
+        return DrawnWholeWith(view, heads, calls);
     };
 
     // The shipped indicators: the four moving averages over the candles, the volume pane below.
@@ -196,13 +183,7 @@ TEST_P(Acceptance, Indicators) {
                               volTitle.rect.bottom + 1000, 40);
 
     // MACD typed on the chart: the search bar offers it, Enter puts it into the lower pane.
-    auto choose = [&](const std::string& name) {
-        Type(name);
-        Window bar;
-        if (!WaitFor([&] { return bool(bar = SearchBar()); })) return false;
-        Key(keys::Enter);
-        return WaitFor([&] { return !SearchBar(); });
-    };
+    auto choose = [&](const std::string& name) { return ChooseByTyping(name); };
     ASSERT_TRUE(choose("MACD"));
     ASSERT_TRUE(drawnWith({"DIF=", "DEA=", "MACD=", "MA5="}, calls)) << Summary(calls);
     Png(frame, "kline_macd");

@@ -114,6 +114,31 @@ TEST_F(UiColorTest, SchemeFilesOfGoodAndBadSizes) {
     EXPECT_EQ(c[26], 0x11223344u);
 }
 
+// A damaged scheme file: slots that hold no colour (a set top byte) take their defaults, so that
+// text stays readable on its background; the others keep the file's colours.
+TEST_F(UiColorTest, SlotsThatHoldNoColourTakeTheirDefaults) {
+    std::string bytes = NumberedScheme(256);
+    const std::pair<int, DWORD> damaged[] = {
+        {0, 0xFF000000}, {1, 0x12FFFFFF}, {30, 0xAB123456}, {57, 0x01000000}};
+    for (const auto& [slot, value] : damaged) std::memcpy(bytes.data() + 4 * slot, &value, 4);
+    // The derived slots are set whatever the file holds there.
+    const DWORD junk = 0xFFFFFFFF;
+    std::memcpy(bytes.data() + 4 * 60, &junk, 4);
+    testsupport::WriteBytes(m_uic / "damaged.uic", bytes);
+    Slots c{};
+    EXPECT_EQ(appstate::LoadUIColorCounted("damaged", c.data()), 4);
+    EXPECT_EQ(c[0], kDefaults[0]);
+    EXPECT_EQ(c[1], kDefaults[1]);
+    EXPECT_EQ(c[30], 0xC0C0C0u);
+    EXPECT_EQ(c[57], 0xC0C0C0u);
+    for (int i : {2, 17, 18, 29, 31, 56}) EXPECT_EQ(c[i], 0x010000u + i) << i;
+    ExpectDerivedSlots(c);
+    // A sound scheme counts nothing, and the file is left as it is.
+    testsupport::WriteBytes(m_uic / "sound.uic", NumberedScheme(256));
+    EXPECT_EQ(appstate::LoadUIColorCounted("sound", c.data()), 0);
+    EXPECT_EQ(testsupport::ReadBytes(m_uic / "damaged.uic"), bytes);
+}
+
 TEST_F(UiColorTest, SaveWritesTheFileAndRecordsTheName) {
     Slots c;
     for (int i = 0; i < kUiColorSlots; ++i) c[i] = 0x100 * static_cast<DWORD>(i) + 7;

@@ -48,6 +48,15 @@ TEST_F(GroupFilesTest, ClassListsFollowTheirFixedOrders) {
     EXPECT_EQ(Names(classes), (std::vector<CString>{"talmere", "Talmere指数", "概念指数", "板块", "自选",
                                                     "自定义", "我的类"}));
 
+    // The concept indices' folder, as the base data bring it, is the class the lists always name.
+    MakeClassFolder("概念指数");
+    CGroup::GetClass(classes);
+    EXPECT_EQ(Names(classes), (std::vector<CString>{"talmere", "Talmere指数", "概念", "概念指数", "地区",
+                                                    "行业", "风格", "指数板块", "自定义", "我的类", "自选"}));
+    CGroup::GetClassQuoteTable(classes);
+    EXPECT_EQ(Names(classes), (std::vector<CString>{"talmere", "Talmere指数", "概念指数", "板块", "自选",
+                                                    "自定义", "我的类"}));
+
     CStringArray user;
     WriteBlock("自定义", "成长", "");
     CGroup::GetUserClass(user);

@@ -123,6 +123,29 @@ TEST_F(EvaluatorTest, DivisionByZero) {
     EXPECT_EQ(v[1], m_bars[1].m_fClose / (m_bars[1].m_fOpen - 10));
 }
 
+// A result out of the single-precision range (an overflowing product, inf - inf) is no value for
+// the charts, as DRAWNULL's is; the statements after it still computed with the overflow.
+TEST_F(EvaluatorTest, ResultsBeyondTheNumberRangeAreNoValue) {
+    m_bound.Add("BIG", "99999999999999999999999999999999999999*CLOSE");
+    m_bound.Add("NEG", "0-99999999999999999999999999999999999999*CLOSE");
+    m_bound.Add("NAN", "BIG-BIG");
+    m_bound.Add("BACK", "(BIG>1)*C");
+    m_bound.Add("PLAIN", "C*2");
+    for (const char* name : {"BIG", "NEG", "NAN"}) {
+        SCOPED_TRACE(name);
+        const LineResult r = m_bound.Calc(name);
+        ASSERT_TRUE(r.valid);
+        for (int k = r.first; k < r.end; ++k)
+            EXPECT_EQ(r.values[static_cast<size_t>(k)], formulakit::kNoValue) << k;
+    }
+    const LineResult back = m_bound.Calc("BACK");
+    const LineResult plain = m_bound.Calc("PLAIN");
+    for (size_t k = 0; k < m_bars.size(); ++k) {
+        EXPECT_EQ(back.values[k], m_bars[k].m_fClose) << k;  // an infinity compares as it is
+        EXPECT_EQ(plain.values[k], m_bars[k].m_fClose * 2) << k;
+    }
+}
+
 TEST_F(EvaluatorTest, ErrorCodes) {
     const std::string long511 = "1" + std::string(508, ' ') + "+1";
     const std::string long512 = long511 + " ";

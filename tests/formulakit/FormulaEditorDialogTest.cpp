@@ -9,6 +9,7 @@
 #include "src/formulakit/IndicatorRegistry.h"
 
 #include "platform/controls/ComboBox.h"
+#include "platform/controls/ListBox.h"
 #include "platform/controls/ListCtrl.h"
 #include "platform/controls/MessageBox.h"
 
@@ -49,6 +50,11 @@ TEST(FormulaEditorRules, TestReportTexts) {
         {-12, "'S'", "当前公式: KDJ\r\n'S'不应该包含如!@#$等字符串\r\n"},
         {-13, "Y", "当前公式: KDJ\r\n在Y前又错误的定义一次变量，或者该变量未定义，请检查!!, \r\n"},
         {-14, "Z", "当前公式: KDJ\r\n在Z前定义了错误的变量类型或未定义或者特殊符号，请检查!!, \r\n"},
+        {-15, "1E400", "当前公式: KDJ\r\n1E400超出数值范围(绝对值最大约3.4E38)\r\n"},
+        {-16, "500", "当前公式: KDJ\r\n函数或括号嵌套过深(500层，最多32层)，请把公式拆成几个语句\r\n"},
+        // A long statement is quoted by its beginning, so the verdict stays in sight.
+        {-11, "MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(",
+         "当前公式: KDJ\r\nMA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(M...表达式错误\r\n"},
         {-21, "", "当前公式: KDJ\r\n参数最小值应小于最大值!\r\n"},
         {-22, "", "当前公式: KDJ\r\n缺省值超出范围!\r\n"},
         {-10, "K", "当前公式: KDJ\r\n未知错误\r\n"},
@@ -136,7 +142,7 @@ protected:
         platform::ui::TakeMessageBoxLog();
         // Message boxes are answered at once; the log keeps them.
         platform::ui::SetMessageBoxResponder([](const platform::ui::MessageBoxInfo&) { return IDOK; });
-        g_MyRemoveIndicators();
+        formulatest::StartWithoutUserFormulas();
     }
     void TearDown() override {
         platform::ui::SetMessageBoxResponder(nullptr);
@@ -240,6 +246,12 @@ TEST_F(FormulaEditorDialogTest, NewFormulaIsAddedWithWhatThePagesAndBoxesHold) {
     EXPECT_TRUE(BoxTexts().empty());
     // The typed password does not outlive the dialog.
     EXPECT_TRUE(dlg.m_strPassword.IsEmpty());
+    // 确定 put the formula on disk: a start after a kill reads it back.
+    g_MyInitIndicator();
+    const CIndicator* read = g_MyGetIndicator("TWIN", 0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Lines(*read), (std::vector<std::string>{"MA5:MA(CLOSE,N)", "MA9:MA(CLOSE,M)"}));
+    EXPECT_EQ(Params(*read), (std::vector<std::string>{"N 1 100 5", "M 0 4464 2", "K -3 3 0"}));
 }
 
 TEST_F(FormulaEditorDialogTest, FailedChecksKeepTheDialogOpenAndChangeNothing) {
@@ -467,6 +479,106 @@ TEST_F(FormulaEditorDialogTest, EditModeRefusalsLeaveTheTargetAlone) {
         EXPECT_EQ(target->CheckPassword("secret"), !c.untick);
         EXPECT_EQ(target->m_bPassword, c.untick ? 0 : 1);
     }
+}
+
+// A failed test selects the word the report names where the checker found it (the editor
+// takes the focus, so the user types over it at once); a report whose word stands nowhere at
+// that place puts only the caret there.
+TEST_F(FormulaEditorDialogTest, AFailedTestPutsTheCaretOnTheError) {
+    struct Case {
+        const char* what;
+        const char* source;
+        CPoint anchor;
+        CPoint cursor;
+        const char* png;
+    };
+    const Case cases[] = {
+        {"a call with too few arguments on the second line", "A:C;\r\nb:1+ma(c)", CPoint(4, 1), CPoint(6, 1),
+         "formula_editor_error_caret"},
+        {"an unknown name, typed in lower case", "a:c>qqq", CPoint(4, 0), CPoint(7, 0), nullptr},
+        {"a second colon: the whole statement is named", "A:B:C", CPoint(3, 0), CPoint(3, 0), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFormulaDialog dlg;
+        dlg.SetTarget(0, 2);
+        std::string report;
+        CPoint anchor(-1, -1), cursor(-1, -1);
+        bool focused = false;
+        formuladlg::Script script({
+            [&] { return Ready(dlg); },
+            [&] {
+                ::SetDlgItemText(dlg.m_hWnd, 1007, "NEWF");
+                dlg.Editor()->ReplaceSelText(c.source);
+                dlg.Editor()->SetSelection(0, 0, 0, 0);
+                formuladlg::Click(dlg.m_hWnd, 1328);
+                return true;
+            },
+            [&] {
+                report = formuladlg::Text(dlg.m_hWnd, 6001);
+                anchor = dlg.Editor()->GetAnchorPos();
+                cursor = dlg.Editor()->GetCursorPos();
+                focused = ::GetFocus() == dlg.Editor()->m_hWnd;
+                if (c.png) {
+                    EXPECT_TRUE(hl::SaveWindowPng(dlg.m_hWnd, formuladlg::Png(c.png)));
+                }
+                formuladlg::Click(dlg.m_hWnd, IDCANCEL);
+                return true;
+            },
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(report.rfind("当前公式: NEWF\r\n", 0), 0u) << report;
+        EXPECT_EQ(anchor, c.anchor);
+        EXPECT_EQ(cursor, c.cursor);
+        EXPECT_TRUE(focused);
+    }
+}
+
+// The 公式类型 box dropped down: its list starts with the first group right under its border
+// (no empty band above it) and shows all nine groups, the chosen one marked, without a bar.
+TEST_F(FormulaEditorDialogTest, TheTypeListDropsDownWithEveryGroupFromItsTop) {
+    CFormulaDialog dlg;
+    dlg.SetTarget(0, 7);
+    HWND list = nullptr;
+    RECT window{}, client{}, last{};
+    POINT origin{};
+    int count = 0, selected = -1;
+    formuladlg::Script script({
+        [&] { return Ready(dlg); },
+        [&] {
+            HWND combo = ::GetDlgItem(dlg.m_hWnd, 1054);
+            RECT rc{};
+            ::GetClientRect(combo, &rc);
+            hl::ClickClient(combo, POINT{rc.right - 6, rc.bottom / 2});
+            return true;
+        },
+        [&] {
+            if (!::SendDlgItemMessage(dlg.m_hWnd, 1054, CB_GETDROPPEDSTATE, 0, 0)) return false;
+            for (HWND l = ::FindWindow("ComboLBox", nullptr); l;
+                 l = ::FindWindowEx(nullptr, l, "ComboLBox", nullptr))
+                if (::IsWindowVisible(l)) list = l;
+            if (list) {
+                ::GetWindowRect(list, &window);
+                ::GetClientRect(list, &client);
+                ::ClientToScreen(list, &origin);
+                count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+                selected = static_cast<int>(::SendDlgItemMessage(dlg.m_hWnd, 1054, CB_GETCURSEL, 0, 0));
+                ::SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(count - 1),
+                              reinterpret_cast<LPARAM>(&last));
+                EXPECT_TRUE(hl::SaveWindowPng(list, formuladlg::Png("formula_type_list")));
+            }
+            ::SendDlgItemMessage(dlg.m_hWnd, 1054, CB_SHOWDROPDOWN, FALSE, 0);
+            formuladlg::Click(dlg.m_hWnd, IDCANCEL);
+            return true;
+        },
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(count, 9);
+    EXPECT_EQ(selected, 7);
+    EXPECT_EQ(origin.y - window.top, 1) << "the list's first row starts under its one-pixel border";
+    EXPECT_LE(last.bottom, client.bottom) << "every group shows without scrolling";
+    EXPECT_EQ(client.right - client.left, window.right - window.left - 2) << "no scroll bar";
 }
 
 TEST_F(FormulaEditorDialogTest, InsertFunctionPutsThePickedNameAtTheCaret) {

@@ -48,10 +48,9 @@ protected:
         platform::ui::InputMouseMove(POINT{1900, 1060});
         if (g_MyFunsMng.GetCount() == 0) g_MyFunsMng.LoadFun();
         formulatest::InstallTokenizer();
-        formulatest::WriteConfigKeys();
         testsupport::InstallSkinImages();
         platform::ui::TakeMessageBoxLog();
-        g_MyRemoveIndicators();
+        formulatest::StartWithoutUserFormulas();
         for (CIndicator* ind : {
                  ManagedFormula("MACD", "平滑", 0, 1, 1),
                  ManagedFormula("KDJ", "随机", 0, 2, 0, 1, "k"),
@@ -447,6 +446,11 @@ TEST_F(FormulaManagerTest, DeleteRemovesOneFormulaAfterConfirmation) {
     dlg.OnDelete();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(g_MyIndicatorArray.GetSize(), 9);
+    // The delete reached the user file at once: a start now reads the others, not SELU.
+    dlg.DestroyWindow();
+    g_MyInitIndicator();
+    EXPECT_EQ(g_MyGetIndicator("SELU", 1), nullptr);
+    EXPECT_NE(g_MyGetIndicator("KDJ", 0), nullptr);
 }
 
 // A formula the editor accepts and a confirmed deletion are in the user file at once, not only
@@ -553,6 +557,11 @@ TEST_F(FormulaManagerTest, ExportedFormulaImportsBackOnce) {
     dlg.OnExportFormula();
     EXPECT_TRUE(Boxes().empty());
     EXPECT_EQ(g_MyIndicatorArray.GetSize(), 11);
+    // The import reached the user file at once: a start now reads the imported formula.
+    dlg.DestroyWindow();
+    g_MyInitIndicator();
+    ASSERT_NE(g_MyGetIndicator("SELU", 1), nullptr);
+    EXPECT_EQ(std::string(g_MyGetIndicator("SELU", 1)->m_strDesc.GetString()), "用户条件");
 }
 
 // The import dialog lists what the export writes: a name typed without extension is saved with

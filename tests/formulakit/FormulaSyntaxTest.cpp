@@ -75,6 +75,12 @@ TEST_F(FormulaSyntaxTest, AcceptedStatements) {
         {"DRAWTEXT(C>O,L,\"UP\")", {{"", "DRAWTEXT(C>O,L,\"UP\")", 1, -1, 1}}},
         {"STRCAT(\"A\",\"B\")", {{"", "STRCAT(\"A\",\"B\")", 1, -1, 1}}},
         {"{note}A:C", {{"A", "C", 1, -1, 1}}},  // a note before the name is not part of it
+        // As deep as the checker takes.
+        {"A:((((((((((((((((((((((((((((((((C))))))))))))))))))))))))))))))))",
+         {{"A", "((((((((((((((((((((((((((((((((C))))))))))))))))))))))))))))))))", 1, -1, 1}}},
+        // Inside the number range: accepted, though the product may overflow (no value then).
+        {"Z:99999999999999999999999999999999999999*CLOSE;",
+         {{"Z", "99999999999999999999999999999999999999*CLOSE", 1, -1, 1}}},
         {"-C", {{"", "-C", 1, -1, 1}}},
         {"NOT(C>O)", {{"", "NOT(C>O)", 1, -1, 1}}},
         {"涨:C>O", {{"涨", "C>O", 1, -1, 1}}},
@@ -112,6 +118,14 @@ TEST_F(FormulaSyntaxTest, ErrorsWithPositions) {
         size_t itemsBefore;
     };
     const std::string longComment = "C{" + std::string(300, 'x') + "}";
+    // MA(MA(...CLOSE,2)...,2), `depth` calls deep.
+    auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "MA(";
+        text += "CLOSE";
+        for (int i = 0; i < depth; ++i) text += ",2)";
+        return text;
+    };
     const Case cases[] = {
         {"", SYN_EMPTY, "", -1, 0},
         {" ;;\r\n", SYN_EMPTY, "", -1, 0},
@@ -136,6 +150,15 @@ TEST_F(FormulaSyntaxTest, ErrorsWithPositions) {
          std::string(300, '1') + "+" + std::string(300, '1'), 2, 0},
         // A line attribute before the ":" of an output line.
         {"A COLORRED:C", SYN_SYNTAX, "A COLORRED:C", 2, 0},
+        // Constants beyond the single-precision range the formulas compute in; a statement that
+        // is wrong otherwise says that first.
+        {"X1:1E400;", SYN_NUMBER_RANGE, "1E400", 3, 0},
+        {"A:C;X:-1E39*C", SYN_NUMBER_RANGE, "1E39", 7, 1},
+        {"X:1E39*MA(C)", SYN_BAD_ARGUMENTS, "MA", 7, 0},
+        // Nesting deeper than the checker takes: the depth reached, at the first parenthesis
+        // too many; said before the text's length.
+        {"DEEP:" + nested(500), SYN_TOO_DEEP, "500", 5 + 32 * 3 + 2, 0},
+        {"A:(((" + std::string(30, '(') + "C" + std::string(33, ')'), SYN_TOO_DEEP, "33", 2 + 32, 0},
         // An indicator outside a call is named by one of its lines.
         {"X:KDJ", SYN_UNKNOWN_NAME, "KDJ", 2, 0},
         {"A:C;X:KDJ+1", SYN_UNKNOWN_NAME, "KDJ", 6, 1},

@@ -3,6 +3,7 @@
 // (name, expression) pairs, evaluation of one statement with its error code, and files of the
 // program folder.
 
+#include "src/appstate/GlobalState.h"
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
 
@@ -206,6 +207,17 @@ inline void WriteProgramFile(const CString& windowsPath, std::string_view bytes)
 inline void WriteConfigKeys() {
     WriteProgramFile(CString(testsupport::ProgramFolder().string().c_str()) + "/config_keys.ini",
                      "[formulakit]\nIndicatorFileKey=tkw5803\n");
+}
+
+// The program's start as the formula dialogs find it: the keys file, an empty user formula
+// folder and the registry loaded from it (no user formulas yet), so that a confirmed change is
+// written to the user file as the program writes it.
+inline void StartWithoutUserFormulas() {
+    WriteConfigKeys();
+    const std::filesystem::path folder = Native(CString(g_MyExePath) + "defineuser\\indi");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    g_MyInitIndicator();
 }
 
 // Float tables compare exactly over a range of bars.

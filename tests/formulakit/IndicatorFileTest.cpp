@@ -10,7 +10,10 @@
 #include "src/appstate/GlobalState.h"
 #include "src/basekit/Crypto.h"
 
+#include "platform/controls/ControlBase.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/core/File.h"
+#include "platform/core/Path.h"
 
 #include <sys/stat.h>
 
@@ -434,17 +437,95 @@ TEST_F(IndicatorFileTest, DamagedFilesStopOnlyThemselves) {
     EXPECT_EQ(m_messages[0], "非法指标文件，请更新最新版本!");
     // The user file after the damaged one is still read.
     EXPECT_EQ(RegistryKeys(), (std::vector<std::string>{"MINE0", "SYS0"}));
+}
 
-    // A bad marker in the user file: it is reported, kept, and never overwritten.
-    std::string badUser = FileBody({mine.get()}, 1);
-    badUser[4] = 'X';
-    WriteProgramFile(g_MyGetFilePath(FILE_UINDI), badUser);
-    g_MyInitIndicator();
-    EXPECT_EQ(GetUserFileState(), UserFileState::Damaged);
-    EXPECT_EQ(g_MyGetIndicator("MINE", 0), nullptr);
+// What the user is told of a damaged or unreadable user file, and where the file went.
+struct AsideCase {
+    const char* what;
+    std::string bytes;
+};
+
+TEST_F(IndicatorFileTest, ADamagedUserFileIsKeptAsideAndTheNewWorkSavedInAFreshOne) {
+    std::unique_ptr<CIndicator> mine(NewIndicator("MINE", {{"X", "2"}}));
+    std::string badMarker = FileBody({mine.get()}, 1);
+    badMarker[4] = 'X';
+    std::string cipherDamaged = Contain(FileBody({mine.get()}, 1));
+    cipherDamaged[cipherDamaged.size() - 3] ^= 0x5A;
+    std::string random(20000, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const std::vector<AsideCase> cases = {
+        {"bad marker", badMarker}, {"damaged cipher text", cipherDamaged}, {"random bytes", random}};
+    const CString user = g_MyGetFilePath(FILE_UINDI);
+    for (size_t n = 0; n < cases.size(); ++n) {
+        SCOPED_TRACE(cases[n].what);
+        const CString aside = n == 0 ? user + ".bak" : user + ".bak" + CString(std::to_string(n + 1).c_str());
+        WriteProgramFile(user, cases[n].bytes);
+        m_messages.clear();
+        g_MyInitIndicator();
+        // The system's own words stay; the message names the file and where it was kept.
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].rfind("非法指标文件，请更新最新版本!", 0), 0u) << m_messages[0];
+        EXPECT_NE(m_messages[0].find(platform::ShownPath(user.GetString())), std::string::npos)
+            << m_messages[0];
+        EXPECT_NE(m_messages[0].find(platform::ShownPath(aside.GetString()) + "，"), std::string::npos)
+            << m_messages[0];
+        // The damaged file is whole under its new name (an earlier one is never replaced), and
+        // the formulas written now reach a fresh file.
+        EXPECT_EQ(testsupport::ReadBytes(Native(aside)), cases[n].bytes);
+        EXPECT_FALSE(std::filesystem::exists(Native(user)));
+        EXPECT_EQ(GetUserFileState(), UserFileState::Absent);
+        g_MyAddIndicator(NewIndicator("NEW", {{"X", "3"}}));
+        EXPECT_TRUE(SaveUserIndicators().saved);
+        m_messages.clear();
+        g_MyInitIndicator();
+        EXPECT_TRUE(m_messages.empty());
+        EXPECT_EQ(RegistryKeys(), (std::vector<std::string>{"NEW0"}));
+    }
+}
+
+TEST_F(IndicatorFileTest, AnUnreadableUserFileIsNamedKeptAsideAndTheNewWorkSaved) {
+    std::unique_ptr<CIndicator> mine(NewIndicator("MINE", {{"X", "2"}}));
+    const std::string good = Contain(FileBody({mine.get()}, 1));
+    const CString user = g_MyGetFilePath(FILE_UINDI);
+    WriteProgramFile(user, good);
+    std::filesystem::permissions(Native(user), std::filesystem::perms::none);
+    {
+        const testsupport::WithoutFileOverride asUser;
+        g_MyInitIndicator();
+    }
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_NE(m_messages[0].find("无法打开用户公式文件 " + platform::ShownPath(user.GetString())),
+              std::string::npos)
+        << m_messages[0];
+    EXPECT_NE(m_messages[0].find(platform::ShownPath((user + ".bak").GetString())), std::string::npos)
+        << m_messages[0];
+    // Kept with its bits: whoever restores the permissions finds the formulas in it.
+    std::filesystem::permissions(Native(user + ".bak"), std::filesystem::perms::owner_read);
+    EXPECT_EQ(testsupport::ReadBytes(Native(user + ".bak")), good);
     g_MyAddIndicator(NewIndicator("NEW", {{"X", "3"}}));
-    g_MySaveIndicator();
-    EXPECT_EQ(testsupport::ReadBytes(Native(g_MyGetFilePath(FILE_UINDI))), badUser);
+    EXPECT_TRUE(SaveUserIndicators().saved);
+    g_MyInitIndicator();
+    EXPECT_EQ(RegistryKeys(), (std::vector<std::string>{"NEW0"}));
+}
+
+TEST_F(IndicatorFileTest, ASaveThatCannotWriteTellsWhichFileAndWhy) {
+    g_MyInitIndicator();
+    ASSERT_EQ(GetUserFileState(), UserFileState::Absent);
+    // A folder where the file should be: it cannot be replaced.
+    const CString user = g_MyGetFilePath(FILE_UINDI);
+    std::filesystem::create_directories(Native(user));
+    g_MyAddIndicator(NewIndicator("NEW", {{"X", "3"}}));
+    const platform::ui::ScopedMessageBoxResponder answer(
+        [](const platform::ui::MessageBoxInfo&) { return IDOK; });
+    platform::ui::TakeMessageBoxLog();
+    EXPECT_FALSE(SaveUserIndicatorsOrSay(nullptr));
+    const auto boxes = platform::ui::TakeMessageBoxLog();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(platform::ShownPath(user.GetString())), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("拒绝访问"), std::string::npos) << boxes[0].text;
+    std::filesystem::remove(Native(user));
+    EXPECT_TRUE(SaveUserIndicatorsOrSay(nullptr));
+    EXPECT_TRUE(platform::ui::TakeMessageBoxLog().empty());
 }
 
 TEST_F(IndicatorFileTest, CountBeyondTheRecordsEndsWithTheData) {

@@ -1,6 +1,7 @@
 // Colour scheme files ("defineuser\uic\<name>.uic", 64 little-endian colours) as the terminal
-// loads them: the file's bytes fill the slots they cover and nothing past the array, the rest
-// keep what they held, and the derived slots are set.
+// loads them: the file's colours fill the slots they cover (a slot holding no colour takes its
+// default) and nothing past the array, the rest keep what they held, and the derived slots are
+// set.
 //
 // Input: the file's bytes.
 
@@ -30,10 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DWORD* colours = slots.data() + 1;
     g_MyLoadUIColor("fuzz", colours);
     fuzz::Require(slots.front() == kMark && slots.back() == kMark, "nothing is written past the scheme");
-    // Slots 58 on are derived after the file is read.
+    // Slots 58 on are derived after the file is read. A whole slot holding no colour (a set top
+    // byte) takes its default instead of the file's bytes.
     const size_t taken = std::min<size_t>(size, kUiColorFileBytes);
-    fuzz::Require(std::memcmp(colours, data, std::min<size_t>(taken, 58 * 4)) == 0,
-                  "the file's bytes fill the slots they cover");
+    for (size_t slot = 0; slot < std::min<size_t>(taken / 4, 58); ++slot) {
+        DWORD stored = 0;
+        std::memcpy(&stored, data + 4 * slot, 4);
+        if ((stored & 0xFF000000u) == 0)
+            fuzz::Require(colours[slot] == stored, "the file's colours fill the slots they cover");
+        else
+            fuzz::Require((colours[slot] & 0xFF000000u) == 0, "a slot holding no colour takes a colour");
+    }
+    if (taken % 4 != 0 && taken / 4 < 58)
+        fuzz::Require(std::memcmp(reinterpret_cast<const unsigned char*>(colours + taken / 4),
+                                  data + taken / 4 * 4, taken % 4) == 0,
+                      "a slot the file covers in part takes the bytes it has");
     for (size_t slot = (taken + 3) / 4; slot < 58; ++slot)
         fuzz::Require(colours[slot] == kMark, "slots past the file keep what they held");
     fuzz::Require(colours[58] == 55 && colours[62] == colours[18] && colours[63] == colours[17],

@@ -2,6 +2,7 @@
 // filling, the one-minute series and the overlays it holds.
 #include "src/intradaychart/OLQuotes.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/stockdb/Stock.h"
@@ -114,6 +115,28 @@ TEST_F(IntradayModelTest, SettingsAndOverlaysComeBackInOrderAsUserOverlays) {
     EXPECT_EQ(g_MyMultiDaysType, 30203);
     ASSERT_EQ(Overlays(*again), (std::vector<LONG>{600003, kIndustry, 1399001}));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(again->m_RefStocks.GetRefStocksByIndex(i)->m_nKind, REF_STOCK_USER);
+}
+
+// What a person changes on the chart reaches the settings file at once, not when the chart goes
+// (a kill right after loses nothing); reading the file at the start writes nothing over it.
+TEST_F(IntradayModelTest, APersonsChangesReachTheSettingsAtOnce) {
+    CWinApp app;
+    g_MyWinApp = &app;
+    WriteSettings({{"ChartType", 5}, {"BASEPRICETYPE", 1}, {"AXISTYPE", 1}});
+    auto chart = OwnerChart();
+    chart->Init();
+    const CINIOperater ini(intraday::SettingsFilePath());
+    EXPECT_EQ(ini.GetInt("OLQuotes", "ChartType", 0), 5);
+    EXPECT_EQ(ini.GetInt("OLQuotes", "BASEPRICETYPE", 0), 1);
+    EXPECT_EQ(ini.GetInt("OLQuotes", "AXISTYPE", 0), 1);
+    chart->SetStockID(kStock);
+    EXPECT_EQ(chart->OnCmdMsg(appstate::kCmdAuctionChart), 1);
+    EXPECT_EQ(ini.GetInt("OLQuotes", "BIDCHART", 0), 1);
+    EXPECT_EQ(chart->OnCmdMsg(appstate::kCmdPriceLimitAxis), 1);
+    EXPECT_EQ(ini.GetInt("OLQuotes", "AXISTYPE", 1), 0);
+    chart->set_DataType(2);
+    EXPECT_EQ(ini.GetInt("OLQuotes", "ChartType", 0), 2);
+    EXPECT_EQ(ini.GetInt("OLQuotes", "BASEPRICETYPE", 0), 1);
 }
 
 TEST_F(IntradayModelTest, AChartThatDoesNotOwnTheSettingsNeitherReadsNorWrites) {

@@ -5,6 +5,7 @@
 
 #include "ChildViewCommandsFakes.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
 #include "src/basekit/MsgCenter.h"
@@ -696,28 +697,41 @@ protected:
     uint16_t port = 0;
 };
 
-TEST_F(ChildViewConnectionTest, FourAttemptsThenTheFifthTickGivesUp) {
+TEST_F(ChildViewConnectionTest, FourQuickAttemptsThenFurtherApartUntilThePersonStops) {
     Session().m_bAutoConnect = 1;
     view->OnTimer(CMyChildView::kReconnectTimer);  // connected: nothing to see
     EXPECT_TRUE(Texts().empty());
     DropServer();
-    for (int attempt = 1; attempt <= 4; ++attempt) {
-        SCOPED_TRACE(attempt);
+    auto attempt = [](int n) { return "尝试连接行情服务器(" + std::to_string(n) + ")..."; };
+    auto waiting = [](int seconds, int tried) {
+        return std::string(kBroken) + "，" + std::to_string(seconds) + "秒后再次连接行情服务器(已尝试" +
+               std::to_string(tried) + "次)";
+    };
+    // One attempt on each of the first five ticks; then the gaps double: 12 s, 24 s, ...
+    struct Tick {
+        std::string text;
+        bool attempts;
+    };
+    const std::vector<Tick> ticks = {
+        {attempt(1), true},      {attempt(2), true},     {attempt(3), true}, {attempt(4), true},
+        {attempt(5), true},      {waiting(6, 5), false}, {attempt(6), true}, {waiting(18, 6), false},
+        {waiting(12, 6), false}, {waiting(6, 6), false}, {attempt(7), true}, {waiting(42, 7), false},
+    };
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        SCOPED_TRACE(i + 1);
         const unsigned before = Session().ConnectAttempts();
         view->OnTimer(CMyChildView::kReconnectTimer);
-        EXPECT_EQ(Texts(),
-                  (std::vector<std::string>{"尝试连接行情服务器(" + std::to_string(attempt) + ")..."}));
-        EXPECT_EQ(Session().ConnectAttempts(), before + 1);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{ticks[i].text}));
+        EXPECT_EQ(Session().ConnectAttempts(), before + (ticks[i].attempts ? 1u : 0u));
         ASSERT_TRUE(Settled());
         EXPECT_EQ(Session().m_bConnected, 0);  // refused
+        EXPECT_EQ(Session().m_bAutoConnect, 1);
     }
+    // Only the person ends it (系统 → 断开行情主站).
+    view->SendMessage(WM_COMMAND, appstate::kCmdDisconnectQuotes, 0);
     const unsigned attempts = Session().ConnectAttempts();
-    view->OnTimer(CMyChildView::kReconnectTimer);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"尝试连接行情服务器(5)...", kBroken, kBroken}));
-    EXPECT_EQ(Session().m_bAutoConnect, 0);
-    EXPECT_EQ(Session().m_nReconnectCount, 0);
-    view->OnTimer(CMyChildView::kReconnectTimer);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{kBroken}));
+    for (int tick = 0; tick < 8; ++tick) view->OnTimer(CMyChildView::kReconnectTimer);
+    EXPECT_EQ(Texts(), std::vector<std::string>(8, kBroken));
     EXPECT_EQ(Session().ConnectAttempts(), attempts);
 }
 

@@ -324,6 +324,43 @@ TEST_F(ProgramFrameTest, TheDrawingToolBarFloatsHiddenAndDrawsOnTheKLineChart) {
     EXPECT_GT(TitlePicturePixels(), 100);
     EXPECT_TRUE(hl::SaveWindowPng(
         floating->m_hWnd, (testsupport::PictureFolder() / "program_frame_drawing_tool_bar.png").string()));
+    // Its small caption names it whole: as much title ink as a roomy tool window of the same
+    // title shows (an end ellipsis leaves three dots).
+    CString title;
+    floating->GetWindowText(title);
+    EXPECT_EQ(std::string(title.GetString()), "画线工具");
+    CRect floatingRect;
+    floating->GetWindowRect(&floatingRect);
+    CWnd roomyWnd;
+    ASSERT_TRUE(roomyWnd.CreateEx(WS_EX_TOOLWINDOW, nullptr, title,
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 100, 100, 400, 80, nullptr,
+                                  nullptr));
+    const HWND roomy = roomyWnd.m_hWnd;
+    roomyWnd.RedrawWindow(nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    hl::PumpPending();
+    hl::PumpPending();
+    // Pixels of the caption band, before the close button, that differ from the band's colour.
+    auto titleInk = [](HWND w, int width) {
+        RECT client{};
+        ::GetClientRect(w, &client);
+        POINT origin{0, 0};
+        ::ClientToScreen(w, &origin);
+        RECT window{};
+        ::GetWindowRect(w, &window);
+        const int left = window.left - origin.x, top = window.top - origin.y;  // negative: non-client
+        const int border = 3, caption = ::GetSystemMetrics(SM_CYSMCAPTION);
+        const COLORREF band = hl::ClientPixel(w, POINT{left + border, top + border});
+        int ink = 0;
+        for (int y = top + border; y < top + border + caption - 1; ++y)
+            for (int x = left + border + 1; x < left + width - border - caption; ++x)
+                ink += hl::ClientPixel(w, POINT{x, y}) != band;
+        return ink;
+    };
+    const int shown = titleInk(floating->m_hWnd, floatingRect.Width());
+    const int whole = titleInk(roomy, 400);
+    EXPECT_GT(whole, 40);
+    EXPECT_GE(shown * 10, whole * 9) << shown << " of " << whole;
+    roomyWnd.DestroyWindow();
 
     // Again: the bar goes and drawing is off.
     Command(30013);

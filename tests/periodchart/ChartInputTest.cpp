@@ -362,6 +362,57 @@ TEST_F(ChartInputTest, AFullRedrawReplaysThePointerSoTheReadOutsFollowTheNewBars
     EXPECT_TRUE(page.calls.empty());
 }
 
+// A new stock's bars tell the page their newest bar, and keep telling it with every push,
+// until the user points at them: a pointer left over the chart from the previous stock points
+// at nothing of the new one (the chip distribution must not show that stock's pointed day).
+TEST_F(ChartInputTest, ANewStocksChipFollowsItsNewestBarUntilThePointerMoves) {
+    Window(200, 80, 200);
+    chart->m_pHostPage = &page;
+    const CPoint pt(chart->Pos2X(150), P(0)->m_rect.CenterPoint().y);
+    CPoint screen = pt;
+    m_host.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    chart->MouseMove(pt);
+    ASSERT_EQ(page.calls.back().rfind("cost 150", 0), 0u);
+
+    // Another stock under the pointer that stayed where it was.
+    chart->SetStockID(kStockSz);
+    page.calls.clear();
+    LoadDays(120, 20);
+    ASSERT_EQ(chart->m_nCount, 120);
+    ASSERT_FALSE(page.calls.empty());
+    EXPECT_EQ(page.calls.back(), "cost 119 0");
+    for (const std::string& call : page.calls) {
+        if (call.rfind("cost ", 0) == 0) {
+            EXPECT_EQ(call, "cost 119 0");
+        }
+    }
+    // A push: still the newest bar.
+    page.calls.clear();
+    const std::string push = periodtest::PeriodBody(
+        kStockSz, 1, 1, 121, 120, {periodtest::Flat(static_cast<uint32_t>(Weekdays(121).back()), 20.5f)});
+    ASSERT_TRUE(chart->TakePeriodReply(push.data(), push.size(), 1));
+    ASSERT_EQ(chart->m_nCount, 121);
+    ASSERT_FALSE(page.calls.empty());
+    EXPECT_EQ(page.calls.back(), "cost 120 0");
+
+    // Once the user points at a bar, the chip follows the pointer, pushes included.
+    const CPoint on(chart->Pos2X(100), pt.y);
+    screen = on;
+    m_host.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    chart->MouseMove(on);
+    EXPECT_EQ(page.calls.back().rfind("cost 100", 0), 0u);
+    page.calls.clear();
+    const std::string next = periodtest::PeriodBody(
+        kStockSz, 1, 1, 122, 121, {periodtest::Flat(static_cast<uint32_t>(Weekdays(122).back()), 20.6f)});
+    ASSERT_TRUE(chart->TakePeriodReply(next.data(), next.size(), 1));
+    ASSERT_FALSE(page.calls.empty());
+    EXPECT_EQ(page.calls.back().rfind("cost " + std::to_string(chart->X2Pos(on.x)), 0), 0u)
+        << page.calls.back();
+    EXPECT_NE(page.calls.back(), "cost 121 0");
+}
+
 TEST_F(ChartInputTest, InALayoutTheHostHearsOnlyTheChipNotifications) {
     // A chart in a custom layout has a host for its chip panes: it hears of the pointer, of
     // rebuilt panes and of size changes, and of nothing else the main quote page would get.

@@ -2,10 +2,34 @@
 // sub-pane zoom), their layout with the split bars, and the module's coordinates.
 #include "ChartFixture.h"
 
+#include "src/appstate/CommandIds.h"
+
 namespace charttest {
 namespace {
 
 using Panes = std::vector<std::string>;
+
+// What a person changes reaches the settings file at once, not when the chart goes: a kill
+// right after loses nothing.
+TEST_F(ChartTest, APersonsChangesReachTheSettingsAtOnce) {
+    chart->Size(CRect(0, 0, 600, 420));
+    chart->m_bSettingsRead = 1;  // as init leaves a chart that read its file
+    chart->CreateChart();
+    ASSERT_EQ(Names(), (Panes{"MA", "VOL", "MACD"}));
+    chart->m_nSelChart = 2;
+    ASSERT_EQ(chart->Input("KDJ"), 1);
+    EXPECT_EQ(std::string(Ini().GetString("HisQuotes", "Chart3", "").GetString()), "KDJ");
+    chart->OnCmdMsg(appstate::kCmdAxisFirst + 2);
+    EXPECT_EQ(Ini().GetInt("HisQuotes", "AxisType", 0), 2);
+    chart->OnCmdMsg(appstate::kCmdPaneCountFirst + 1);
+    EXPECT_EQ(Ini().GetInt("HisQuotes", "ChartNum", 0), 2);
+    EXPECT_EQ(PaneCount(), 2);
+    // A chart that never read its file writes nothing over the user's.
+    std::filesystem::remove(testsupport::ProgramFolder() / "config_HisQuotes.ini");
+    chart->m_bSettingsRead = 0;
+    chart->OnCmdMsg(appstate::kCmdAxisFirst + 1);
+    EXPECT_FALSE(std::filesystem::exists(testsupport::ProgramFolder() / "config_HisQuotes.ini"));
+}
 
 TEST_F(ChartTest, PanesRoundTripThroughTheSettings) {
     chart->Size(CRect(0, 0, 600, 420));

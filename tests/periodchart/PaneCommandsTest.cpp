@@ -9,6 +9,8 @@
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/formulakit/SetParamDlg.h"
 
+#include "tests/support/TestSupport.h"
+
 #include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/TreeCtrl.h"
@@ -21,6 +23,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,6 +120,13 @@ class PaneCommandsTest : public PaneTest {
 protected:
     void SetUp() override {
         PaneTest::SetUp();
+        // The program's start: its keys, its formula folder and the user's formulas (none) read,
+        // so that a formula confirmed from a pane is written as the program writes it.
+        testsupport::InstallConfigKeys();
+        const std::filesystem::path formulas = testsupport::ProgramFolder() / "defineuser" / "indi";
+        std::filesystem::remove_all(formulas);
+        std::filesystem::create_directories(formulas);
+        g_MyInitIndicator();
         platform::ui::TakeMessageBoxLog();
         responder = std::make_unique<platform::ui::ScopedMessageBoxResponder>(
             [](const platform::ui::MessageBoxInfo&) { return IDOK; });
@@ -417,6 +427,10 @@ TEST_F(PaneCommandsTest, FormulaBehindItsPassword) {
     EXPECT_EQ(script.calls, std::vector<std::string>{"formula"});
     EXPECT_TRUE(script.formulaResources);
     EXPECT_EQ(open->OnCmdMsg(12345), 0) << "not a pane command";
+    // The formula saved from the pane reached the disk at once: a start now reads it.
+    g_MyInitIndicator();
+    ASSERT_NE(g_MyGetIndicator("VOL", 0), nullptr);
+    EXPECT_EQ(std::string(g_MyGetIndicator("VOL", 0)->m_strDesc.GetString()), "新公式");
 }
 
 TEST_F(PaneCommandsTest, MenuItemsOfThePane) {

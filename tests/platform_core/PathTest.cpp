@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <sys/resource.h>
@@ -272,6 +273,28 @@ TEST(PathHelpers, FoldersAndTemporaryNames) {
     ASSERT_GT(n, 1u);
     EXPECT_EQ(temp[n - 1], '\\');
     EXPECT_EQ(GetTempPath(1, temp), n + 1);
+}
+
+// A damaged file set aside keeps its bytes under the first free ".bak" name; an earlier copy is
+// never replaced. The names shown to a person use '/' but keep a trail byte that is '\\'.
+TEST(PathHelpers, FilesAreSetAsideWithoutReplacingEarlierCopies) {
+    const fs::path dir = testsupport::MakeTempDir("aside");
+    const std::string file = Win(dir) + "\\用户.dat";
+    for (int round = 1; round <= 3; ++round) {
+        testsupport::WriteBytes(dir / U8(u8"用户.dat"), "damaged " + std::to_string(round));
+        const std::optional<std::string> kept = platform::KeepFileAside(file.c_str());
+        ASSERT_TRUE(kept.has_value());
+        EXPECT_EQ(*kept, file + (round == 1 ? ".bak" : ".bak" + std::to_string(round)));
+        EXPECT_FALSE(fs::exists(dir / U8(u8"用户.dat")));
+    }
+    EXPECT_EQ(testsupport::ReadBytes(dir / U8(u8"用户.dat.bak")), "damaged 1");
+    EXPECT_EQ(testsupport::ReadBytes(dir / U8(u8"用户.dat.bak3")), "damaged 3");
+    EXPECT_FALSE(platform::KeepFileAside((Win(dir) + "\\missing.dat").c_str()).has_value());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    EXPECT_EQ(platform::ShownPath("\\tmp\\x\\a.dat"), "/tmp/x/a.dat");
+    // "\x81\x5C" is one character whose trail byte is '\\'.
+    EXPECT_EQ(platform::ShownPath("\\d\\\x81\x5C\\f"), "/d/\x81\x5C/f");
 }
 
 TEST(PathHelpers, FullPathNamesStartAtTheProgramFolder) {

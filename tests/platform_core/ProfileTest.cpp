@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -400,6 +401,29 @@ TEST_F(ProfileTest, ConcurrentWritersLoseNoKey) {
     // No temporary file is left beside the profile.
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
+}
+
+// Damaged profiles: lines no writer of text makes (control bytes, broken double-byte characters)
+// are dropped and the rest kept as they were; a sound text is left alone.
+TEST(ProfileDamage, TheSoundLinesOfADamagedTextAreKept) {
+    EXPECT_EQ(platform::SoundProfileLines(kSample), std::nullopt);
+    EXPECT_EQ(platform::SoundProfileLines(""), std::nullopt);
+    struct Case {
+        std::string text;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {Lit("\x01\x02\xff\x00garbage\n[基本配置]\r\nIP=1.2.3.4\r\n"), "[基本配置]\r\nIP=1.2.3.4\r\n"},
+        {Lit("[A]\nk=v\n\x81\n[B]\nx=\xb0\xa1\n"), "[A]\nk=v\n[B]\nx=\xb0\xa1\n"},
+        {Lit("[A]\r\nk=v\r\nbroken\x1b[0m"), "[A]\r\nk=v\r\n"},
+        {Lit("[A]\nk=v\x00v\nend=1"), "[A]\nend=1\r\n"},
+        {Lit("\x80\x80\x80"), ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> kept = platform::SoundProfileLines(c.text);
+        ASSERT_TRUE(kept.has_value()) << c.text;
+        EXPECT_EQ(*kept, c.kept) << c.text;
+    }
 }
 
 }  // namespace

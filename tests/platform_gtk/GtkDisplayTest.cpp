@@ -600,9 +600,11 @@ TEST_F(GtkDisplayTest, WindowIconAndImageCursorsComeFromOurImages) {
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(gdk_pixbuf_get_width(shown), 16);
 
-    // The pointer over the window, then a cursor of ours.
+    // The pointer over the window, then a cursor of ours. The cursor goes to the window the
+    // pointer is known to be over, so the move must have arrived first: a loaded X server can
+    // take longer than any fixed pause.
     FakeMove(POINT{300, 250});
-    PumpFor(50);
+    ASSERT_TRUE(PumpUntil([&] { return uitest::Log::Get().Count(top, WM_MOUSEMOVE) >= 1; }));
     HCURSOR cursor = SolidIcon(FALSE, RGB(0, 0, 255), 3, 5);
     SetCursor(cursor);
     CursorImage shape;

@@ -49,6 +49,41 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
+// A program makes many top-level windows hidden ahead of showing them (pop-ups, floating bars) and
+// sizes them before they are shown; their pixels come into being only when needed, which must not
+// change what is drawn: shown, a window is painted whole at its size of then, and drawing on a
+// window that was never shown keeps what was drawn.
+TEST_F(PaintTest, AHiddenTopLevelWindowIsDrawnWholeOnceShownAndKeepsWhatWasDrawnOnItBefore) {
+    SolidWnd sized("sized", kBlue);
+    ASSERT_TRUE(sized.CreateEx(0, nullptr, "s", WS_POPUP, 10, 10, 100, 80, nullptr, nullptr));
+    sized.MoveWindow(20, 30, 400, 300, FALSE);
+    sized.ShowWindow(SW_SHOW);
+    PumpFor([&] { return sized.paints > 0; });
+    Drain();
+    EXPECT_EQ(hl::ClientPixel(sized.GetSafeHwnd(), POINT{0, 79}), kBlue);
+    EXPECT_EQ(hl::ClientPixel(sized.GetSafeHwnd(), POINT{399, 299}), kBlue);  // past the first size
+    std::string path = (testsupport::MakeTempDir("png") / "sized.png").string();
+    ASSERT_TRUE(hl::SaveWindowPng(sized.GetSafeHwnd(), path));
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(png), 400);
+    EXPECT_EQ(cairo_image_surface_get_height(png), 300);
+    cairo_surface_destroy(png);
+    sized.DestroyWindow();
+
+    SolidWnd hidden("hidden", kBlue);
+    ASSERT_TRUE(hidden.CreateEx(0, nullptr, "h", WS_POPUP, 10, 10, 120, 90, nullptr, nullptr));
+    {
+        CClientDC dc(&hidden);
+        ASSERT_TRUE(dc.GetSafeHdc());
+        dc.FillSolidRect(CRect(0, 0, 60, 45), kGreen);
+    }
+    EXPECT_EQ(hidden.paints, 0);
+    EXPECT_EQ(hl::ClientPixel(hidden.GetSafeHwnd(), POINT{59, 44}), kGreen);
+    EXPECT_EQ(hl::ClientPixel(hidden.GetSafeHwnd(), POINT{60, 45}), RGB(255, 255, 255));  // not drawn on
+    hidden.DestroyWindow();
+}
+
 TEST_F(PaintTest, AChildIsPaintedIntoItsParentsSurfaceAndTheWindowSavesAsPng) {
     SolidWnd parent("parent", kBlue), child("child", kRed);
     ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 300, 200,

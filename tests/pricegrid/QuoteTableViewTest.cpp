@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,55 @@ TEST_F(QuoteTableViewTest, ClassMenuColumnsCheckAndCancel) {
     // "我的分类" is 8 bytes, "g02" 3: (3 - 8) * 13 / 2 = -32 on top of the items' widths as
     // they stood when the text changed (the strip lays its items out again when it paints).
     EXPECT_EQ(after.Width(), before - 32);
+}
+
+// A class tab named after the group last chosen from its menu names the group shown from
+// elsewhere (a selection result, a group list) once that group is of its class; a tab that
+// still names its class keeps it.
+TEST_F(QuoteTableViewTest, AClassTabNamesTheGroupShownFromElsewhere) {
+    WriteGroup("自定义", "观察组A", {600006});
+    WriteGroup("自定义", "选股结果", {600007, 600008});
+    WriteGroup("我的分类", "g01", {600009});
+    CQuoteTableView* v = Make();
+    v->SendMessage(WM_SIZE, 0, MAKELPARAM(800, 400));
+    constexpr int kCustom = 8;
+    constexpr int kMine = 9;
+    ASSERT_EQ(std::string(v->Tabs()[kCustom].text), "自定义");
+    {
+        platform::ui::ScopedPopupMenuResponder r([](const CMenu& m) -> UINT {
+            for (UINT i = 0; i < m.GetMenuItemCount(); ++i) {
+                CString text;
+                m.GetMenuString(i, text, MF_BYPOSITION);
+                if (text == "观察组A") return m.GetMenuItemID(static_cast<int>(i));
+            }
+            return 0;
+        });
+        v->TabWnd()->SetCurSel(kCustom);
+        v->SelectTab(kCustom);
+    }
+    ASSERT_EQ(TabText(v->TabWnd(), kCustom), "观察组A");
+
+    // Each way a group reaches the table from outside.
+    const struct {
+        const char* what;
+        std::function<void()> show;
+    } ways[] = {
+        {"shown", [v] { v->OnSelNonSystemGroup("自定义", "选股结果"); }},
+        {"shown on a stock", [v] { v->OnSelNonSystemGroup("自定义", "观察组A", 600006); }},
+        {"shown sorted", [v] { v->OnSelNonSystemGroupWithSort("自定义", "选股结果"); }},
+    };
+    for (const auto& w : ways) {
+        w.show();
+        EXPECT_EQ(TabText(v->TabWnd(), kCustom), Str(v->CurGroup())) << w.what;
+        EXPECT_EQ(v->TabWnd()->GetCurSel(), kCustom) << w.what;
+        EXPECT_EQ(std::string(v->Tabs()[kCustom].text), "自定义") << w.what;
+    }
+
+    // A tab still naming its class keeps its name.
+    v->OnSelNonSystemGroup("我的分类", "g01");
+    EXPECT_EQ(TabText(v->TabWnd(), kMine), "我的分类");
+    EXPECT_EQ(v->TabWnd()->GetCurSel(), kMine);
+    EXPECT_EQ(TabText(v->TabWnd(), kCustom), "选股结果");
 }
 
 TEST_F(QuoteTableViewTest, EveryGroupOfALargeBlockClassIsReachable) {

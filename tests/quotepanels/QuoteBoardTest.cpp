@@ -319,6 +319,39 @@ TEST_F(QuoteBoardTest, SummaryFiguresShowInTheirOwnForms) {
     EXPECT_EQ(canvas.FindText("75.00"), nullptr);
 }
 
+// Amplitude and turnover are percentages without a direction: each shows its "%" (no "+"),
+// on the index board's 指数振幅 row as on the stock board's 换手.
+TEST_F(QuoteBoardTest, AmplitudeAndTurnoverShowAsPercentages) {
+    AddStock(1, "上证指数", STOCK_SH_INDEX, 3000.0f);
+    const struct {
+        LONG stock;
+        short field;
+        float value;
+        const char* shown;
+        std::vector<const char*> notShown;
+    } cases[] = {
+        {1, 67, 0.55f, "0.55%", {"0.55", "+0.55%"}},
+        {kShare, 71, 1.2f, "1.20%", {"1.20", "+1.20%"}},
+    };
+    for (const auto& c : cases) {
+        CQuoteModule m;
+        m.SetStockID(c.stock);
+        m.Size(kBoard);
+        int cells = 0;
+        for (CField& f : m.m_Fields)
+            if (f.m_nFieldID == c.field) {
+                f.m_fValue = c.value;
+                ++cells;
+            }
+        ASSERT_GT(cells, 0) << c.field;
+        Canvas canvas(300, 460);
+        m.Draw(&canvas.dc, 1);
+        EXPECT_NE(canvas.FindText(c.shown), nullptr) << c.field << " " << c.shown;
+        for (const char* text : c.notShown)
+            EXPECT_EQ(canvas.FindText(text), nullptr) << c.field << " " << text;
+    }
+}
+
 TEST_F(QuoteBoardTest, TheMetalsTableFormatsItsOwnValues) {
     AddStock(4395001, "黄金9999", STOCK_GJS, 450.0f);
     CQuoteModule m;

@@ -423,6 +423,43 @@ TEST_F(StockLinkerTest, RepliesAreReadOnlyForTheChosenGroupAndTheRequestedRows) 
     EXPECT_EQ(m.m_Rows[1].value[0], 1.5f);
 }
 
+// A member clicked in the grid is the current row, and the whole row shows it: every cell in
+// the selection colour, not only the grid's room right of the last column.
+TEST_F(StockLinkerTest, TheClickedMemberIsHighlightedAcrossItsCells) {
+    CStockLinkerMode& m = Make(900, 300);
+    m.SetStockID(kMinsheng);
+    m.ShowTab(0);  // 银行: two members
+    const std::string page = Reply(m, 0, 2, 0,
+                                   {{kMinsheng, {1.5f, 10.2f, 0.3f, 123400, 0.8f, 50000, 1.2e7f}},
+                                    {kBank, {-2.0f, 8.0f, -0.1f, 5000, 0.1f, 100, 3e6f}}});
+    ASSERT_TRUE(m.ReadSnapshotReply(page.data(), page.size()));
+    CDataGrid& grid = *m.Grid();
+    ASSERT_EQ(grid.GetItemCount(), 2);
+    const CRect row = grid.RowRect(1);
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, row.CenterPoint().y));
+    grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(200, row.CenterPoint().y));
+    ASSERT_EQ(grid.m_nCurRow, 1);
+    grid.Invalidate(FALSE);
+    hl::PumpPending();
+    const COLORREF selected = grid.m_GridModule.m_crSelCurrent;
+    ASSERT_NE(selected, g_MyUiColor[quotepanels::kColQuoteBack]);
+    int columnsSeen = 0;
+    for (int c = 0; c < quotepanels::kLinkerColumns; ++c) {
+        const CRect column = grid.ColumnRect(c);
+        if (column.IsRectEmpty()) continue;
+        ++columnsSeen;
+        // The cell's first pixels are its background (the text keeps a margin).
+        EXPECT_EQ(hl::ClientPixel(grid.m_hWnd, CPoint(column.left + 1, row.top + 1)), selected) << c;
+        // The other row keeps the quote background.
+        EXPECT_EQ(hl::ClientPixel(grid.m_hWnd, CPoint(column.left + 1, grid.RowRect(0).top + 1)),
+                  g_MyUiColor[quotepanels::kColQuoteBack])
+            << c;
+    }
+    EXPECT_GE(columnsSeen, 6);
+    const std::string png = (testsupport::PictureFolder() / "related_blocks_selected_member.png").string();
+    EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd, png));
+}
+
 TEST_F(StockLinkerTest, CellTexts) {
     CStock* hk = AddStock(kHongKong, "长和", STOCK_HK);
     const CStock* share = g_MyGetStock(kBank);

@@ -1,13 +1,15 @@
 // The market's blocks as the terminal receives them: every A share in one industry (the one its
 // name ends with) and one region of its exchange, every third one in a concept; the base-data
 // package carries them as block files (the 84-byte head, then the ids) with the industry indices
-// in Talmere指数, and no entry twice.
+// in Talmere指数 and the concept indices' constituents in 概念指数, and no entry twice.
 #include "tools/quotesim/BaseDataPackage.h"
+#include "tools/quotesim/Company.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Snapshot.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -95,6 +97,38 @@ TEST(BlockFilesTest, ThePackageCarriesTheBlocksAsBlockFiles) {
     EXPECT_EQ(industries, quotesim::IndustryIndexIds(market));
     EXPECT_EQ(industries.size(), 20u);  // one per name tail
     for (uint32_t id : industries) EXPECT_EQ(id / 1000000, 9u);
+    // Each concept index's constituents: the largest shares of its concept, by total shares.
+    const std::vector<quotesim::NamedBlock> concepts = quotesim::ConceptIndexBlocks(market);
+    const std::vector<quotesim::NamedBlock> named = quotesim::NamedBlocks(market);
+    ASSERT_EQ(concepts.size(), 6u);
+    for (const quotesim::NamedBlock& c : concepts) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "group/概念指数/" + c.name + ".blk";
+        ASSERT_TRUE(files.count(name));
+        EXPECT_EQ(IdsOf(files[name]), c.ids);
+        EXPECT_EQ(std::string(files[name].c_str() + 4), "概念指数");
+        const quotesim::NamedBlock* themes = nullptr;
+        for (const quotesim::NamedBlock& b : named)
+            if (b.className == "概念" && b.name == c.name) themes = &b;
+        ASSERT_NE(themes, nullptr);
+        EXPECT_EQ(c.indexId, themes->indexId);
+        ASSERT_GT(themes->ids.size(), quotesim::kConceptIndexMembers);  // the cut is exercised
+        ASSERT_EQ(c.ids.size(), quotesim::kConceptIndexMembers);
+        float smallest = 0;
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            const float shares = quotesim::TotalShares(*market.Find(c.ids[i]));
+            EXPECT_TRUE(std::count(themes->ids.begin(), themes->ids.end(), c.ids[i])) << c.ids[i];
+            if (i > 0) {
+                EXPECT_LE(shares, smallest) << c.ids[i];
+            }
+            smallest = shares;
+        }
+        for (uint32_t id : themes->ids) {
+            if (!std::count(c.ids.begin(), c.ids.end(), id)) {
+                EXPECT_LE(quotesim::TotalShares(*market.Find(id)), smallest) << id;
+            }
+        }
+    }
     // The package's own example blocks are block files too.
     for (const quotesim::PackageEntry& e : quotesim::DefaultBaseDataPackage()) {
         if (e.name.size() > 4 && e.name.compare(e.name.size() - 4, 4, ".blk") == 0) {

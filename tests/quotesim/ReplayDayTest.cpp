@@ -5,12 +5,14 @@
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/ReplayDay.h"
+#include "tools/quotesim/Snapshot.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -163,6 +165,16 @@ TEST(ReplayDayTest, SnapshotsFollowTheMinutePathAndSkipTheMiddayBreak) {
         // Bid 1 below ask 1, both around the last price.
         EXPECT_LT(v[6], v[0]) << i;
         EXPECT_GT(v[16], v[0]) << i;
+        // The five levels each side are the live book's at this price and volume: a stock's
+        // level volumes in shares, whole lots, never none.
+        for (int16_t f = 8; f <= 27; ++f) {
+            const float live = quotesim::BookLevel(s, v[0], v[3], f);
+            EXPECT_NEAR(v[f - 2], live, 0.005) << i << " field " << f;
+            if (f % 2 == 1) {
+                EXPECT_GE(v[f - 2], 100.0f) << i << " field " << f;
+                EXPECT_EQ(std::fmod(v[f - 2], 100.0f), 0.0f) << i << " field " << f;
+            }
+        }
         if (i % 6 == 5) {  // a minute's last snapshot is that minute
             const quotesim::SimMinute& m = day.minutes[static_cast<size_t>(i / 6 + 1)];
             EXPECT_FLOAT_EQ(v[0], m.price) << i;

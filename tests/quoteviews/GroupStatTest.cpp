@@ -208,6 +208,14 @@ TEST_F(GroupStatTest, RowsOverTheFixture) {
     EXPECT_EQ(steel->nLeaderID, 0);
     EXPECT_STREQ(steel->szLeaderName, "");
 
+    // A block of indices: its figures are its members' as for stocks, its leader the index that
+    // rose most; the indices carry no share capital, so there is no weighted rise.
+    const GROUPSTAT* indices = RowOf(rows, "行业指数");
+    EXPECT_EQ(indices->nLeaderID, 3880001);
+    EXPECT_NEAR(indices->fAvgRise, 0.01, 1e-6);
+    EXPECT_EQ(indices->fWeightedRise, 0);
+    EXPECT_EQ(std::string(quoteviews::GroupStatCellOf(*indices, 0, 2, false).text.GetString()), "－");
+
     const GROUPSTAT* noClose = RowOf(rows, "无昨收");  // no member has a previous close
     EXPECT_EQ(noClose->nStockCount, 2);
     EXPECT_EQ(noClose->fAvgRise, 0);

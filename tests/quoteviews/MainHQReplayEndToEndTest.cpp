@@ -4,6 +4,7 @@
 // them across the midday break, and the live chart back after the replay; broken review
 // answers leave everything as it was.
 #include "MainHQFakes.h"
+#include "PanelsFixture.h"
 #include "TickerFixture.h"
 
 #include "src/appstate/GlobalState.h"
@@ -12,7 +13,11 @@
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/quoteviews/MainHQMoudle.h"
 #include "src/quoteviews/MainHQView.h"
+#include "src/quoteviews/L2TabWnd.h"
 #include "src/quoteviews/SideTabs.h"
+#include "src/quotepanels/L1QuoteView.h"
+#include "src/quotepanels/QuoteModule.h"
+#include "outside/depthpanels/DepthPanels.h"
 #include "src/stockdb/DataMng.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -29,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -64,15 +70,10 @@ protected:
         DeleteFile(g_MyGetStock(kShare)->GetReplayFilePath());
         CDataMng::m_pChildView = view;
         quoteviews::g_pMainHQChartMaker = ReplayPagePeriodOnly;
-        g_MyHQType = 1;
         CINIOperater(CMainHQMoudle::ConfigPath()).WriteInt("HQ", "Review_Pos", 1);
         ASSERT_TRUE(pageHost.Make(RECT{0, 0, 1600, 900}));
-        page = std::make_unique<CMainHQView>();
-        ASSERT_TRUE(page->Create(CRect(0, 0, 1600, 900), &pageHost, 7));
         ASSERT_TRUE(dialog.CreateEx(0, nullptr, "play", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-        page->set_play_dlg(&dialog);
-        page->SetStockID(kShare);
-        page->RequestData();
+        MakePage(1);
     }
     void TearDown() override {
         page.reset();
@@ -80,7 +81,24 @@ protected:
         pageHost.DestroyWindow();
         quoteviews::g_pMainHQChartMaker = nullptr;
         CDataMng::m_pChildView = nullptr;
+        g_MyHQType = 1;
         TickerFixture::TearDown();
+    }
+    // The page made anew on the share in a quote mode (1 level-1, 2 level-2), asked for its data.
+    void MakePage(int hqType) {
+        page.reset();
+        g_MyHQType = hqType;
+        page = std::make_unique<CMainHQView>();
+        ASSERT_TRUE(page->Create(CRect(0, 0, 1600, 900), &pageHost, 7));
+        page->set_play_dlg(&dialog);
+        page->SetStockID(kShare);
+        page->RequestData();
+    }
+    // The simulator's snapshot of the day that a replay at hhmmss shows (the newest not after it).
+    quotesim::SimReplayRecord SnapshotAt(int hhmmss) {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        const quotesim::SimStock& s = *market.Find(kShare);
+        return quotesim::ReplayRecordAt(s, quotesim::MinuteDay(s, 0), RecordsUpTo(hhmmss) - 1);
     }
 
     COLQuotes* Chart() {
@@ -249,6 +267,77 @@ TEST_F(MainHQReplayEndToEndTest, BrokenReviewAnswersChangeNothing) {
         EXPECT_EQ(ReviewHolders(), 0);
         server.ClearFaults();
     }
+}
+
+TEST_F(MainHQReplayEndToEndTest, TheBoardsReplayTheBookAndTheLevelTwoSideTabSaysItDoesNot) {
+    // Level-1 quotes: the board shows the five levels each side of the replay time, the volumes
+    // as the server's snapshot has them (shares, whole lots), none left at nothing.
+    ASSERT_TRUE(WaitLive(quotesim::LiveMinuteCount(market, quotesim::MinuteOptions{})));
+    EXPECT_EQ(Start(), 1);
+    ASSERT_TRUE(LoadDay());
+    Send(2044, 100000);
+    quotesim::SimReplayRecord snapshot = SnapshotAt(100000);
+    auto* l1 = dynamic_cast<CL1QuoteView*>(page->Module()->m_pL1Board.get());
+    ASSERT_NE(l1, nullptr);
+    int levelCells = 0;
+    for (const CField& f : l1->Module()->m_Fields) {
+        if (f.m_nFieldID < 8 || f.m_nFieldID > 27) continue;
+        ++levelCells;
+        EXPECT_FLOAT_EQ(f.m_fValue, snapshot.values[f.m_nFieldID - 2]) << "field " << f.m_nFieldID;
+        if (f.m_nFieldID % 2 == 1) {
+            EXPECT_GE(f.m_fValue, 100.0f) << "field " << f.m_nFieldID;
+        }
+    }
+    EXPECT_EQ(levelCells, 20);
+    Send(3058);
+
+    // Level-2 quotes: the ten-level board shows the same five levels each side at the replay
+    // time and follows the replay; the side tab under it is not replayed and says so above its
+    // panel until the replay ends.
+    MakePage(2);
+    ASSERT_TRUE(WaitLive(quotesim::LiveMinuteCount(market, quotesim::MinuteOptions{})));
+    auto* board = dynamic_cast<CL2QuoteView*>(page->Module()->m_pL2Board.get());
+    auto* side = dynamic_cast<CL2TabWnd*>(page->Module()->m_pL2Side.get());
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(side, nullptr);
+    EXPECT_TRUE(side->Module()->ReplayNoteRect().IsRectEmpty());
+    EXPECT_EQ(Start(), 1);
+    ASSERT_NE(Holder(), nullptr);
+    if (Holder()->m_nCount != kDayRecords) {
+        ASSERT_TRUE(LoadDay());  // the first replay's file holds the day already
+    }
+    for (int time : {100000, 100030}) {
+        Send(2044, time);
+        snapshot = SnapshotAt(time);
+        const depthpanels::DepthBook& book = board->Module()->m_Book;
+        ASSERT_TRUE(board->Module()->m_bHaveBook) << time;
+        EXPECT_EQ(book.time, snapshot.time);
+        EXPECT_EQ(book.levels, 5);
+        for (size_t k = 0; k < 5; ++k) {
+            EXPECT_FLOAT_EQ(book.bids[k].price, snapshot.values[6 + 2 * k]) << time << " bid " << k;
+            EXPECT_FLOAT_EQ(book.bids[k].volume, snapshot.values[7 + 2 * k]) << time << " bid " << k;
+            EXPECT_FLOAT_EQ(book.asks[k].price, snapshot.values[16 + 2 * k]) << time << " ask " << k;
+            EXPECT_FLOAT_EQ(book.asks[k].volume, snapshot.values[17 + 2 * k]) << time << " ask " << k;
+        }
+    }
+    CL2TabMoudle* sideModule = side->Module();
+    const CRect note = sideModule->ReplayNoteRect();
+    ASSERT_FALSE(note.IsRectEmpty());
+    EXPECT_GE(sideModule->m_rcPanel.top, note.bottom) << "the panel makes room for the note";
+    paneltest::Canvas canvas(note.Width(), note.Height());
+    sideModule->DrawReplayNote(&canvas.dc);
+    EXPECT_NE(canvas.FindText(testsupport::U8(u8"本栏不随历史回放")), nullptr);
+    RedrawWindow(pageHost.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    hl::PumpPending(100);
+    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd,
+                                  (testsupport::PictureFolder() / "main_hq_replay_level2.png").string()));
+
+    // The end of the replay: the note goes and the board waits for its live book again.
+    Send(3058);
+    EXPECT_TRUE(sideModule->ReplayNoteRect().IsRectEmpty());
+    EXPECT_EQ(sideModule->m_rcPanel.top, 0);
+    EXPECT_EQ(board->Module()->m_bReview, 0);
+    EXPECT_FALSE(board->Module()->m_bHaveBook);
 }
 
 }  // namespace

@@ -171,6 +171,46 @@ TEST_F(MyScrollInfoBarTest, ServerStateAndItsIcon) {
     EXPECT_EQ(bar->GetMessage(), CString("已断开"));
 }
 
+TEST_F(MyScrollInfoBarTest, TheConnectionMessageIsShownInWordsWhileTheSessionIsDown) {
+    auto newsRight = [this] {
+        CRect news;
+        ::GetWindowRect(bar->GetNewsBar()->GetHWND(), &news);
+        bar->ScreenToClient(&news);
+        return news.right;
+    };
+    const int wide = newsRight();
+    bar->SetServerState(1, 0);
+    bar->SetMessage("系统运行正常...");
+    EXPECT_TRUE(bar->GetMessageRect().IsRectEmpty());
+
+    bar->SetServerState(0, 0);
+    bar->SetMessage("连接异常断开，12秒后再次连接行情服务器(已尝试5次)");
+    Drain();
+    const CRect strip = bar->GetMessageRect();
+    ASSERT_FALSE(strip.IsRectEmpty());
+    // The ticker gives up the strip's width; the radar strip keeps its place.
+    EXPECT_LE(newsRight(), strip.left - 10);
+    CRect radar;
+    bar->GetRadarStrip().GetWindowRect(&radar);
+    bar->ScreenToClient(&radar);
+    EXPECT_EQ(strip.right + 10, radar.left);
+    // The words are there: pixels of the message's yellow (its smoothed edges near it) in the strip.
+    int lit = 0;
+    for (int x = strip.left; x < strip.right; ++x)
+        for (int y = strip.top; y < strip.bottom; ++y) {
+            const COLORREF c = hl::ClientPixel(bar->GetSafeHwnd(), POINT{x, y});
+            if (GetRValue(c) > 180 && GetGValue(c) > 140 && GetBValue(c) < 90) ++lit;
+        }
+    EXPECT_GT(lit, 150);
+    EXPECT_TRUE(hl::SaveWindowPng(frame.GetSafeHwnd(), PngFolder() + "/information_bar_reconnecting.png"));
+
+    // Back on line: the strip goes and the ticker has its width again.
+    bar->SetServerState(1, 0);
+    Drain();
+    EXPECT_TRUE(bar->GetMessageRect().IsRectEmpty());
+    EXPECT_EQ(newsRight(), wide);
+}
+
 TEST_F(MyScrollInfoBarTest, ButtonsRunTheirActions) {
     ShownUserRadar alert;
     g_MypUserRadar = &alert;

@@ -326,7 +326,8 @@ TEST_F(HistoryDownloadTest, ProgressTextsAndEndTime) {
     engine->DownDayData(other->GetID(), 2, 3);
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0], "正在下载:浦发银行 600000.dat 共下载3个文件，当前第1个");
-    EXPECT_EQ(texts[2], "下载完成. 共下载3个文件，成功2个。");
+    // A failure is said, with how many and why.
+    EXPECT_EQ(texts[2], "下载结束. 共下载3个文件，成功2个，失败1个(数据服务器的应答有误或不完整)。");
     EXPECT_EQ(successes, (std::vector<int>{1, 1, 2}));
     EXPECT_EQ(EndTime("DayItem"), "");
 

@@ -1,5 +1,9 @@
 #include "tests/support/TestSupport.h"
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -101,6 +105,35 @@ uint16_t RefusingLoopbackPort() {
     }
     // The socket is kept open on purpose until the process ends: it holds the port.
     return ntohs(address.sin_port);
+}
+
+namespace {
+
+bool Capabilities(__user_cap_header_struct& header, __user_cap_data_struct (&data)[2]) {
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    header.pid = 0;
+    return syscall(SYS_capget, &header, data) == 0;
+}
+
+}  // namespace
+
+WithoutFileOverride::WithoutFileOverride() {
+    __user_cap_header_struct header{};
+    __user_cap_data_struct data[2]{};
+    if (!Capabilities(header, data)) return;
+    m_saved[0] = data[0].effective;
+    m_saved[1] = data[1].effective;
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    m_changed = syscall(SYS_capset, &header, data) == 0;
+}
+
+WithoutFileOverride::~WithoutFileOverride() {
+    __user_cap_header_struct header{};
+    __user_cap_data_struct data[2]{};
+    if (!m_changed || !Capabilities(header, data)) return;
+    data[0].effective = m_saved[0];
+    data[1].effective = m_saved[1];
+    syscall(SYS_capset, &header, data);
 }
 
 }  // namespace testsupport

@@ -52,4 +52,19 @@ void InstallConfigKeys();
 // between the time it is chosen and the time a test connects to it.
 uint16_t RefusingLoopbackPort();
 
+// Takes away, for the calling thread and the life of the object, the administrator's right to
+// read and write any file, so that permission bits decide as they do for a user (the tests may
+// run as root). Nothing changes for a process without that right.
+class WithoutFileOverride {
+public:
+    WithoutFileOverride();
+    ~WithoutFileOverride();
+    WithoutFileOverride(const WithoutFileOverride&) = delete;
+    WithoutFileOverride& operator=(const WithoutFileOverride&) = delete;
+
+private:
+    uint32_t m_saved[2] = {};  // the effective sets of the two capability words before
+    bool m_changed = false;
+};
+
 }  // namespace testsupport

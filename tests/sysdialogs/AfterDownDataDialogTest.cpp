@@ -264,8 +264,10 @@ TEST_F(AfterDownDataDialogTest, RefusesToStartWithoutItemOrStocks) {
 
 // A file-kind run over three stocks: one file new on the server, one unchanged, one missing.
 // Each stock is reported with its position, the bar follows, and the summary counts the stocks
-// whose fetch did not fail.
+// whose fetch did not fail and the one that failed.
 TEST_F(AfterDownDataDialogTest, FileKindRunReportsEveryStockAndCountsSuccesses) {
+    const std::string kOneMissing =
+        "下载结束. 共下载3个文件，成功2个，失败1个(数据服务器的应答有误或不完整)。";
     m_data.SetFile(m_sh->GetOptInfoFilePathRemote().GetString(), "optimised", 1700000000);
     m_data.SetFile(m_sz->GetOptInfoFilePathRemote().GetString(), "same", 1700000000);
     WriteAll(m_sz->GetOptInfoFilePathLocal(), "same");
@@ -282,20 +284,74 @@ TEST_F(AfterDownDataDialogTest, FileKindRunReportsEveryStockAndCountsSuccesses) 
     EXPECT_EQ(dialog.texts, (std::vector<std::string>{"正在下载:浦发银行 600000.dat 共下载3个文件，当前第1个",
                                                       "正在下载:平安银行 000001.dat 共下载3个文件，当前第2个",
                                                       "正在下载:白云机场 600004.dat 共下载3个文件，当前第3个",
-                                                      "下载完成. 共下载3个文件，成功2个。"}));
+                                                      kOneMissing}));
     EXPECT_EQ(dialog.overs, std::vector<WPARAM>{1});
-    EXPECT_EQ(StatusLine(), "下载完成. 共下载3个文件，成功2个。");
+    EXPECT_EQ(StatusLine(), kOneMissing);
     EXPECT_EQ(dialog.m_progress.GetPos(), 3);
     dialog.UpdateWindow();
     EXPECT_TRUE(hl::SaveWindowPng(dialog.GetSafeHwnd(), settingstest::PngPath("download_run_done")));
     EXPECT_EQ(ReadAll(m_sh->GetOptInfoFilePathLocal()), "optimised");
     EXPECT_EQ(ReadAll(m_sz->GetOptInfoFilePathLocal()), "same");
-    // Back to idle: the tab control and the button as before.
+    // Back to idle: the tab control usable, the button offering to retry the failed stock.
     EXPECT_EQ(dialog.m_bDownloading, 0);
     EXPECT_TRUE(dialog.m_pTab->IsWindowEnabled());
     dialog.m_btnStart.GetWindowText(button);
-    EXPECT_EQ(button, "开始下载");
+    EXPECT_EQ(button, "重试失败项");
     EXPECT_EQ(QueriesNamed("GetFileByPath").size(), 3u);
+}
+
+// Failed stocks are counted with their reason in red, and the button retries just them; a data
+// server that is gone is named as such.
+TEST_F(AfterDownDataDialogTest, FailedStocksAreToldWithTheirReasonAndRetriedAlone) {
+    m_data.SetFile(m_sh->GetOptInfoFilePathRemote().GetString(), "optimised", 1700000000);
+    RecordingDialog& dialog = Open();
+    SelectTab(kOptTab);
+    ListOnly(kOptTab, {m_sh, m_sz, m_third});
+    Click();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(StatusLine(), "下载结束. 共下载3个文件，成功1个，失败2个(数据服务器的应答有误或不完整)。");
+    CString button;
+    dialog.m_btnStart.GetWindowText(button);
+    EXPECT_EQ(button, "重试失败项");
+    dialog.UpdateWindow();
+    CRect line;
+    dialog.m_status.GetWindowRect(&line);
+    dialog.ScreenToClient(&line);
+    int red = 0;
+    for (int y = line.top; y < line.bottom; ++y)
+        for (int x = line.left; x < line.right; ++x) {
+            const COLORREF c = hl::ClientPixel(dialog.GetSafeHwnd(), POINT{x, y});
+            if (GetRValue(c) > 150 && GetGValue(c) < 90 && GetBValue(c) < 90) ++red;
+        }
+    EXPECT_GT(red, 20) << "a run with failures ends in red";
+    EXPECT_TRUE(hl::SaveWindowPng(dialog.GetSafeHwnd(), settingstest::PngPath("download_run_failed")));
+
+    // The files are there now: the retry asks for the two failed stocks only.
+    m_data.SetFile(m_sz->GetOptInfoFilePathRemote().GetString(), "sz", 1700000000);
+    m_data.SetFile(m_third->GetOptInfoFilePathRemote().GetString(), "third", 1700000000);
+    const size_t asked = QueriesNamed("GetFileByPath").size();
+    Click();
+    ASSERT_TRUE(WaitForEnd(2));
+    EXPECT_EQ(StatusLine(), "下载完成. 共下载2个文件，成功2个。");
+    EXPECT_EQ(QueriesNamed("GetFileByPath").size(), asked + 2);
+    EXPECT_EQ(ReadAll(m_sz->GetOptInfoFilePathLocal()), "sz");
+    EXPECT_EQ(ReadAll(m_third->GetOptInfoFilePathLocal()), "third");
+    dialog.m_btnStart.GetWindowText(button);
+    EXPECT_EQ(button, "开始下载");
+
+    // The day kind through the engine, with the data server gone.
+    m_http.Stop();
+    SelectTab(kDayTab);
+    Tick(kDayTab);
+    Click();
+    ASSERT_TRUE(WaitForEnd(3));
+    EXPECT_EQ(StatusLine(), "下载结束. 共下载4个文件，成功0个，失败4个(无法连接数据服务器)。");
+    dialog.m_btnStart.GetWindowText(button);
+    EXPECT_EQ(button, "重试失败项");
+    // Another tab gives the button back its start role.
+    SelectTab(kMin5Tab);
+    dialog.m_btnStart.GetWindowText(button);
+    EXPECT_EQ(button, "开始下载");
 }
 
 // The status line of a long run changes a few times a second, not once per stock: the texts
@@ -517,6 +573,8 @@ TEST_F(AfterDownDataDialogTest, NothingToDownloadAndServerOffEndWithTheirResult)
 // A second click within 200 ms of the first does nothing: the run it would have stopped goes on.
 TEST_F(AfterDownDataDialogTest, SecondClickWithinTheGapIsIgnored) {
     m_http.SetFault(DataServer::kPath, {.delayMs = 150});
+    for (CStock* stock : {m_sh, m_sz})
+        m_data.SetFile(stock->GetOptInfoFilePathRemote().GetString(), "optimised", 1700000000);
     RecordingDialog& dialog = Open();
     SelectTab(kOptTab);
     ListOnly(kOptTab, {m_sh, m_sz});
@@ -526,7 +584,7 @@ TEST_F(AfterDownDataDialogTest, SecondClickWithinTheGapIsIgnored) {
                        reinterpret_cast<LPARAM>(dialog.m_btnStart.m_hWnd));
     EXPECT_EQ(dialog.m_bDownloading, 1);
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(LastText(), "下载完成. 共下载2个文件，成功0个。");
+    EXPECT_EQ(LastText(), "下载完成. 共下载2个文件，成功2个。");
 }
 
 // Stop waits for the file in hand, then the run reports how far it came; the button stays
@@ -630,11 +688,13 @@ TEST_F(AfterDownDataDialogTest, StatusLineIsBlueAndEveryTabIsPictured) {
             }
         }
     };
+    for (CStock* stock : {m_sh, m_sz, m_third})
+        m_data.SetFile(stock->GetOptInfoFilePathRemote().GetString(), "optimised", 1700000000);
     ListOnly(kOptTab, {m_sh, m_sz, m_third});
     Click();
     ASSERT_TRUE(WaitForEnd());
     dialog.UpdateWindow();
-    ASSERT_EQ(StatusLine(), "下载完成. 共下载3个文件，成功0个。");
+    ASSERT_EQ(StatusLine(), "下载完成. 共下载3个文件，成功3个。");
     int blue = 0, other = 0;
     count(0, blue, other);
     EXPECT_GT(blue, 20) << "the summary shows after the run's end";

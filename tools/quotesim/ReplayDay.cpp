@@ -4,6 +4,7 @@
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Minutes.h"
+#include "tools/quotesim/Snapshot.h"
 #include "tools/quotesim/Subscriptions.h"
 
 #include <algorithm>
@@ -85,15 +86,12 @@ SimReplayRecord ReplayRecordAt(const SimStock& stock, const SimMinuteDay& day, i
     v[3] = static_cast<float>(volume);
     v[4] = static_cast<float>(Between(before.amount, minute.amount, snapshot + 1));
     v[5] = static_cast<float>(std::floor(volume / DealSize(stock)));
+    // The best five levels each side, as the live book stood at this price and volume (fields
+    // 8 to 27, in the same unit as the day's volume).
     if (!stock.isIndex) {
-        const uint64_t bits =
-            SeededBits((static_cast<uint64_t>(stock.id) << 20) ^ static_cast<uint64_t>(index));
-        for (int k = 0; k < kLevels; ++k) {
-            const float size = static_cast<float>(1 + (bits >> (6 * k)) % 50);
-            v[6 + 2 * k] = Round2(price - 0.01 * (k + 1));  // bid k + 1
-            v[7 + 2 * k] = size;
-            v[16 + 2 * k] = Round2(price + 0.01 * (k + 1));  // ask k + 1
-            v[17 + 2 * k] = size + 1;
+        for (int k = 0; k < 2 * kLevels * 2; ++k) {
+            const float value = BookLevel(stock, price, v[3], static_cast<int16_t>(8 + k));
+            v[6 + k] = k % 2 == 0 ? Round2(value) : value;
         }
     }
     rec.side = static_cast<int8_t>(price > previous ? 1 : price < previous ? -1 : 0);

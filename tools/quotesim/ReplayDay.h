@@ -13,11 +13,11 @@
 // ..., 50 of the minute that ends at the minute's clock time, so the morning runs 9:30:00 to
 // 11:29:50 and the afternoon 13:00:00 to 14:59:50, nothing in the midday break. Within a
 // minute price and volume move in six even steps from the minute before to the minute's own,
-// so a minute's last snapshot is the minute itself. The answer carries every snapshot of the
-// minutes out so far (the live minutes' count), kReplayRecordsPerFrame a frame; it is a
-// standing request: after each market step the new snapshots follow (at most one frame a
-// step), until the cancel frame or the connection's end. An unknown stock or a request
-// shorter than the stock id is not answered.
+// so a minute's last snapshot is the minute itself. The five levels each side are the live
+// order book's at the snapshot's price and volume (Snapshot.h, BookLevel). The answer carries every snapshot
+// of the minutes out so far (the live minutes' count), kReplayRecordsPerFrame a frame; it is a standing
+// request: after each market step the new snapshots follow (at most one frame a step), until the cancel frame
+// or the connection's end. An unknown stock or a request shorter than the stock id is not answered.
 
 #include <cstdint>
 #include <string>

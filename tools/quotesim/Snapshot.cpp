@@ -199,27 +199,26 @@ uint32_t SnapshotTypeBits(const SimStock& s) {
     }
 }
 
-namespace {
-
-// The price step of the order book: a cent below 10 yuan, two cents above.
-float LevelStep(const SimStock& s) {
-    return s.last < 10.0f ? 0.01f : 0.02f;
-}
-
 // Order-book levels around the last price (ids 8 to 47): bids 1-5 at 8-17 and 6-10 at 28-37,
-// asks 1-5 at 18-27 and 6-10 at 38-47; even ids prices, odd ids volumes (WireVolume) that follow the
-// day's volume.
-float LevelValue(const SimStock& s, int16_t field) {
+// asks 1-5 at 18-27 and 6-10 at 38-47; even ids prices, a cent apart below 10 yuan and two cents
+// above, odd ids volumes (WireVolume) that follow the day's volume.
+float BookLevel(const SimStock& s, float last, double wireVolume, int16_t field) {
     const int block = (field - 8) / 10;  // 0 bids 1-5, 1 asks 1-5, 2 bids 6-10, 3 asks 6-10
     const bool ask = block % 2 == 1;
     const int level = (field - 8) % 10 / 2 + (block >= 2 ? 5 : 0);  // 0 = the best
     if (field % 2 == 0) {
-        const float step = LevelStep(s) * static_cast<float>(level + 1);
-        return ask ? s.last + step : std::max(0.0f, s.last - step);
+        const float step = (last < 10.0f ? 0.01f : 0.02f) * static_cast<float>(level + 1);
+        return ask ? last + step : std::max(0.0f, last - step);
     }
-    const auto lots = static_cast<uint64_t>(LotsOf(s, static_cast<double>(s.volume)));
+    const auto lots = static_cast<uint64_t>(LotsOf(s, wireVolume));
     return static_cast<float>(WireVolume(
         s, static_cast<double>(1 + (lots / 7 + s.id * 13 + static_cast<uint32_t>(field) * 31) % 90)));
+}
+
+namespace {
+
+float LevelValue(const SimStock& s, int16_t field) {
+    return BookLevel(s, s.last, static_cast<double>(s.volume), field);
 }
 
 // Bid (false) or ask (true) volume of the five best levels.
@@ -356,6 +355,24 @@ std::vector<NamedBlock> NamedBlocks(const Market& market) {
     return blocks;
 }
 
+std::vector<NamedBlock> ConceptIndexBlocks(const Market& market) {
+    std::vector<NamedBlock> out;
+    for (NamedBlock& block : NamedBlocks(market)) {
+        if (block.className != "概念") continue;
+        std::vector<std::pair<float, uint32_t>> bySize;
+        for (uint32_t id : block.ids)
+            if (const SimStock* s = market.Find(id)) bySize.emplace_back(TotalShares(*s), id);
+        std::stable_sort(bySize.begin(), bySize.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        if (bySize.size() > kConceptIndexMembers) bySize.resize(kConceptIndexMembers);
+        block.className = "概念指数";
+        block.ids.clear();
+        for (const auto& [size, id] : bySize) block.ids.push_back(id);
+        out.push_back(std::move(block));
+    }
+    return out;
+}
+
 std::string BlockFileBytes(const NamedBlock& block) {
     std::string out(84, '\0');
     std::memcpy(out.data(), "myok", 4);
@@ -397,6 +414,8 @@ void AddBlockFiles(std::vector<PackageEntry>& package, const Market& market) {
     std::lock_guard<std::mutex> lock(market.Mutex());
     std::vector<PackageEntry> files;
     for (const NamedBlock& block : NamedBlocks(market))
+        files.push_back({"group/" + block.className + "/" + block.name + ".blk", BlockFileBytes(block)});
+    for (const NamedBlock& block : ConceptIndexBlocks(market))
         files.push_back({"group/" + block.className + "/" + block.name + ".blk", BlockFileBytes(block)});
     const std::vector<uint32_t> industries = IndustryIndexIds(market);
     if (!industries.empty())

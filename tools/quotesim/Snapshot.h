@@ -44,6 +44,10 @@ uint32_t SnapshotTypeBits(const SimStock& stock);
 // of fields 140 to 145 (FundFlow.h)), the company's finance figures (90 to 113), and a fixed
 // value for every other id.
 float SnapshotValue(const SimStock& stock, int16_t field);
+// An order-book value (ids 8 to 47) of the stock at a last price and a day's volume (in the
+// wire unit): what the snapshot and the field values give live, and what the replay's snapshots
+// of the day give at their times.
+float BookLevel(const SimStock& stock, float last, double wireVolume, int16_t field);
 // A named block: the shares of one industry, region or concept index. Each A share of the
 // market is in one block of 行业 (the one its name ends with, when the market has it) and one
 // of 地区 (a region of its exchange), every third one also in one of 概念.
@@ -54,11 +58,17 @@ struct NamedBlock {
     uint32_t indexId = 0;  // the sector index
 };
 std::vector<NamedBlock> NamedBlocks(const Market& market);
+// The constituents of each concept index, the blocks of the class 概念指数: of its concept's
+// shares the kConceptIndexMembers largest by total shares (the largest first), named as the
+// index. A concept's smaller shares are in its concept block only.
+constexpr size_t kConceptIndexMembers = 10;
+std::vector<NamedBlock> ConceptIndexBlocks(const Market& market);
 // The market's industry indices (the class the terminal lists as Talmere行业指数).
 std::vector<uint32_t> IndustryIndexIds(const Market& market);
 // The block files of the market in the base-data package: group/<class>/<name>.blk of every
-// named block and group/Talmere指数/Talmere行业指数.blk of the industry indices, replacing
-// entries of the same names (folders added as needed).
+// named block and of every concept index's constituents (group/概念指数/<name>.blk), and
+// group/Talmere指数/Talmere行业指数.blk of the industry indices, replacing entries of the same
+// names (folders added as needed).
 void AddBlockFiles(std::vector<PackageEntry>& package, const Market& market);
 // The block file of a block as the terminal stores it: the 84-byte header ("myok", class and
 // group names in 36-byte zero-padded fields, two zero words), then the ids, little-endian.

@@ -1,0 +1,131 @@
+// The hot-sector report as a person opens it: 资讯 → 热点板块报告 opens on the concept indices'
+// tab (概念指数板块), whose rows are the concept indices of the base data, each reckoned from its
+// constituents' quotes as the server has them: the best average rise on top, its share of rising
+// members and its leading stock. Its 所有 tab holds the block of the industry indices too, whose
+// amount is a part of the market's.
+
+#include "tests/acceptance/Harness.h"
+
+#include "tools/quotesim/FieldValues.h"
+#include "tools/quotesim/Snapshot.h"
+
+#include "platform/core/CodePage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace acceptance {
+
+namespace {
+
+struct HotRow {
+    std::string name;  // UTF-8
+    double rise = 0;   // the members' average rise
+    int up = 0;
+    int members = 0;
+    std::string leader;  // UTF-8, empty when none rose
+};
+
+// The concept indices' rows as the report reckons them from the server's prices.
+std::vector<HotRow> ConceptIndexRows(quotesim::Market& market) {
+    std::lock_guard<std::mutex> lock(market.Mutex());
+    std::vector<HotRow> rows;
+    for (const quotesim::NamedBlock& block : quotesim::ConceptIndexBlocks(market)) {
+        HotRow row;
+        row.name = platform::GbkToUtf8(block.name);
+        row.members = static_cast<int>(block.ids.size());
+        double sum = 0, best = 0;
+        int valid = 0;
+        for (uint32_t id : block.ids) {
+            const float prev = quotesim::FieldValue(market, id, 0),
+                        last = quotesim::FieldValue(market, id, 2);
+            if (prev == 0 || last == 0) continue;
+            const double rise = static_cast<double>(last) / prev - 1;
+            sum += rise;
+            ++valid;
+            if (rise > 0) ++row.up;
+            if (rise > best) {
+                best = rise;
+                row.leader = platform::GbkToUtf8(market.Find(id)->name);
+            }
+        }
+        row.rise = valid ? sum / valid : 0;
+        rows.push_back(row);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const HotRow& a, const HotRow& b) { return a.rise > b.rise; });
+    return rows;
+}
+
+// The texts right of `at` on its line, left to right.
+std::vector<std::string> LineOf(const std::vector<DrawnText>& texts, const DrawnText& at) {
+    std::vector<const DrawnText*> line;
+    for (const DrawnText& t : texts)
+        if (t.y == at.y && t.x > at.x) line.push_back(&t);
+    std::sort(line.begin(), line.end(), [](const DrawnText* a, const DrawnText* b) { return a->x < b->x; });
+    std::vector<std::string> out;
+    for (const DrawnText* t : line) out.push_back(t->text);
+    return out;
+}
+
+// The line of the report's row `n` (from 1) whose name is `name`; empty when it is not drawn.
+std::vector<std::string> RowLine(const std::vector<DrawnText>& texts, int n, const std::string& name) {
+    char head[16];
+    std::snprintf(head, sizeof head, "%3d  ", n);
+    for (const DrawnText& t : texts)
+        if (t.text == head + name) return LineOf(texts, t);
+    return {};
+}
+
+}  // namespace
+
+TEST_P(Acceptance, HotSectorReportOpensOnTheConceptIndicesWithTheirFigures) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    // The first start's base data bring the block files, the concept indices' among them.
+    const std::filesystem::path groups = Folder() / "data" / "group";
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(groups / U8(u8"概念指数")); }, 30000));
+    const Window frame = MainFrame();
+    ASSERT_TRUE(QuoteTableView());
+
+    ASSERT_TRUE(OpenMenuBar(U8(u8"资讯")));
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"热点板块报告")));
+    ASSERT_TRUE(MenusClosed());
+
+    // The tab it opens on names the concept indices, and its rows are theirs, the best first.
+    const std::vector<HotRow> expected = ConceptIndexRows(servers->market);
+    ASSERT_FALSE(expected.empty());
+    const HotRow& top = expected.front();
+    std::vector<std::string> line;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<DrawnText> texts = Drawn(ChildView());
+        line = RowLine(texts, 1, top.name);
+        return line.size() >= 9;
+    })) << top.name
+        << " | " << DrawnJoined(ChildView()).substr(0, 1500);
+    const std::string shown = DrawnJoined(ChildView());
+    EXPECT_NE(shown.find(U8(u8"热门板块报表 － 概念指数板块")), std::string::npos) << shown.substr(0, 600);
+    char rise[32], ratio[32];
+    std::snprintf(rise, sizeof rise, "%.2f", top.rise * 100);
+    std::snprintf(ratio, sizeof ratio, "%d/%d", top.up, top.members);
+    EXPECT_EQ(line[0], rise);
+    EXPECT_EQ(line[2], ratio);
+    EXPECT_EQ(line.back(), top.leader.empty() ? line.back() : "  " + top.leader);
+    // Every concept index has its row on that tab.
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const std::vector<DrawnText> texts = Drawn(ChildView());
+        bool found = false;
+        for (int n = 1; n <= static_cast<int>(expected.size()) && !found; ++n)
+            found = !RowLine(texts, n, expected[i].name).empty();
+        EXPECT_TRUE(found) << expected[i].name;
+    }
+    Png(frame, "hot_sectors_concept_indices");
+    KillProgram();
+}
+
+}  // namespace acceptance
