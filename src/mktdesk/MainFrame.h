@@ -22,6 +22,7 @@
 // has not come within FrameParts::codeListWaitMs does the login fail.
 
 #include "src/skinshell/SkinFrameWnd.h"
+#include "src/mktdesk/WebAddress.h"
 
 #include "platform/core/CString.h"
 
@@ -117,10 +118,6 @@ struct WebPageRequest {
 constexpr size_t kMaxWebPageTitle = 256;
 // The longest address taken from message 1224.
 constexpr size_t kMaxWebAddress = 2048;
-
-// Only web addresses are opened from messages: "http://" or "https://" (any case) followed by a
-// host, without control characters.
-bool IsWebAddress(const char* text, size_t maxLength);
 
 // The addresses built on a finished web login.
 struct WebLoginAddresses {
