@@ -45,11 +45,13 @@ set(MK_TEST_OPTIMIZE -Og CACHE STRING "Optimisation of the test code (empty: as 
 # e.g. "address,undefined" or "thread". Every report stops the program, so a test that trips
 # one fails. They optimise with -Og: instrumented -O2 code takes about twice as long to
 # compile, and -Og keeps every access the source makes. Line tables (-g1) and frame pointers
-# give readable stacks at little build cost.
+# give readable stacks at little build cost. These options come after the build type's, which
+# stay those of the ordinary build, so that a build tool that drops them (MK_SANITIZE_OPTIONS)
+# compiles exactly as in the ordinary build and the compiler cache serves both.
 set(MK_SANITIZE "" CACHE STRING "Sanitizers for the whole tree (-fsanitize list; empty: none)")
+set(MK_SANITIZE_OPTIONS "")
 if(MK_SANITIZE)
-  set(CMAKE_CXX_FLAGS_RELEASE "-Og -DNDEBUG")
-  set(CMAKE_C_FLAGS_RELEASE "-Og -DNDEBUG")
-  add_compile_options(-fsanitize=${MK_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
+  set(MK_SANITIZE_OPTIONS -Og -fsanitize=${MK_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
+  add_compile_options(${MK_SANITIZE_OPTIONS})
   add_link_options(-fsanitize=${MK_SANITIZE})
 endif()
