@@ -1,14 +1,16 @@
 #pragma once
 // What the view benchmarks share: a child view that publishes itself to the modules and does
-// nothing on keys, the big-endian writer their quote-server reply bodies are built with, and a
-// private program folder holding the built skin images.
+// nothing on keys, the big-endian writer their quote-server reply bodies are built with, a
+// private program folder holding the built skin images, and the shipped colour scheme.
 
 #include "src/appstate/GlobalState.h"
+#include "src/appstate/UiColor.h"
 #include "src/shellhost/ChildView.h"
 
 #include "bench/RatioReporter.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -32,6 +34,36 @@ inline std::filesystem::path UseProgramFolderWithSkins(const char* name, const s
     setenv("MKTDESK_HOME", home.c_str(), 1);
     appstate::InitExePath();
     return home;
+}
+
+// The colour scheme the terminal ships and loads at start-up (传统配色: red rises, green falls on
+// black), put into this process's program folder from the build's (binDir) and read by the
+// program's own loader into g_MyUiColor, so that a bench draws what a user sees. The program
+// folder is the one UseProgramFolderWithSkins made, or a fresh one of this process.
+inline void LoadShippedColours(const std::filesystem::path& binDir) {
+    const char* current = std::getenv("MKTDESK_HOME");
+    std::filesystem::path home;
+    for (const std::filesystem::path& folder : detail::TempFolders())
+        if (current && folder == current) home = folder;
+    if (home.empty()) {
+        home = ProcessTempFolder("mktdesk_bench_colours");
+        setenv("MKTDESK_HOME", home.c_str(), 1);
+        appstate::InitExePath();
+    }
+    const std::filesystem::path scheme = std::filesystem::path(u8"defineuser/uic/传统配色.uic");
+    std::filesystem::create_directories((home / scheme).parent_path());
+    std::filesystem::copy_file(binDir / scheme, home / scheme,
+                               std::filesystem::copy_options::overwrite_existing);
+    if (appstate::LoadUIColorCounted("传统配色", g_MyUiColor) != 0 || g_MyUiColor[3] == g_MyUiColor[0]) {
+        std::fprintf(stderr, "the shipped colour scheme did not load from %s\n", binDir.c_str());
+        std::abort();
+    }
+}
+
+// The time (hhmmss) of a day's i-th trade at twenty trades a minute from 9:30, three seconds apart.
+inline uint32_t TradeTime(int i) {
+    const int minutes = 9 * 60 + 30 + i / 20;
+    return static_cast<uint32_t>(minutes / 60 * 10000 + minutes % 60 * 100 + i % 20 * 3);
 }
 
 // Appends the low `width` bytes of v, most significant first.

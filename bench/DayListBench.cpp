@@ -75,6 +75,7 @@ struct World {
 
     World() {
         platform::display::InstallHeadless();
+        benchsupport::LoadShippedColours(MK_BIN_DIR);
         child = new BenchChildView;  // publishes itself to the modules
         child->CreateFonts();
         child->m_nCharWidth = 8;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +165,10 @@ public:
     }
 
     size_t Texts() const { return m_count; }
+    // Writes the last frame as PNG; false on failure.
+    bool WritePng(const std::string& path) const {
+        return cairo_surface_write_to_png(m_screen, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    }
     cairo_surface_t* Screen() const { return m_screen; }
 
 private:
@@ -275,6 +280,24 @@ struct ModulePage {
     void Paint() {
         CMemDC mem(&target, area);
         module.Draw(&mem, 1);
+    }
+
+    // Writes the page as the module paints it, and its peer's frame, as PNG (<stem>.png and
+    // <stem>_peer.png); false on failure.
+    bool WritePngs(const std::string& stem) {
+        Paint();
+        peer->Draw();
+        const int width = area.Width(), height = area.Height();
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+        const DWORD bytes = static_cast<DWORD>(pixels.size() * 4);
+        if (bitmap.GetBitmapBits(bytes, pixels.data()) != bytes) return false;
+        for (uint32_t& p : pixels) p |= 0xFF000000u;  // GDI leaves alpha alone; show every pixel
+        cairo_surface_t* page = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+        const bool written =
+            cairo_surface_write_to_png(page, (stem + ".png").c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(page);
+        return written && peer->WritePng(stem + "_peer.png");
     }
 };
 

@@ -3,6 +3,7 @@
 // size whose paint is a fill and DrawText of the same 400 texts in the same places, colours and
 // font. After the runs the program prints the ratio report repaint / plain texts (budget: 1.5).
 
+#include "bench/BenchChildView.h"
 #include "src/quoteviews/GroupStat.h"
 #include "src/quoteviews/GroupStatView.h"
 
@@ -109,6 +110,7 @@ struct World {
 
     World() {
         platform::display::InstallHeadless();
+        benchsupport::LoadShippedColours(MK_BIN_DIR);
         font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
         host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr);
         view.Module()->m_pSource = &blocks;

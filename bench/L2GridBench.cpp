@@ -54,7 +54,7 @@ std::string TradesReply() {
     be(kTotal - kRows, 2);
     be(kRows, 2);
     for (int i = kTotal - kRows; i < kTotal; ++i) {
-        be(static_cast<uint32_t>(93000 + (i / 20) * 100 + i % 20 * 3), 4);
+        be(benchsupport::TradeTime(i), 4);
         be(static_cast<uint16_t>(1000 + (i * 7) % 9 - 4), 2);
         be(std::bit_cast<uint32_t>(static_cast<float>(i % 11 == 0 ? 80000 : 100 * (1 + i % 17))), 4);
         be(static_cast<uint8_t>(i % 3 - 1), 1);
@@ -113,6 +113,7 @@ struct World {
 
     World() {
         platform::display::InstallHeadless();
+        benchsupport::LoadShippedColours(MK_BIN_DIR);
         child = new BenchChildView;  // publishes itself to the modules
         child->CreateFonts();
         auto* stock = new CStock;

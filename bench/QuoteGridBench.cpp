@@ -12,7 +12,7 @@
 // After the runs the program prints the ratios against their budgets (page 1.5x its peer and 1.5x
 // its texts, re-ordering 10x std::sort) and whether a page and a click stay within one 60 Hz frame.
 
-#include "bench/BenchChildView.h"
+#include "bench/GridBenchSetUp.h"
 #include "src/appstate/FinanceData.h"
 #include "src/appstate/GlobalState.h"
 #include "src/pricegrid/QuoteTableModule.h"
@@ -47,8 +47,6 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr double kFrameSeconds = 0.016;
 
-using benchsupport::BenchChildView;
-
 // One text as the grid drew it.
 struct Text {
     std::string gbk;
@@ -58,39 +56,15 @@ struct Text {
 };
 
 struct World {
-    BenchChildView child;
+    const quotesim::Market market{quotesim::Market::Full{}};
+    benchsupport::GridBenchSetUp setUp{market, MK_BIN_DIR};
     CWnd window;
     CQuoteTableModule grid;
     std::vector<std::vector<Text>> pages;  // the texts of every page, page by page
     int members = 0;
 
     World() {
-        platform::display::InstallHeadless();
-        g_MyChildView = &child;
-        child.m_nCharWidth = 8;
-        child.m_nCharHeight = 14;
-        child.CreateFonts();
-        g_MyUiColor[0] = RGB(0, 0, 0);
-        g_MyUiColor[19] = RGB(0, 0, 128);
-        g_MyUiColor[20] = RGB(0, 128, 255);
-
-        const quotesim::Market market{quotesim::Market::Full{}};
         for (const quotesim::SimStock& s : market.Stocks()) {
-            auto* stock = new CStock;
-            stock->m_cMarket = static_cast<signed char>(s.market);
-            stock->m_lCode = static_cast<LONG>(s.code);
-            stock->SetName(s.name.c_str());
-            stock->Init();
-            stock->m_fValue[0] = s.prevClose;
-            stock->m_fValue[1] = s.open;
-            stock->m_fValue[2] = s.last;
-            stock->m_fValue[3] = s.high;
-            stock->m_fValue[4] = s.low;
-            stock->m_fValue[5] = static_cast<float>(s.volume);
-            stock->m_fValue[6] = static_cast<float>(s.amount);
-            stock->m_fValue[62] = s.last - s.prevClose;
-            stock->m_fValue[63] = s.prevClose > 0 ? (s.last - s.prevClose) * 100 / s.prevClose : 0;
-            g_MyInsetStock(stock);
             FinanceData_t finance{};
             finance.m_lStockID = static_cast<LONG>(s.id);
             finance.m_fData[0] = static_cast<float>((s.code * 7919u) % 100000u) * 1000.0f;  // 总股本
@@ -142,7 +116,7 @@ struct World {
         grid.Load();
     }
 
-    CFont* Font() { return &child.m_fontSys1; }
+    CFont* Font() { return &setUp.child.m_fontSys1; }
 };
 
 World& TheWorld() {
@@ -407,5 +381,15 @@ private:
 
 int main(int argc, char** argv) {
     Reporter reporter;
-    return benchsupport::RunWithRatio(argc, argv, reporter);
+    const int result = benchsupport::RunWithRatio(argc, argv, reporter);
+    if (const std::string folder = benchsupport::PictureFolder(); !folder.empty()) {
+        SizedPage& page = Page(1080);
+        page.Paint();
+        page.peer->Draw();
+        if (!platform::display::headless::SaveWindowPng(page.window.m_hWnd,
+                                                        folder + "/quote_grid_page.png") ||
+            !page.peer->WritePng(folder + "/quote_grid_peer.png"))
+            std::fprintf(stderr, "the pictures could not be written to %s\n", folder.c_str());
+    }
+    return result;
 }

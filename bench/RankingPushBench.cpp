@@ -9,7 +9,7 @@
 // taken in turn, so both pages see the same market moving. After the runs the program prints the
 // ranking page's push against the quote table's (budget 1.5x).
 
-#include "bench/BenchChildView.h"
+#include "bench/GridBenchSetUp.h"
 #include "outside/rankboard/SortGridView.h"
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/ValuesByFields.h"
@@ -46,11 +46,9 @@ constexpr int kSteps = 40;        // pushes made before the runs, taken in turn
 constexpr short kGroupIndex = 8;  // 沪深A股
 constexpr short kRiseField = 63;
 
-using benchsupport::BenchChildView;
-
 struct World {
-    BenchChildView child;
     quotesim::Market market{quotesim::Market::Full{}};
+    benchsupport::GridBenchSetUp setUp{market, MK_BIN_DIR};
     // The ranking page.
     CWnd rankHost;
     CSortGridView ranking;
@@ -62,22 +60,7 @@ struct World {
     size_t rankRows = 0, tableRows = 0;    // rows the pushes carry, in all
 
     World() {
-        platform::display::InstallHeadless();
-        g_MyChildView = &child;
-        child.m_nCharWidth = 8;
-        child.m_nCharHeight = 14;
-        child.CreateFonts();
-        g_MyUiColor[0] = RGB(0, 0, 0);
         market.SetStepsPerMinute(20);
-        for (const quotesim::SimStock& s : market.Stocks()) {
-            auto* stock = new CStock;
-            stock->m_cMarket = static_cast<signed char>(s.market);
-            stock->m_lCode = static_cast<LONG>(s.code);
-            stock->SetName(s.name.c_str());
-            stock->Init();
-            stock->m_fValue[0] = s.prevClose;
-            g_MyInsetStock(stock);
-        }
 
         rankHost.CreateEx(0, nullptr, "ranking", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
                           nullptr);

@@ -49,6 +49,13 @@ inline std::filesystem::path ProcessTempFolder(const std::string& name) {
     return folder;
 }
 
+// The folder named by MK_BENCH_PICTURES, where a program that draws a page writes it (and its
+// reference's) as PNG after its runs, for a person to look at; empty when not asked for.
+inline std::string PictureFolder() {
+    const char* v = std::getenv("MK_BENCH_PICTURES");
+    return v && *v ? std::string(v) : std::string();
+}
+
 // A benchmark's fixed iteration count, one in the smoke run.
 inline int FixedIterations(int n) {
     return SmokeRun() ? 1 : n;

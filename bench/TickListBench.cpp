@@ -49,7 +49,7 @@ std::string DayReply() {
     be(0, 2);
     be(kTrades, 2);
     for (int i = 0; i < kTrades; ++i) {
-        be(static_cast<uint32_t>(93000 + (i / 20) * 100 + (i % 20) * 3), 4);
+        be(benchsupport::TradeTime(i), 4);
         be(static_cast<uint16_t>(1000 + (i * 7) % 9 - 4), 2);  // hundredths
         be(std::bit_cast<uint32_t>(static_cast<float>(i % 13 == 0 ? 80000 : 100 * (1 + i % 17))), 4);
         be(static_cast<uint8_t>(i % 3 - 1), 1);
@@ -77,6 +77,7 @@ struct World {
 
     World() {
         platform::display::InstallHeadless();
+        benchsupport::LoadShippedColours(MK_BIN_DIR);
         child = new BenchChildView;  // publishes itself to the modules
         child->CreateFonts();
         child->m_nCharWidth = 8;
@@ -196,5 +197,9 @@ int main(int argc, char** argv) {
                                          "tick-list page / fill + DrawText of its texts");
     reporter.AddRatio("BM_Page/1080", "BM_Peer/1080", 1.5, "1080p tick-list page / its cached-glyph peer");
     reporter.AddRatio("BM_Page/1440", "BM_Peer/1440", 1.5, "1440p tick-list page / its cached-glyph peer");
-    return benchsupport::RunWithRatio(argc, argv, reporter);
+    const int result = benchsupport::RunWithRatio(argc, argv, reporter);
+    if (const std::string folder = benchsupport::PictureFolder(); !folder.empty())
+        if (!Page(1080).WritePngs(folder + "/tick_list_1080"))
+            std::fprintf(stderr, "the pictures could not be written to %s\n", folder.c_str());
+    return result;
 }

@@ -1,1 +1,5 @@
 mk_bench(bench_day_list SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/DayListBench.cpp LINKS quotepanels shellhost platform_display)
+if(TARGET bench_day_list)
+  target_compile_definitions(bench_day_list PRIVATE MK_BIN_DIR="${MK_BIN_DIR}")
+  add_dependencies(bench_day_list mk_resources)
+endif()

@@ -1,1 +1,5 @@
 mk_bench(bench_group_stat_paint SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/GroupStatPaintBench.cpp LINKS quoteviews platform_display)
+if(TARGET bench_group_stat_paint)
+  target_compile_definitions(bench_group_stat_paint PRIVATE MK_BIN_DIR="${MK_BIN_DIR}")
+  add_dependencies(bench_group_stat_paint mk_resources)
+endif()

@@ -1,1 +1,5 @@
 mk_bench(bench_l2_grid SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/L2GridBench.cpp LINKS quoteviews quotepanels shellhost platform_display)
+if(TARGET bench_l2_grid)
+  target_compile_definitions(bench_l2_grid PRIVATE MK_BIN_DIR="${MK_BIN_DIR}")
+  add_dependencies(bench_l2_grid mk_resources)
+endif()

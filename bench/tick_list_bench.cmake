@@ -1,1 +1,5 @@
 mk_bench(bench_tick_list SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/TickListBench.cpp LINKS quotepanels shellhost platform_display)
+if(TARGET bench_tick_list)
+  target_compile_definitions(bench_tick_list PRIVATE MK_BIN_DIR="${MK_BIN_DIR}")
+  add_dependencies(bench_tick_list mk_resources)
+endif()

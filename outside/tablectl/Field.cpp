@@ -3,11 +3,14 @@
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 #include <vector>
-#include <algorithm>
 
 CChildView* CField::m_pChildView = nullptr;
 
@@ -70,34 +73,92 @@ bool IsOrderBookField(short id) {
     return (id >= 8 && id <= 47) || id == 64 || id == 65 || id == 73 || id == 74 || (id <= -6 && id >= -9);
 }
 
-CString VolumeText(double units) {
-    CString text;
-    const double magnitude = std::fabs(units);
-    // At most seven characters, so the number fits a column of eight.
-    if (magnitude < 1e5)
-        text.Format("%.0f", units);
-    else if (magnitude < 1e7)
-        text.Format("%.2f万", units / 1e4);
-    else if (magnitude < 1e8)
-        text.Format("%.1f万", units / 1e4);
-    else
-        text.Format("%.2f亿", units / 1e8);
-    return text;
-}
-
 namespace {
 
-// value with the given decimals; a value that rounds to zero is written without a sign, so no
-// "-0.00" appears; with sign a positive value gets "+".
-CString Decimals(double value, int decimals, int sign, const char* tail = "") {
-    const double scale = std::pow(10.0, decimals);
-    if (std::round(std::fabs(value) * scale) == 0) value = 0;
-    CString text;
-    text.Format(sign && value > 0 ? "+%.*f%s" : "%.*f%s", decimals, value, tail);
-    return text;
+// value written as printf's "%.*f" writes it (the exact binary value rounded to the decimals),
+// after `prefix` and before `tail`. std::to_chars gives the same digits without the cost of the
+// printf machinery, which a page of quotes pays for every cell.
+CString Fixed(const char* prefix, double value, int decimals, const char* tail) {
+    char buf[96];
+    char* p = buf;
+    for (const char* c = prefix; *c; ++c) *p++ = *c;
+    const std::to_chars_result r = std::to_chars(p, buf + 64, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) {  // too many digits for the buffer: a value no cell shows whole
+        CString text;
+        text.Format("%s%.*f%s", prefix, decimals, value, tail);
+        return text;
+    }
+    p = r.ptr;
+    for (; *tail && p < buf + sizeof buf; ++tail) *p++ = *tail;
+    return CString(std::string_view(buf, static_cast<size_t>(p - buf)));
 }
 
+constexpr double kPowersOfTen[] = {1, 10, 100, 1000};
+
+// value with the given decimals (0..3); a value that rounds to zero is written without a sign,
+// so no "-0.00" appears; with sign a positive value gets "+".
+CString Decimals(double value, int decimals, int sign, const char* tail = "") {
+    if (std::round(std::fabs(value) * kPowersOfTen[decimals]) == 0) value = 0;
+    return Fixed(sign && value > 0 ? "+" : "", value, decimals, tail);
+}
+
+// One form of a volume: the units divided by a unit, with decimals, and the unit's name.
+struct VolumeUnitForm {
+    double divisor;
+    int decimals;
+    const char* unit;
+};
+
+// The forms of a volume by its magnitude, the most precise first.
+std::pair<const VolumeUnitForm*, int> VolumeUnitForms(double units) {
+    static constexpr VolumeUnitForm kWhole[] = {{1, 0, ""}};
+    static constexpr VolumeUnitForm kTenThousands[] = {{1e4, 2, "万"}, {1e4, 1, "万"}, {1e4, 0, "万"}};
+    static constexpr VolumeUnitForm kTenMillions[] = {
+        {1e4, 1, "万"}, {1e4, 0, "万"}, {1e8, 2, "亿"}, {1e8, 1, "亿"}};
+    static constexpr VolumeUnitForm kHundredMillions[] = {
+        {1e8, 2, "亿"}, {1e8, 1, "亿"}, {1e8, 0, "亿"}, {1e12, 2, "万亿"}, {1e12, 1, "万亿"}};
+    static constexpr VolumeUnitForm kTrillions[] = {{1e12, 2, "万亿"}, {1e12, 1, "万亿"}, {1e12, 0, "万亿"}};
+    const double magnitude = std::fabs(units);
+    if (magnitude < 1e5) return {kWhole, 1};
+    if (magnitude < 1e7) return {kTenThousands, 3};
+    if (magnitude < 1e8) return {kTenMillions, 4};
+    if (magnitude < 1e12) return {kHundredMillions, 5};
+    return {kTrillions, 3};
+}
+
+int VolumeFormCount(double units) {
+    return VolumeUnitForms(units).second;
+}
+
+CString VolumeForm(double units, int index) {
+    const VolumeUnitForm& f = VolumeUnitForms(units).first[index];
+    return Fixed("", f.divisor == 1 ? units : units / f.divisor, f.decimals, f.unit);
+}
+
+int FloatFormCount(int threeDecimals) {
+    return threeDecimals ? 4 : 3;
+}
+
+CString FloatForm(float value, int threeDecimals, int sign, int index) {
+    return Decimals(value, (threeDecimals ? 3 : 2) - index, sign);
+}
+
+CString PercentForm(float value, int sign, int index) {
+    return Decimals(value, 2 - index, sign, "%");
+}
+
+constexpr int kPercentFormCount = 3;
+
 }  // namespace
+
+CString VolumeText(double units) {
+    const double magnitude = std::fabs(units);
+    // At most seven characters, so the number fits a column of eight.
+    if (magnitude < 1e5) return Fixed("", units, 0, "");
+    if (magnitude < 1e7) return Fixed("", units / 1e4, 2, "万");
+    if (magnitude < 1e8) return Fixed("", units / 1e4, 1, "万");
+    return Fixed("", units / 1e8, 2, "亿");
+}
 
 CString FloatText(float value, int threeDecimals, int sign) {
     return Decimals(value, threeDecimals ? 3 : 2, sign);
@@ -105,52 +166,9 @@ CString FloatText(float value, int threeDecimals, int sign) {
 
 std::vector<CString> VolumeForms(double units) {
     std::vector<CString> out;
-    auto add = [&out](const char* format, double value) {
-        CString text;
-        text.Format(format, value);
-        out.push_back(text);
-    };
-    const double magnitude = std::fabs(units);
-    if (magnitude < 1e5) {
-        add("%.0f", units);
-    } else if (magnitude < 1e7) {
-        add("%.2f万", units / 1e4);
-        add("%.1f万", units / 1e4);
-        add("%.0f万", units / 1e4);
-    } else if (magnitude < 1e8) {
-        add("%.1f万", units / 1e4);
-        add("%.0f万", units / 1e4);
-        add("%.2f亿", units / 1e8);
-        add("%.1f亿", units / 1e8);
-    } else if (magnitude < 1e12) {
-        add("%.2f亿", units / 1e8);
-        add("%.1f亿", units / 1e8);
-        add("%.0f亿", units / 1e8);
-        add("%.2f万亿", units / 1e12);
-        add("%.1f万亿", units / 1e12);
-    } else {
-        add("%.2f万亿", units / 1e12);
-        add("%.1f万亿", units / 1e12);
-        add("%.0f万亿", units / 1e12);
-    }
+    for (int i = 0; i < VolumeFormCount(units); ++i) out.push_back(VolumeForm(units, i));
     return out;
 }
-
-namespace {
-
-// FloatForms and PercentForms one form at a time: how many there are, and the one at an index.
-int FloatFormCount(int threeDecimals) {
-    return threeDecimals ? 4 : 3;
-}
-CString FloatForm(float value, int threeDecimals, int sign, int index) {
-    return Decimals(value, (threeDecimals ? 3 : 2) - index, sign);
-}
-constexpr int kPercentFormCount = 3;
-CString PercentForm(float value, int sign, int index) {
-    return Decimals(value, 2 - index, sign, "%");
-}
-
-}  // namespace
 
 std::vector<CString> FloatForms(float value, int threeDecimals, int sign) {
     std::vector<CString> out;
@@ -239,6 +257,54 @@ void DrawFirstFitting(CDC* dc, int count, const Form& form, CRect rc, COLORREF c
     dc->DrawText(tablectl::FitFirst(dc, count, form, rc.Width()), &rc, align | kOneLine);
 }
 
+// The forms of a cell's number, made one at a time when the painter asks for them: the usual
+// form nearly always fits, and the shorter ones are then never written.
+class NumberForms {
+public:
+    static NumberForms Float(float value, int threeDecimals, int sign) {
+        return NumberForms(Kind::Float, value, threeDecimals, sign);
+    }
+    static NumberForms Percent(float value, int sign) { return NumberForms(Kind::Percent, value, 0, sign); }
+    static NumberForms Volume(double units) { return NumberForms(Kind::Volume, units, 0, 0); }
+    NumberForms() = default;
+
+    int Count() const {
+        switch (m_kind) {
+            case Kind::Float:
+                return tablectl::FloatFormCount(m_threeDecimals);
+            case Kind::Percent:
+                return tablectl::kPercentFormCount;
+            case Kind::Volume:
+                return tablectl::VolumeFormCount(m_value);
+            case Kind::None:
+                break;
+        }
+        return 0;
+    }
+    CString At(int index) const {
+        switch (m_kind) {
+            case Kind::Float:
+                return tablectl::FloatForm(static_cast<float>(m_value), m_threeDecimals, m_sign, index);
+            case Kind::Percent:
+                return tablectl::PercentForm(static_cast<float>(m_value), m_sign, index);
+            case Kind::Volume:
+                return tablectl::VolumeForm(m_value, index);
+            case Kind::None:
+                break;
+        }
+        return CString();
+    }
+
+private:
+    enum class Kind { None, Float, Percent, Volume };
+    NumberForms(Kind kind, double value, int threeDecimals, int sign)
+        : m_kind(kind), m_value(value), m_threeDecimals(threeDecimals), m_sign(sign) {}
+    Kind m_kind = Kind::None;
+    double m_value = 0;
+    int m_threeDecimals = 0;
+    int m_sign = 0;
+};
+
 }  // namespace
 
 CString CField::StatusBarFloatText(float value, int threeDecimals, int sign) {
@@ -285,8 +351,10 @@ void CField::DrawBS(CDC* pDC, float volume, char side, CRect rc, COLORREF colour
     const int markWidth = pDC->GetTextExtent("B", 1).cx + 2;
     CRect number = rc;
     number.right -= markWidth;
-    pDC->DrawText(tablectl::FitText(pDC, tablectl::VolumeForms(std::floor(hands)), number.Width()), &number,
-                  DT_RIGHT | kOneLine);
+    const NumberForms forms = NumberForms::Volume(std::floor(hands));
+    pDC->DrawText(tablectl::FitFirst(
+                      pDC, forms.Count(), [&forms](int i) { return forms.At(i); }, number.Width()),
+                  &number, DT_RIGHT | kOneLine);
     if (side != 'B' && side != 'S') return;
     CRect mark(rc.right - markWidth, rc.top, rc.right, rc.bottom);
     pDC->SetTextColor(side == 'B' ? tablectl::kRiseColour : tablectl::kFallColour);
@@ -306,7 +374,7 @@ void CField::Draw(CDC* pDC, int fill, int code) {
     using tablectl::FieldKind;
     const FieldKind kind = tablectl::KindOfField(m_nFieldID);
     CString text;
-    std::vector<CString> forms;  // a number's forms; the first that fits is drawn
+    NumberForms forms;  // a number's forms; the first that fits is drawn
     COLORREF colour = m_crText;
     UINT align = DT_RIGHT;
     CString tail;  // the mark after the name or the status after the code
@@ -342,32 +410,32 @@ void CField::Draw(CDC* pDC, int fill, int code) {
                 break;
             case FieldKind::Price:
                 colour = ColourAgainst(v, m_fPreClose);
-                if (std::isfinite(v) && v > 0) forms = tablectl::FloatForms(v, m_bPrice3Decimal, 0);
+                if (std::isfinite(v) && v > 0) forms = NumberForms::Float(v, m_bPrice3Decimal, 0);
                 break;
             case FieldKind::Change:
                 colour = ColourOfSign(v, m_bPrice3Decimal ? 3 : 2);
-                if (std::isfinite(v)) forms = tablectl::FloatForms(v, m_bPrice3Decimal, 1);
+                if (std::isfinite(v)) forms = NumberForms::Float(v, m_bPrice3Decimal, 1);
                 break;
             case FieldKind::Percent:
                 colour = ColourOfSign(v, 2);
-                if (std::isfinite(v)) forms = tablectl::PercentForms(v, 1);
+                if (std::isfinite(v)) forms = NumberForms::Percent(v, 1);
                 break;
             case FieldKind::Ratio:
-                if (std::isfinite(v)) forms = tablectl::PercentForms(v, 0);
+                if (std::isfinite(v)) forms = NumberForms::Percent(v, 0);
                 break;
             case FieldKind::Volume:
                 colour = tablectl::kVolumeColour;
-                if (std::isfinite(v) && v >= 0) forms = tablectl::VolumeForms(std::floor(hands(v)));
+                if (std::isfinite(v) && v >= 0) forms = NumberForms::Volume(std::floor(hands(v)));
                 break;
             case FieldKind::Amount:
                 if (std::isfinite(v) && v >= 0)
-                    forms = tablectl::VolumeForms(std::floor(static_cast<double>(v)));
+                    forms = NumberForms::Volume(std::floor(static_cast<double>(v)));
                 break;
             case FieldKind::OrderGap:
                 if (std::isfinite(v)) {
                     const double gap = std::trunc(hands(v));
                     colour = ColourOfSign(gap, 0);
-                    forms = tablectl::VolumeForms(gap);
+                    forms = NumberForms::Volume(gap);
                 }
                 break;
             case FieldKind::Count:
@@ -375,14 +443,14 @@ void CField::Draw(CDC* pDC, int fill, int code) {
                          : m_nFieldID == -4 ? tablectl::kFallColour
                                             : tablectl::kFlatColour;
                 if (std::isfinite(v) && v >= 0)
-                    forms = tablectl::VolumeForms(std::floor(static_cast<double>(v)));
+                    forms = NumberForms::Volume(std::floor(static_cast<double>(v)));
                 break;
             case FieldKind::Shares:
                 // Kept in 10,000 shares: shown with their unit.
-                if (std::isfinite(v) && v > 0) forms = tablectl::VolumeForms(static_cast<double>(v) * 1e4);
+                if (std::isfinite(v) && v > 0) forms = NumberForms::Volume(static_cast<double>(v) * 1e4);
                 break;
             case FieldKind::Plain:
-                if (std::isfinite(v)) forms = tablectl::FloatForms(v, 0, 0);
+                if (std::isfinite(v)) forms = NumberForms::Float(v, 0, 0);
                 break;
         }
 
@@ -403,7 +471,9 @@ void CField::Draw(CDC* pDC, int fill, int code) {
             m_rcMark.SetRectEmpty();
         }
     }
-    if (!forms.empty()) text = tablectl::FitText(pDC, forms, area.Width());
+    if (forms.Count() > 0)
+        text = tablectl::FitFirst(
+            pDC, forms.Count(), [&forms](int i) { return forms.At(i); }, area.Width());
     if (text.IsEmpty() && kind != FieldKind::Name && kind != FieldKind::Code) {
         text = "-";
         colour = tablectl::kFlatColour;

@@ -159,16 +159,33 @@ GtkWidget*& SpareView() {
     return spare;
 }
 
+// The settings every view of the program starts with, the spare one included (a new reference).
+// The program's pages are documents (sign-in, news, company texts): nothing in them needs the
+// engine's compositing, and without a graphics card the engine would composite them on the
+// processor through an emulated one, at several times the cost of drawing them directly. So
+// pages never composite. The policy is given as the view is made: views that share a web process
+// must agree on it from the start (the engine ends the process of a related view whose policy
+// changes after it was made).
+WebKitSettings* NewViewSettings() {
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    return settings;
+}
+
 class GtkPageView final : public PageView {
 public:
     GtkPageView(HWND content, PageHost* host) : PageView(content, host) {
         m_manager = webkit_user_content_manager_new();
         // A view related to the spare one has its web context (the shared one).
         GtkWidget* related = SpareView();
-        m_view = related ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                                                   "user-content-manager", m_manager, nullptr))
-                         : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(),
-                                                   "user-content-manager", m_manager, nullptr));
+        WebKitSettings* defaults = NewViewSettings();
+        m_view =
+            related
+                ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", defaults,
+                                          "user-content-manager", m_manager, nullptr))
+                : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), "settings",
+                                          defaults, "user-content-manager", m_manager, nullptr));
+        g_object_unref(defaults);
         g_object_ref_sink(m_view);
         // Until its first page has loaded the view draws nothing of its own, not the engine's
         // white: the window under it (its skin) shows through while the page loads.
@@ -439,7 +456,10 @@ bool TrustTestAuthority(const std::string& pem) {
 void WarmGtkPageEngine() {
     if (!LoadWebKit() || SpareView() || !WebProcessCanRun()) return;
     Trace("the web process is started" + At());
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr));
+    WebKitSettings* defaults = NewViewSettings();
+    GtkWidget* view = GTK_WIDGET(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), "settings", defaults, nullptr));
+    g_object_unref(defaults);
     g_object_ref_sink(view);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");
     // How long the engine held this thread while its web process started (where the time goes).

@@ -27,6 +27,7 @@
     X(GVariant*, webkit_user_message_get_parameters, (WebKitUserMessage * m), (m))                        \
     X(WebKitUserContentManager*, webkit_user_content_manager_new, (void), ())                             \
     X(GType, webkit_web_view_get_type, (void), ())                                                        \
+    X(WebKitSettings*, webkit_settings_new, (void), ())                                                   \
     X(GType, webkit_navigation_policy_decision_get_type, (void), ())                                      \
     X(WebKitSettings*, webkit_web_view_get_settings, (WebKitWebView * v), (v))                            \
     X(void, webkit_settings_set_javascript_can_open_windows_automatically,                                \
@@ -36,6 +37,8 @@
     X(void, webkit_settings_set_allow_universal_access_from_file_urls, (WebKitSettings * s, gboolean on), \
       (s, on))                                                                                            \
     X(void, webkit_settings_set_enable_developer_extras, (WebKitSettings * s, gboolean on), (s, on))      \
+    X(void, webkit_settings_set_hardware_acceleration_policy,                                             \
+      (WebKitSettings * s, WebKitHardwareAccelerationPolicy policy), (s, policy))                         \
     X(void, webkit_user_content_manager_add_style_sheet,                                                  \
       (WebKitUserContentManager * m, WebKitUserStyleSheet * s), (m, s))                                   \
     X(void, webkit_user_content_manager_remove_all_style_sheets, (WebKitUserContentManager * m), (m))     \

@@ -5,6 +5,7 @@
 #include "platform/gdi/DcRecorder.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
+#include "platform/gdi/OnWindow.h"
 
 #include <cmath>
 #include <cstring>
@@ -132,6 +133,10 @@ BOOL CDC::AttachToSurface(cairo_surface_t* surface, POINT origin, const RECT& cl
     if (!h) return FALSE;
     if (m_hDC) DeleteDC();
     return Attach(h);
+}
+
+void platform::WhenOnWindow(CDC* dc, std::function<void()> done) {
+    if (DcDevice* d = dc ? DcDevice::FromHandle(dc->m_hDC) : nullptr) d->WhenOnSurface(std::move(done));
 }
 
 void CDC::SetRecorder(std::shared_ptr<platform::DcRecorder> recorder) {

@@ -408,20 +408,18 @@ bool DcDevice::GradientFill(const TRIVERTEX* v, ULONG count, const void* mesh, U
 using platform::DcDevice;
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop) {
-    DcDevice* d = DcDevice::FromHandle(dest);
-    if (!d) return FALSE;
-    return d->StretchBlt(x, y, width, height, DcDevice::FromHandle(src), xSrc, ySrc, width, height, rop)
-               ? TRUE
-               : FALSE;
+    return StretchBlt(dest, x, y, width, height, src, xSrc, ySrc, width, height, rop);
 }
 
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
                 int srcHeight, DWORD rop) {
     DcDevice* d = DcDevice::FromHandle(dest);
     if (!d) return FALSE;
-    return d->StretchBlt(x, y, width, height, DcDevice::FromHandle(src), xSrc, ySrc, srcWidth, srcHeight, rop)
-               ? TRUE
-               : FALSE;
+    DcDevice* s = DcDevice::FromHandle(src);
+    if (!d->StretchBlt(x, y, width, height, s, xSrc, ySrc, srcWidth, srcHeight, rop)) return FALSE;
+    // The source's pixels are where this context's are now (a window's, once it is one).
+    if (s) d->TakeWhenOnSurface(*s);
+    return TRUE;
 }
 
 BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/DcRecorder.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/GdiDeletions.h"
 #include "platform/gdi/RasterOps.h"
 
 #include <cairo.h>
@@ -19,21 +20,21 @@ namespace platform {
 // ---- Handle table ---------------------------------------------------------------------------
 // Drawing calls look their device up on every call, so lookups take no lock: slots live in
 // chunks that are never freed, and a handle carries its slot's generation.
+namespace dctable {
+std::atomic<Slot*> g_chunks[kMaxChunks] = {};
+}  // namespace dctable
+
 namespace {
 
-constexpr uint32_t kChunkBits = 10;
-constexpr uint32_t kChunkSize = 1u << kChunkBits;
-constexpr uint32_t kMaxChunks = 1024;
-constexpr uintptr_t kDcTag = uintptr_t(0x3) << 40;
-
-struct DcSlot {
-    std::atomic<DcDevice*> device{nullptr};
-    std::atomic<uint32_t> generation{1};
-};
+using dctable::kChunkBits;
+using dctable::kChunkSize;
+using dctable::kDcTag;
+using dctable::kMaxChunks;
+using dctable::SlotAt;
+using DcSlot = dctable::Slot;
 
 struct DcTable {
     std::mutex mutex;
-    std::atomic<DcSlot*> chunks[kMaxChunks] = {};
     uint32_t used = 0;
     std::vector<uint32_t> freeList;
 };
@@ -43,19 +44,8 @@ DcTable& Table() {
     return *table;
 }
 
-DcSlot* SlotAt(uint32_t index) {
-    DcSlot* chunk = Table().chunks[index >> kChunkBits].load(std::memory_order_acquire);
-    return chunk ? &chunk[index & (kChunkSize - 1)] : nullptr;
-}
-
 bool SplitDc(HDC hdc, uint32_t& index, uint32_t& generation) {
-    auto v = reinterpret_cast<uintptr_t>(hdc);
-    if ((v & ~((uintptr_t(1) << 40) - 1)) != kDcTag) return false;
-    uintptr_t idx = v & 0xFFFFF;
-    if (idx == 0 || idx > kChunkSize * kMaxChunks) return false;
-    index = static_cast<uint32_t>(idx - 1);
-    generation = static_cast<uint32_t>((v >> 20) & 0xFFFFF);
-    return true;
+    return dctable::Split(hdc, index, generation);
 }
 
 }  // namespace
@@ -74,8 +64,8 @@ HDC DcDevice::Create(Type type) {
             return nullptr;
         }
         index = t.used++;
-        if (!t.chunks[index >> kChunkBits].load())
-            t.chunks[index >> kChunkBits].store(new DcSlot[kChunkSize]);
+        if (!dctable::g_chunks[index >> kChunkBits].load())
+            dctable::g_chunks[index >> kChunkBits].store(new DcSlot[kChunkSize], std::memory_order_release);
     }
     DcSlot* slot = SlotAt(index);
     uint32_t gen = slot->generation.load() & 0xFFFFF;
@@ -83,14 +73,6 @@ HDC DcDevice::Create(Type type) {
     device->m_handle = hdc;
     slot->device.store(device, std::memory_order_release);
     return hdc;
-}
-
-DcDevice* DcDevice::FromHandle(HDC hdc) {
-    uint32_t index, generation;
-    if (!SplitDc(hdc, index, generation)) return nullptr;
-    DcSlot* slot = SlotAt(index);
-    if (!slot || (slot->generation.load(std::memory_order_acquire) & 0xFFFFF) != generation) return nullptr;
-    return slot->device.load(std::memory_order_acquire);
 }
 
 bool DcDevice::Destroy(HDC hdc) {
@@ -225,8 +207,46 @@ bool DcDevice::RestoreDC(int saved) {
 
 // ---- Objects --------------------------------------------------------------------------------
 
-HGDIOBJ DcDevice::SelectObject(HGDIOBJ handle) {
+std::shared_ptr<gdi::Object> DcDevice::LookupObject(HGDIOBJ handle) {
+    if (!handle) return nullptr;
+    // Read before the table is asked, so a deletion after that question moves the count on.
+    const uint64_t now = gdi::DeletionCount();
+    for (Recent& r : m_recent) {
+        if (!r.object || r.object->Handle() != handle) continue;
+        if (r.alive == now) return r.object;
+        // Something was deleted since: whether it was this object only the table knows.
+        auto obj = gdi::Lookup(handle);
+        if (obj == r.object)
+            r.alive = now;
+        else
+            r = Recent{};
+        return obj;
+    }
     auto obj = gdi::Lookup(handle);
+    if (obj && (obj->GetKind() == gdi::Kind::Pen || obj->GetKind() == gdi::Kind::Brush)) {
+        m_recent[m_recentNext] = Recent{obj, now};
+        m_recentNext = (m_recentNext + 1) % m_recent.size();
+    }
+    return obj;
+}
+
+void DcDevice::WhenOnSurface(std::function<void()> done) {
+    if (!done) return;
+    if (m_type == Type::Surface)
+        done();
+    else
+        m_whenOnSurface.push_back(std::move(done));
+}
+
+void DcDevice::TakeWhenOnSurface(DcDevice& src) {
+    if (&src == this || src.m_whenOnSurface.empty()) return;
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(src.m_whenOnSurface);
+    for (std::function<void()>& done : waiting) WhenOnSurface(std::move(done));
+}
+
+HGDIOBJ DcDevice::SelectObject(HGDIOBJ handle) {
+    auto obj = LookupObject(handle);
     if (!obj) return nullptr;
     HGDIOBJ old = nullptr;
     switch (obj->GetKind()) {
@@ -291,16 +311,6 @@ HGDIOBJ DcDevice::CurrentObject(gdi::Kind kind) const {
 
 const gdi::ResolvedFont& DcDevice::Font() const {
     return gdi::Resolve(*m_attr.font);
-}
-
-uint32_t DcDevice::PenPixel(const gdi::PenObject& pen) const {
-    if (pen.usesDcColour) return PixelFromColor(m_attr.dcPenColor);
-    return PixelFromColor(pen.color);
-}
-
-uint32_t DcDevice::BrushPixel(const gdi::BrushObject& brush) const {
-    if (brush.usesDcColour) return PixelFromColor(m_attr.dcBrushColor);
-    return PixelFromColor(brush.color);
 }
 
 // ---- Mapping --------------------------------------------------------------------------------
@@ -545,14 +555,38 @@ void DcDevice::FillSpanBrush(int y, int x0, int x1, const gdi::BrushObject& brus
 
 void DcDevice::FillDeviceRect(const RECT& r, uint32_t pixel, int rop2) {
     int top = std::max(r.top, m_clipRect.top), bottom = std::min(r.bottom, m_clipRect.bottom);
-    for (int y = top; y < bottom; ++y) FillSpan(y, r.left, r.right, pixel, rop2);
+    if (!m_clipIsRect) {
+        for (int y = top; y < bottom; ++y) FillSpan(y, r.left, r.right, pixel, rop2);
+        return;
+    }
+    // A rectangular clip cuts every row alike: the columns are found once.
+    const int left = std::max(r.left, m_clipRect.left), right = std::min(r.right, m_clipRect.right);
+    if (!m_bits || left >= right || top >= bottom) return;
+    const ptrdiff_t stride = m_stride;  // a local: stores through row cannot change it
+    uint32_t* row = m_bits + static_cast<ptrdiff_t>(top + m_origin.y) * stride + m_origin.x;
+    if (rop2 == R2_COPYPEN && right - left <= 4) {
+        // Narrow boxes (a chart's bars and frames): a store or a few per row beat a call per row.
+        const uint32_t v = kOpaque | pixel;
+        for (int y = top; y < bottom; ++y, row += stride)
+            for (int x = left; x < right; ++x) row[x] = v;
+        return;
+    }
+    for (int y = top; y < bottom; ++y, row += stride) FillRowRop2(row, left, right, pixel, rop2);
+}
+
+void DcDevice::FillDeviceRect(const RECT& r, const gdi::BrushObject& brush, int rop2) {
+    if (brush.style == BS_NULL) return;
+    if (brush.style == BS_SOLID || (brush.style == BS_PATTERN && !brush.pattern)) {
+        // A solid brush has one colour for every row.
+        FillDeviceRect(r, BrushPixel(brush), rop2);
+        return;
+    }
+    int top = std::max(r.top, m_clipRect.top), bottom = std::min(r.bottom, m_clipRect.bottom);
+    for (int y = top; y < bottom; ++y) FillSpanBrush(y, r.left, r.right, brush, rop2);
 }
 
 void DcDevice::FillDeviceRegion(const Region& device, const gdi::BrushObject& brush, int rop2) {
-    for (const RECT& r : device.Rects()) {
-        int top = std::max(r.top, m_clipRect.top), bottom = std::min(r.bottom, m_clipRect.bottom);
-        for (int y = top; y < bottom; ++y) FillSpanBrush(y, r.left, r.right, brush, rop2);
-    }
+    for (const RECT& r : device.Rects()) FillDeviceRect(r, brush, rop2);
 }
 
 // ---- Recording ------------------------------------------------------------------------------

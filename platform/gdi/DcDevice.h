@@ -15,8 +15,13 @@
 // edges and LineTo leaves its end point undrawn.
 
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/RasterOps.h"
 #include "platform/gdi/Region.h"
 
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -83,8 +88,8 @@ public:
     // ---- Handles ------------------------------------------------------------------------------
     // Registers a new device and returns its handle; the table owns it until Destroy.
     static HDC Create(Type type);
-    // The device behind a handle, or null.
-    static DcDevice* FromHandle(HDC hdc);
+    // The device behind a handle, or null. Inline: every drawing call of a context looks it up.
+    static inline DcDevice* FromHandle(HDC hdc);
     static bool Destroy(HDC hdc);
     HDC Handle() const { return m_handle; }
     Type GetType() const { return m_type; }
@@ -134,6 +139,18 @@ public:
     // Selects a pen, brush, font, bitmap or region; returns the previous object's handle
     // (regions: the complexity, as an HGDIOBJ-sized integer), null on failure.
     HGDIOBJ SelectObject(HGDIOBJ handle);
+    // The object behind a handle: a pen or brush this context used lately without the object
+    // table's lock (charts select and fill with a few of them thousands of times a frame), else
+    // the table's. Null for a handle that names nothing.
+    std::shared_ptr<gdi::Object> LookupObject(HGDIOBJ handle);
+
+    // ---- Pixels reaching a window ---------------------------------------------------------------
+    // Runs `done` once the pixels drawn so far are on a surface context (a window's): at once on a
+    // surface context; on a memory context right after the blit that copies it onto one (through
+    // any memory contexts between). A memory context that goes away uncopied drops it.
+    void WhenOnSurface(std::function<void()> done);
+    // After a copy from `src` into this context: what waited for src's pixels waits for these.
+    void TakeWhenOnSurface(DcDevice& src);
     HGDIOBJ CurrentObject(gdi::Kind kind) const;
 
     // ---- Mapping ------------------------------------------------------------------------------
@@ -225,9 +242,14 @@ public:
     // Fills row y with a brush (solid, hatch or pattern) under `rop2`.
     void FillSpanBrush(int y, int x0, int x1, const gdi::BrushObject& brush, int rop2);
     void FillDeviceRect(const RECT& device, uint32_t pixel, int rop2);
+    // The device rectangle filled with a brush under `rop2`, inside the clip.
+    void FillDeviceRect(const RECT& device, const gdi::BrushObject& brush, int rop2);
     void FillDeviceRegion(const Region& device, const gdi::BrushObject& brush, int rop2);
     // A 1-pixel line in device space from p to q, end point excluded, with the pen's style.
     void CosmeticLine(POINT p, POINT q, const gdi::PenObject& pen, int& styleCounter);
+    // A solid 1-pixel line from p to q (device space, end point excluded) whose ends both lie
+    // inside a rectangular clip, under `rop`.
+    void SolidLineInside(POINT p, POINT q, uint32_t fg, int rop);
     // Strokes a device-space path (list of contours, closed or not) with the current pen.
     void StrokeDevicePath(const std::vector<std::vector<DPoint>>& contours, const std::vector<bool>& closed,
                           bool excludeLastPoint);
@@ -235,8 +257,12 @@ public:
     void FillDevicePolygons(const std::vector<std::vector<DPoint>>& contours, int fillMode);
     // Draws a closed shape given as its device pixel set (pen on its boundary, brush inside).
     bool DrawAreaShape(const Region& shape, const Region& fillWithoutPen);
-    uint32_t PenPixel(const gdi::PenObject& pen) const;
-    uint32_t BrushPixel(const gdi::BrushObject& brush) const;
+    uint32_t PenPixel(const gdi::PenObject& pen) const {
+        return PixelFromColor(pen.usesDcColour ? m_attr.dcPenColor : pen.color);
+    }
+    uint32_t BrushPixel(const gdi::BrushObject& brush) const {
+        return PixelFromColor(brush.usesDcColour ? m_attr.dcBrushColor : brush.color);
+    }
     bool Record() const { return m_recorder != nullptr; }
     // Fills a call's common fields (colours, pen, brush or `brush`, font) and records it.
     void Emit(DrawCall& call, const gdi::BrushObject* brush = nullptr) const;
@@ -292,6 +318,57 @@ private:
     bool m_recordsPicture = false;  // m_recorder holds the picture of the selected bitmap
     cairo_t* m_cairo = nullptr;
     int m_cairoDepth = 0;
+    // LookupObject's pens and brushes, each with the table's deletion count when it was last
+    // known to be alive.
+    struct Recent {
+        std::shared_ptr<gdi::Object> object;
+        uint64_t alive = 0;
+    };
+    std::array<Recent, 4> m_recent;
+    size_t m_recentNext = 0;
+    std::vector<std::function<void()>> m_whenOnSurface;
 };
+
+// ---- The handle table (DcDevice.cpp makes and frees devices; lookups take no lock) -------------
+namespace dctable {
+
+constexpr uint32_t kChunkBits = 10;
+constexpr uint32_t kChunkSize = 1u << kChunkBits;
+constexpr uint32_t kMaxChunks = 1024;
+constexpr uintptr_t kDcTag = uintptr_t(0x3) << 40;
+
+struct Slot {
+    std::atomic<DcDevice*> device{nullptr};
+    std::atomic<uint32_t> generation{1};
+};
+
+// Chunks of slots, never freed once made; constant-initialised, so reading needs no guard.
+extern std::atomic<Slot*> g_chunks[kMaxChunks];
+
+// A handle packs its slot index plus one (low 20 bits) and the slot's generation (above).
+inline bool Split(HDC hdc, uint32_t& index, uint32_t& generation) {
+    auto v = reinterpret_cast<uintptr_t>(hdc);
+    if ((v & ~((uintptr_t(1) << 40) - 1)) != kDcTag) return false;
+    uintptr_t idx = v & 0xFFFFF;
+    if (idx == 0 || idx > kChunkSize * kMaxChunks) return false;
+    index = static_cast<uint32_t>(idx - 1);
+    generation = static_cast<uint32_t>((v >> 20) & 0xFFFFF);
+    return true;
+}
+
+inline Slot* SlotAt(uint32_t index) {
+    Slot* chunk = g_chunks[index >> kChunkBits].load(std::memory_order_acquire);
+    return chunk ? &chunk[index & (kChunkSize - 1)] : nullptr;
+}
+
+}  // namespace dctable
+
+inline DcDevice* DcDevice::FromHandle(HDC hdc) {
+    uint32_t index, generation;
+    if (!dctable::Split(hdc, index, generation)) return nullptr;
+    dctable::Slot* slot = dctable::SlotAt(index);
+    if (!slot || (slot->generation.load(std::memory_order_acquire) & 0xFFFFF) != generation) return nullptr;
+    return slot->device.load(std::memory_order_acquire);
+}
 
 }  // namespace platform

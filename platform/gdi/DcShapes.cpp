@@ -106,7 +106,8 @@ void ForEachLinePixel(POINT p, POINT q, const RECT* window, Fn&& fn) {
 // Coordinates far outside any surface are clamped before rasterising so that a wild value
 // cannot make a line walk billions of pixels.
 constexpr long kCoordLimit = 1 << 24;
-POINT ClampPoint(POINT p) {
+inline POINT ClampPoint(POINT p) {
+    if (p.x >= -kCoordLimit && p.x <= kCoordLimit && p.y >= -kCoordLimit && p.y <= kCoordLimit) return p;
     return POINT{static_cast<LONG>(std::clamp<long>(p.x, -kCoordLimit, kCoordLimit)),
                  static_cast<LONG>(std::clamp<long>(p.y, -kCoordLimit, kCoordLimit))};
 }
@@ -118,6 +119,10 @@ bool SegmentMayBeVisible(POINT p, POINT q, const RECT& r) {
     if (std::max(p.x, q.x) < r.left - 1 || std::min(p.x, q.x) > r.right) return false;
     if (std::max(p.y, q.y) < r.top - 1 || std::min(p.y, q.y) > r.bottom) return false;
     return true;
+}
+
+bool InsideRect(POINT p, const RECT& r) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
 POINT RoundPoint(DPoint d) {
@@ -170,6 +175,61 @@ std::vector<DPoint> ArcPoints(DPoint c, double rx, double ry, double a0, double 
 
 // ---- Lines --------------------------------------------------------------------------------
 
+// The pixels of ForEachLinePixel's walk without a window (the same error term, so the same
+// pixels), stepped as a pointer through the surface: the line is known to lie inside the clip.
+void DcDevice::SolidLineInside(POINT p, POINT q, uint32_t fg, int rop) {
+    const ptrdiff_t stride = m_stride;  // locals: stores through the pixels cannot change them
+    if (p.y == q.y) {
+        if (p.x != q.x) {
+            uint32_t* row = m_bits + static_cast<ptrdiff_t>(p.y + m_origin.y) * stride + m_origin.x;
+            if (p.x < q.x)
+                FillRowRop2(row, p.x, q.x, fg, rop);
+            else
+                FillRowRop2(row, q.x + 1, p.x + 1, fg, rop);
+        }
+        return;
+    }
+    if (p.x == q.x) {
+        const int y0 = p.y < q.y ? p.y : q.y + 1, y1 = p.y < q.y ? q.y : p.y + 1;
+        uint32_t* px = m_bits + static_cast<ptrdiff_t>(y0 + m_origin.y) * stride + p.x + m_origin.x;
+        if (rop == R2_COPYPEN) {
+            for (int yy = y0; yy < y1; ++yy, px += stride) *px = fg;
+        } else {
+            for (int yy = y0; yy < y1; ++yy, px += stride) *px = ApplyRop2(rop, fg, *px);
+        }
+        return;
+    }
+    const int64_t dx = int64_t(q.x) - p.x, dy = int64_t(q.y) - p.y;
+    const int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx >= ady;
+    const int64_t major = xMajor ? adx : ady, minor = xMajor ? ady : adx;
+    const ptrdiff_t stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -ptrdiff_t(m_stride) : ptrdiff_t(m_stride);
+    const ptrdiff_t majorStep = xMajor ? stepX : stepY, minorStep = xMajor ? stepY : stepX;
+    uint32_t* px = m_bits + static_cast<ptrdiff_t>(p.y + m_origin.y) * m_stride + p.x + m_origin.x;
+    int64_t acc = major;
+    if (rop == R2_COPYPEN) {
+        for (int64_t i = 0; i < major; ++i) {
+            *px = fg;
+            px += majorStep;
+            acc += 2 * minor;
+            if (acc >= 2 * major) {
+                acc -= 2 * major;
+                px += minorStep;
+            }
+        }
+        return;
+    }
+    for (int64_t i = 0; i < major; ++i) {
+        *px = ApplyRop2(rop, fg, *px);
+        px += majorStep;
+        acc += 2 * minor;
+        if (acc >= 2 * major) {
+            acc -= 2 * major;
+            px += minorStep;
+        }
+    }
+}
+
 void DcDevice::CosmeticLine(POINT p, POINT q, const gdi::PenObject& pen, int& styleCounter) {
     if (!m_bits) return;
     p = ClampPoint(p);
@@ -218,12 +278,22 @@ void DcDevice::CosmeticLine(POINT p, POINT q, const gdi::PenObject& pen, int& st
             int y0 = p.y < q.y ? p.y : q.y + 1, y1 = p.y < q.y ? q.y : p.y + 1;
             y0 = std::max(y0, static_cast<int>(m_clipRect.top));
             y1 = std::min(y1, static_cast<int>(m_clipRect.bottom));
-            uint32_t* px = m_bits + static_cast<ptrdiff_t>(y0 + m_origin.y) * m_stride + p.x + m_origin.x;
+            // The stride and colour in locals: a store through px could otherwise alias them and
+            // make every step load them again.
+            const ptrdiff_t stride = m_stride;
+            const uint32_t colour = fg;
+            uint32_t* px = m_bits + static_cast<ptrdiff_t>(y0 + m_origin.y) * stride + p.x + m_origin.x;
             if (rop == R2_COPYPEN) {
-                for (int y = y0; y < y1; ++y, px += m_stride) *px = fg;
+                for (int y = y0; y < y1; ++y, px += stride) *px = colour;
             } else {
-                for (int y = y0; y < y1; ++y, px += m_stride) *px = ApplyRop2(rop, fg, *px);
+                for (int y = y0; y < y1; ++y, px += stride) *px = ApplyRop2(rop, colour, *px);
             }
+            return;
+        }
+        if (m_clipIsRect && InsideRect(p, m_clipRect) && InsideRect(q, m_clipRect)) {
+            // Every pixel of the line lies in the box of its two ends, so a line whose ends are
+            // both inside the clip needs no test per pixel.
+            SolidLineInside(p, q, fg, rop);
             return;
         }
     }
@@ -447,6 +517,13 @@ bool DcDevice::LineTo(int x, int y) {
     const gdi::PenObject& pen = *m_attr.pen;
     if (pen.IsNull()) return true;
     if (m_simpleMap && pen.width <= 1 && !pen.geometric) {
+        const POINT p{from.x + m_offset.x, from.y + m_offset.y}, q{x + m_offset.x, y + m_offset.y};
+        if (pen.BaseStyle() == PS_SOLID && m_bits && m_clipIsRect && InsideRect(p, m_clipRect) &&
+            InsideRect(q, m_clipRect)) {
+            // The chart's lines: solid, one pixel, inside a rectangular clip.
+            SolidLineInside(p, q, PenPixel(pen), m_attr.rop2);
+            return true;
+        }
         int counter = 0;
         CosmeticLine(POINT{from.x + m_offset.x, from.y + m_offset.y}, POINT{x + m_offset.x, y + m_offset.y},
                      pen, counter);
@@ -544,16 +621,12 @@ bool DcDevice::Rectangle(const RECT& logical) {
         RECT d{r.left + m_offset.x, r.top + m_offset.y, r.right + m_offset.x, r.bottom + m_offset.y};
         if (pen.IsNull()) {
             // Without a pen the fill stops one pixel short on the right and bottom, as in GDI.
-            RECT in{d.left, d.top, d.right - 1, d.bottom - 1};
-            for (int y = std::max(in.top, m_clipRect.top); y < std::min(in.bottom, m_clipRect.bottom); ++y)
-                FillSpanBrush(y, in.left, in.right, brush, m_attr.rop2);
+            FillDeviceRect(RECT{d.left, d.top, d.right - 1, d.bottom - 1}, brush, m_attr.rop2);
             return true;
         }
         if (d.right - d.left < 1 || d.bottom - d.top < 1) return true;
-        RECT in{d.left + 1, d.top + 1, d.right - 1, d.bottom - 1};
         if (!brush.IsNull())
-            for (int y = std::max(in.top, m_clipRect.top); y < std::min(in.bottom, m_clipRect.bottom); ++y)
-                FillSpanBrush(y, in.left, in.right, brush, m_attr.rop2);
+            FillDeviceRect(RECT{d.left + 1, d.top + 1, d.right - 1, d.bottom - 1}, brush, m_attr.rop2);
         int counter = 0;
         POINT tl{d.left, d.top}, tr{d.right - 1, d.top}, br{d.right - 1, d.bottom - 1},
             bl{d.left, d.bottom - 1};
@@ -763,8 +836,7 @@ bool DcDevice::FillRect(const RECT& r, const gdi::BrushObject* brush) {
     }
     RECT d;
     if (DeviceRectOf(*this, r, d)) {
-        for (int y = std::max(d.top, m_clipRect.top); y < std::min(d.bottom, m_clipRect.bottom); ++y)
-            FillSpanBrush(y, d.left, d.right, *brush, R2_COPYPEN);
+        FillDeviceRect(d, *brush, R2_COPYPEN);
         return true;
     }
     if (r.left >= r.right || r.top >= r.bottom) return true;
@@ -815,6 +887,19 @@ bool DcDevice::FrameRect(const RECT& r, const gdi::BrushObject* brush) {
         POINT a = ToDevicePoint(r.left, r.top), b = ToDevicePoint(r.right, r.bottom);
         call.rect = RECT{a.x, a.y, b.x, b.y};
         Emit(call, brush);
+    }
+    RECT d;
+    if (DeviceRectOf(*this, r, d)) {
+        // The four sides straight on the device: top and bottom rows, then the columns between.
+        FillDeviceRect(RECT{d.left, d.top, d.right, d.top + 1}, *brush, R2_COPYPEN);
+        if (d.bottom - d.top > 1)
+            FillDeviceRect(RECT{d.left, d.bottom - 1, d.right, d.bottom}, *brush, R2_COPYPEN);
+        if (d.bottom - d.top > 2) {
+            FillDeviceRect(RECT{d.left, d.top + 1, d.left + 1, d.bottom - 1}, *brush, R2_COPYPEN);
+            if (d.right - d.left > 1)
+                FillDeviceRect(RECT{d.right - 1, d.top + 1, d.right, d.bottom - 1}, *brush, R2_COPYPEN);
+        }
+        return true;
     }
     auto saved = m_recorder;
     m_recorder = nullptr;  // the four sides are one recorded call
@@ -870,10 +955,10 @@ bool DcDevice::PatBlt(int x, int y, int w, int h, DWORD rop) {
     int top = std::max(d.top, m_clipRect.top), bottom = std::min(d.bottom, m_clipRect.bottom);
     switch (code) {
         case 0xF0:  // PATCOPY
-            for (int yy = top; yy < bottom; ++yy) FillSpanBrush(yy, d.left, d.right, brush, R2_COPYPEN);
+            FillDeviceRect(d, brush, R2_COPYPEN);
             return true;
         case 0x5A:  // PATINVERT
-            for (int yy = top; yy < bottom; ++yy) FillSpanBrush(yy, d.left, d.right, brush, R2_XORPEN);
+            FillDeviceRect(d, brush, R2_XORPEN);
             return true;
         case 0x55:
             FillDeviceRect(d, 0, R2_NOT);

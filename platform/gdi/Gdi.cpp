@@ -34,6 +34,13 @@ std::shared_ptr<gdi::BrushObject> Brush(HBRUSH h) {
     return gdi::LookupAs<gdi::BrushObject>(reinterpret_cast<HGDIOBJ>(h), gdi::Kind::Brush);
 }
 
+// A brush through the context's recent objects (the fills of a frame reuse a few brushes).
+std::shared_ptr<gdi::BrushObject> DcBrush(DcDevice& dc, HBRUSH h) {
+    auto o = dc.LookupObject(reinterpret_cast<HGDIOBJ>(h));
+    if (!o || o->GetKind() != gdi::Kind::Brush) return nullptr;
+    return std::static_pointer_cast<gdi::BrushObject>(std::move(o));
+}
+
 std::shared_ptr<gdi::BitmapObject> Bmp(HBITMAP h) {
     return gdi::LookupAs<gdi::BitmapObject>(reinterpret_cast<HGDIOBJ>(h), gdi::Kind::Bitmap);
 }
@@ -1116,14 +1123,15 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     // A brush "handle" below 32 names a system colour plus one, as window classes use it.
     auto value = reinterpret_cast<uintptr_t>(brush);
     if (value > 0 && value <= 31) brush = GetSysColorBrush(static_cast<int>(value - 1));
-    auto b = Brush(brush);
+    auto b = DcBrush(*d, brush);
     return b && d->FillRect(*rect, b.get()) ? 1 : 0;
 }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
     DcDevice* d = Dev(hdc);
-    auto b = Brush(brush);
-    return d && rect && b && d->FrameRect(*rect, b.get()) ? 1 : 0;
+    if (!d || !rect) return 0;
+    auto b = DcBrush(*d, brush);
+    return b && d->FrameRect(*rect, b.get()) ? 1 : 0;
 }
 
 BOOL InvertRect(HDC hdc, const RECT* rect) {

@@ -1,10 +1,12 @@
 #include "platform/gdi/GdiObject.h"
 
 #include "platform/gdi/Font.h"
+#include "platform/gdi/GdiDeletions.h"
 #include "platform/gdi/RasterOps.h"
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -44,6 +46,7 @@ struct Slot {
 
 struct Table {
     std::mutex mutex;
+    std::atomic<uint64_t> deletions{0};
     std::vector<Slot> slots;
     std::vector<uint32_t> freeList;
 };
@@ -101,6 +104,10 @@ std::shared_ptr<Object> Lookup(HGDIOBJ handle) {
     return s.object;
 }
 
+uint64_t DeletionCount() {
+    return GetTable().deletions.load(std::memory_order_acquire);
+}
+
 bool Unregister(HGDIOBJ handle) {
     uint32_t index, generation;
     if (!SplitHandle(handle, index, generation)) return false;
@@ -112,6 +119,7 @@ bool Unregister(HGDIOBJ handle) {
     if ((s.generation & 0xFFFFF) != generation || !s.object) return false;
     if (s.object->IsStock()) return true;  // stock objects are never deleted
     doomed = std::move(s.object);
+    t.deletions.fetch_add(1, std::memory_order_acq_rel);
     ++s.generation;
     t.freeList.push_back(index);
     return true;

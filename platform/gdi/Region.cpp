@@ -287,23 +287,33 @@ Region Region::FromPolygons(const std::vector<std::vector<PolyPoint>>& contours,
         int dir;
     };
     std::vector<Cross> crossings;
-    std::vector<Span> spans;
+    std::vector<Interval> row;
     std::vector<const Edge*> active;
+    Region result;
+    BandBuilder builder(result.m_rects);
     size_t next = 0;
-    for (int y = yStart; y < yEnd; ++y) {
+    int y = yStart;
+    while (y < yEnd) {
         double fy = y;
         while (next < edges.size() && edges[next].y0 <= fy) active.push_back(&edges[next++]);
         crossings.clear();
+        // While every active edge is vertical and none starts or ends, the rows below cross the
+        // edges at the same places: they repeat this row's runs, so they make one band with it.
+        bool vertical = true;
+        double until = next < edges.size() ? std::ceil(edges[next].y0) : static_cast<double>(yEnd);
         size_t w = 0;
         for (const Edge* e : active) {
             if (e->y1 <= fy) continue;  // edge ended above this row
             active[w++] = e;
             double t = (fy - e->y0) / (e->y1 - e->y0);
             crossings.push_back({e->x0 + t * (e->x1 - e->x0), e->dir});
+            vertical = vertical && e->x0 == e->x1;
+            until = std::min(until, std::ceil(e->y1));
         }
         active.resize(w);
         std::sort(crossings.begin(), crossings.end(),
                   [](const Cross& a, const Cross& b) { return a.x < b.x; });
+        row.clear();
         int winding = 0;
         for (size_t k = 0; k + 1 < crossings.size(); ++k) {
             winding += (fillMode == WINDING) ? crossings[k].dir : 1;
@@ -312,10 +322,15 @@ Region Region::FromPolygons(const std::vector<std::vector<PolyPoint>>& contours,
             double xa = std::max(crossings[k].x, -kLimit), xb = std::min(crossings[k + 1].x, kLimit);
             int x0 = static_cast<int>(std::ceil(xa));
             int x1 = static_cast<int>(std::ceil(xb));
-            if (x0 < x1) spans.push_back({y, x0, x1});
+            if (x0 < x1) row.push_back({x0, x1});
         }
+        Normalize(row);
+        const int stop =
+            vertical ? static_cast<int>(std::clamp(until, fy + 1, static_cast<double>(yEnd))) : y + 1;
+        builder.Add(y, stop, row);
+        y = stop;
     }
-    return FromSpans(std::move(spans));
+    return result;
 }
 
 Region Region::Ellipse(const RECT& r, const RECT* rows) {

@@ -284,6 +284,7 @@ constexpr UINT kCmdIndexPartner = 34000;
 constexpr UINT kMsgPaneLeftDragged = 1080;  // a pane view's left edge was dragged
 constexpr UINT kMsgPaneTopDragged = 1081;   // a pane view's top edge was dragged
 constexpr UINT kMsgBaseDataReady = 1122;    // the base-data files are in: reload them
+constexpr UINT kMsgBaseDataMissing = 1123;  // the base-data update failed and there are none
 constexpr UINT kMsgEventCentre = 1124;      // the event centre's posted event (WM_USER + 100)
 constexpr UINT kMsgHistoryProgress = 1125;  // progress text of the history download (WM_USER + 101)
 constexpr UINT kMsgWebClose = 1126;         // a web page closes its pop-up

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -119,3 +120,18 @@ int g_MyShIndexUnMap(char* code) {
     MapIndexCode(code, false);
     return 1;
 }
+
+namespace appstate {
+
+CString HoursMinutesText(int hours, int minutes) {
+    if (hours < 0 || hours > 99 || minutes < 0 || minutes > 99) {
+        CString text;
+        text.Format("%02d:%02d", hours, minutes);
+        return text;
+    }
+    const char text[5] = {static_cast<char>('0' + hours / 10), static_cast<char>('0' + hours % 10), ':',
+                          static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10)};
+    return CString(std::string_view(text, sizeof text));
+}
+
+}  // namespace appstate

@@ -25,3 +25,9 @@ int g_MyValueIsZero(float value, float epsilon);
 int g_MyShIndexMap(char* code);
 // The reverse of g_MyShIndexMap. Always 1.
 int g_MyShIndexUnMap(char* code);
+
+namespace appstate {
+// "hh:mm" as "%02d:%02d" writes the two values (a trade list's clock column, for every row of
+// every paint, so without printf for the usual values of 0..99).
+CString HoursMinutesText(int hours, int minutes);
+}  // namespace appstate

@@ -1,6 +1,7 @@
 #include "src/blocksets/AppendStockToGroupDlg.h"
 
 #include "src/blocksets/BlockFile.h"
+#include "src/blocksets/GroupPrompt.h"
 #include "src/blocksets/BlocksetsModule.h"
 #include "src/blocksets/DlgNewGroup.h"
 #include "src/blocksets/Group.h"
@@ -132,6 +133,9 @@ void CAppendStockToGroupDlg::Save(CString strClass, CString strGroup) {
             blocksets::AppendBlockId(path, strClass, strGroup, static_cast<DWORD>(m_lStockID));
         if (result == blocksets::AppendResult::Appended) {
             if (CStock* stock = g_MyGetStock(m_lStockID)) stock->m_lColorFlag = 1;
+        } else if (result == blocksets::AppendResult::NotOpened ||
+                   result == blocksets::AppendResult::WriteFailed) {
+            blocksets::TellNotSaved(path);
         }
     }
     CINIOperater(blocksets::CustomConfigPath())

@@ -7,9 +7,15 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/Path.h"
+#include "platform/core/Process.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -37,9 +43,33 @@ CGroup::~CGroup() {
     m_arrID.RemoveAll();
 }
 
+namespace {
+
+// The user's group files found damaged in this run and set aside, with what the person is told
+// wherever the group shows (every copy of the group, not only the one that found the damage).
+std::mutex g_damagedLock;
+std::map<std::string, CString>& DamagedGroups() {
+    static auto* notes = new std::map<std::string, CString>;
+    return *notes;
+}
+
+bool IsUsersClass(const CString& className) {
+    return className.Compare(CGroup::kFavouritesClass) == 0 || className.Compare(CGroup::kUserClass) == 0;
+}
+
+// The file of a group is not one a writer of groups makes: a header without the marker. (A file
+// cut short of its header or of its last id is one an interrupted write leaves; its readers and
+// writers have their rules for it.)
+bool IsDamagedBlockFile(const blocksets::BlockFileBytes& file) {
+    return file.length >= blocksets::kBlockHeaderBytes && std::memcmp(file.bytes.data(), "myok", 4) != 0;
+}
+
+}  // namespace
+
 void CGroup::init() {
     m_arrID.RemoveAll();
     m_arrStock.RemoveAll();
+    m_strProblem.Empty();
     if (m_strClassName.Compare(kSystemClass) != 0) {
         if (!InitFromFile()) return;  // a 0-byte file: an empty group, nothing more
         if (m_arrID.IsEmpty() && m_strClassName.Compare(kStrategyClass) == 0 && m_StrategyData.HaveData()) {
@@ -56,8 +86,33 @@ bool CGroup::InitFromFile() {
     const CString path = blocksets::BlockFilePath(m_strClassName, m_strGroupName);
     if (path.IsEmpty()) return true;
     const std::optional<blocksets::BlockFileBytes> file = blocksets::ReadBlockFile(path);
-    if (!file) return true;
+    if (!file) {
+        std::lock_guard<std::mutex> hold(g_damagedLock);
+        const auto note = DamagedGroups().find(path.GetString());
+        if (note != DamagedGroups().end()) m_strProblem = note->second;
+        return true;
+    }
     if (file->length == 0) return false;
+    if (IsUsersClass(m_strClassName) && IsDamagedBlockFile(*file)) {
+        // The person's own group starts again empty, so that the stocks added from now on are
+        // kept; the damaged file is kept whole beside it.
+        std::lock_guard<std::mutex> hold(g_damagedLock);
+        const std::string shown = platform::ShownPath(path.GetString());
+        if (const std::optional<std::string> kept = platform::KeepFileAside(path)) {
+            m_strProblem.Format("板块文件 %s 已损坏，无法读取其中的股票；原文件已另存为 %s。", shown.c_str(),
+                                platform::ShownPath(*kept).c_str());
+            DamagedGroups()[path.GetString()] = m_strProblem;
+        } else {
+            m_strProblem.Format("板块文件 %s 已损坏，无法读取其中的股票。", shown.c_str());
+        }
+        TRACE("groups: %s\n", m_strProblem.GetString());
+        return true;
+    }
+    if (IsUsersClass(m_strClassName)) {
+        // A file there again and sound (the person added to the group): the note has done its work.
+        std::lock_guard<std::mutex> hold(g_damagedLock);
+        DamagedGroups().erase(path.GetString());
+    }
     // A length that is not the header plus whole ids yields no member.
     if (file->length < blocksets::kBlockHeaderBytes ||
         (file->length - blocksets::kBlockHeaderBytes) % 4 != 0) {

@@ -179,6 +179,9 @@ public:
     CString m_strIndName;                           // "indicator-output" that Sort orders by
     BlockFileHeader m_header{};                     // the header init read (zero for system groups)
     CStrategyData m_StrategyData;                   // loaded by the caller; init reads and sorts it
+    // Why the group shows no stocks though its file is there, in words (a damaged file of the
+    // person's own group, set aside by init); empty when nothing is wrong.
+    CString m_strProblem;
 
 private:
     // Builds the ids and stocks of a file group; false when the file gave nothing to continue

@@ -113,8 +113,9 @@ int WriteGroup(const CString& className, const CString& groupName, const std::ve
         return 0;
     }
     const BlockFileHeader header = blocksets::MakeBlockHeader(className, groupName);
-    if (!blocksets::WriteBlockFile(blocksets::BlockFilePath(className, groupName), header, ids.data(),
-                                   ids.size())) {
+    const CString path = blocksets::BlockFilePath(className, groupName);
+    if (!blocksets::WriteBlockFile(path, header, ids.data(), ids.size())) {
+        blocksets::TellNotSaved(path);
         return 0;
     }
     CGroup::MakeElfGroup();

@@ -1,7 +1,7 @@
 #pragma once
-// The two questions and notices that group operations put to the user ("组名太长！" and the
-// overwrite question of Copy and Move). The group library sits below the window layer, so the
-// user-interface layer installs the message box that shows them; until one is installed a
+// The questions and notices that group operations put to the user ("组名太长！", the overwrite
+// question of Copy and Move, a group file that could not be written). The group library sits below the window
+// layer, so the user-interface layer installs the message box that shows them; until one is installed a
 // notice only goes to the debug output and a question is answered "No", which changes nothing.
 
 #include "platform/core/WinDef.h"
@@ -25,5 +25,9 @@ void SetPromptHandler(PromptHandler handler);
 
 // Asks through the installed handler, or answers as described above.
 int Prompt(const char* text, const char* caption, UINT style);
+
+// Tells the person that a group file could not be written (a read-only program folder, a full
+// disk): which file and why, from the last error; the change is not kept.
+void TellNotSaved(const char* path);
 
 }  // namespace blocksets

@@ -112,6 +112,21 @@ void CopyTree(const CString& source, const CString& destination) {
     FindClose(find);
 }
 
+// A failed update when no base files are there: the view is told now, or when it gets its
+// window.
+std::atomic<bool> g_missingUntold{false};
+
+void ReportFailure(const UpdateRun& run) {
+    if (GetFileAttributes(g_MyGetFilePath(FILE_CWORD)) != INVALID_FILE_ATTRIBUTES) return;
+    HWND view = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(RunMutex());
+        view = run.view;
+        if (!view || !IsWindow(view)) g_missingUntold = true;
+    }
+    if (view && IsWindow(view)) PostMessage(view, CWebFileMgr::kMsgBaseFilesMissing, 0, 0);
+}
+
 bool Stopped(const UpdateRun& run) {
     if (!run.cancel.IsCancelled()) return false;
     OutputDebugString("CWebFileMgr: the base-data update was stopped");
@@ -127,6 +142,7 @@ void RunUpdate(const UpdateRun& run) {
     if (Stopped(run)) return;
     if (!downloaded.Succeeded()) {
         OutputDebugString("CWebFileMgr: the base-data package could not be downloaded");
+        ReportFailure(run);
         return;
     }
 
@@ -137,6 +153,7 @@ void RunUpdate(const UpdateRun& run) {
     if (!Unpack(package, temp)) {
         OutputDebugString("CWebFileMgr: the base-data package did not unpack; nothing was changed");
         CDataSocket::DeleteDirFile(temp);
+        ReportFailure(run);
         return;
     }
     if (Stopped(run)) {
@@ -195,6 +212,8 @@ void CWebFileMgr::InitData() {
 void CWebFileMgr::SetViewWindow(HWND view) {
     std::lock_guard<std::mutex> hold(RunMutex());
     if (const std::shared_ptr<UpdateRun>& run = CurrentRun(); run && !run->view) run->view = view;
+    if (view && IsWindow(view) && g_missingUntold.exchange(false))
+        PostMessage(view, kMsgBaseFilesMissing, 0, 0);
 }
 
 bool CWebFileMgr::StopAndWait(int waitMs) {

@@ -28,6 +28,9 @@ class CWebFileMgr {
 public:
     // The message posted to the child view when new base files are in place.
     static constexpr unsigned kMsgBaseFilesReady = 1122;
+    // ... and when the update failed while no base files are there (a first start without the
+    // web server): the person is told, since the groups and the short names are missing.
+    static constexpr unsigned kMsgBaseFilesMissing = 1123;
 
     CWebFileMgr() = default;
     CWebFileMgr(const CWebFileMgr&) = default;
@@ -40,7 +43,8 @@ public:
 
     // The child view's window once it has one (user-interface thread). The first login starts
     // the update before the main window is made: a run that found no view window at its start
-    // posts its 1122 here, so the view reloads base files that arrive after its creation.
+    // posts its 1122 here, so the view reloads base files that arrive after its creation; a run
+    // that already failed without base files posts its 1123 here.
     static void SetViewWindow(HWND view);
 
     // Asks a running worker to stop and waits at most waitMs for it to end, handling the calling

@@ -250,6 +250,9 @@ public:
     // The corner icons' rectangles (also their hit areas).
     CRect get_arrow_left_down();
     CRect get_arrow_left_down_double();
+    // Both top corner icons together while they are drawn (on the settings owner's chart of a
+    // security that is not a metals contract); empty otherwise.
+    CRect TopCornerIcons();
     CRect get_arrow_down_up();
     // The corner icons' images: indexes into bitmap 102.
     int ArrowLeftDownImage() const { return m_bLargeChart ? 3 : 2; }
@@ -306,9 +309,10 @@ public:
     short m_nDayPos = kPerDayStock;   // positions per day the panes divide by
     std::vector<Minute> m_Minutes;    // minutes per day + 1 entries
     short m_nReceived = 0;
-    // The stock whose minutes were last drawn (-1: none yet): the first frame of a stock's
-    // minutes is traced with the time it was drawn.
-    LONG m_lDrawnStockID = -1;
+    // The stock whose minutes were last shown on the window (-1: none yet): the first frame of a
+    // stock's minutes is traced with the time its pixels reached the window. Shared with the
+    // callback that waits for them, which must not outlive the chart.
+    std::shared_ptr<LONG> m_lDrawnStockID = std::make_shared<LONG>(-1);
     float m_fDay[5] = {};  // previous close, open, high, low, volume-ratio base
     LONG m_lDate = 0;      // shown date: 0 today, else yyyymmdd
     short m_nDataType = 0;

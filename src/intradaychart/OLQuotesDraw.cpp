@@ -19,6 +19,7 @@
 #include "platform/afx/Wnd.h"
 #include "platform/controls/ImageList.h"
 #include "platform/gdi/Dc.h"
+#include "platform/gdi/OnWindow.h"
 #include "platform/core/Process.h"
 #include "platform/user/Resources.h"
 #include "platform/user/Window.h"
@@ -145,17 +146,26 @@ void COLQuotes::Draw(CDC* pDC, int erase) {
     m_VChart.Draw(pDC, erase);
     if (COLQuotesPane* sub = SubChart()) sub->Draw(pDC, erase);
     if (m_bTimeAxis || m_lDate != 0) DrawTimeAxis(pDC, erase);
-    if (m_nReceived > 0 && m_lDrawnStockID != m_lStockID) {
-        // When a stock's chart first shows its data (monotonic clock, milliseconds): how long a
-        // chart takes from the request to the picture is read from here.
-        m_lDrawnStockID = m_lStockID;
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
-                .count();
-        char line[128];
-        std::snprintf(line, sizeof line, "intraday chart: %06ld drawn with %d minutes at %.3f ms",
-                      static_cast<long>(stock->m_lCode), m_nReceived, ms);
-        OutputDebugString(line);
+    if (m_nReceived > 0 && *m_lDrawnStockID != m_lStockID) {
+        // When a stock's chart first shows its data on the window (monotonic clock,
+        // milliseconds): how long a chart takes from the request to the picture is read from
+        // here. Drawn off-screen, the picture is there once the copy to the window is made.
+        std::weak_ptr<LONG> shown = m_lDrawnStockID;
+        const LONG id = m_lStockID;
+        const long code = static_cast<long>(stock->m_lCode);
+        const int minutes = m_nReceived;
+        platform::WhenOnWindow(pDC, [shown, id, code, minutes] {
+            const std::shared_ptr<LONG> last = shown.lock();
+            if (!last || *last == id) return;
+            *last = id;
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+            char line[128];
+            std::snprintf(line, sizeof line, "intraday chart: %06ld drawn with %d minutes at %.3f ms", code,
+                          minutes, ms);
+            OutputDebugString(line);
+        });
     }
 
     if (m_pView) {
@@ -167,7 +177,7 @@ void COLQuotes::Draw(CDC* pDC, int erase) {
         if (m_pView->m_bBorderBottom) intraday::Line(pDC, r.right, r.bottom - 1, r.left - 1, r.bottom - 1);
     }
     if (m_layout_view_type == 0) CToolChart::DrawTool(pDC);
-    if (m_bSettingsOwner && !(stock->m_dwType & 0x800)) {
+    if (!TopCornerIcons().IsRectEmpty()) {
         DrawCornerIcon(pDC, ArrowLeftDownImage(), get_arrow_left_down().TopLeft());
         DrawCornerIcon(pDC, ArrowLeftDownDoubleImage(), get_arrow_left_down_double().TopLeft());
         if (!m_bTypeBitsFlag)
@@ -177,6 +187,14 @@ void COLQuotes::Draw(CDC* pDC, int erase) {
 
 CRect COLQuotes::get_arrow_left_down() {
     return CRect(m_rect.right - 16, m_rect.top + 2, m_rect.right, m_rect.top + 18);
+}
+
+CRect COLQuotes::TopCornerIcons() {
+    const CStock* stock = g_MyGetStock(m_lStockID);
+    if (!m_bSettingsOwner || !stock || (stock->m_dwType & 0x800)) return CRect(0, 0, 0, 0);
+    CRect both;
+    both.UnionRect(get_arrow_left_down_double(), get_arrow_left_down());
+    return both;
 }
 
 CRect COLQuotes::get_arrow_left_down_double() {

@@ -292,7 +292,8 @@ void CPChart::DrawFrame(CDC* pDC, int frame, int erase) {
             if (frame) intraday::Line(pDC, rc.left, y - 1, rc.right, y - 1);
         }
         if (j == n) continue;
-        if (m_fMin > 1000) {
+        // Index levels drop their decimals; a metals contract keeps its own at any price.
+        if (m_fMin > 1000 && !c.IsMetals()) {
             CString text;
             text.Format(" %.0f ", value);
             CFont* old = pDC->SelectObject(pm.axis);
@@ -302,7 +303,11 @@ void CPChart::DrawFrame(CDC* pDC, int frame, int erase) {
             CField::DrawFloat(pDC, value, box, colour, pm.axis, pm.axis, threeDecimals, 0);
         }
         if (c.m_bRightAxis) {
-            const CRect rbox(rc.right + 1, box.top, c.m_rect.right, box.bottom);
+            CRect rbox(rc.right + 1, box.top, c.m_rect.right, box.bottom);
+            // A label the top corner icons would cover goes just under them.
+            const CRect icons = c.TopCornerIcons();
+            CRect covered;
+            if (covered.IntersectRect(rbox, icons)) rbox.OffsetRect(0, icons.bottom - rbox.top);
             const float p = m_fBasePrice > 0.001f ? (value - m_fBasePrice) / m_fBasePrice * 100 : 0.0f;
             CField::DrawPercent(pDC, p, rbox, colour, pm.axis);
         }

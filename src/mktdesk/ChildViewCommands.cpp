@@ -779,6 +779,7 @@ const platform::ui::MessageTable* CMyChildView::GetMessageTable() const {
 
         // Private messages (ChildViewMessages.cpp)
         Map::Message<&CMyChildView::OnBaseDataReadyMessage>(kMsgBaseDataReady),
+        Map::Message<&CMyChildView::OnBaseDataMissingMessage>(kMsgBaseDataMissing),
         Map::Message<&CMyChildView::OnSelectServerOK>(kMsgServerChosen),
         Map::Message<&CMyChildView::OnOpenStockMessage>(kMsgOpenStock),
         Map::Message<&CMyChildView::OnPopupViewMessage>(kMsgRegisterPopupView),

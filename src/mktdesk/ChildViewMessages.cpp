@@ -12,6 +12,7 @@
 #include "src/mktdesk/MyChildView.h"
 #include "src/panelbase/PageInterfaces.h"
 #include "src/panelbase/PanelView.h"
+#include "src/shellhost/MyScrollInfoBar.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -30,6 +31,15 @@ constexpr int kBorderColour = 6;
 
 LRESULT CMyChildView::OnBaseDataReadyMessage(WPARAM, LPARAM) {
     ReloadBaseData();
+    if (g_MyScrollInfoStatus) g_MyScrollInfoStatus->SetNotice(CString());
+    return 0;
+}
+
+LRESULT CMyChildView::OnBaseDataMissingMessage(WPARAM, LPARAM) {
+    // Said on the information bar, where it stays in sight without holding up the person's work
+    // (a box would stop whatever they started while the download was failing).
+    OutputDebugString("CMyChildView: the base data are missing; the information bar says so");
+    if (g_MyScrollInfoStatus) g_MyScrollInfoStatus->SetNotice(kBaseDataMissingNotice);
     return 0;
 }
 

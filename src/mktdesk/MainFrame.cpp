@@ -44,6 +44,7 @@
 #include "platform/core/Thread.h"
 #include "platform/user/Window.h"
 #include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
 #include "platform/user/SysMetrics.h"
 
 #include <chrono>
@@ -258,19 +259,61 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (m_pMgr) m_pMgr->SetWndPtr(this);
     g_cbWebClose = CloseTopWebPopup;
 
+    // What the frame holds besides the child view is made hidden while the login dialog waits
+    // for its page (StartupPreparation.h): none of it depends on the sign-in or talks to a server.
+    m_preparation.Add([this] {
+        m_pMiniToolBar = std::make_unique<CDuiMiniToolBar>();
+        if (m_pMiniToolBar->Create(m_hWnd, "DUIWnd",
+                                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0,
+                                   mktdesk::kMiniToolBarHeight))
+            m_pMiniToolBar->ShowWindow(true);
+        AddToolBarButtons();
+    });
+    m_preparation.Add([this] {
+        if (m_parts.makeSmallHistoryWindow) m_parts.makeSmallHistoryWindow(this);
+        if (m_parts.makeDrawToolBar) m_pDrawToolBar = m_parts.makeDrawToolBar(this);
+    });
+    m_preparation.Add([this] {
+        BuildMenus();
+        CString title;
+        if (g_MySysVerType < 1)
+            title.Format("%s\\definesys\\images\\title_caption.png", g_MyExePath);
+        else
+            title.Format("%s\\definesys\\images\\title_caption_%d.png", g_MyExePath, g_MySysVerType);
+        LoadTitleBitmap(title.GetString(), 0);
+        SetSoftwareVersion(g_MySysVerName, 0, 12, 1);
+        if (tagColorSolution* colours = get_color_struct()) {
+            auto* entries = reinterpret_cast<DWORD*>(colours);
+            entries[2] = 0xCCCCCC;
+            entries[5] = 0xCCCCCC;
+            entries[7] = 0x393939;
+        }
+        SetTitleText("欢迎使用系统");
+    });
+    m_preparation.Add([this] {
+        // The floating value bar's position (read and written in config_custom.ini).
+        const CINIOperater custom(mktdesk::CustomFileOfProgram());
+        m_ptValueBar.x = custom.GetInt("主窗体", "Left", GetSystemMetrics(SM_XVIRTUALSCREEN) + 74);
+        m_ptValueBar.y = custom.GetInt("主窗体", "Top", 120);
+        if (m_ptValueBar.y < 0 || m_ptValueBar.y >= GetSystemMetrics(SM_CYSCREEN) - 100) m_ptValueBar.y = 300;
+        if (m_parts.makeValueBar) m_pValueBar = m_parts.makeValueBar(this, m_ptValueBar);
+    });
+
+    // The child view runs the login as it is made.
     m_pChildView = m_parts.makeChildView ? m_parts.makeChildView() : nullptr;
     if (!m_pChildView ||
         !m_pChildView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kChildViewId))
         return -1;
+    m_preparation.Finish();
+    platform::OutputTimedDebugString("CMainFrame: the hidden parts are made");
 
-    m_pMiniToolBar = std::make_unique<CDuiMiniToolBar>();
-    if (m_pMiniToolBar->Create(m_hWnd, "DUIWnd", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
-                               0, 0, 0, mktdesk::kMiniToolBarHeight))
-        m_pMiniToolBar->ShowWindow(true);
-    BuildToolBar();
-
+    // From here on what depends on the sign-in, in its order: the first feature page (the
+    // user's), the information bar's pages, the bottom bars that show the sessions' messages,
+    // the parts published to the rest of the program, and the first request.
+    OpenFirstFeature();
+    // The information bar's pages are web views: they are not made while the sign-in page's web
+    // process is still starting, which the views would share.
     if (m_parts.makeInfoBar) m_pInfoBar = m_parts.makeInfoBar(this);
-
     // The splitter between the child view and the information bar; the layout places it.
     m_pSplitter = std::make_unique<mktdesk::CInfoBarSplitter>();
     if (m_pSplitter->CreateWnd(WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, kSplitterId, TRUE)) {
@@ -279,7 +322,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     } else {
         m_pSplitter.reset();
     }
-
     if (m_parts.makeScrollInfoBar) {
         m_pScrollInfoBar = m_parts.makeScrollInfoBar(this, kBottomBarId);
         if (!m_pScrollInfoBar) return -1;
@@ -288,34 +330,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (!m_pStatusBar->Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, kBottomBarId)) return -1;
     EnableDocking(CBRS_ALIGN_BOTTOM);
 
-    if (m_parts.makeSmallHistoryWindow) m_parts.makeSmallHistoryWindow(this);
-    if (m_parts.makeDrawToolBar) m_pDrawToolBar = m_parts.makeDrawToolBar(this);
-
-    BuildMenus();
-    CString title;
-    if (g_MySysVerType < 1)
-        title.Format("%s\\definesys\\images\\title_caption.png", g_MyExePath);
-    else
-        title.Format("%s\\definesys\\images\\title_caption_%d.png", g_MyExePath, g_MySysVerType);
-    LoadTitleBitmap(title.GetString(), 0);
-    SetSoftwareVersion(g_MySysVerName, 0, 12, 1);
-    if (tagColorSolution* colours = get_color_struct()) {
-        auto* entries = reinterpret_cast<DWORD*>(colours);
-        entries[2] = 0xCCCCCC;
-        entries[5] = 0xCCCCCC;
-        entries[7] = 0x393939;
-    }
-    SetTitleText("欢迎使用系统");
-
     g_MypStockStatusBar = m_pStatusBar.get();
     g_MyChildView = m_pChildView;
-
-    // The floating value bar's position (read and written in config_custom.ini).
-    const CINIOperater custom(mktdesk::CustomFileOfProgram());
-    m_ptValueBar.x = custom.GetInt("主窗体", "Left", GetSystemMetrics(SM_XVIRTUALSCREEN) + 74);
-    m_ptValueBar.y = custom.GetInt("主窗体", "Top", 120);
-    if (m_ptValueBar.y < 0 || m_ptValueBar.y >= GetSystemMetrics(SM_CYSCREEN) - 100) m_ptValueBar.y = 300;
-    if (m_parts.makeValueBar) m_pValueBar = m_parts.makeValueBar(this, m_ptValueBar);
 
     // The scrolling bar shows whether the market radar and the user's alarms are switched on.
     if (g_MyScrollInfoStatus) {
@@ -330,15 +346,24 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return 0;
 }
 
-void CMainFrame::BuildToolBar() {
+namespace {
+// WM_ENTERIDLE's wParam when a modal dialog box has gone idle (MSGF_DIALOGBOX).
+constexpr WPARAM kDialogBoxIdle = 0;
+}  // namespace
+
+LRESULT CMainFrame::OnEnterIdleMessage(WPARAM why, LPARAM) {
+    // A modal dialog over the frame (the login) waits for input: one step of the preparation
+    // runs, and a wake-up brings the next idle moment once what came meanwhile has been served.
+    if (why == kDialogBoxIdle && m_preparation.RunNext() && m_preparation.Pending())
+        ::PostMessage(m_hWnd, WM_NULL, 0, 0);
+    return 0;
+}
+
+void CMainFrame::AddToolBarButtons() {
     CMenu menu;
     if (!menu.LoadMenu(mktdesk::kToolBarMenu) || !m_pMiniToolBar) return;
     CMenu* features = menu.GetSubMenu(0);
     if (!features) return;
-    bool opened = false;
-    // The start-up layout the child view opened as it was made stays the page shown: the first
-    // feature page opens beside it (its tab is there) but does not take its place.
-    const bool startLayout = m_pChildView->m_nViewType == kLayout;
     for (const TabConfigData& row : g_tabConfigData) {
         if (row.m_szFeatureID[0] == '\0') break;
         CMenu* sub = features->GetSubMenu(row.m_nMenuPos);
@@ -347,11 +372,16 @@ void CMainFrame::BuildToolBar() {
         sub->GetMenuString(0, text, MF_BYPOSITION);
         m_pMiniToolBar->AddBarItem(text.GetString(), sub->GetMenuItemID(0), row.m_strIcon.GetString(),
                                    row.m_strIcon2.GetString(), -1);
-        if (!opened && row.m_nViewType != -1) {
-            opened = true;
-            m_pChildView->ActivePanelView(row.m_nViewType, 0);
-        }
+        if (!m_firstFeatureType && row.m_nViewType != -1) m_firstFeatureType = row.m_nViewType;
     }
+}
+
+void CMainFrame::OpenFirstFeature() {
+    if (!m_firstFeatureType) return;
+    // The start-up layout the child view opened as it was made stays the page shown: the first
+    // feature page opens beside it (its tab is there) but does not take its place.
+    const bool startLayout = m_pChildView->m_nViewType == kLayout;
+    m_pChildView->ActivePanelView(*m_firstFeatureType, 0);
     if (startLayout && m_pChildView->m_nViewType != kLayout) m_pChildView->ActivePanelView(kLayout, 0);
 }
 
@@ -803,6 +833,8 @@ const platform::ui::MessageTable* CMainFrame::GetMessageTable() const {
         Map::Message<&CMainFrame::OnLayoutsMenuMessage>(kMsgLayoutsMenu),
         Map::Message<&CMainFrame::OnGroupMenuMessage>(kMsgGroupMenu),
         Map::Message<&CMainFrame::OnHideInfoBarMessage>(kMsgHideInfoBar),
+        // A modal dialog over the frame is idle.
+        Map::Message<&CMainFrame::OnEnterIdleMessage>(WM_ENTERIDLE),
     };
     static const platform::ui::MessageTable kTable(kEntries, mySdiFrameWnd::GetMessageTable());
     return &kTable;

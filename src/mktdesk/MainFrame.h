@@ -21,6 +21,7 @@
 // checks again every 250 ms and ends the login dialog once the list is there; only when it
 // has not come within FrameParts::codeListWaitMs does the login fail.
 
+#include "src/mktdesk/StartupPreparation.h"
 #include "src/skinshell/SkinFrameWnd.h"
 #include "src/mktdesk/WebAddress.h"
 
@@ -219,6 +220,7 @@ private:
     LRESULT OnLayoutsMenuMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnGroupMenuMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnHideInfoBarMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEnterIdleMessage(WPARAM wParam, LPARAM lParam);
 
     void LayoutParts(int cx, int cy);
     // The splitter has been dragged: the information bar's new height is kept for the layouts.
@@ -229,7 +231,11 @@ private:
     // The ranking menu for a panel view (message 1384): its current group checked, the chosen
     // ranking given to it.
     void ShowGroupMenu(CPanelView* view);
-    void BuildToolBar();
+    // The mini tool bar's buttons, one per feature row that has a sub-menu; the first such row
+    // with a view type is remembered for OpenFirstFeature.
+    void AddToolBarButtons();
+    // Opens the first feature's page (once the sign-in is over: the page is the user's).
+    void OpenFirstFeature();
     void SendHeartbeat();
     void ShowStock(const char* code);
     void OpenWebPage(const mktdesk::WebPageRequest* request);
@@ -271,4 +277,7 @@ private:
     bool m_bWaitingForCodeList = false;
     std::optional<CString> m_waitingToken;
     std::chrono::steady_clock::time_point m_codeListDeadline;
+    // The hidden parts made while the login dialog waits (StartupPreparation.h).
+    mktdesk::StartupPreparation m_preparation;
+    std::optional<int> m_firstFeatureType;
 };

@@ -60,6 +60,10 @@ public:
     static constexpr int kLeftTabWidth = 70;
     // The longest teardown waits, handling messages, for the stopped base-data worker to end.
     static constexpr int kWorkerWaitMs = 5000;
+    // What the information bar says while the base data (the board groups) are missing after a
+    // failed download.
+    static constexpr const char* kBaseDataMissingNotice =
+        "基础数据下载失败：概念、风格、地区板块暂缺，下次启动重新下载";
 
     CMyChildView();
     ~CMyChildView() override;
@@ -225,6 +229,9 @@ private:
     // Private messages (ChildViewMessages.cpp): the base data are in, open a stock, a pop-up
     // view joins or leaves the list, the server forced the session off line.
     LRESULT OnBaseDataReadyMessage(WPARAM wParam, LPARAM lParam);
+    // The base-data update failed and there are no base files: the information bar tells the
+    // person what is missing (kBaseDataMissingNotice) until base files arrive.
+    LRESULT OnBaseDataMissingMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnOpenStockMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnPopupViewMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnForcedOffLineMessage(WPARAM wParam, LPARAM lParam);

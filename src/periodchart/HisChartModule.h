@@ -36,6 +36,9 @@ struct tagHisTechInfoFile;
 namespace Gdiplus {
 class Image;
 }
+namespace periodchart {
+enum class LabelDecimals;
+}
 
 // The information-mine data of the chart's host view as far as the main pane's marks read it
 // (built elsewhere): the security whose records it holds (-1 for none) and the dates
@@ -101,6 +104,8 @@ public:
     // bar (the last shown bar without a cursor) with their title rectangles, the overlays'
     // names, the value bar and the chart-size buttons.
     void DrawCheck(CDC* pDC, short cursor, int erase);
+    // Where the title row's texts end: left of the row's buttons.
+    int TitleTextRight() const;
     // One filled 7-point arrow with its tip at tip, pointing up or down, scaled by size / 3.
     void DrawArrow(CDC* pDC, CPoint tip, int up, unsigned long colour, float size);
 
@@ -130,8 +135,12 @@ public:
     // rectangle or 10 pixels around its hit positions); other selections are left as they are.
     virtual int PtInTechSelLine(CPoint pt);
     virtual void ClearSelLineFlag();
-    // The ex-rights mark (16 pixels square on the bottom edge) under pt, walked as it is drawn.
+    // The ex-rights mark (16 pixels square on the bottom edge) under pt, walked as it is drawn;
+    // index is the newest record the mark stands for.
     virtual int PtInCQ(CPoint pt, int& index);
+    // The records the ex-rights mark under pt stands for (first and count; a mark takes the
+    // records whose bars lie under it); false when no mark is there.
+    bool CQMarkAt(CPoint pt, int& first, int& count);
     // A trade-system mark: code 1000/2000/3000/4000 by signal kind plus its index, and its text.
     virtual int PtInJYXT(CPoint pt, int& code, CString& text);
     virtual bool PtInInfoMine(CPoint pt, int& index);
@@ -299,11 +308,19 @@ protected:
     const CHisDay* Bars() const;
     // The chart is hosted by a period-chart view (see s_fnIsChartView).
     bool HostIsChartView() const;
-    // Walks the ex-rights records whose marks are drawn, with each one's column strictly inside
-    // the pane, in the drawing's order; visit returns false to stop.
+    // Walks the shown ex-rights records, with each one's column strictly inside the pane, newest
+    // first; visit returns false to stop.
     void ForEachShownCQ(const std::function<bool(int record, int x)>& visit);
+    // Walks the ex-rights marks as they are drawn, newest first. Marks never overlap: a record
+    // whose column lies less than a mark's width from the mark before it (several events in one
+    // bar of a long period, or bars narrower than the mark) joins that mark, which then stands for
+    // `count` records from `first` on. visit returns false to stop.
+    void ForEachCQMark(const std::function<bool(int first, int count, int x)>& visit);
 
 private:
+    // An ex-rights mark: a square icon centred on its bar, standing on the pane's foot.
+    static constexpr int kCQMarkSize = 16;
+    CRect CQMarkRect(int x) const;
     // Half the body width of a candle or bar: pixels per bar / 2.75.
     int HalfBody() const;
     // One overlay bar matched to a shown bar: the overlay's index, the column and the rows.
@@ -331,6 +348,8 @@ private:
     CIndicator* CopyOf(const CIndicator& registered) const;
     void ValueRows(int& top, int& bottom) const;
     bool LogAxis() const;
+    // The decimals of the price labels: the security's own for a metals contract.
+    periodchart::LabelDecimals LabelDecimals() const;
     void DrawGridLine(CDC* pDC, const CRect& plot, int y);
     void DrawLabel(CDC* pDC, const CString& text, CRect rc, UINT format);
 

@@ -43,9 +43,14 @@ CRect CHisChartModule::PlotRect() const {
 
 void CHisChartModule::ValueRows(int& top, int& bottom) const {
     top = m_rect.top + TitleHeight() + 2;
-    if (m_pInd && m_pInd->m_strName == "POS") top += 16;
+    // Only a three-letter name can be "POS": the length first, as this runs for every value.
+    if (m_pInd && m_pInd->m_strName.GetLength() == 3 && m_pInd->m_strName == "POS") top += 16;
     bottom = m_rect.bottom;
     if (m_bMainChart) bottom -= TitleHeight();
+}
+
+periodchart::LabelDecimals CHisChartModule::LabelDecimals() const {
+    return periodchart::PriceLabelDecimals(m_pHisQuotes && m_pHisQuotes->m_bPrice3Decimal, MetalsContract());
 }
 
 bool CHisChartModule::LogAxis() const {
@@ -206,8 +211,7 @@ void CHisChartModule::DrawFrame_KLine(CDC* pDC, CRect controllerRect, CRect plot
 }
 
 void CHisChartModule::DrawFrame_KLine_Normal(CDC* pDC, CRect controllerRect, CRect plot) {
-    periodchart::PriceAxis axis(plot, controllerRect.right - 1, m_fMax, m_fMin,
-                                m_pHisQuotes->m_bPrice3Decimal != 0, " ");
+    periodchart::PriceAxis axis(plot, controllerRect.right - 1, m_fMax, m_fMin, LabelDecimals(), " ");
     axis.scale = [this](float hi, float lo, short rows, float& base, float& step) {
         GetScaledVal(hi, lo, rows, base, step);
     };
@@ -290,7 +294,7 @@ void CHisChartModule::DrawFrame_KLine_Log(CDC* pDC, CRect controllerRect, CRect 
     // No logarithmic grid without positive prices to take logarithms of.
     if (b <= 0 || m_fMin <= 0 || m_fMax <= 0) return;
     const int th = TextHeight(pDC);
-    const bool three = q.m_bPrice3Decimal != 0;
+    const periodchart::LabelDecimals decimals = LabelDecimals();
     auto walk = [&](float factor, int sign) {
         float s = b;
         int n = 0;
@@ -303,7 +307,7 @@ void CHisChartModule::DrawFrame_KLine_Log(CDC* pDC, CRect controllerRect, CRect 
             if (last == 0 || room) {
                 last = y;
                 CRect rc(plot.right + 1, y - th / 2, controllerRect.right - 1, y - th / 2 + th);
-                DrawLabel(pDC, PriceLabel(s, three, " "), rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
+                DrawLabel(pDC, PriceLabel(s, decimals, " "), rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
                 if (n > 0) {
                     CString text;
                     text.Format(" %d%%", sign * n * 10);

@@ -3,6 +3,7 @@
 // the axis tip. Rectangles exclude their right and bottom edges.
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/PaneScale.h"
 
 #include "src/formulakit/Indicator.h"
 #include "src/panelbase/PanelView.h"
@@ -131,15 +132,11 @@ void CHisChartModule::ClearSelLineFlag() {
 }
 
 int CHisChartModule::PtInCQ(CPoint pt, int& index) {
-    if (pt.y < m_rect.bottom - 16 || !m_pHisQuotes || m_pHisQuotes->m_nDrawEnd <= 0) return 0;
-    int found = -1;
-    ForEachShownCQ([&](int record, int x) {
-        if (!CRect(x - 8, m_rect.bottom - 16, x + 8, m_rect.bottom).PtInRect(pt)) return true;
-        found = record;
-        return false;
-    });
-    if (found < 0) return 0;
-    index = found;
+    if (!m_pHisQuotes || m_pHisQuotes->m_nDrawEnd <= 0) return 0;
+    int first = -1;
+    int count = 0;
+    if (!CQMarkAt(pt, first, count)) return 0;
+    index = first;
     return 1;
 }
 
@@ -234,12 +231,12 @@ int CHisChartModule::GetTip(CPoint pt, CStringArray& lines) {
         lines.Add(enlarged ? "显示买卖行情" : "隐藏买卖信息");
         return 1;
     }
-    for (INT_PTR k = 0; k < q.m_Power.GetSize(); ++k) {
-        const int x = q.Time2X(q.m_Power[k].m_lDate);
-        if (x <= m_rect.left + 8 || x >= m_rect.right - 8) continue;
-        if (!CRect(x - 8, m_rect.bottom - 16, x + 8, m_rect.bottom).PtInRect(pt)) continue;
+    // A line for every record the mark under the point stands for.
+    int first = -1;
+    int count = 0;
+    if (CQMarkAt(pt, first, count)) {
         const char* kind = q.m_cPowerType == 1 ? "上除权" : q.m_cPowerType == 2 ? "下除权" : "不除权";
-        lines.Add(CString(kind) + q.m_Power[k].FormatText());
+        for (int k = first; k < first + count; ++k) lines.Add(CString(kind) + q.m_Power[k].FormatText());
         return 1;
     }
     return CModule::GetTip(pt, lines);
@@ -250,13 +247,13 @@ CString CHisChartModule::GetYAxeTip(int y) {
     auto byMagnitude = [](float magnitude) {
         return magnitude >= 1000 ? "%.0f" : magnitude >= 100 ? "%.1f" : "%.2f";
     };
-    const char* format = "%.0f";
-    if (m_bMainChart)
-        format = m_pHisQuotes && m_pHisQuotes->m_bPrice3Decimal ? "%.03f" : byMagnitude(v);
-    else if (m_pInd && m_pInd->m_bDecimal)
-        format = byMagnitude(std::fabs(v));
     CString text;
-    text.Format(format, static_cast<double>(v));
+    if (m_bMainChart) {
+        text = periodchart::PriceLabel(v, LabelDecimals(), "");
+    } else {
+        text.Format(m_pInd && m_pInd->m_bDecimal ? byMagnitude(std::fabs(v)) : "%.0f",
+                    static_cast<double>(v));
+    }
     static const char kNegativeZero[] = "-0.0000000000";
     const int n = text.GetLength();
     if (n > 0 && n <= static_cast<int>(sizeof kNegativeZero - 1) && std::strncmp(text, kNegativeZero, n) == 0)

@@ -63,11 +63,51 @@ void CHisChartModule::ForEachShownCQ(const std::function<bool(int record, int x)
     }
 }
 
+void CHisChartModule::ForEachCQMark(const std::function<bool(int first, int count, int x)>& visit) {
+    int first = -1;
+    int count = 0;
+    int markX = 0;
+    bool stopped = false;
+    ForEachShownCQ([&](int record, int x) {
+        // Newest first, so the columns only move left.
+        if (first >= 0 && markX - x < kCQMarkSize) {
+            ++count;
+            return true;
+        }
+        if (first >= 0 && !visit(first, count, markX)) {
+            stopped = true;
+            return false;
+        }
+        first = record;
+        count = 1;
+        markX = x;
+        return true;
+    });
+    if (!stopped && first >= 0) visit(first, count, markX);
+}
+
+bool CHisChartModule::CQMarkAt(CPoint pt, int& first, int& count) {
+    if (pt.y < m_rect.bottom - kCQMarkSize) return false;
+    bool found = false;
+    ForEachCQMark([&](int record, int records, int x) {
+        if (!CQMarkRect(x).PtInRect(pt)) return true;
+        first = record;
+        count = records;
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+CRect CHisChartModule::CQMarkRect(int x) const {
+    return CRect(x - kCQMarkSize / 2, m_rect.bottom - kCQMarkSize, x + kCQMarkSize / 2, m_rect.bottom);
+}
+
 void CHisChartModule::DrawCQ(CDC* pDC) {
     if (!m_pHisQuotes) return;
     const BYTE image = m_pHisQuotes->m_cPowerType;
-    ForEachShownCQ([&](int, int x) {
-        m_ImageList.Draw(pDC, image, CPoint(x - 8, m_rect.bottom - 16), ILD_TRANSPARENT);
+    ForEachCQMark([&](int, int, int x) {
+        m_ImageList.Draw(pDC, image, CQMarkRect(x).TopLeft(), ILD_TRANSPARENT);
         return true;
     });
 }

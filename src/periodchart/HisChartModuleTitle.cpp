@@ -17,6 +17,7 @@
 #include "platform/gdi/GdiClasses.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -40,21 +41,31 @@ bool ValueAt(const CExpression* e, int p, float& value) {
     return true;
 }
 
-// Texts drawn one after the other along the title row.
+// Texts drawn one after the other along the title row, up to its right edge.
 struct TitleWriter {
     CDC* dc;
     CRect title;
     int x;
     // Draws text in colour from x; returns its rectangle and moves x past it.
     CRect Put(const CString& text, COLORREF colour) {
-        dc->SetTextColor(colour);
-        CRect rc(x, title.top, title.right, title.bottom);
-        dc->DrawText(text, &rc, DT_SINGLELINE | DT_VCENTER);
         const int width = dc->GetTextExtent(text).cx;
+        if (x < title.right) {
+            dc->SetTextColor(colour);
+            CRect rc(x, title.top, title.right, title.bottom);
+            dc->DrawText(text, &rc, DT_SINGLELINE | DT_VCENTER);
+        }
         const CRect used(x, title.top, x + width, title.bottom);
         x += width;
         return used;
     }
+};
+
+// One listed text of the title row after the description: an output's value (with the output,
+// whose title rectangle it records) or a reference stock's name.
+struct TitlePiece {
+    CString text;
+    COLORREF colour;
+    CExpression* output;
 };
 
 }  // namespace
@@ -85,6 +96,13 @@ CString CHisChartModule::TitleValue(int output, int p) const {
     return text;
 }
 
+int CHisChartModule::TitleTextRight() const {
+    // The buttons of the row: the tips button leftmost, the close button or the chart-size
+    // buttons right of it.
+    const int right = m_rect.right - 1;
+    return m_rcTips.IsRectEmpty() ? right : std::min(right, m_rcTips.left - 2);
+}
+
 void CHisChartModule::DrawCheck(CDC* pDC, short cursor, int erase) {
     if (!m_pInd || !m_pHisQuotes) return;
     // The channel indicator's title belongs to its own routine, which draws nothing.
@@ -95,52 +113,47 @@ void CHisChartModule::DrawCheck(CDC* pDC, short cursor, int erase) {
     if (erase) pDC->FillSolidRect(title, Palette(0));
     CFont* oldFont = m_pChildView ? pDC->SelectObject(&m_pChildView->m_fontSys1) : nullptr;
     pDC->SetBkColor(Palette(0));
-    TitleWriter w{pDC, title, title.left};
+    // The texts end where the row's buttons begin, so that none runs under them.
+    CRect text = title;
+    text.right = std::max<int>(text.left, std::min<int>(text.right, TitleTextRight()));
+    TitleWriter w{pDC, text, text.left};
     CStock* stock = g_MyGetStock(q.m_lStockID);
     const bool metals = stock && (stock->m_dwType & STOCK_GJS) != 0;
 
+    // What the row lists: the head, the marks, the description and parameters, then the values.
+    CString head;
     if (m_bMainChart && stock) {
-        CString head = stock->GetName() + "(" + CHisQuotes::GetPeriodName(q.m_nPeriod);
+        head = stock->GetName() + "(" + CHisQuotes::GetPeriodName(q.m_nPeriod);
         if (!metals && (q.m_cPowerType == 1 || q.m_cPowerType == 2))
             head += q.m_cPowerType == 1 ? ".后复权" : ".前复权";
-        w.Put(head + ")  ", Palette(10));
+        head += ")  ";
     }
-    if (m_pIndWckx) {
-        const periodchart::CModuleResources resources;
-        CImageList marks;
-        if (marks.Create(periodchart::IDB_MARKS, periodchart::kMarkCell, 0, RGB(0, 128, 128)))
-            marks.Draw(pDC, periodchart::kColourKLineMark, CPoint(w.x, title.top + 1), ILD_TRANSPARENT);
-        w.x += periodchart::kMarkCell;
-    }
-    if (m_pIndJyxt) {
-        m_ImageList.Draw(pDC, kTradeSystemIcon, CPoint(w.x, title.top), ILD_TRANSPARENT);
-        w.x += 18;
-    }
+    const int marks = (m_pIndWckx ? periodchart::kMarkCell : 0) + (m_pIndJyxt ? 18 : 0);
     const bool ma = m_pInd->m_strName == "MA";
     const INT_PTR params = m_pInd->m_arParam.GetSize();
     // A formula saved without a description is named by its name, so that its pane is never
     // left without a title.
     const CString caption = m_pInd->m_strDesc.IsEmpty() ? m_pInd->m_strName : m_pInd->m_strDesc;
-    if (!ma) w.Put(params == 0 ? caption + "  " : caption, Palette(10));
-    pDC->SetBkMode(TRANSPARENT);
     auto param = [this](INT_PTR k) { return m_pInd->m_arParam[k]->GetParam(m_pInd->m_nPeriod); };
+    CString described;
+    CString list;
+    if (!ma) described = params == 0 ? caption + "  " : caption;
     if (params > 0 && !ma) {
-        CString list = "(";
+        list = "(";
         for (INT_PTR k = 0; k < params; ++k) {
             CString one = "-";
             if (param(k) >= 1) one.Format("%d", param(k));
             list += (k ? "," : "") + one;
         }
-        w.Put(list + ")  ", Palette(10));
+        list += ")  ";
     }
-    w.x = std::max<int>(w.x, m_rect.left);
-
+    std::vector<TitlePiece> pieces;
     const INT_PTR outputs = m_pInd->m_arExp.GetSize();
     if (p >= 0 && p < q.m_nCount) {
         int colour = kFirstLineColour;
-        auto put = [&](CExpression* e, const CString& text) {
-            e->m_rcTitle =
-                w.Put(text, e->m_nColor >= 0 ? static_cast<COLORREF>(e->m_nColor) : Palette(colour));
+        auto put = [&](CExpression* e, const CString& value) {
+            pieces.push_back(
+                {value, e->m_nColor >= 0 ? static_cast<COLORREF>(e->m_nColor) : Palette(colour), e});
             colour = NextColour(colour);
         };
         if (ma && params == outputs && outputs > 0) {
@@ -162,9 +175,9 @@ void CHisChartModule::DrawCheck(CDC* pDC, short cursor, int erase) {
                                                                            {twr.m_pLower, "低=%.02f"}};
                     for (const auto& [series, format] : levels) {
                         if (!series || p >= twr.m_nSize) continue;
-                        CString text;
-                        text.Format(format, series[p]);
-                        w.Put(text, Palette(colour));
+                        CString level;
+                        level.Format(format, series[p]);
+                        pieces.push_back({level, Palette(colour), nullptr});
                     }
                     continue;
                 }
@@ -175,10 +188,50 @@ void CHisChartModule::DrawCheck(CDC* pDC, short cursor, int erase) {
             }
         }
     }
-
     if (m_bMainChart && q.m_lStockID / 1000000 != 2) {
         CHisQuotesRefStocksMgr& refs = q.m_RefStocks;
-        for (int s = 0; s < refs.GetSize(); ++s) w.Put("[" + refs.GetRefName(s) + "]", refs.GetRefColor(s));
+        for (int r = 0; r < refs.GetSize(); ++r)
+            pieces.push_back({"[" + refs.GetRefName(r) + "]", refs.GetRefColor(r), nullptr});
+    }
+
+    // The values are what the row is read for: when the row is too narrow for everything, the
+    // head (the chart's tab and the page name the security and period) gives way first, then
+    // the description (the pane's indicator tab names it).
+    auto width = [pDC](const CString& t) {
+        return t.IsEmpty() ? 0 : static_cast<int>(pDC->GetTextExtent(t).cx);
+    };
+    int values = 0;
+    for (const TitlePiece& piece : pieces) values += width(piece.text);
+    const int room = text.Width();
+    const int describedWidth = width(described) + width(list);
+    bool showHead = !head.IsEmpty();
+    bool showDescription = !described.IsEmpty() || !list.IsEmpty();
+    if (!pieces.empty() && width(head) + marks + describedWidth + values > room) {
+        showHead = false;
+        if (marks + describedWidth + values > room) showDescription = false;
+    }
+
+    if (showHead) w.Put(head, Palette(10));
+    if (m_pIndWckx) {
+        const periodchart::CModuleResources resources;
+        CImageList images;
+        if (w.x < text.right &&
+            images.Create(periodchart::IDB_MARKS, periodchart::kMarkCell, 0, RGB(0, 128, 128)))
+            images.Draw(pDC, periodchart::kColourKLineMark, CPoint(w.x, title.top + 1), ILD_TRANSPARENT);
+        w.x += periodchart::kMarkCell;
+    }
+    if (m_pIndJyxt) {
+        if (w.x < text.right)
+            m_ImageList.Draw(pDC, kTradeSystemIcon, CPoint(w.x, title.top), ILD_TRANSPARENT);
+        w.x += 18;
+    }
+    if (showDescription && !described.IsEmpty()) w.Put(described, Palette(10));
+    pDC->SetBkMode(TRANSPARENT);
+    if (showDescription && !list.IsEmpty()) w.Put(list, Palette(10));
+    w.x = std::max<int>(w.x, m_rect.left);
+    for (const TitlePiece& piece : pieces) {
+        const CRect used = w.Put(piece.text, piece.colour);
+        if (piece.output) piece.output->m_rcTitle = used;
     }
 
     if (m_bMainChart && Bars()) {

@@ -6,6 +6,7 @@
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
 
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
@@ -246,8 +247,11 @@ void CHisKModule::DrawFrame(CDC* pDC, int drawBorder, int erase) {
 }
 
 void CHisKModule::DrawFrame_KLine(CDC* pDC, CRect controllerRect, CRect plot) {
-    periodchart::PriceAxis axis(plot, controllerRect.right - 1, m_fMax, m_fMin,
-                                m_pHisKQuotes->m_bPrice3Decimal != 0);
+    const CStock* stock = g_MyGetStock(m_pHisKQuotes->m_lStockID);
+    const bool metals = stock && (stock->m_dwType & STOCK_GJS) != 0;
+    periodchart::PriceAxis axis(
+        plot, controllerRect.right - 1, m_fMax, m_fMin,
+        periodchart::PriceLabelDecimals(m_pHisKQuotes->m_bPrice3Decimal != 0, metals));
     axis.scale = [this](float hi, float lo, short rows, float& base, float& step) {
         GetScaledVal(hi, lo, rows, base, step);
     };

@@ -239,8 +239,9 @@ void CHisQuotes::ClampScreenBars() {
 }
 
 void CHisQuotes::GiveUpUnansweredRequests() {
-    m_LoadWait.GiveUpWhenOverdue(m_bLoading,
-                                 "period chart: period-data request unanswered, no longer waited for\n");
+    if (m_LoadWait.GiveUpWhenOverdue(m_bLoading,
+                                     "period chart: period-data request unanswered, no longer waited for\n"))
+        m_bUnanswered = true;
     m_RefStocks.GiveUpUnansweredRequests();
 }
 
@@ -753,6 +754,7 @@ void CHisQuotes::RequestData() {
                                EncodePeriodRequest(m_lStockID, kind, count, m_nWant)))
         return;
     m_LoadWait.Sent(m_bLoading);
+    m_bUnanswered = false;
     m_nLastWant = m_nWant;
     m_lLastStock = m_lStockID;
     m_nLastCount = count;

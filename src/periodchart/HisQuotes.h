@@ -297,6 +297,10 @@ public:
     void Paint(short first, short last, int full, int draw);
     // Repaints the module rectangle (or marks it pending while painting is held back).
     void Redraw();
+    // What a chart without bars says, in words, over its main pane: the quote session is down,
+    // the bars are being asked for, the request went unanswered, or the server has none.
+    CString EmptyChartNotice() const;
+    void DrawEmptyChartNotice(CDC* pDC);
     // Passes the pointer's position to MouseMove again when it lies on the chart.
     void ReplayMouseMove();
     float WidthPerPos() const;
@@ -397,7 +401,7 @@ public:
     int m_nKLineType = 1;
     int m_nChartNum = 3;
     int m_nAxisType = 0;      // 0 normal, 1 percentage, 2 logarithmic
-    int m_bSettingsRead = 0;  // init read "config_HisQuotes.ini" (the destructor writes it back)
+    int m_bSettingsRead = 0;  // init read "config_HisQuotes.ini" (changes and the destructor write it back)
 
     // ---- ex-rights ----
     CKlyArray<CPowerData> m_Power;  // newest first
@@ -427,6 +431,7 @@ public:
     short m_nLastPeriod = -1;
     uint32_t m_dwOldest1Min = 0;
     periodchart::RequestWait m_LoadWait;  // of the outstanding period-data request (m_bLoading)
+    bool m_bUnanswered = false;           // the last period-data request was given up unanswered
 
     // ---- timer and callbacks ----
     uint32_t m_nTimerID = 0;

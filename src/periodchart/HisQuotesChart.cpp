@@ -7,6 +7,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
+#include "src/datalink/ClientSocket.h"
 #include "src/formulakit/Indicator.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
@@ -30,6 +31,8 @@ namespace {
 const char* const kSection = "HisQuotes";
 const char* const kDefaultNames[6] = {"MA", "VOL", "MACD", "RSI", "KDJ", "BIAS"};
 constexpr int kMaxPanes = 6;
+// The colour of the scheme's information text: the empty chart's notice is one.
+constexpr int kNoticeColourSlot = 18;
 
 int DefaultWeight(int i) {
     return i == 0 ? 500 : 300;
@@ -399,6 +402,7 @@ void CHisQuotes::MarkupIntervalDate(LONG start, LONG end) {
 void CHisQuotes::Draw(CDC* pDC, int erase) {
     if (m_bHide || !pDC) return;
     for (int i = 0; i < static_cast<int>(m_arrChart.GetSize()); ++i) Pane(i)->Draw(pDC, erase);
+    if (m_nCount <= 0) DrawEmptyChartNotice(pDC);
     DrawAxe(pDC, erase);
     DrawMouseMoveInfo(pDC, erase);
     if (m_layout_view_type == 0) CToolChart::Draw(pDC, erase);
@@ -415,6 +419,30 @@ void CHisQuotes::Draw(CDC* pDC, int erase) {
                       static_cast<long>(stock ? stock->m_lCode : m_lStockID), m_nDrawEnd - m_nDrawFirst, ms);
         ::OutputDebugStringA(line);
     }
+}
+
+CString CHisQuotes::EmptyChartNotice() const {
+    if (m_lStockID <= 0) return CString();
+    const CClientSocket* session = m_bGjs ? MetalsSocket() : QuoteSocket();
+    if (session && !session->m_bConnected)
+        return "行情服务器连接已断开，K线数据暂时无法取得；连接恢复后将自动取得。";
+    if (m_bLoading) return "正在请求K线数据...";
+    if (m_bUnanswered) return "K线数据请求没有得到行情服务器的应答，请稍后再试。";
+    if (m_nTotal >= 0 || m_lLastStock == m_lStockID) return "行情服务器没有该品种的K线数据。";
+    return CString();
+}
+
+void CHisQuotes::DrawEmptyChartNotice(CDC* pDC) {
+    const CString notice = EmptyChartNotice();
+    if (notice.IsEmpty() || m_arrChart.GetSize() == 0) return;
+    CRect rc = Pane(0)->m_rect;
+    rc.DeflateRect(8, TextHeight() + 4, 8, 4);
+    if (rc.IsRectEmpty()) return;
+    CFont* oldFont = m_pChildView ? pDC->SelectObject(&m_pChildView->m_fontSys1) : nullptr;
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->SetTextColor(static_cast<COLORREF>(g_MyUiColor[kNoticeColourSlot]));
+    pDC->DrawText(notice, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    if (oldFont) pDC->SelectObject(oldFont);
 }
 
 void CHisQuotes::Redraw() {
@@ -436,7 +464,8 @@ void CHisQuotes::DrawCheck(CDC* pDC) {
     if (!pDC) return;
     for (int i = 0; i < static_cast<int>(m_arrChart.GetSize()); ++i) {
         CHisChartModule* pane = Pane(i);
-        const CRect rc(pane->m_rect.left + 1, pane->m_rect.top + 1, pane->m_rect.right - 101,
+        // Up to where the title's texts end: the buttons right of them stay as they are.
+        const CRect rc(pane->m_rect.left + 1, pane->m_rect.top + 1, pane->TitleTextRight(),
                        pane->m_rect.top + DigitHeight() - 1);
         if (rc.IsRectEmpty()) continue;
         CMemDC mem(pDC, rc);

@@ -234,7 +234,13 @@ void CHisQuotes::UpdateToolTips(CPoint pt) {
             int index = -1;
             const bool cq = pane->PtInCQ(pt, index) != 0;
             if (s_tip.cq == -1 && cq) {
-                show(0, GetToolTipText_CQ(index));
+                // A mark that stands for several records shows each one's text.
+                int first = index;
+                int records = 1;
+                if (!pane->CQMarkAt(pt, first, records) || first != index) records = 1;
+                CString text = GetToolTipText_CQ(index);
+                for (int k = index + 1; k < index + records; ++k) text += "\r\n" + GetToolTipText_CQ(k);
+                show(0, text);
                 s_tip.cq = index;
                 toolOneShown = true;
             } else if (s_tip.cq != -1 && !cq) {

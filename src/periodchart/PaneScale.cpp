@@ -140,9 +140,18 @@ int DrawZeroGrid(CDC* pDC, const ZeroGrid& g) {
     return mul;
 }
 
-CString PriceLabel(float v, bool threeDecimals, const char* lead) {
+LabelDecimals PriceLabelDecimals(bool threeDecimals, bool metalsContract) {
+    if (threeDecimals) return LabelDecimals::Three;
+    return metalsContract ? LabelDecimals::Two : LabelDecimals::ByMagnitude;
+}
+
+CString PriceLabel(float v, LabelDecimals decimals, const char* lead) {
     CString text;
-    const char* format = threeDecimals ? "%s%.3f" : v >= 1000 ? "%s%.0f" : v >= 100 ? "%s%.1f" : "%s%.2f";
+    const char* format = "%s%.2f";
+    if (decimals == LabelDecimals::Three)
+        format = "%s%.3f";
+    else if (decimals == LabelDecimals::ByMagnitude)
+        format = v >= 1000 ? "%s%.0f" : v >= 100 ? "%s%.1f" : "%s%.2f";
     text.Format(format, lead, v);
     return text;
 }
@@ -192,7 +201,7 @@ int DrawPriceAxis(CDC* pDC, const PriceAxis& a) {
         if (y < a.plot.top || y > a.plot.bottom - 1) continue;
         a.line(y);
         CRect rc(a.plot.right + 1, y - th / 2, a.labelRight, y - th / 2 + th);
-        pDC->DrawText(FitLabel(pDC, PriceLabel(v, a.threeDecimals, a.lead), rc.Width()), &rc,
+        pDC->DrawText(FitLabel(pDC, PriceLabel(v, a.decimals, a.lead), rc.Width()), &rc,
                       DT_SINGLELINE | DT_LEFT | DT_VCENTER);
         ++drawn;
     }

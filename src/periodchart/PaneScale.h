@@ -86,9 +86,16 @@ int DrawPaneZeroGrid(CDC* pDC, Pane& pane, const CRect& plot, const CRect& label
     return DrawZeroGrid(pDC, grid);
 }
 
-// A price label: three decimals on request, else fewer decimals for larger prices; lead goes
-// in front.
-CString PriceLabel(float v, bool threeDecimals, const char* lead);
+// The decimals of a price label.
+enum class LabelDecimals {
+    ByMagnitude,  // a stock's price or an index level: none from 1000 up, one from 100 up, else two
+    Two,          // a precious-metals contract keeps its two decimals at any price
+    Three,        // a security priced to the tenth of a cent
+};
+// The label decimals of a security by its three-decimal flag and whether it is a metals contract.
+LabelDecimals PriceLabelDecimals(bool threeDecimals, bool metalsContract);
+// A price label with those decimals; lead goes in front.
+CString PriceLabel(float v, LabelDecimals decimals, const char* lead);
 
 // An axis label as it fits width on dc: as given when it fits; otherwise without its leading
 // blanks, then with one decimal fewer at a time (rounded), so that a label too wide for its
@@ -99,18 +106,19 @@ CString FitLabel(CDC* dc, const CString& text, int width);
 // scale, lines at base + k * step above the base up to the maximum, at most rows of them,
 // labels vertically centred in the strip.
 struct PriceAxis {
-    PriceAxis(CRect plotRect, int right, float maximum, float minimum, bool three, const char* leadText = "")
+    PriceAxis(CRect plotRect, int right, float maximum, float minimum, LabelDecimals labelDecimals,
+              const char* leadText = "")
         : plot(plotRect),
           labelRight(right),
           max(maximum),
           min(minimum),
-          threeDecimals(three),
+          decimals(labelDecimals),
           lead(leadText) {}
     CRect plot;
     int labelRight = 0;
     float max = 0;
     float min = 0;
-    bool threeDecimals = false;
+    LabelDecimals decimals = LabelDecimals::ByMagnitude;
     const char* lead = "";
     std::function<void(float max, float min, short rows, float& base, float& step)> scale;
     std::function<int(float)> row;

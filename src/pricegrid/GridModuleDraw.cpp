@@ -26,6 +26,8 @@ bool IsNeverVisible(int index) {
 constexpr DWORD kMixedGroup = 0x8000000;  // the group whose names get 18 characters
 constexpr int kNameIndent = 8;            // name cells start this far right of their column
 constexpr int kMaxRowsPerPage = 50;
+// The colour of the scheme's information text: a damaged group's note is one.
+constexpr int kProblemColourSlot = 18;
 constexpr int kRowsWithoutHeight = 26;
 
 BYTE Channel(COLORREF c, int shift) {
@@ -249,6 +251,24 @@ void CGridModule::Draw(CDC* pDC, int flag) {
         CGridLine* line = Line(i);
         line->m_nRowNo = static_cast<short>(m_nFirstRow + i + 1);
         line->Draw(pDC, line->m_nIndex == m_nSelRow, m_crSel[0], m_crSel[1]);
+    }
+    if (m_nShowRows == 0 && !m_Group.m_strProblem.IsEmpty()) {
+        // An empty group whose file was damaged says so where its first rows would be, a
+        // sentence a row, so that the name of the copy kept aside is not cut off in a narrow
+        // table.
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->SetTextColor(static_cast<COLORREF>(g_MyUiColor[kProblemColourSlot]));
+        const char* const kKeptAside = "；原文件已另存为";
+        const int cut = static_cast<int>(std::strlen("；"));
+        CString rest = m_Group.m_strProblem;
+        for (int row = 1; !rest.IsEmpty() && (row + 1) * m_nRowHeight <= m_rect.Height(); ++row) {
+            const int end = rest.Find(kKeptAside);
+            const CString sentence = end < 0 ? rest : rest.Left(end + cut);
+            rest = end < 0 ? CString() : rest.Mid(end + cut);
+            CRect rc(m_rect.left + 8, m_rect.top + row * m_nRowHeight + 4, m_rect.right - 8,
+                     m_rect.top + (row + 1) * m_nRowHeight + 4);
+            pDC->DrawText(sentence, &rc, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS);
+        }
     }
     if (old) pDC->SelectObject(old);
 }

@@ -102,11 +102,10 @@ void CBargainModule::DrawRow(CDC* pDC, int index, bool amounts) {
     CFont* oldFont = number ? pDC->SelectObject(number) : nullptr;
 
     const int hhmm = CStock::Sec2Min(tick->time, stock->m_cMarket);
-    char time[16];
-    std::snprintf(time, sizeof time, "%02d:%02d", hhmm / 100 % 100, hhmm % 100);
+    const CString time = appstate::HoursMinutesText(hhmm / 100 % 100, hhmm % 100);
     pDC->SetTextColor(g_MyUiColor[kTableTitle]);
     CRect timeRect(x0 + 2, top, x0 + w / 3, bottom);
-    pDC->DrawText(time, -1, &timeRect, kLine | DT_LEFT);
+    pDC->DrawText(time, &timeRect, kLine | DT_LEFT);
     const int tw = pDC->GetTextExtent(time).cx;
     const int rest = w - tw;
 

@@ -24,6 +24,50 @@ bool IsSessionTime(int t) {
     return t >= kReplayOpen && t <= kReplayClose && !(t > kMiddayBreak && t < kAfternoonOpen);
 }
 
+// The fractions of the screen width a first start gives the two side columns.
+constexpr double kFirstRunBarShare = 235.0 / 1024.0;
+constexpr double kFirstRunQuoteShare = 13.0 / 64.0;
+// The fraction of the screen height (less 30 pixels) a first start gives the linked-stock strip.
+constexpr double kFirstRunQueueShare = 118.0 / 369.0;
+
+// Whether the chart keeps its room beside side columns of these widths (0: no such column): its
+// least width, and more than any column beside it.
+bool ChartKeepsRoom(int width, int right, int extended) {
+    const int chart = width - right - extended;
+    return chart >= kMinChartWidth && chart > right && chart > extended;
+}
+
+// A stored column width, or the share of the page a first start on a screen of the page's width
+// would give the column when that is narrower (never below the column's least width).
+int ShareOfPage(int stored, int width, double share) {
+    return std::min(stored, std::max(kMinSideWidth, static_cast<int>(width * share)));
+}
+
+struct SideWidths {
+    int right = 0;     // the right bar
+    int extended = 0;  // the extended analysis column, 0 when it is left out
+};
+
+// The side columns of layout mode 0. The widths are kept from the screen of the first start or
+// from the user's drags: as stored when the chart keeps its room beside both columns, else
+// without the extended column. Widths from a larger screen would leave the chart narrower than
+// the columns beside it; then the columns take the shares a first start on this width would give
+// them, with the extended column where the chart still keeps its room.
+SideWidths FitSideColumns(int width, const MainHQSizes& sizes) {
+    if (ChartKeepsRoom(width, sizes.quoteWidth, sizes.barWidth)) return {sizes.quoteWidth, sizes.barWidth};
+    if (ChartKeepsRoom(width, sizes.quoteWidth, 0)) return {sizes.quoteWidth, 0};
+    const int right = ShareOfPage(sizes.quoteWidth, width, kFirstRunQuoteShare);
+    const int extended = ShareOfPage(sizes.barWidth, width, kFirstRunBarShare);
+    if (ChartKeepsRoom(width, right, extended)) return {right, extended};
+    return {right, 0};
+}
+
+// The right bar of layout mode 1 (the bar width), narrowed likewise.
+int FitRightBar(int width, const MainHQSizes& sizes) {
+    if (ChartKeepsRoom(width, sizes.barWidth, 0)) return sizes.barWidth;
+    return ShareOfPage(sizes.barWidth, width, kFirstRunBarShare);
+}
+
 }  // namespace
 
 int MainHQStockKind(const CStock* stock) {
@@ -48,14 +92,12 @@ MainHQRects LayoutMainHQ(const MainHQLayoutInput& in) {
 
     CRect main(0, 0, w, h), right;
     if (mode == 0) {
-        // The column widths are kept from the screen of the first start: in a window too narrow
-        // for both side columns and a chart, the extended column gives way to the chart.
-        const bool extended = w - in.sizes.barWidth - in.sizes.quoteWidth >= kMinChartWidth;
-        main.right = w - in.sizes.quoteWidth - (extended ? in.sizes.barWidth : 0);
-        if (extended) out.extern_ = CRect(main.right, 0, w - in.sizes.quoteWidth, std::max(h, 1));
-        right = CRect(w - in.sizes.quoteWidth, 0, w, h);
+        const SideWidths side = FitSideColumns(w, in.sizes);
+        main.right = w - side.right - side.extended;
+        if (side.extended) out.extern_ = CRect(main.right, 0, w - side.right, std::max(h, 1));
+        right = CRect(w - side.right, 0, w, h);
     } else if (mode == 1) {
-        main.right = w - in.sizes.barWidth;
+        main.right = w - FitRightBar(w, in.sizes);
         right = CRect(main.right, 0, w, h);
     }
 
@@ -63,9 +105,15 @@ MainHQRects LayoutMainHQ(const MainHQLayoutInput& in) {
     out.topBar = CRect(main.left, main.top, main.right, main.top + kTopBarHeight);
     out.chart = CRect(main.left, main.top + kTopBarHeight, main.right, main.bottom);
     if (!in.flags.largeVer) {
-        // Likewise the linked-stock strip is no taller than leaves the chart its least height.
-        const int room = std::max(0, out.chart.Height() - kMinChartHeight);
-        out.chart.bottom -= std::min(in.sizes.queueHeight, room);
+        // A strip height kept from a taller screen would leave the chart lower than the strip:
+        // the strip then takes the share a first start on this height would give it. And it is
+        // never so tall that the chart loses its least height.
+        const int column = out.chart.Height();
+        int queue = in.sizes.queueHeight;
+        if (column - queue < std::max(kMinChartHeight, queue))
+            queue = std::min(queue, static_cast<int>(h * kFirstRunQueueShare));
+        const int room = std::max(0, column - kMinChartHeight);
+        out.chart.bottom -= std::min(queue, room);
         out.queue = CRect(main.left, out.chart.bottom, main.right, main.bottom);
     }
 
@@ -126,9 +174,9 @@ int NextTabLargeFlag(int large, LONG hqType, int chartMode) {
 
 MainHQSizes FirstRunSizes(int cx, int cy) {
     MainHQSizes sizes;
-    sizes.barWidth = static_cast<int>(cx * (235.0 / 1024.0));
-    sizes.quoteWidth = static_cast<int>(cx * (13.0 / 64.0));
-    sizes.queueHeight = static_cast<int>((cy - 30) * (118.0 / 369.0));
+    sizes.barWidth = static_cast<int>(cx * kFirstRunBarShare);
+    sizes.quoteWidth = static_cast<int>(cx * kFirstRunQuoteShare);
+    sizes.queueHeight = static_cast<int>((cy - 30) * kFirstRunQueueShare);
     return sizes;
 }
 

@@ -38,6 +38,8 @@ constexpr int kFinanceHeight = 174;
 // The least main chart the page keeps when the window is too small for every part at its size.
 constexpr int kMinChartWidth = 320;
 constexpr int kMinChartHeight = 240;
+// The least width of a side column the layout narrows: the least a dragged edge leaves it.
+constexpr int kMinSideWidth = 150;
 
 struct MainHQRects {
     CRect topBar;   // width of the main column, 24 high
@@ -65,7 +67,8 @@ struct MainHQLayoutInput {
     bool hasFinance = true;
 };
 
-// Places the parts; all rectangles empty when width or height is 0.
+// Places the parts; all rectangles empty when width or height is 0. The chart keeps the larger
+// share: side columns whose stored widths would leave it narrower than they are give way.
 MainHQRects LayoutMainHQ(const MainHQLayoutInput& in);
 
 // Setting the large flag nonzero clears mid; setting mid to 1 clears large.

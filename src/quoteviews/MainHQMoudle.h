@@ -38,7 +38,7 @@ public:
     static constexpr UINT kMsgReplayTime = 22054;
     static constexpr UINT kMsgReplaySlider = 22035;
     static constexpr UINT kMsgOverlay = 1383;
-    static constexpr int kMinEdge = 150;
+    static constexpr int kMinEdge = quoteviews::kMinSideWidth;
     static constexpr int kMaxEdge = 400;
 
     CMainHQMoudle();

@@ -20,8 +20,11 @@
 #include "platform/core/Process.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
 
 using namespace quotepanels;
 using quoteviews::L2Cell;
@@ -42,6 +45,33 @@ CString Printf(const char* format, auto... args) {
     char text[64];
     std::snprintf(text, sizeof text, format, args...);
     return CString(text);
+}
+
+// A page repaint asks for every cell's text: the numbers are written by std::to_chars, which
+// gives printf's digits ("%d", "%ld", "%.*f") at a fraction of its cost.
+template <class Number>
+CString Digits(Number value, int decimals = -1) {
+    char text[64];
+    std::to_chars_result r{};
+    if constexpr (std::is_floating_point_v<Number>)
+        r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    else
+        r = std::to_chars(text, text + sizeof text, value);
+    if (r.ec != std::errc()) return Printf("%.*f", decimals, static_cast<double>(value));
+    return CString(std::string_view(text, static_cast<size_t>(r.ptr - text)));
+}
+
+// The seconds of a trade in its minute's following rows ("    :%02d").
+CString SecondsOnly(int seconds) {
+    if (seconds < 0 || seconds > 99) return Printf("    :%02d", seconds);
+    const char text[7] = {' ',
+                          ' ',
+                          ' ',
+                          ' ',
+                          ':',
+                          static_cast<char>('0' + seconds / 10),
+                          static_cast<char>('0' + seconds % 10)};
+    return CString(std::string_view(text, sizeof text));
 }
 
 }  // namespace
@@ -153,16 +183,16 @@ L2Cell CSBarViewL2Moudle::Cell(int row, int column) const {
         case 0: {
             const tagBargainTick* before = Trade(position - 1);
             if (position == 0 || !before || t->time / 100 != before->time / 100) {
-                cell.text = Printf("%02d:%02d", t->time / 10000, t->time / 100 % 100);
+                cell.text = appstate::HoursMinutesText(t->time / 10000, t->time / 100 % 100);
             } else {
-                cell.text = Printf("    :%02d", t->time % 100);
+                cell.text = SecondsOnly(t->time % 100);
             }
             cell.colour = kTableTitle;
             break;
         }
         case 1:
             if (t->price > 0) {
-                cell.text = Printf(m_bPrice3Decimal ? "%.3f" : "%.2f", static_cast<double>(t->price));
+                cell.text = Digits(static_cast<double>(t->price), m_bPrice3Decimal ? 3 : 2);
                 cell.colour = t->price > m_fRefPrice ? kRise : (t->price < m_fRefPrice ? kFall : kFlat);
             } else {
                 cell.text = "-";
@@ -179,7 +209,7 @@ L2Cell CSBarViewL2Moudle::Cell(int row, int column) const {
             } else {
                 const long n = platform::ClampedTruncate<long>(
                     m_bHandUnit ? v + 0.05f : (m_bZQ ? v / 10 + 0.05f : v / 100 + 0.05f));
-                cell.text = Printf("%ld", n);
+                cell.text = Digits(n);
                 if (n >= 500) cell.colour = kBigOrder;
             }
             break;
@@ -191,7 +221,7 @@ L2Cell CSBarViewL2Moudle::Cell(int row, int column) const {
             }
             break;
         case 4:
-            if (!m_bIndexLike) cell.text = t->count < 0 ? CString("-") : Printf("%d", t->count);
+            if (!m_bIndexLike) cell.text = t->count < 0 ? CString("-") : Digits(t->count);
             cell.colour = kTableTitle;
             break;
         default:

@@ -184,7 +184,7 @@ void CMyScrollInfoBar::OnPaint() {
         mem.SetBkMode(TRANSPARENT);
         mem.SetTextColor(kMessageColor);
         CRect rc = m_rcMessage;
-        mem.DrawText(m_strMessage, &rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
+        mem.DrawText(StripText(), &rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
         mem.SelectObject(old);
     }
 }
@@ -194,14 +194,23 @@ void CMyScrollInfoBar::SetMessage(CString text) {
     UpdateMessageStrip();
 }
 
+void CMyScrollInfoBar::SetNotice(CString text) {
+    m_strNotice = text;
+    UpdateMessageStrip();
+}
+
+const CString& CMyScrollInfoBar::StripText() const {
+    // The connection message while the quote session is known to be down; 2 is "not told yet".
+    return m_nLastQuote == 0 && !m_strMessage.IsEmpty() ? m_strMessage : m_strNotice;
+}
+
 void CMyScrollInfoBar::UpdateMessageStrip() {
-    // Shown while the quote session is known to be down; 2 is "not told yet".
-    const bool shown = m_nLastQuote == 0 && !m_strMessage.IsEmpty();
+    const CString& text = StripText();
     int width = 0;
-    if (shown && GetSafeHwnd()) {
+    if (!text.IsEmpty() && GetSafeHwnd()) {
         CClientDC dc(this);
         CFont* old = dc.SelectObject(&m_fontMessage);
-        width = std::min<int>(dc.GetTextExtent(m_strMessage).cx + 8, kMaxMessageWidth);
+        width = std::min<int>(dc.GetTextExtent(text).cx + 8, kMaxMessageWidth);
         dc.SelectObject(old);
     }
     if (width != m_nMessageWidth) {

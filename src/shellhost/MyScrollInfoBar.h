@@ -7,6 +7,9 @@
 // and swaps button 4's icon with the quote connection. While the quote session is down, the last
 // message (what the reconnection is doing) is drawn in words in a strip between the news ticker
 // and the radar strip, which the ticker gives up for it; once the session is back the strip goes.
+// A standing notice (SetNotice: what the person lacks and why, such as base data that could not
+// be downloaded) takes the same strip whenever no connection message is shown, until it is
+// cleared.
 //
 // Messages: WM_CREATE, WM_SIZE, WM_PAINT (fills 0x393939), WM_ERASEBKGND (nothing erased),
 // WM_DESTROY (stops the news worker and waits for it). Clicks are seen in PreTranslateMessage:
@@ -61,6 +64,8 @@ public:
     int SetServerState(int quote, int precious);
     void SetMessage(CString text);
     void SetMessageGjs(CString text) { m_strMessageGjs = text; }
+    // Sets (empty: clears) the standing notice.
+    void SetNotice(CString text);
     void SetSysRadar(int on) { m_nSysRadar = on; }
     void SetUserRadar(int on) { m_nUserRadar = on; }
     // The screen point 20 pixels left of the search box, at its bottom; (-1, -1) without it.
@@ -72,6 +77,7 @@ public:
     int GetState() const { return m_nState; }
     CString GetMessage() const { return m_strMessage; }
     CString GetMessageGjs() const { return m_strMessageGjs; }
+    CString GetNotice() const { return m_strNotice; }
     int GetSysRadar() const { return m_nSysRadar; }
     int GetUserRadar() const { return m_nUserRadar; }
     CSkinButton* GetButton(int id) const;
@@ -79,7 +85,7 @@ public:
     CEdit& GetSearchBox() { return m_editSearch; }
     CRadarStatusBar& GetRadarStrip() { return m_radarStrip; }
     const CRect& GetSearchFrame() const { return m_rcSearch; }
-    // Where the connection message is drawn; empty while none is shown.
+    // Where the connection message or the notice is drawn; empty while neither is shown.
     const CRect& GetMessageRect() const { return m_rcMessage; }
     // The file name of button 4's icon last set ("" before the first SetServerState).
     const CString& GetStateIcon() const { return m_strStateIcon; }
@@ -101,6 +107,9 @@ private:
     // Shows or hides the message strip for the current state and message, laying the children
     // out again when its width changes.
     void UpdateMessageStrip();
+    // The words the strip shows: the connection message while the session is down, else the
+    // notice.
+    const CString& StripText() const;
     void LayoutChildren();
     CFont m_fontMessage;
     CRect m_rcMessage;
@@ -117,6 +126,7 @@ private:
     int m_nUserRadar = 0;
     CString m_strMessage;
     CString m_strMessageGjs;
+    CString m_strNotice;
     int m_nLastQuote = 2;
     CString m_strStateIcon;
 };

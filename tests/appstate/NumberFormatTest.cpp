@@ -76,3 +76,14 @@ TEST(NumberFormatTest, ShanghaiIndexCodes) {
 }
 
 }  // namespace
+
+TEST(NumberFormatTest, ClockTextsPadToTwoDigitsAsPrintfDoes) {
+    const struct {
+        int hours, minutes;
+        const char* text;
+    } cases[] = {{9, 30, "09:30"},   {0, 0, "00:00"},  {14, 5, "14:05"}, {99, 99, "99:99"},
+                 {100, 5, "100:05"}, {-1, 7, "-1:07"}, {9, -3, "09:-3"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(static_cast<LPCTSTR>(appstate::HoursMinutesText(c.hours, c.minutes)), c.text)
+            << c.hours << ":" << c.minutes;
+}

@@ -9,10 +9,14 @@
 #include "src/stockdb/Stock.h"
 
 #include "tests/blocksets/GroupDialogFixture.h"
+#include "tests/support/TestSupport.h"
+
+#include "platform/core/Path.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,6 +114,37 @@ TEST_F(AppendStockToGroupDlgTest, SaveAppendsAnIdOnceWhateverTheFileHolds) {
         EXPECT_EQ(Setting("板块配置", "自选板块"), "A");
         EXPECT_EQ(m_stock->m_lColorFlag, c.count ? 1 : 0) << "an appended stock is marked as chosen";
     }
+}
+
+// A group folder the program may not write (a read-only program folder): a stock added to a
+// group and a new group are not kept, and the person is told which file and why.
+TEST_F(AppendStockToGroupDlgTest, WhatCannotBeWrittenIsSaid) {
+    const std::string before = BlockBytes("自定义", "A", {1000001});
+    WriteBlock("自定义", "A", before);
+    const std::filesystem::path folder = grouptest::Native(grouptest::ClassFolder("自定义"));
+    std::filesystem::permissions(folder,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    TakeBoxes();
+    {
+        const testsupport::WithoutFileOverride asUser;
+        CAppendStockToGroupDlg dlg(nullptr);
+        dlg.m_lStockID = 600000;
+        dlg.Save("自定义", "A");
+        EXPECT_EQ(CGroup::CreateGroup("自定义", "只读组"), 0);
+    }
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    for (const auto& [box, file] : {std::pair{boxes[0], "A.blk"}, std::pair{boxes[1], "只读组.blk"}}) {
+        EXPECT_NE(
+            box.find(std::string(platform::ShownPath(grouptest::ClassFolder("自定义").GetString())) + file),
+            std::string::npos)
+            << box;
+        EXPECT_NE(box.find("拒绝访问"), std::string::npos) << box;
+        EXPECT_NE(box.find("没有保存"), std::string::npos) << box;
+    }
+    EXPECT_EQ(ReadBlock("自定义", "A"), before);
+    EXPECT_FALSE(BlockExists("自定义", "只读组"));
 }
 
 TEST_F(AppendStockToGroupDlgTest, SaveWithoutAnIdOrAFileOnlyRemembersTheGroup) {

@@ -2,7 +2,11 @@
 // fallback of "决策" groups, the size limit and the favourites.
 #include "GroupTestUtil.h"
 
+#include "platform/core/Path.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -228,6 +232,50 @@ TEST_F(GroupMembersTest, StrategyGroupsFallBackOnTheTableUnlessTheFileIsEmpty) {
         EXPECT_EQ(StockIds(group.m_arrStock), c.order);
         EXPECT_EQ(IdList(group), c.order);
     }
+}
+
+// A damaged file of the person's own group (random bytes, a header without its marker): set aside
+// whole under a name the group's note gives, and the group starts empty, so that the stocks added
+// from now on are kept. Every later copy of the group carries the note.
+TEST_F(GroupMembersTest, ADamagedFileOfTheUsersGroupIsSetAsideAndSaid) {
+    std::string random(100, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 11);
+    const std::string good = BlockBytes("自选", "自选", {600000, 1000001});
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"random bytes", random}, {"no marker", std::string(4, '\0') + good.substr(4)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Native(BlockPath("自选", "自选")).parent_path());
+        WriteBlock("自选", "自选", c.bytes);
+        EXPECT_EQ(g_MyReadAllZXG(), 1);
+        EXPECT_TRUE(g_MyZXGGroup.m_arrStock.IsEmpty());
+        const std::string aside = std::string(BlockPath("自选", "自选").GetString()) + ".bak";
+        EXPECT_EQ(testsupport::ReadBytes(Native(aside.c_str())), c.bytes);
+        const std::string note = g_MyZXGGroup.m_strProblem.GetString();
+        EXPECT_NE(note.find("已损坏"), std::string::npos) << note;
+        EXPECT_NE(note.find(platform::ShownPath(aside)), std::string::npos) << note;
+        // Another copy of the group, made later, says the same; stocks added now are kept.
+        CGroup later;
+        later.m_strClassName = "自选";
+        later.m_strGroupName = "自选";
+        later.init();
+        EXPECT_EQ(std::string(later.m_strProblem.GetString()), note);
+        // A stock added as the program adds it (the file made first when it is missing).
+        ASSERT_TRUE(blocksets::CreateBlockFileIfMissing(BlockPath("自选", "自选")));
+        EXPECT_EQ(blocksets::AppendBlockId(BlockPath("自选", "自选"), "自选", "自选", 600000),
+                  blocksets::AppendResult::Appended);
+        later.init();
+        EXPECT_EQ(StockIds(later.m_arrStock), (std::vector<LONG>{600000}));
+        EXPECT_TRUE(later.m_strProblem.IsEmpty());
+    }
+    // A sound file has no note; a group of the base data is read as it is.
+    WriteBlock("自选", "自选", good);
+    g_MyReadAllZXG();
+    EXPECT_TRUE(g_MyZXGGroup.m_strProblem.IsEmpty());
+    g_MyZXGGroup.m_arrStock.RemoveAll();
+    g_MyZXGGroup.m_arrID.RemoveAll();
 }
 
 TEST_F(GroupMembersTest, FavouritesAreReadFromTheirOwnFile) {

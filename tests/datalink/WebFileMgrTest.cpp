@@ -130,6 +130,37 @@ TEST_F(WebFileMgrTest, AViewMadeDuringTheUpdateIsToldWhenTheFilesAreInPlace) {
     EXPECT_TRUE(fs::exists(group / U8(u8"概念") / U8(u8"新能源.blk")));
 }
 
+// A failed update with no base files there (a first start without the web server) is told to
+// the view, now or when it gets its window; with base files in place it is not worth a word.
+TEST_F(WebFileMgrTest, AFailedUpdateWithoutBaseFilesIsTold) {
+    auto told = [&] {
+        return std::count(env.view.posted.begin(), env.view.posted.end(), CWebFileMgr::kMsgBaseFilesMissing);
+    };
+    quotesim::HttpServer none;  // answers every request with "not found"
+    ASSERT_TRUE(none.Start());
+    std::snprintf(g_MyWebAddr, sizeof g_MyWebAddr, "127.0.0.1:%u", static_cast<unsigned>(none.Port()));
+    RunUpdate();
+    EXPECT_EQ(told(), 1);
+    EXPECT_FALSE(Posted1122());
+
+    // The first login's run: the view gets its window after the failure and is told then.
+    CChildView* const view = g_MyChildView;
+    g_MyChildView = nullptr;
+    RunUpdate();
+    g_MyChildView = view;
+    EXPECT_EQ(told(), 1);
+    CWebFileMgr::SetViewWindow(env.view.GetViewWindow());
+    linktest::PumpFor(20);
+    EXPECT_EQ(told(), 2);
+    CWebFileMgr::SetViewWindow(env.view.GetViewWindow());  // told once
+    linktest::PumpFor(20);
+    EXPECT_EQ(told(), 2);
+
+    WriteBytes(data / "base" / "cword.dat", "GPDM\r\n");
+    RunUpdate();
+    EXPECT_EQ(told(), 2);
+}
+
 TEST_F(WebFileMgrTest, FailuresLeaveTheDataAlone) {
     struct Case {
         const char* what;

@@ -132,7 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       "the labels' divisor is a power of ten an int holds");
         fuzz::Require(lines <= 2 * (rows + 1), "the zero grid draws at most its rows on either side");
 
-        periodchart::PriceAxis axis(plot, Canvas::kWidth - 1, hi, lo, priceLadder, " ");
+        periodchart::PriceAxis axis(
+            plot, Canvas::kWidth - 1, hi, lo,
+            priceLadder ? periodchart::LabelDecimals::Three : periodchart::LabelDecimals::ByMagnitude, " ");
         axis.scale = [&](float a, float b, short r, float& axisBase, float& axisStep) {
             periodchart::ScaleStep(a, b, r, priceLadder, narrowRule, maxDivisions, axisBase, axisStep);
         };

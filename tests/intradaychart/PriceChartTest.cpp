@@ -12,6 +12,7 @@
 #include "outside/tablectl/Field.h"
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,31 @@ TEST_F(ChartDrawTest, GridLabelsOfAFlatDay) {
     EXPECT_LT(labels.front().box.top, 17);
 }
 
+// On the settings owner's chart the top corner icons sit over the right axis's top: the top
+// line's percentage goes just under them rather than under them, and keeps its text.
+TEST_F(ChartDrawTest, TheTopPercentageKeepsClearOfTheCornerIcons) {
+    auto chart = Chart(kShare, CRect(0, 0, 800, 600));
+    chart->m_bSettingsOwner = 1;
+    chart->Size(CRect(0, 0, 800, 600));
+    chart->m_PChart.MakeMaxMin();
+    const CRect icons = chart->TopCornerIcons();
+    ASSERT_FALSE(icons.IsRectEmpty());
+    Canvas canvas(800, 600);
+    chart->m_PChart.DrawFrame(&canvas.dc, 1, 1);
+    std::vector<platform::DrawCall> right;
+    for (const auto& call : canvas.rec->CallsOf(DrawKind::Text))
+        if (call.rect.left >= chart->m_PChart.m_rect.right) right.push_back(call);
+    ASSERT_EQ(right.size(), 14u);
+    EXPECT_EQ(right.front().text, "0.70%");
+    EXPECT_EQ(right.front().rect.top, icons.bottom);
+    for (const auto& call : right) {
+        CRect box(call.rect);
+        CRect covered;
+        EXPECT_FALSE(covered.IntersectRect(box, icons)) << call.text;
+    }
+    canvas.WritePng("intraday_top_percentage_under_icons.png");
+}
+
 TEST_F(ChartDrawTest, FewTicksGiveAnOddCountAndTheMiddleLabelIsTheBase) {
     auto chart = Chart(kShare, CRect(0, 0, 800, 600));
     chart->Size(CRect(0, 0, 800, 600));  // not the owner and not in a layout
@@ -272,6 +298,33 @@ TEST_F(ChartDrawTest, IndexLevelsAreLabelledWithoutDecimals) {
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels.front().text, " 3030 ");
     for (const auto& label : labels) EXPECT_EQ(label.text.find('.'), std::string::npos) << label.text;
+}
+
+// A precious-metals contract priced above 1000 is no index level: its price labels keep the
+// contract's two decimals, so that lines less than a unit apart are told apart.
+TEST_F(ChartDrawTest, AMetalsContractAboveAThousandKeepsItsDecimals) {
+    constexpr LONG kGold = 3400002;
+    AddStock(kGold, 0x800, 2045.1f);
+    auto chart = Chart(kGold, CRect(0, 0, 800, 600));
+    chart->m_bSettingsOwner = 1;
+    chart->Size(CRect(0, 0, 800, 600));
+    chart->m_fDay[2] = 2068.4f;
+    chart->m_fDay[3] = 2041.3f;
+    chart->m_PChart.MakeMaxMin();
+    Canvas canvas(800, 600);
+    chart->m_PChart.DrawFrame(&canvas.dc, 1, 1);
+    const auto labels = LeftLabels(*canvas.rec, 49);
+    ASSERT_GE(labels.size(), 4u);
+    std::vector<std::string> texts;
+    for (const auto& label : labels) {
+        texts.push_back(label.text);
+        const size_t dot = label.text.find('.');
+        ASSERT_NE(dot, std::string::npos) << label.text;
+        EXPECT_EQ(label.text.size() - dot - 1, 2u) << label.text;
+    }
+    EXPECT_EQ(std::set<std::string>(texts.begin(), texts.end()).size(), texts.size())
+        << "no two labels alike";
+    canvas.WritePng("intraday_metals_price_axis.png");
 }
 
 // Horizontal lines of a pen colour and style, as (y, x1, x2).

@@ -96,7 +96,7 @@ void FrameWindowTest::TearDown() {
 
 void FrameWindowTest::MakeFrame(int promptResult, bool show) {
     mktdesk::FrameParts parts;
-    parts.makeChildView = [] { return new RecordingChildView; };
+    parts.makeChildView = childViewFactory ? childViewFactory : [] { return new RecordingChildView; };
     if (promptFactory)
         parts.makeExitPrompt = promptFactory;
     else if (promptResult)

@@ -68,6 +68,8 @@ protected:
     std::function<CWnd*(CWnd* frame)> drawToolBarFactory;
     std::function<CWnd*(CWnd* frame, UINT id)> scrollInfoBarFactory;
     std::function<mktdesk::InfoBar*(CWnd* frame)> infoBarFactory;  // none when unset
+    // The child view the frame makes (a RecordingChildView when unset).
+    std::function<CChildView*()> childViewFactory;
     // How long a finished web login waits for the code list.
     int codeListWaitMs = 30000;
     CMainFrame* frame = nullptr;  // deletes itself when its window is destroyed

@@ -13,6 +13,7 @@
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyStatusBar.h"
+#include "src/mktdesk/SettingLayoutEnterDlg.h"
 #include "src/shellhost/MyScrollInfoBar.h"
 #include "src/panelbase/PanelView.h"
 #include "src/shellhost/TabBarWnd.h"
@@ -668,6 +669,112 @@ TEST_F(FrameWindowTest, TheScrollingBarShowsTheRadarSwitches) {
     g_MyScrollInfoStatus = nullptr;
     g_MypRadar = nullptr;
     g_MypUserRadar = nullptr;
+}
+
+// What the frame looked like while a login dialog stood over it, and when that was.
+struct FrameDuringLogin {
+    bool seen = false;
+    bool frameVisible = true;
+    bool miniToolBar = false;
+    bool layoutsMenu = false;
+    bool statusBar = true;
+    bool scrollingBar = true;
+    bool statusBarPublished = true;
+    size_t logSize = 0;
+};
+
+// The terminal's child view whose login is a real modal dialog over the frame, as the login
+// dialog is: it stays up until the frame has made its floating value bar (the last of what the
+// frame makes while it waits) or 5 s have passed, and records the frame as it was then.
+class ModalLoginChildView : public RecordingChildView {
+public:
+    static inline CMainFrame* s_frame = nullptr;
+    static inline CDialog* s_dialog = nullptr;
+    static inline FrameDuringLogin s_during;
+    static inline std::chrono::steady_clock::time_point s_giveUp;
+
+    void InitLogin() override {
+        RecordingChildView::InitLogin();
+        CSettingLayoutEnterDlg dialog(GetParent());
+        s_dialog = &dialog;
+        s_during = {};
+        s_giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 5, &Watch);
+        dialog.DoModal();
+        ::KillTimer(nullptr, timer);
+        s_dialog = nullptr;
+        g_log.push_back("login over");
+    }
+
+    static void Watch(HWND, UINT, UINT_PTR, DWORD) {
+        if (!s_dialog || !s_dialog->m_hWnd || s_during.seen) return;
+        const bool made = std::count(g_log.begin(), g_log.end(), "value bar made") > 0;
+        if (!made && std::chrono::steady_clock::now() < s_giveUp) return;
+        FrameDuringLogin& d = s_during;
+        d.seen = true;
+        d.frameVisible = s_frame->IsWindowVisible() != FALSE;
+        d.miniToolBar = s_frame->MiniToolBar() && ::IsWindow(s_frame->MiniToolBar()->GetHWND());
+        d.layoutsMenu = s_frame->LayoutsMenu() != nullptr;
+        d.statusBar = s_frame->StatusBar() != nullptr;
+        d.scrollingBar = s_frame->ScrollInfoBar() != nullptr;
+        d.statusBarPublished = g_MypStockStatusBar != nullptr;
+        d.logSize = g_log.size();
+        s_dialog->EndDialog(IDOK);
+    }
+};
+
+// While the login dialog waits, the hidden frame makes what does not depend on the sign-in (the
+// mini tool bar, the menus, the floating windows); the pages, the bottom bars that show the
+// sessions' messages and what is published to the rest of the program come after the login, in
+// their order.
+TEST_F(FrameWindowTest, TheHiddenFrameMakesItsPartsWhileTheLoginDialogWaits) {
+    FloatingWnd valueBar;
+    valueBarFactory = [&](CWnd*, CPoint position) {
+        g_log.push_back("value bar made");
+        valueBar.Make(CRect(position.x, position.y, position.x + 200, position.y + 30), false);
+        return &valueBar;
+    };
+    CMyScrollInfoBar bar;
+    scrollInfoBarFactory = [&bar](CWnd* owner, UINT id) -> CWnd* {
+        g_log.push_back("scrolling bar made");
+        if (!bar.Create(owner, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, id)) return nullptr;
+        g_MyScrollInfoStatus = &bar;
+        return &bar;
+    };
+    childViewFactory = [this]() -> CChildView* {
+        ModalLoginChildView::s_frame = frame;
+        return new ModalLoginChildView;
+    };
+    // The frame is hidden while its child view logs in, as at start-up.
+    MakeFrame(1, false);
+
+    const FrameDuringLogin& d = ModalLoginChildView::s_during;
+    ASSERT_TRUE(d.seen) << "the login dialog never went idle";
+    EXPECT_FALSE(d.frameVisible);
+    EXPECT_TRUE(d.miniToolBar);
+    EXPECT_TRUE(d.layoutsMenu);
+    EXPECT_FALSE(d.statusBar);
+    EXPECT_FALSE(d.scrollingBar);
+    EXPECT_FALSE(d.statusBarPublished);
+    // Nothing of the sign-in ran while the dialog stood: the pages and the bars come after it,
+    // the quote table first, then the first feature, then the bottom bars.
+    const std::vector<std::string> during(g_log.begin(),
+                                          g_log.begin() + static_cast<std::ptrdiff_t>(d.logSize));
+    EXPECT_EQ(std::count(during.begin(), during.end(), "activate 0 0"), 0);
+    const std::vector<std::string> after(g_log.begin() + static_cast<std::ptrdiff_t>(d.logSize), g_log.end());
+    const std::vector<std::string> expected{"login over", "activate 0 0", "activate 20 0",
+                                            "scrolling bar made"};
+    std::vector<std::string> seen;
+    for (const std::string& e : after)
+        if (std::find(expected.begin(), expected.end(), e) != expected.end()) seen.push_back(e);
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(static_cast<void*>(g_MypStockStatusBar), static_cast<void*>(frame->StatusBar()));
+
+    ::DestroyWindow(hwnd);
+    hwnd = nullptr;
+    PumpPending();
+    g_MyScrollInfoStatus = nullptr;
+    valueBar.DestroyWindow();
 }
 
 }  // namespace

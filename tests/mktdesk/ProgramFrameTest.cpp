@@ -8,6 +8,7 @@
 #include "src/appstate/UiColor.h"
 #include "src/appstate/WordLists.h"
 #include "src/blocksets/Group.h"
+#include "src/datalink/WebFileMgr.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/intradaychart/OLQuotes.h"
 #include "src/intradaychart/OLQuotesView.h"
@@ -22,11 +23,14 @@
 #include "src/newsmarks/MainInfoBar.h"
 #include "src/newsmarks/MineInfo.h"
 #include "src/periodchart/HisChartModule.h"
+#include "src/formulakit/Indicator.h"
+#include "src/quoteviews/MainHQTopTab.h"
 #include "src/periodchart/HisQuotes.h"
 #include "src/periodchart/HisQuotesView.h"
 #include "src/pricegrid/PageCalls.h"
 #include "src/quotepanels/StockLinker.h"
 #include "src/quotepanels/StockLinkerMode.h"
+#include "src/quoteviews/MainHQLayout.h"
 #include "src/quoteviews/MainHQMoudle.h"
 #include "src/quoteviews/MainHQParts.h"
 #include "src/quoteviews/MainHQView.h"
@@ -46,6 +50,7 @@
 
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/FrameServer.h"
+#include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
 
 #include "platform/afx/Frame.h"
@@ -64,8 +69,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -1016,6 +1024,105 @@ TEST_F(ProgramFrameTest, TheQuoteInformationItemTogglesThePanelsBesideTheChart) 
     }
 }
 
+// ---- the main quote page on a small screen ----
+
+// A frame size and the screen of the first start that gave the page its side columns.
+struct ScreenCase {
+    SIZE frame;
+    SIZE firstStart;
+};
+
+// The page in a 1024 x 768 frame, with the side columns a first start gave it: on that screen,
+// or kept from a first start on a 2560 x 1440 screen; and in a 2560 x 1440 frame.
+class MainPageScreensTest : public ProgramFrameTest, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    void SetUp() override {
+        ProgramFrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The page reads its sizes when it is first opened (the next test's frame starts without
+        // them again).
+        const SIZE first = GetParam().firstStart;
+        const quoteviews::MainHQSizes sizes = quoteviews::FirstRunSizes(first.cx, first.cy);
+        testsupport::WriteBytes(testsupport::ProgramFolder() / "config_hq.ini",
+                                "[MainHQView]\nBARWINWIDTH=" + std::to_string(sizes.barWidth) +
+                                    "\nQUOTEWINWIDTH=" + std::to_string(sizes.quoteWidth) +
+                                    "\nQUEUEHEIGHT=" + std::to_string(sizes.queueHeight) + "\n");
+        // The program's own colours and system indicators, so that the chart shows its titles
+        // and values as a user sees them.
+        childviewtest::LoadShippedScheme();
+        m_indicators = childviewtest::InstallShippedIndicators();
+        ASSERT_FALSE(m_indicators.empty()) << "the build ships its indicators";
+        frame->MoveWindow(0, 0, GetParam().frame.cx, GetParam().frame.cy);
+        hl::PumpPending(200);
+    }
+    void TearDown() override {
+        ProgramFrameTest::TearDown();
+        if (!m_indicators.empty()) std::filesystem::remove(m_indicators);
+        std::filesystem::remove_all(testsupport::ProgramFolder() / "defineuser" / "uic");
+    }
+    std::string Name(const char* what) const {
+        return "main_page_" + std::to_string(GetParam().frame.cx) + "_from_" +
+               std::to_string(GetParam().firstStart.cx) + "_" + what + ".png";
+    }
+    std::filesystem::path m_indicators;
+};
+
+// The chart is wider than each column beside it and taller than the strip under it, its tool
+// bar shows every button, and every value of the K-line panes' titles is drawn left of the
+// panes' buttons.
+TEST_P(MainPageScreensTest, TheChartTakesTheLargerShareWithItsToolBarAndTitlesWhole) {
+    CMainHQView* page = OpenMainPage(kProgramShare);
+    ASSERT_NE(page, nullptr);
+    const quoteviews::MainHQRects& parts = page->Module()->Rects();
+    EXPECT_GT(parts.chart.Width(), parts.board.Width());
+    EXPECT_GT(parts.chart.Width(), parts.extern_.Width());
+    EXPECT_GE(parts.chart.Height(), parts.queue.Height());
+    SavePicture(Name("intraday").c_str());
+
+    HWND barWindow = ::FindWindowEx(page->Module()->m_hWnd, nullptr, "MainHqToptab", nullptr);
+    ASSERT_NE(barWindow, nullptr);
+    auto* bar = dynamic_cast<CMainHQTopTab*>(
+        reinterpret_cast<DuiLib::CWindowWnd*>(::GetWindowLongPtr(barWindow, GWLP_USERDATA)));
+    ASSERT_NE(bar, nullptr);
+    CRect barClient;
+    ::GetClientRect(barWindow, &barClient);
+    EXPECT_EQ(barClient.Width(), parts.chart.Width());
+    for (const char* button : {"fuquan", "diejiapinzhong", "zixuan", "huaxian", "yincang"}) {
+        DuiLib::CControlUI* control = bar->GetPaintManager().FindControl(button);
+        ASSERT_NE(control, nullptr) << button;
+        EXPECT_LE(control->GetPos().right, barClient.right) << button;
+    }
+
+    CHisQuotes* chart = ShowKLine(page);
+    ASSERT_NE(chart, nullptr);
+    ASSERT_TRUE(hl::PumpUntil([&] { return !chart->m_bLoading && chart->m_nCount > 0; }, 10000));
+    hl::PumpPending(200);
+    SavePicture(Name("kline").c_str());
+    ASSERT_GE(chart->m_arrChart.GetSize(), 2);
+    for (int i = 0; i < chart->m_arrChart.GetSize(); ++i) {
+        CHisChartModule& pane = *chart->Pane(i);
+        SCOPED_TRACE(pane.m_strIndName.GetString());
+        ASSERT_NE(pane.m_pInd, nullptr);
+        int listed = 0;
+        for (INT_PTR k = 0; k < pane.m_pInd->m_arExp.GetSize(); ++k) {
+            const CExpression& output = *pane.m_pInd->m_arExp[k];
+            if (output.m_nStyle <= 0 || (output.m_nStyle >= 20 && output.m_nStyle != 32)) continue;
+            ++listed;
+            EXPECT_LE(output.m_rcTitle.right, pane.TitleTextRight()) << output.m_strName.GetString();
+        }
+        EXPECT_GT(listed, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainPageScreensTest,
+                         ::testing::Values(ScreenCase{{1024, 768}, {1024, 768}},
+                                           ScreenCase{{1024, 768}, {2560, 1440}},
+                                           ScreenCase{{2560, 1440}, {2560, 1440}}),
+                         [](const auto& info) {
+                             return "Frame" + std::to_string(info.param.frame.cx) + "From" +
+                                    std::to_string(info.param.firstStart.cx);
+                         });
+
 }  // namespace
 
 // Every item of the main menu and of the tool-bar menu, and every accelerator, reaches a handler
@@ -1062,3 +1169,57 @@ TEST_F(ProgramFrameTest, EveryMenuItemAndAcceleratorReachesAHandler) {
     AFX_CMDHANDLERINFO none{};
     EXPECT_FALSE(frame->OnCmdMsg(0xFFF0, CN_COMMAND, nullptr, &none));
 }
+
+namespace {
+
+// Base data the web server could not give at a start with none on disk: the information bar says
+// so in words, without a box holding anything up, and stops saying it once base files are in.
+TEST_F(ProgramFrameTest, MissingBaseDataAreSaidOnTheInformationBar) {
+    auto* bar = dynamic_cast<CMyScrollInfoBar*>(frame->ScrollInfoBar());
+    ASSERT_NE(bar, nullptr);
+    // The start's own update ends first (its outcome depends on what the folder holds).
+    ASSERT_TRUE(hl::PumpUntil([] { return CWebFileMgr::m_bRunning.load() == 0; }, 10000));
+    hl::PumpPending(100);
+    const std::filesystem::path cword = testsupport::ProgramFolder() / "data" / "base" / "cword.dat";
+    const std::optional<std::string> kept =
+        std::filesystem::exists(cword) ? std::optional(testsupport::ReadBytes(cword)) : std::nullopt;
+    std::filesystem::remove(cword);
+    bar->SetNotice(CString());
+    quotesim::HttpServer web;  // answers every request with "not found"
+    ASSERT_TRUE(web.Start());
+    char savedAddr[sizeof g_MyWebAddr];
+    std::memcpy(savedAddr, g_MyWebAddr, sizeof savedAddr);
+    std::snprintf(g_MyWebAddr, sizeof g_MyWebAddr, "127.0.0.1:%u", static_cast<unsigned>(web.Port()));
+    std::vector<std::string> boxes;
+    platform::ui::ScopedMessageBoxResponder responder([&](const platform::ui::MessageBoxInfo& info) {
+        boxes.push_back(info.text);
+        return IDOK;
+    });
+
+    CWebFileMgr().InitData();
+    EXPECT_TRUE(hl::PumpUntil(
+        [&] { return bar->GetNotice() == CString(CMyChildView::kBaseDataMissingNotice); }, 10000));
+    const CRect strip = bar->GetMessageRect();
+    EXPECT_FALSE(strip.IsRectEmpty());
+    SavePicture("program_frame_base_data_missing.png");
+    // The words are there: the strip's yellow fills part of it.
+    int lit = 0;
+    for (int x = strip.left; x < strip.right; ++x)
+        for (int y = strip.top; y < strip.bottom; ++y) {
+            const COLORREF c = hl::ClientPixel(bar->GetSafeHwnd(), POINT{x, y});
+            if (GetRValue(c) > 180 && GetGValue(c) > 140 && GetBValue(c) < 90) ++lit;
+        }
+    EXPECT_GT(lit, 300);
+    EXPECT_TRUE(boxes.empty());
+
+    // Base files in place: the notice goes.
+    view->SendMessage(CWebFileMgr::kMsgBaseFilesReady, 0, 0);
+    hl::PumpPending(100);
+    EXPECT_TRUE(bar->GetNotice().IsEmpty());
+    EXPECT_TRUE(bar->GetMessageRect().IsRectEmpty());
+
+    std::memcpy(g_MyWebAddr, savedAddr, sizeof savedAddr);
+    if (kept) testsupport::WriteBytes(cword, *kept);
+}
+
+}  // namespace

@@ -37,6 +37,36 @@ TEST(FieldTest, StatusBarTextFollowsTheDecimalsAndSignFlags) {
             << c.value << " " << c.three << " " << c.sign;
 }
 
+// Every form is the number rounded as written (the float's exact value, halves to even), and the
+// unit changes at its bounds; no form shows "-0".
+TEST(FieldTest, NumberFormsRoundAsWrittenAndChangeUnitAtTheirBounds) {
+    auto joined = [](const std::vector<CString>& forms) {
+        std::string s;
+        for (const CString& f : forms) s += std::string(static_cast<LPCTSTR>(f)) + "|";
+        return s;
+    };
+    const struct {
+        double units;
+        const char* forms;
+    } volumes[] = {
+        {2.5, "2|"},
+        {99999, "99999|"},
+        {100000, "10.00万|10.0万|10万|"},
+        {12345678, "1234.6万|1235万|0.12亿|0.1亿|"},
+        {123456789, "1.23亿|1.2亿|1亿|0.00万亿|0.0万亿|"},
+        {1e12, "1.00万亿|1.0万亿|1万亿|"},
+    };
+    for (const auto& c : volumes) EXPECT_EQ(joined(tablectl::VolumeForms(c.units)), c.forms) << c.units;
+    EXPECT_STREQ(static_cast<LPCTSTR>(tablectl::VolumeText(15000000)), "1500.0万");
+    EXPECT_STREQ(static_cast<LPCTSTR>(tablectl::VolumeText(2.5e8)), "2.50亿");
+
+    EXPECT_EQ(joined(tablectl::FloatForms(2.675f, 0, 0)), "2.67|2.7|3|");  // 2.675f lies below 2.675
+    EXPECT_EQ(joined(tablectl::FloatForms(12.3456f, 1, 1)), "+12.346|+12.35|+12.3|+12|");
+    EXPECT_EQ(joined(tablectl::FloatForms(-0.004f, 0, 1)), "0.00|0.0|0|");
+    EXPECT_EQ(joined(tablectl::PercentForms(9.995f, 1)), "+9.99%|+10.0%|+10%|");
+    EXPECT_EQ(joined(tablectl::PercentForms(-3.25f, 1)), "-3.25%|-3.2%|-3%|");
+}
+
 class FieldDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -519,6 +519,77 @@ TEST_F(PaneFrameTest, PriceLabelsKeepTheirLeadingDigitsInTheStrip) {
     canvas.Save("kline_price_axis_labels.png");
 }
 
+// Above 1000 a share's price labels and axis tip drop their decimals, as index levels do; a
+// precious-metals contract keeps its two decimals at any price, on the linear and on the
+// logarithmic axis.
+TEST_F(PaneFrameTest, AMetalsContractsPriceLabelsKeepItsDecimals) {
+    constexpr LONG kGold = 3400002;
+    AddStock(kGold, STOCK_GJS, 2045.1f);
+    Load(Bars({2060, 2061, 2062}));
+    chart->m_rect = CRect(0, 0, 470, 220);  // room for the longest label
+    chart->m_fPreClose = 2045.1f;
+    const struct {
+        const char* what;
+        LONG stock;
+        int axisType;
+        int decimals;  // every label's
+    } cases[] = {
+        {"a share above 1000", kStock, 0, 0},
+        {"a metals contract", kGold, 0, 2},
+        {"a metals contract, logarithmic axis", kGold, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        chart->m_lStockID = c.stock;
+        chart->m_nAxisType = c.axisType;
+        auto pane = MakePane(1, CRect(0, 0, 400, 220));
+        pane->m_pInd = MakeIndicator("MA", {}, {}, 1);
+        pane->m_fMax = 2068.5f;
+        pane->m_fMin = 2041.0f;
+        Canvas canvas(470, 220, RGB(0, 0, 0));
+        auto recorder = std::make_shared<platform::DcRecorder>();
+        canvas.dc.SetRecorder(recorder);
+        pane->DrawFrame(&canvas.dc, 1, 1);
+        canvas.dc.SetRecorder(nullptr);
+        std::vector<std::string> labels;
+        for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text))
+            if (call.rect.left > 400 && call.text.find('%') == std::string::npos) labels.push_back(call.text);
+        ASSERT_GE(labels.size(), 2u);
+        for (const std::string& label : labels) {
+            const size_t dot = label.find('.');
+            EXPECT_EQ(dot == std::string::npos ? 0 : label.size() - dot - 1, static_cast<size_t>(c.decimals))
+                << label;
+        }
+        const std::string tip = pane->GetYAxeTip(pane->Value2Y(2050.25f, 0)).GetString();
+        const size_t dot = tip.find('.');
+        EXPECT_EQ(dot == std::string::npos ? 0 : tip.size() - dot - 1, static_cast<size_t>(c.decimals))
+            << tip;
+        if (c.stock == kGold && c.axisType == 0) canvas.Save("kline_metals_price_axis.png");
+    }
+}
+
+// The linear price axis writes its labels in the scheme's axis-line colour (entry 6), the
+// colour of its grid lines.
+TEST_F(PaneFrameTest, PriceLabelsTakeTheAxisLineColour) {
+    Load(Bars({10, 11, 12}));
+    auto pane = MakePane(1, CRect(0, 0, 400, 220));
+    pane->m_pInd = MakeIndicator("MA", {}, {}, 1);
+    pane->m_fMax = 12.5f;
+    pane->m_fMin = 9.5f;
+    Canvas canvas(460, 220, RGB(0, 0, 0));
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    canvas.dc.SetRecorder(recorder);
+    pane->DrawFrame(&canvas.dc, 1, 1);
+    canvas.dc.SetRecorder(nullptr);
+    int labels = 0;
+    for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text)) {
+        if (call.rect.left <= 400) continue;
+        ++labels;
+        EXPECT_EQ(call.textColor, g_MyUiColor[6]) << call.text;
+    }
+    EXPECT_GT(labels, 2);
+}
+
 TEST_F(PaneFrameTest, PercentAxisStepsAndOverlayWidening) {
     // Steps: 3 % over 6 rows is 2 %, 50 % over 6 rows 16 %. Six rows of text height + 1.
     struct Case {

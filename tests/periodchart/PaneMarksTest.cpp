@@ -101,6 +101,76 @@ TEST_F(PaneMarksTest, ExRightsMarksByEventDate) {
     }
 }
 
+// Ex-rights records closer together than a mark is wide (several in one bar of a long period,
+// or neighbouring bars narrower than the mark) share one mark, so that no mark covers another;
+// the shared mark's tip gives a line for each of its records.
+TEST_F(PaneMarksTest, RecordsCloserThanAMarkShareOneMarkWithEachOnesTip) {
+    // The controller's own placing: an event lies on the first bar dated on or after it.
+    chart = std::make_unique<CHisQuotes>();
+    chart->m_rect = chart->m_rcChart = CRect(0, 0, 460, 400);
+    chart->m_nPeriod = 3;  // monthly bars, dated on the month's last trading day
+    std::vector<uint32_t> months;
+    for (int i = 0; i < 60; ++i)
+        months.push_back(static_cast<uint32_t>((2019 + i / 12) * 10000 + (i % 12 + 1) * 100 + 28));
+    LoadDates(months);
+    auto pane = MakePane(1, CRect(0, 0, 400, 250));
+    pane->m_fMax = 11;
+    pane->m_fMin = 9;
+    ASSERT_LT(chart->Pos2X(1) - chart->Pos2X(0), 16) << "bars narrower than a mark";
+    // Newest first: two records in one month, one in the month before, one far back.
+    const struct {
+        int bar, day;
+        float cash;
+    } records[] = {{50, 15, 1}, {50, 5, 2}, {49, 28, 3}, {20, 10, 4}};
+    chart->m_Power.RemoveAll();
+    chart->m_Power.m_bAscend = 0;
+    chart->m_cPowerType = 0;
+    for (const auto& r : records) {
+        CPowerData p = Event(static_cast<LONG>(months[static_cast<size_t>(r.bar)] / 100 * 100 + r.day));
+        p.m_fCash = r.cash;
+        chart->m_Power.Add(p);
+    }
+    ASSERT_EQ(chart->m_Power.GetSize(), 4);
+
+    rec->Clear();
+    pane->DrawCQ(&canvas->dc);
+    std::vector<CRect> marks;
+    for (const DrawCall& call : rec->Calls())
+        if (call.kind == DrawKind::AlphaBlend) marks.push_back(call.rect);
+    const int bottom = 250;
+    const std::vector<CRect> expected = {
+        CRect(chart->Pos2X(50) - 8, bottom - 16, chart->Pos2X(50) + 8, bottom),
+        CRect(chart->Pos2X(20) - 8, bottom - 16, chart->Pos2X(20) + 8, bottom),
+    };
+    EXPECT_EQ(marks, expected) << "one mark for the three records at bars 50 and 49, one for bar 20";
+
+    const struct {
+        const char* what;
+        CPoint at;
+        std::vector<float> cash;  // the records whose lines the tip holds
+    } tips[] = {
+        {"the shared mark", CPoint(chart->Pos2X(50) - 7, bottom - 2), {1, 2, 3}},
+        {"the single mark", CPoint(chart->Pos2X(20), bottom - 8), {4}},
+    };
+    for (const auto& t : tips) {
+        SCOPED_TRACE(t.what);
+        CStringArray lines;
+        ASSERT_EQ(pane->GetTip(t.at, lines), 1);
+        std::vector<std::string> shown, wanted;
+        for (INT_PTR k = 0; k < lines.GetSize(); ++k) shown.push_back(lines[k].GetString());
+        for (float cash : t.cash)
+            for (INT_PTR k = 0; k < chart->m_Power.GetSize(); ++k)
+                if (chart->m_Power[k].m_fCash == cash)
+                    wanted.push_back(std::string("不除权") + chart->m_Power[k].FormatText().GetString());
+        std::sort(shown.begin(), shown.end());
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(shown, wanted);
+        int index = -1;
+        EXPECT_EQ(pane->PtInCQ(t.at, index), 1);
+    }
+    canvas->Save("pane_exrights_marks_shared.png");
+}
+
 // The ex-rights mark reads as what it is: the character 权 in white on a badge, centred on the
 // event's bar and standing on the pane's foot, in a colour of its own for each adjustment.
 TEST_F(PaneMarksTest, TheExRightsMarkIsTheCharacterOnABadge) {

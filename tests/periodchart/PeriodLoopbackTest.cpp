@@ -1,6 +1,7 @@
 // The K-line controller against the simulator's quote server: period-data pages to completion,
 // further pages for weeks, pushes, repeated requests, replies for another stock, the one-minute
 // series, the field values, and replies that go wrong on the way.
+#include "PaneTestSupport.h"
 #include "PeriodTestSupport.h"
 #include "TickerFixture.h"
 
@@ -8,17 +9,25 @@
 
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/FinanceData.h"
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/UiColor.h"
 #include "src/datalink/CommData.h"
 
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Minutes.h"
 #include "tools/quotesim/PeriodBars.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Path.h"
+#include "platform/gdi/Dc.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/gdi/GdiClasses.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -378,6 +387,67 @@ TEST_F(PeriodWaitTest, ANoBarsAnswerForAnOverlayNeitherBlocksNorDraws) {
     ASSERT_TRUE(Loaded());
     ASSERT_TRUE(PumpUntil([&] { return chart->m_RefStocks.RequestDataSize(0) > 0; }));
     EXPECT_TRUE(Zooms(*chart));
+}
+
+// A chart without bars says why in words: the bars are being asked for, the request went
+// unanswered, the server has none, the quote session is down.
+TEST_F(PeriodWaitTest, AChartWithoutBarsSaysWhy) {
+    periodchart::RequestWait::s_dwTimeout = 600000;
+    ASSERT_TRUE(server.AddFault("ignore type=2012 times=1"));
+    Show(stock);
+    ASSERT_TRUE(PumpUntil([&] { return !PeriodRequests().empty(); }));
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()), "正在请求K线数据...");
+    periodchart::RequestWait::s_dwTimeout = 50;
+    PumpUntil([] { return false; }, 100);
+    chart->GiveUpUnansweredRequests();
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()),
+              "K线数据请求没有得到行情服务器的应答，请稍后再试。");
+    // Drawn over the main pane (the panes are laid out by the chart's size), readable on every
+    // scheme the program ships: its default palette and the scheme file it installs.
+    chart->CreateChart();
+    chart->Size(CRect(0, 0, 600, 400));
+    const std::string shipped = testsupport::ReadBytes(testsupport::BuildProgramFolder() / "defineuser" /
+                                                       "uic" / testsupport::U8(u8"传统配色.uic"));
+    ASSERT_EQ(shipped.size(), sizeof(DWORD) * 64);
+    DWORD saved[64];
+    std::memcpy(saved, g_MyUiColor, sizeof saved);
+    for (int scheme = 0; scheme < 2; ++scheme) {
+        SCOPED_TRACE(scheme);
+        if (scheme == 0)
+            g_MyGetDefaultUiColor(g_MyUiColor);
+        else
+            std::memcpy(g_MyUiColor, shipped.data(), shipped.size());
+        panetest::Canvas canvas(600, 400, RGB(0x80, 0x80, 0x80));
+        auto recorder = std::make_shared<platform::DcRecorder>();
+        canvas.dc.SetRecorder(recorder);
+        chart->Draw(&canvas.dc, 1);
+        canvas.dc.SetRecorder(nullptr);
+        EXPECT_TRUE(canvas.Save("kline_unanswered_notice_" + std::to_string(scheme) + ".png"));
+        const std::string words = platform::GbkToUtf8("K线数据请求没有得到行情服务器的应答");
+        std::vector<platform::DrawCall> notices;
+        for (const platform::DrawCall& c : recorder->CallsOf(platform::DrawKind::Text))
+            if (c.text.find(words) != std::string::npos) notices.push_back(c);
+        ASSERT_EQ(notices.size(), 1u) << recorder->Dump();
+        // The words' colour stands out from the pane's background around them.
+        const RECT& at = notices[0].rect;
+        const COLORREF back = canvas.dc.GetPixel(at.left + 2, (at.top + at.bottom) / 2);
+        auto luma = [](COLORREF c) {
+            return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000;
+        };
+        EXPECT_GE(std::abs(luma(notices[0].textColor) - luma(back)), 100)
+            << std::hex << notices[0].textColor << " on " << back;
+    }
+    std::memcpy(g_MyUiColor, saved, sizeof saved);
+
+    ASSERT_TRUE(server.AddFault(NoData(other)));
+    Show(other);
+    ASSERT_TRUE(PumpUntil([&] { return !chart->m_bLoading; }));
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()), "行情服务器没有该品种的K线数据。");
+
+    server.Stop();
+    ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected == 0; }));
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()),
+              "行情服务器连接已断开，K线数据暂时无法取得；连接恢复后将自动取得。");
 }
 
 // A request nobody answers holds the keys until its time-out; then the keys work again and the

@@ -197,6 +197,60 @@ TEST_F(GdiPixels, ClippingNeverMovesALinesPixels) {
     }
 }
 
+TEST_F(GdiPixels, ShapesInsideARectangularClipDrawAsThroughAnyClip) {
+    // Lines, fills and frames whose pixels all lie inside a rectangular clip are drawn without a
+    // test per pixel; through a clip region that is not a rectangle every pixel is tested. Both
+    // must give the same pixels (the region leaves out one far corner pixel only).
+    const POINT centre{20, 15};
+    const POINT ends[] = {{33, 18}, {33, 12}, {7, 18}, {7, 12}, {23, 28}, {17, 28}, {23, 2}, {17, 2},
+                          {30, 25}, {10, 5},  {32, 3}, {8, 27}, {34, 15}, {20, 28}, {20, 1}, {5, 15}};
+    auto draw = [&] {
+        CPen red(PS_SOLID, 1, RGB(200, 0, 0));
+        CPen* old = dc.SelectObject(&red);
+        for (POINT e : ends) {
+            dc.MoveTo(centre);
+            dc.LineTo(e);
+        }
+        // Again backwards and exclusive-or'd: a pixel either walk drew alone stays coloured.
+        dc.SetROP2(R2_XORPEN);
+        for (POINT e : ends) {
+            dc.MoveTo(e.x, e.y + 1);
+            dc.LineTo(centre.x - 1, centre.y);
+        }
+        dc.SetROP2(R2_COPYPEN);
+        dc.SelectObject(old);
+        CBrush blue(RGB(0, 0, 200));
+        for (int i = 0; i < 6; ++i) {
+            CRect narrow(2 + i * 3, 20, 3 + i * 3 + i / 2, 28 - i);
+            dc.FillRect(&narrow, &blue);
+            CRect frame(22 + i, 20 + i / 2, 30 + i, 27);
+            dc.FrameRect(&frame, &blue);
+        }
+        CRect wide(1, 1, 19, 4);
+        dc.FillRect(&wide, &blue);
+        CBrush* oldBrush = dc.SelectObject(&blue);
+        dc.Rectangle(25, 3, 37, 9);
+        dc.SelectObject(oldBrush);
+    };
+    draw();
+    const std::vector<COLORREF> rectangular = Snapshot();
+    Make(40, 30);
+    dc.ExcludeClipRect(39, 29, 40, 30);
+    CRect box;
+    ASSERT_EQ(dc.GetClipBox(&box), COMPLEXREGION);
+    draw();
+    dc.SelectClipRgn(nullptr);
+    const std::vector<COLORREF> region = Snapshot();
+    int coloured = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (x == 39 && y == 29) continue;
+            ASSERT_EQ(rectangular[y * width + x], region[y * width + x]) << x << "," << y;
+            coloured += rectangular[y * width + x] != kWhite;
+        }
+    EXPECT_GT(coloured, 200);
+}
+
 TEST_F(GdiPixels, WidePensGrowAboutTheLine) {
     struct Case {
         int width;
@@ -846,6 +900,27 @@ TEST_F(GdiPixels, SelectAndDeleteObjectSemantics) {
     colourBmp.GetBitmap(&bm);
     EXPECT_EQ(bm.bmBitsPixel, 32);
     EXPECT_EQ(CDC::FromHandle(dc.m_hDC), &dc);
+}
+
+TEST_F(GdiPixels, ADeletedBrushFillsNothingEvenRightAfterUse) {
+    // A context remembers the brushes it used lately; a deleted one must still fill nothing,
+    // and a brush made after it (which may take its slot) fills in its own colour.
+    HBRUSH first = CreateSolidBrush(RGB(0, 0, 255));
+    const RECT r{2, 2, 6, 6};
+    EXPECT_EQ(FillRect(dc.m_hDC, &r, first), 1);
+    EXPECT_EQ(dc.GetPixel(3, 3), RGB(0, 0, 255));
+    EXPECT_TRUE(DeleteObject(first));
+    dc.FillSolidRect(0, 0, 40, 30, kWhite);
+    EXPECT_EQ(FillRect(dc.m_hDC, &r, first), 0);
+    EXPECT_EQ(FrameRect(dc.m_hDC, &r, first), 0);
+    EXPECT_EQ(SelectObject(dc.m_hDC, first), nullptr);
+    EXPECT_EQ(CountBlack(), 0);
+    EXPECT_EQ(dc.GetPixel(3, 3), kWhite);
+    HBRUSH second = CreateSolidBrush(RGB(0, 200, 0));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(FillRect(dc.m_hDC, &r, second), 1);
+    EXPECT_EQ(dc.GetPixel(3, 3), RGB(0, 200, 0));
+    DeleteObject(second);
 }
 
 TEST_F(GdiPixels, HatchBrushesAndFrames) {

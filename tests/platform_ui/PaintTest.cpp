@@ -5,6 +5,8 @@
 #include "platform/core/CString.h"
 #include "platform/afx/Wnd.h"
 #include "platform/afx/WindowDc.h"
+#include "platform/gdi/MemDC.h"
+#include "platform/gdi/OnWindow.h"
 #include "tests/support/TestSupport.h"
 
 #include <cairo.h>
@@ -267,6 +269,45 @@ TEST_F(PaintTest, ClientAndWindowDcsPlaceTheirOriginAndPresent) {
     EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{-1, -1}), kRed);
     EXPECT_EQ(WindowFromDC(nullptr), nullptr);
     parent.DestroyWindow();
+}
+
+// A drawing made off-screen is on the window once its copy is: what waits for it runs right after
+// the copy reaches the window's context (through a memory context between), at once for a drawing
+// on the window's own context, and never for a memory context dropped uncopied.
+TEST_F(PaintTest, WhatWaitsForAnOffScreenDrawingRunsOnceItsCopyIsOnTheWindow) {
+    SolidWnd wnd("w", kBlue);
+    ASSERT_TRUE(wnd.CreateEx(0, nullptr, "w", WS_POPUP | WS_VISIBLE, 0, 0, 60, 60, nullptr, nullptr));
+    PumpFor([&] { return wnd.paints > 0; });
+    const HWND hwnd = wnd.GetSafeHwnd();
+    std::vector<std::string> events;
+    {
+        CClientDC dc(&wnd);
+        {
+            CMemDC outer(&dc, CRect(0, 0, 40, 40));
+            outer.FillSolidRect(0, 0, 40, 40, kRed);
+            {
+                CMemDC inner(&outer, CRect(0, 0, 20, 20));
+                inner.FillSolidRect(0, 0, 20, 20, kGreen);
+                platform::WhenOnWindow(&inner, [&] {
+                    // The window holds the picture when it runs.
+                    events.push_back(hl::ClientPixel(hwnd, POINT{5, 5}) == kGreen &&
+                                             hl::ClientPixel(hwnd, POINT{30, 30}) == kRed
+                                         ? "inner on the window"
+                                         : "inner run early");
+                });
+            }
+            EXPECT_TRUE(events.empty()) << "copied only into another memory context";
+            CDC dropped;
+            ASSERT_TRUE(dropped.CreateCompatibleDC(&dc));
+            platform::WhenOnWindow(&dropped, [&] { events.push_back("dropped"); });
+            dropped.DeleteDC();
+        }
+        ASSERT_EQ(events, std::vector<std::string>{"inner on the window"});
+        platform::WhenOnWindow(&dc, [&] { events.push_back("window"); });
+        EXPECT_EQ(events.back(), "window");
+    }
+    EXPECT_EQ(events.size(), 2u);
+    wnd.DestroyWindow();
 }
 
 // Paints through AfxPaintClient: the whole client area in `fill`, a cell in red, and what it

@@ -85,45 +85,60 @@ TEST(MainHQLayout, PlacesEveryPartByModeKindAndQuoteType) {
     }
 }
 
-// Column widths kept from a large first-start screen, in a window shrunk to 1024 x 700: the
-// extended column gives way so that the chart keeps its room; where the chart fits beside both
-// columns, both stay.
-TEST(MainHQLayout, ANarrowWindowKeepsTheChartAndDropsTheExtendedColumn) {
+// Column widths kept from a large first-start screen or from the user's drags, in windows
+// down to 1024 x 700 and below: the stored widths while the chart keeps its least width and stays
+// wider than each column beside it, else without the extended column; widths that would leave the
+// chart narrower than a column give way to the shares a first start on this width would give.
+TEST(MainHQLayout, ANarrowWindowKeepsTheChartWiderThanTheColumnsBesideIt) {
     struct {
-        int width, bar, quote;
-        bool extended;
-        int chartRight;
+        const char* name;
+        int market, width, bar, quote;
+        int right, extended, chartRight;  // widths placed (extended 0: left out)
     } cases[] = {
-        {954, 589, 520, false, 434},  // a 2560 screen's columns
-        {954, 200, 226, true, 528},   // room for both and the chart
-        {200 + 226 + quoteviews::kMinChartWidth, 200, 226, true, quoteviews::kMinChartWidth},
-        {200 + 226 + quoteviews::kMinChartWidth - 1, 200, 226, false, quoteviews::kMinChartWidth + 199},
+        {"a 2560 screen's columns in a 1024 window", 1, 954, 589, 520, 193, 218, 543},
+        {"room for both and the chart", 1, 954, 200, 226, 226, 200, 528},
+        {"both at the chart's least width", 1, 200 + 226 + quoteviews::kMinChartWidth, 200, 226, 226, 200,
+         quoteviews::kMinChartWidth},
+        {"one pixel less: the extended column gives way", 1, 200 + 226 + quoteviews::kMinChartWidth - 1, 200,
+         226, 226, 0, quoteviews::kMinChartWidth + 199},
+        {"dragged columns the chart is still wider than", 1, 1000, 400, 400, 400, 0, 600},
+        {"dragged columns in a small window", 1, 700, 400, 400, 150, 160, 390},
+        {"no room even for the shares: the least right bar", 1, 400, 262, 226, 150, 0, 250},
+        {"precious metals: the bar width from a 2560 screen", 3, 954, 589, 520, 218, 0, 736},
+        {"precious metals: the default bar width", 3, 954, 262, 226, 262, 0, 692},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.width);
-        MainHQLayoutInput in = Input(0, 0, 0, 0, 1, 1, true, false, true);
+        SCOPED_TRACE(c.name);
+        MainHQLayoutInput in = Input(0, 0, 0, 0, c.market, 1, true, false, true);
         in.width = c.width;
         in.height = 640;
         in.sizes.barWidth = c.bar;
         in.sizes.quoteWidth = c.quote;
         const MainHQRects r = quoteviews::LayoutMainHQ(in);
         EXPECT_EQ(r.chart.right, c.chartRight);
-        EXPECT_EQ(r.extern_.IsRectEmpty(), !c.extended);
-        EXPECT_EQ(r.sideTab, CRect(c.width - c.quote, 302, c.width, 640));
+        EXPECT_EQ(r.topBar.right, c.chartRight);
+        EXPECT_EQ(r.sideTab, CRect(c.width - c.right, 302, c.width, 640));
         if (c.extended) {
-            EXPECT_EQ(r.extern_, CRect(c.chartRight, 0, c.width - c.quote, 640));
+            EXPECT_EQ(r.extern_, CRect(c.chartRight, 0, c.width - c.right, 640));
+        } else {
+            EXPECT_TRUE(r.extern_.IsRectEmpty());
         }
     }
 }
 
-// A strip height kept from a tall first-start screen gives way to the chart's least height.
-TEST(MainHQLayout, AShortWindowKeepsTheChartsLeastHeight) {
+// A strip height kept from a tall first-start screen gives way: to the share a first start on
+// this height gives the strip when the chart would be lower than the strip, and always to the
+// chart's least height.
+TEST(MainHQLayout, AShortWindowKeepsTheChartTallerThanTheStrip) {
     struct {
         int height, queue, chartBottom;
     } cases[] = {
-        {525, 450, 24 + quoteviews::kMinChartHeight},  // a 1440 screen's strip
-        {900, 150, 750},                               // room for both
-        {200, 150, 200},                               // not even the chart fits: no strip
+        {525, 450, 525 - 525 * 118 / 369},               // a 1440 screen's strip
+        {900, 150, 750},                                 // room for both
+        {24 + 2 * 250, 250, 24 + 250},                   // as tall as the chart: kept
+        {24 + 2 * 250 - 1, 250, 523 - 523 * 118 / 369},  // one pixel less: the share
+        {300, 150, 24 + quoteviews::kMinChartHeight},    // the chart's least height
+        {200, 150, 200},                                 // not even the chart fits: no strip
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);

@@ -211,6 +211,46 @@ TEST_F(MyScrollInfoBarTest, TheConnectionMessageIsShownInWordsWhileTheSessionIsD
     EXPECT_EQ(newsRight(), wide);
 }
 
+// A standing notice takes the strip whenever no connection message does: the message while the
+// session is down, the notice again once it is back, nothing once the notice is cleared. (Which
+// words the strip holds shows in its width: each is as wide as its words.)
+TEST_F(MyScrollInfoBarTest, AStandingNoticeTakesTheStripWhenNoConnectionMessageDoes) {
+    const CString notice("基础数据下载失败：概念、风格、地区板块暂缺，下次启动重新下载");
+    const CString message("连接异常断开");
+    bar->SetServerState(0, 0);
+    bar->SetMessage(message);
+    const int messageWidth = bar->GetMessageRect().Width();
+    bar->SetServerState(1, 0);
+    bar->SetNotice(notice);
+    const int noticeWidth = bar->GetMessageRect().Width();
+    EXPECT_GT(messageWidth, 50);
+    EXPECT_GT(noticeWidth, messageWidth + 100);
+    EXPECT_LE(noticeWidth, 360) << "the notice is read whole, not cut short";
+    Drain();
+    EXPECT_TRUE(hl::SaveWindowPng(frame.GetSafeHwnd(), PngFolder() + "/information_bar_notice.png"));
+
+    struct Step {
+        int quote;
+        const char* notice;  // null: left as it is
+        int width;           // of the strip; 0 none
+    };
+    const Step steps[] = {
+        {0, nullptr, messageWidth}, {1, nullptr, noticeWidth}, {1, "", 0},
+        {0, "", messageWidth},      {0, "x", messageWidth},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::to_string(s.quote) + (s.notice ? s.notice : "-"));
+        bar->SetServerState(s.quote, 0);
+        if (s.notice) bar->SetNotice(s.notice);
+        Drain();
+        EXPECT_EQ(bar->GetMessageRect().Width(), s.width);
+    }
+    // Back on line with the later notice.
+    bar->SetServerState(1, 0);
+    EXPECT_GT(bar->GetMessageRect().Width(), 0);
+    EXPECT_LT(bar->GetMessageRect().Width(), messageWidth);
+}
+
 TEST_F(MyScrollInfoBarTest, ButtonsRunTheirActions) {
     ShownUserRadar alert;
     g_MypUserRadar = &alert;
