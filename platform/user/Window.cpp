@@ -568,8 +568,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     }
     if (!IsWindow(hwnd)) return nullptr;
     {
+        // A WM_CREATE handler may have moved or sized the window: the size messages carry where
+        // it is now, so the last size the window hears is its real one.
         std::lock_guard guard(TableMutex());
-        LookupWindow(hwnd)->created = true;
+        WindowData* w = LookupWindow(hwnd);
+        w->created = true;
+        client = w->client;
     }
     SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
                 MAKELPARAM(client.right - client.left, client.bottom - client.top));

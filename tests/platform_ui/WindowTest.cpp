@@ -6,6 +6,7 @@
 #include "platform/afx/Edit.h"
 #include "platform/afx/Wnd.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,77 @@ TEST_F(WindowTest, CreationSendsTheMessagesInWindowsOrder) {
         nullptr);
     EXPECT_EQ(CreateWindowEx(0, TestClass(), "", WS_CHILD, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
               nullptr);
+}
+
+// Where windows of the class "SelfSizingWnd" put themselves in their WM_CREATE (set by each case).
+struct Placement {
+    bool active = false;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    UINT flags = 0;  // SetWindowPos flags besides SWP_NOZORDER
+};
+Placement g_placeInCreate;
+
+LRESULT SelfSizingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Log::Get().Add(Logged{hwnd, msg, wParam, lParam});
+    const Placement& p = g_placeInCreate;
+    if (msg == WM_CREATE && p.active)
+        SetWindowPos(hwnd, nullptr, p.x, p.y, p.cx, p.cy, p.flags | SWP_NOZORDER);
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+TEST_F(WindowTest, AWindowThatSizesItselfInCreateHearsItsFinalSizeLast) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = SelfSizingProc;
+    wc.lpszClassName = "SelfSizingWnd";
+    RegisterClass(&wc);
+    const HWND top = CreateTop(RECT{0, 0, 400, 300}, WS_POPUP | WS_VISIBLE);
+    // Each window is created at (10, 20), 100 x 50.
+    struct Case {
+        const char* what;
+        bool child;
+        DWORD style;
+        Placement place;
+        SIZE size;     // the client size the last WM_SIZE carries
+        POINT origin;  // the client origin the last WM_MOVE carries (parent's client coordinates)
+    };
+    const Case cases[] = {
+        {"top-level, left alone", false, WS_POPUP, {}, {100, 50}, {10, 20}},
+        {"top-level, moved and sized", false, WS_POPUP, {true, 30, 40, 200, 90, 0}, {200, 90}, {30, 40}},
+        {"top-level, sized only", false, WS_POPUP, {true, 0, 0, 150, 60, SWP_NOMOVE}, {150, 60}, {10, 20}},
+        {"child, moved and sized", true, WS_CHILD | WS_VISIBLE, {true, 7, 8, 40, 30, 0}, {40, 30}, {7, 8}},
+        // Sized only; its client lies inside the border: the messages carry the client's.
+        {"bordered child", true, WS_CHILD | WS_BORDER, {true, 0, 0, 62, 32, SWP_NOMOVE}, {60, 30}, {11, 21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_placeInCreate = c.place;
+        Log::Get().Watch({WM_CREATE, WM_SIZE, WM_MOVE});
+        const HWND hwnd = CreateWindowEx(0, "SelfSizingWnd", "", c.style, 10, 20, 100, 50,
+                                         c.child ? top : nullptr, nullptr, nullptr, nullptr);
+        g_placeInCreate = {};
+        ASSERT_NE(hwnd, nullptr);
+        std::vector<Logged> heard;
+        for (const Logged& e : Log::Get().Entries())
+            if (e.hwnd == hwnd) heard.push_back(e);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard.front().message, static_cast<UINT>(WM_CREATE));
+        auto last = [&heard](UINT message) -> std::optional<Logged> {
+            for (auto it = heard.rbegin(); it != heard.rend(); ++it)
+                if (it->message == message) return *it;
+            return std::nullopt;
+        };
+        const auto size = last(WM_SIZE);
+        const auto move = last(WM_MOVE);
+        ASSERT_TRUE(size && move);
+        EXPECT_EQ(LOWORD(size->lParam), c.size.cx);
+        EXPECT_EQ(HIWORD(size->lParam), c.size.cy);
+        EXPECT_EQ(LOWORD(move->lParam), c.origin.x);
+        EXPECT_EQ(HIWORD(move->lParam), c.origin.y);
+        CRect client;
+        GetClientRect(hwnd, &client);
+        EXPECT_EQ(client.Size(), CSize(c.size.cx, c.size.cy));
+        DestroyWindow(hwnd);
+    }
 }
 
 TEST_F(WindowTest, GeometryMapsBetweenClientWindowAndScreen) {
