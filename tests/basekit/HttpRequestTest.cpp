@@ -302,22 +302,30 @@ TEST_F(HttpRequestTest, CallbackNeverReachesADestroyedOwner) {
 }
 
 TEST_F(HttpRequestTest, PoolTeardownCancelsTransfersAndDropsTheQueue) {
-    m_server.SetFault("/slow", quotesim::HttpFault{.delayMs = 10000});
-    auto pool = std::make_unique<http::CHttpRequestPool>(3, 500);
+    // The transfers stay in flight until cancelled: once the head is in, the body trickles in a
+    // byte every half second for minutes, so no silence ends them however long a loaded machine
+    // takes to reach the teardown. Workers that were not cancelled would hold the pool for its
+    // whole stop wait.
+    m_server.Route("/trickle", [](const quotesim::HttpRequestInfo&) {
+        return quotesim::HttpReply{200, {}, "text/plain", {}, 1000};
+    });
+    m_server.SetFault("/trickle", quotesim::HttpFault{.pieceBytes = 1, .pieceDelayMs = 500});
+    constexpr DWORD kStopWaitMs = 30000;
+    auto pool = std::make_unique<http::CHttpRequestPool>(3, kStopWaitMs);
     auto owner = std::make_unique<CLifeCycle>();
     int calls = 0;
     std::vector<LifeWatch> watches(4);
     for (auto& watch : watches) {
         auto* event = new http::CHttpBack([&calls, t = watch.Take()](http::HttpResponse&) { ++calls; });
         owner->RecordEvent(event);
-        ASSERT_TRUE(pool->Queue(Url("/slow"), event, owner.get()));
+        ASSERT_TRUE(pool->Queue(Url("/trickle"), event, owner.get()));
     }
-    ASSERT_TRUE(m_server.WaitForRequests(3, 3000));  // three in flight, one queued
+    ASSERT_TRUE(m_server.WaitForRequests(3, 30000));  // three in flight, one queued
     EXPECT_EQ(pool->RunningWorkers(), 3);
 
     const auto start = Clock::now();
     pool.reset();
-    EXPECT_LT(MsSince(start), 450);  // the transfers were cancelled, not waited for
+    EXPECT_LT(MsSince(start), kStopWaitMs / 2);  // the transfers were cancelled, not waited for
     PumpFor(100);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(m_server.RequestCount(), 3u);

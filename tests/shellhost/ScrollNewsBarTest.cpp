@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ using quotesim::NewsListOptions;
 
 class NewsBarTest : public UiFixture {
 protected:
+    using Clock = std::chrono::steady_clock;
+    // A fetch ends at the latest at its transfer's time-outs (seconds each); a loaded machine
+    // running an instrumented build takes seconds for one, so the waits for it allow far more.
+    static constexpr int kFetchLimitMs = 30000;
+
     void SetUp() override {
         UiFixture::SetUp();
         testsupport::InstallSkinImages();
@@ -60,8 +66,30 @@ protected:
         bar = std::make_unique<CScrollNewsBar>();
         ASSERT_TRUE(bar->Create(host.GetSafeHwnd(), "DUIWnd", 0x56000000, 0, 0, 0, 800, 20));
         if (!waitForList) return;
-        ASSERT_TRUE(PumpUntil([&] { return !bar->GetNews().empty(); }, 5000));
+        ASSERT_TRUE(FetchUntil([&] { return !bar->GetNews().empty(); }));
         bar->GetRow()->KillTimer(CScrollNewsBar::kScrollTimer);
+    }
+    bool WorkerEnded() const { return bar->Wait(0) != 0; }
+    // Pumps until `done` holds, within the fetch limit. The worker's end wakes no message loop,
+    // so the pump looks again every few milliseconds.
+    bool PumpWithinFetchLimit(const std::function<bool()>& done) {
+        const auto end = Clock::now() + std::chrono::milliseconds(kFetchLimitMs);
+        while (!PumpUntil(done, 10))
+            if (Clock::now() >= end) return false;
+        return true;
+    }
+    // Serves the fetches until `taken` holds: the one running, then, each time the worker has
+    // ended without it, the next, which the fetch timer starts as the bar's own timer would a
+    // minute later (a fetch gives up at its receive time-out, which a loaded machine running an
+    // instrumented build can reach).
+    bool FetchUntil(const std::function<bool()>& taken) {
+        const auto end = Clock::now() + std::chrono::milliseconds(kFetchLimitMs);
+        for (;;) {
+            if (!PumpWithinFetchLimit([&] { return taken() || WorkerEnded(); })) return false;
+            if (taken()) return true;
+            if (Clock::now() >= end) return false;
+            ::SendMessage(bar->GetHWND(), WM_TIMER, CScrollNewsBar::kFetchTimer, 0);
+        }
     }
     CChildNewsBar* Item(int index) const {
         CControlUI* c = bar->GetRow()->GetItemAt(index);
@@ -142,22 +170,14 @@ TEST_F(NewsBarTest, RepliesThatChangeNothing) {
     MakeBar();
     Recycle();
     ASSERT_EQ(bar->GetNextEntry(), 6);
-    // The worker may be sending its reply: serve it while waiting for the thread's end.
-    auto waitWorker = [&] {
-        bool ended = false;
-        for (int i = 0; i < 300 && !ended; ++i) {
-            Drain();
-            ended = bar->Wait(10) != 0;
-        }
-        return ended;
-    };
-    // One more fetch, as timer 100 starts it once the last one has ended.
+    // One more fetch, as timer 100 starts it once the last one has ended; the worker may be
+    // sending its reply, which the pump serves.
     auto refetch = [&] {
-        ASSERT_TRUE(waitWorker());
+        ASSERT_TRUE(PumpWithinFetchLimit([&] { return WorkerEnded(); }));
         const size_t before = server.RequestCount();
         ::SendMessage(bar->GetHWND(), WM_TIMER, CScrollNewsBar::kFetchTimer, 0);
-        ASSERT_TRUE(server.WaitForRequests(before + 1, 3000));
-        ASSERT_TRUE(waitWorker());
+        ASSERT_TRUE(server.WaitForRequests(before + 1, kFetchLimitMs));
+        ASSERT_TRUE(PumpWithinFetchLimit([&] { return WorkerEnded(); }));
         Drain();
     };
     refetch();  // the same list: not parsed again
@@ -192,8 +212,7 @@ TEST_F(NewsBarTest, RepliesThatChangeNothing) {
     NewsListOptions changed;
     changed.revision = 1;
     quotesim::InstallNewsList(server, changed);
-    refetch();
-    EXPECT_EQ(bar->GetNews().size(), 20u);
+    ASSERT_TRUE(FetchUntil([&] { return bar->GetNews().size() == 20u; }));
     EXPECT_EQ(bar->GetNextEntry(), 0);
 }
 
@@ -311,7 +330,7 @@ TEST_F(NewsBarTest, ClosingDuringASlowFetchEndsQuickly) {
     quotesim::InstallNewsList(server, {});
     server.SetFault(quotesim::kNewsListPath, {.delayMs = 3000});
     MakeBar(false);
-    ASSERT_TRUE(server.WaitForRequests(1, 3000));
+    ASSERT_TRUE(server.WaitForRequests(1, kFetchLimitMs));
     const auto start = std::chrono::steady_clock::now();
     bar.reset();
     const auto took = std::chrono::steady_clock::now() - start;
