@@ -94,6 +94,14 @@ std::recursive_mutex& TableMutex();
 // The window behind a handle, or null. Call with TableMutex held.
 WindowData* LookupWindow(HWND hwnd);
 
+// The permanent object of a window (WindowData::object), or null. Call without TableMutex.
+// A message handler asks for the same few windows over and over (a grid's parent for every
+// cell's notification): each thread remembers its last answers until any window's object
+// changes or any window is freed, and answers those without taking the table's lock.
+void* PermanentObjectOf(HWND hwnd);
+// Sets a window's permanent object (TableMutex held by the caller).
+void SetPermanentObject(WindowData* w, void* object);
+
 // Allocates a new handle and its data (TableMutex held by the caller).
 WindowData* AllocateWindow();
 

@@ -37,6 +37,7 @@
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Menu.h"
+#include "platform/core/Path.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
 #include "platform/core/KernelObject.h"
@@ -276,10 +277,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_preparation.Add([this] {
         BuildMenus();
         CString title;
-        if (g_MySysVerType < 1)
+        title.Format("%s\\definesys\\images\\title_caption_%d.png", g_MyExePath, g_MySysVerType);
+        // The edition is the server's to name; an edition without a picture of its own shows
+        // the plain one rather than an empty corner.
+        if (g_MySysVerType < 1 || !PathFileExists(title.GetString()))
             title.Format("%s\\definesys\\images\\title_caption.png", g_MyExePath);
-        else
-            title.Format("%s\\definesys\\images\\title_caption_%d.png", g_MyExePath, g_MySysVerType);
         LoadTitleBitmap(title.GetString(), 0);
         SetSoftwareVersion(g_MySysVerName, 0, 12, 1);
         if (tagColorSolution* colours = get_color_struct()) {
