@@ -1301,6 +1301,60 @@ BOOL BringWindowToTop(HWND hwnd) {
     return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+namespace {
+
+// Where a window maximises to: its parent's client area for a child, else the place the window's
+// WM_GETMINMAXINFO answers.
+RECT MaximisedPlace(HWND hwnd, bool child) {
+    RECT target{};
+    if (child) {
+        GetClientRect(GetParent(hwnd), &target);
+        return target;
+    }
+    MINMAXINFO info{};
+    DefaultMinMaxInfo(hwnd, &info);
+    SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
+                info.ptMaxPosition.y + info.ptMaxSize.y};
+}
+
+// Puts a window in the maximised state; the place it had stays its normal one (where a restore
+// brings it back). False for a window that is gone.
+bool EnterMaximisedState(HWND hwnd) {
+    std::lock_guard guard(TableMutex());
+    WindowData* w = LookupWindow(hwnd);
+    if (!w) return false;
+    if (!w->minimized && !w->maximized) w->normalRect = w->rect;
+    w->maximized = true;
+    w->minimized = false;
+    w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+    return true;
+}
+
+}  // namespace
+
+BOOL PrepareShowWindow(HWND hwnd, int cmdShow) {
+    {
+        std::lock_guard guard(TableMutex());
+        WindowData* w = LookupWindow(hwnd);
+        if (!w || w->parent || (w->style & WS_VISIBLE)) return FALSE;
+    }
+    if (cmdShow == SW_SHOWMAXIMIZED || cmdShow == SW_MAXIMIZE) {
+        const RECT target = MaximisedPlace(hwnd, false);
+        if (!EnterMaximisedState(hwnd)) return FALSE;
+        SetWindowPos(hwnd, nullptr, target.left, target.top, target.right - target.left,
+                     target.bottom - target.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+    {
+        std::lock_guard guard(TableMutex());
+        WindowData* w = LookupWindow(hwnd);
+        if (!w) return FALSE;
+        SurfaceForDrawingLocked(w);
+    }
+    platform::ui::CurrentDisplay().TopLevelPrepared(hwnd);
+    return TRUE;
+}
+
 BOOL ShowWindow(HWND hwnd, int cmdShow) {
     bool wasVisible, child, minimized, maximized;
     RECT normal{};
@@ -1333,26 +1387,8 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
                          SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             return TRUE;
         case SW_MAXIMIZE: {
-            RECT target{};
-            if (child) {
-                GetClientRect(GetParent(hwnd), &target);
-            } else {
-                MINMAXINFO info{};
-                DefaultMinMaxInfo(hwnd, &info);
-                SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-                target =
-                    RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
-                         info.ptMaxPosition.y + info.ptMaxSize.y};
-            }
-            {
-                std::lock_guard guard(TableMutex());
-                WindowData* w = LookupWindow(hwnd);
-                if (!w) return FALSE;
-                if (!w->minimized && !w->maximized) w->normalRect = w->rect;
-                w->maximized = true;
-                w->minimized = false;
-                w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-            }
+            const RECT target = MaximisedPlace(hwnd, child);
+            if (!EnterMaximisedState(hwnd)) return FALSE;
             if (!wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
             SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left,
                          target.bottom - target.top, SWP_SHOWWINDOW | SWP_FRAMECHANGED | activate);

@@ -82,6 +82,13 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL BringWindowToTop(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int cmdShow);
+// Not in Windows: readies a hidden top-level window, while nobody sees it, for the
+// ShowWindow(hwnd, cmdShow) that is to follow, so that the show itself costs little. The window
+// takes the place that show gives it (the maximised one for SW_SHOWMAXIMIZED and SW_MAXIMIZE,
+// the normal place kept for a restore), is laid out there (WM_SIZE), and its surface and the
+// display's copy of it are made at that size; it stays hidden. FALSE for a visible window, a
+// child or no window.
+BOOL PrepareShowWindow(HWND hwnd, int cmdShow);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);

@@ -278,6 +278,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
     // What the frame holds besides the child view is made hidden while the login dialog waits
     // for its page (StartupPreparation.h): none of it depends on the sign-in or talks to a server.
+    // First the frame takes the place it is shown at after the login, with its surfaces made at
+    // that size, so that what is made from here on is laid out once and the show only shows.
+    m_preparation.Add([this] { ::PrepareShowWindow(m_hWnd, mktdesk::kFrameShowCommand); });
     m_preparation.Add([this] {
         m_pMiniToolBar = std::make_unique<CDuiMiniToolBar>();
         if (m_pMiniToolBar->Create(m_hWnd, "DUIWnd",

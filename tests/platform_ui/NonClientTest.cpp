@@ -117,6 +117,47 @@ TEST_F(NonClientTest, MaximiseFillsTheWorkAreaAndRestoreComesBack) {
     EXPECT_EQ(CRect(r), CRect(100, 100, 500, 400));
 }
 
+TEST_F(NonClientTest, AWindowReadiedForItsMaximisedShowIsLaidOutHiddenAndTheShowOnlyShows) {
+    HWND w = CreateTop(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW);
+    HWND child = CreateChild(w, RECT{0, 0, 50, 50}, 7, WS_CHILD);
+    Log::Get().Watch({WM_SIZE, WM_SHOWWINDOW});
+    ASSERT_TRUE(PrepareShowWindow(w, SW_SHOWMAXIMIZED));
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_TRUE(IsZoomed(w));
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(CRect(r), CRect(-4, -4, 1924, 1044));
+    auto logged = Log::Get().Entries();
+    ASSERT_EQ(logged.size(), 1u) << "laid out once at the maximised size, and not shown";
+    EXPECT_EQ(logged[0].message, static_cast<UINT>(WM_SIZE));
+    EXPECT_EQ(logged[0].wParam, static_cast<WPARAM>(SIZE_MAXIMIZED));
+    EXPECT_EQ(LOWORD(logged[0].lParam), 1920);
+
+    // The show changes no size: what was laid out hidden stays.
+    Log::Get().Watch({WM_SIZE});
+    ShowWindow(w, SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(IsWindowVisible(w));
+    GetWindowRect(w, &r);
+    EXPECT_EQ(CRect(r), CRect(-4, -4, 1924, 1044));
+    for (const auto& size : Log::Get().Entries()) EXPECT_EQ(LOWORD(size.lParam), 1920);
+    // A restore brings back the place it had before it was readied.
+    ShowWindow(w, SW_RESTORE);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(CRect(r), CRect(100, 100, 500, 400));
+
+    // Only a hidden top-level window is readied; one readied for a normal show keeps its place.
+    EXPECT_FALSE(PrepareShowWindow(w, SW_SHOWMAXIMIZED));
+    EXPECT_FALSE(IsZoomed(w));
+    EXPECT_FALSE(PrepareShowWindow(child, SW_SHOWMAXIMIZED));
+    HWND other = CreateTop(RECT{10, 20, 310, 220}, WS_OVERLAPPEDWINDOW);
+    EXPECT_TRUE(PrepareShowWindow(other, SW_SHOWNORMAL));
+    GetWindowRect(other, &r);
+    EXPECT_EQ(CRect(r), CRect(10, 20, 310, 220));
+    EXPECT_FALSE(IsWindowVisible(other));
+    EXPECT_FALSE(IsZoomed(other));
+    DestroyWindow(other);
+}
+
 TEST_F(NonClientTest, TheCloseButtonClosesTheWindow) {
     HWND w = CreateTop(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     Drain();
