@@ -567,11 +567,17 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         return nullptr;
     }
     if (!IsWindow(hwnd)) return nullptr;
+    // The size and place the window has now: one that sized itself while it was made (in
+    // WM_CREATE) is told that size, not the one it was made with.
+    bool maximized;
     {
         std::lock_guard guard(TableMutex());
-        LookupWindow(hwnd)->created = true;
+        WindowData* w = LookupWindow(hwnd);
+        w->created = true;
+        client = w->client;
+        maximized = w->maximized;
     }
-    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
+    SendMessage(hwnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
                 MAKELPARAM(client.right - client.left, client.bottom - client.top));
     SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(client.left), static_cast<WORD>(client.top)));
 
