@@ -540,11 +540,10 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
     });
 }
 
-// A server-side copy of the window's surface (a pixmap of its size, its pixels drawn in), or null
-// where the window is not an X window or the server gives no pixmap. The caller owns it.
-cairo_surface_t* ServerCopyOfSurface(TopWindow* tw) {
+// A server-side copy of a surface of the window (a pixmap of its size, its pixels drawn in), or
+// null where the window is not an X window or the server gives no pixmap. The caller owns it.
+cairo_surface_t* ServerCopyOfSurface(TopWindow* tw, cairo_surface_t* surface) {
     GdkWindow* gw = gtk_widget_get_window(tw->window);
-    cairo_surface_t* surface = ui::WindowSurfaceOf(tw->hwnd);
     if (!gw || !surface || !GDK_IS_X11_WINDOW(gw)) return nullptr;
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
@@ -575,7 +574,7 @@ cairo_surface_t* ServerCopyOfSurface(TopWindow* tw) {
 // paints by itself when the window maps, before the program answers the expose. The first
 // present drops it again (ClearSurfaceBackground), so the server keeps no copy of the window.
 void SetSurfaceBackground(TopWindow* tw) {
-    cairo_surface_t* copy = ServerCopyOfSurface(tw);
+    cairo_surface_t* copy = ServerCopyOfSurface(tw, ui::WindowSurfaceOf(tw->hwnd));
     if (!copy) return;
     GdkWindow* gw = gtk_widget_get_window(tw->window);
     // The server keeps the background when the pixmap is freed with the copy below.
@@ -1028,7 +1027,7 @@ void GtkDisplay::TopLevelChanged(HWND hwnd, const RECT& r, bool visible) {
     }
 }
 
-void GtkDisplay::TopLevelPrepared(HWND hwnd) {
+void GtkDisplay::TopLevelPrepared(HWND hwnd, cairo_surface_t* shown) {
     TopWindow* tw = m_state->Find(hwnd);
     if (!tw || tw->visible) return;
     // The copy of the surface the server shows when the window maps (SetSurfaceBackground) is
@@ -1038,7 +1037,7 @@ void GtkDisplay::TopLevelPrepared(HWND hwnd) {
     // what showing a large window would wait for. At the map the copy is drawn again with the
     // surface's pixels then.
     if (tw->preparedBackground) cairo_surface_destroy(std::exchange(tw->preparedBackground, nullptr));
-    tw->preparedBackground = ServerCopyOfSurface(tw);
+    tw->preparedBackground = ServerCopyOfSurface(tw, shown);
 }
 
 void GtkDisplay::TopLevelDestroyed(HWND hwnd) {

@@ -567,17 +567,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
         return nullptr;
     }
     if (!IsWindow(hwnd)) return nullptr;
-    // The size and place the window has now: one that sized itself while it was made (in
-    // WM_CREATE) is told that size, not the one it was made with.
-    bool maximized;
     {
         std::lock_guard guard(TableMutex());
-        WindowData* w = LookupWindow(hwnd);
-        w->created = true;
-        client = w->client;
-        maximized = w->maximized;
+        LookupWindow(hwnd)->created = true;
     }
-    SendMessage(hwnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+    SendMessage(hwnd, WM_SIZE, SIZE_RESTORED,
                 MAKELPARAM(client.right - client.left, client.bottom - client.top));
     SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(client.left), static_cast<WORD>(client.top)));
 
@@ -1324,40 +1318,34 @@ RECT MaximisedPlace(HWND hwnd, bool child) {
                 info.ptMaxPosition.y + info.ptMaxSize.y};
 }
 
-// Puts a window in the maximised state; the place it had stays its normal one (where a restore
-// brings it back). False for a window that is gone.
-bool EnterMaximisedState(HWND hwnd) {
-    std::lock_guard guard(TableMutex());
-    WindowData* w = LookupWindow(hwnd);
-    if (!w) return false;
-    if (!w->minimized && !w->maximized) w->normalRect = w->rect;
-    w->maximized = true;
-    w->minimized = false;
-    w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-    return true;
-}
-
 }  // namespace
 
 BOOL PrepareShowWindow(HWND hwnd, int cmdShow) {
+    RECT shown{};
     {
         std::lock_guard guard(TableMutex());
         WindowData* w = LookupWindow(hwnd);
         if (!w || w->parent || (w->style & WS_VISIBLE)) return FALSE;
+        shown = w->rect;
     }
-    if (cmdShow == SW_SHOWMAXIMIZED || cmdShow == SW_MAXIMIZE) {
-        const RECT target = MaximisedPlace(hwnd, false);
-        if (!EnterMaximisedState(hwnd)) return FALSE;
-        SetWindowPos(hwnd, nullptr, target.left, target.top, target.right - target.left,
-                     target.bottom - target.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    }
+    if (cmdShow == SW_SHOWMAXIMIZED || cmdShow == SW_MAXIMIZE) shown = MaximisedPlace(hwnd, false);
+    const int width = std::max(1, static_cast<int>(shown.right - shown.left));
+    const int height = std::max(1, static_cast<int>(shown.bottom - shown.top));
+    cairo_surface_t* surface = nullptr;
     {
         std::lock_guard guard(TableMutex());
         WindowData* w = LookupWindow(hwnd);
         if (!w) return FALSE;
-        SurfaceForDrawingLocked(w);
+        if (w->surface && w->surface->width == width && w->surface->height == height) {
+            surface = w->surface->surface;
+        } else {
+            if (!w->preparedSurface || w->preparedSurface->width != width ||
+                w->preparedSurface->height != height)
+                w->preparedSurface = NewWhiteSurface(width, height);
+            surface = w->preparedSurface->surface;
+        }
     }
-    platform::ui::CurrentDisplay().TopLevelPrepared(hwnd);
+    platform::ui::CurrentDisplay().TopLevelPrepared(hwnd, surface);
     return TRUE;
 }
 
@@ -1394,7 +1382,15 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
             return TRUE;
         case SW_MAXIMIZE: {
             const RECT target = MaximisedPlace(hwnd, child);
-            if (!EnterMaximisedState(hwnd)) return FALSE;
+            {
+                std::lock_guard guard(TableMutex());
+                WindowData* w = LookupWindow(hwnd);
+                if (!w) return FALSE;
+                if (!w->minimized && !w->maximized) w->normalRect = w->rect;
+                w->maximized = true;
+                w->minimized = false;
+                w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+            }
             if (!wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, TRUE, 0);
             SetWindowPos(hwnd, HWND_TOP, target.left, target.top, target.right - target.left,
                          target.bottom - target.top, SWP_SHOWWINDOW | SWP_FRAMECHANGED | activate);
