@@ -87,6 +87,9 @@ struct WindowData {
     bool maximized = false;
 
     std::unique_ptr<WindowSurface> surface;  // top-level windows only
+    // A white surface made ahead for the size the window is to be shown at (PrepareShowWindow);
+    // the window's surface when it next needs one of that size.
+    std::unique_ptr<WindowSurface> preparedSurface;
 };
 
 std::recursive_mutex& TableMutex();

@@ -262,6 +262,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
     // What the frame holds besides the child view is made hidden while the login dialog waits
     // for its page (StartupPreparation.h): none of it depends on the sign-in or talks to a server.
+    // First the memory the frame's show after the login needs (its surface at the maximised size
+    // and the display's copy of it) is made, so that the show does not wait for it.
+    m_preparation.Add([this] { ::PrepareShowWindow(m_hWnd, mktdesk::kFrameShowCommand); });
     m_preparation.Add([this] {
         m_pMiniToolBar = std::make_unique<CDuiMiniToolBar>();
         if (m_pMiniToolBar->Create(m_hWnd, "DUIWnd",
