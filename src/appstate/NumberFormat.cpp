@@ -1,5 +1,7 @@
 #include "src/appstate/NumberFormat.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -8,6 +10,10 @@ namespace {
 
 constexpr double kYi = 100000000.0;  // 亿
 constexpr double kWan = 10000.0;     // 万
+
+// What FixedDecimals writes without printf: a head of a few bytes and a number of at most 64.
+constexpr size_t kLongestHead = 8;
+constexpr size_t kLongestNumber = 64;
 
 bool Beyond(double v, double limit) {
     return v > limit || v < -limit;
@@ -45,6 +51,26 @@ void MapIndexCode(char* code, bool toNew) {
 
 }  // namespace
 
+CString FixedDecimals(const char* head, double value, int decimals, const char* tail) {
+    char text[96];
+    char* end = text;
+    // A head beyond a sign or a currency mark, or more digits than a cell shows: printf writes them.
+    const size_t headLength = std::strlen(head);
+    std::to_chars_result r{nullptr, std::errc::value_too_large};
+    if (headLength <= kLongestHead) {
+        end = std::copy_n(head, headLength, end);
+        r = std::to_chars(end, end + kLongestNumber, value, std::chars_format::fixed, decimals);
+    }
+    if (r.ec != std::errc()) {
+        CString whole;
+        whole.Format("%s%.*f%s", head, decimals, value, tail);
+        return whole;
+    }
+    end = r.ptr;
+    for (; *tail && end < text + sizeof text; ++tail) *end++ = *tail;
+    return CString(std::string_view(text, static_cast<size_t>(end - text)));
+}
+
 CString g_MyformatVolume(int asIs, int byTen, float value) {
     const double v = value;
     double scaled;
@@ -58,10 +84,10 @@ CString g_MyformatVolume(int asIs, int byTen, float value) {
 
     CString text;
     if (Beyond(r, kYi)) {
-        text.Format("%.2f亿", r / kYi);
+        text = FixedDecimals(r / kYi, 2, "亿");
     } else if (Beyond(r, 100000.0)) {
         const double d = r / kWan;
-        text.Format(d < 1000 ? "%.1f万" : "%.0f万", d);
+        text = FixedDecimals(d, d < 1000 ? 1 : 0, "万");
     } else {
         text = WholeNumber(r);
     }
