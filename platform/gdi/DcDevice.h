@@ -250,6 +250,8 @@ public:
     // A solid 1-pixel line from p to q (device space, end point excluded) whose ends both lie
     // inside a rectangular clip, under `rop`.
     void SolidLineInside(POINT p, POINT q, uint32_t fg, int rop);
+    // One segment of a one-pixel cosmetic pen in device space, its end left out.
+    void ThinSegment(POINT p, POINT q, const gdi::PenObject& pen, int& styleCounter);
     // Strokes a device-space path (list of contours, closed or not) with the current pen.
     void StrokeDevicePath(const std::vector<std::vector<DPoint>>& contours, const std::vector<bool>& closed,
                           bool excludeLastPoint);

@@ -73,6 +73,22 @@ std::vector<DrawCall> DcRecorder::CallsOf(DrawKind kind) const {
     return out;
 }
 
+std::vector<DrawCall> DcRecorder::Segments() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<DrawCall> out;
+    for (const DrawCall& c : m_calls) {
+        if (c.kind == DrawKind::Line) out.push_back(c);
+        if (c.kind != DrawKind::Polyline) continue;
+        for (size_t i = 1; i < c.points.size(); ++i) {
+            DrawCall segment = c;
+            segment.kind = DrawKind::Line;
+            segment.points = {c.points[i - 1], c.points[i]};
+            out.push_back(std::move(segment));
+        }
+    }
+    return out;
+}
+
 std::vector<std::string> DcRecorder::Texts() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::string> out;

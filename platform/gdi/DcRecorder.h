@@ -69,6 +69,9 @@ public:
     void Clear();
     std::vector<DrawCall> Calls() const;
     std::vector<DrawCall> CallsOf(DrawKind kind) const;
+    // The straight lines drawn, in order: each Line call, and each segment of a Polyline call as a
+    // Line call of its own (so a test need not care which of the two drew a line).
+    std::vector<DrawCall> Segments() const;
     // All recorded text in call order, each item UTF-8.
     std::vector<std::string> Texts() const;
     size_t Size() const;

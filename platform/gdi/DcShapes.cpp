@@ -515,33 +515,50 @@ bool DcDevice::LineTo(int x, int y) {
     const gdi::PenObject& pen = *m_attr.pen;
     if (pen.IsNull()) return true;
     if (m_simpleMap && pen.width <= 1 && !pen.geometric) {
-        const POINT p{from.x + m_offset.x, from.y + m_offset.y}, q{x + m_offset.x, y + m_offset.y};
-        if (pen.BaseStyle() == PS_SOLID && m_bits && m_clipIsRect && InsideRect(p, m_clipRect) &&
-            InsideRect(q, m_clipRect)) {
-            // The chart's lines: solid, one pixel, inside a rectangular clip.
-            SolidLineInside(p, q, PenPixel(pen), m_attr.rop2);
-            return true;
-        }
         int counter = 0;
-        CosmeticLine(POINT{from.x + m_offset.x, from.y + m_offset.y}, POINT{x + m_offset.x, y + m_offset.y},
-                     pen, counter);
+        ThinSegment(POINT{from.x + m_offset.x, from.y + m_offset.y}, POINT{x + m_offset.x, y + m_offset.y},
+                    pen, counter);
         return true;
     }
     StrokeDevicePath({{ToDevice(from.x, from.y), ToDevice(x, y)}}, {false}, true);
     return true;
 }
 
+void DcDevice::ThinSegment(POINT p, POINT q, const gdi::PenObject& pen, int& styleCounter) {
+    if (pen.BaseStyle() == PS_SOLID && m_bits && m_clipIsRect && InsideRect(p, m_clipRect) &&
+        InsideRect(q, m_clipRect)) {
+        // The chart's lines: solid, one pixel, inside a rectangular clip.
+        SolidLineInside(p, q, PenPixel(pen), m_attr.rop2);
+        return;
+    }
+    CosmeticLine(p, q, pen, styleCounter);
+}
+
 bool DcDevice::Polyline(const POINT* pts, int count) {
     if (!pts || count < 2) return false;
-    std::vector<DPoint> c;
-    c.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) c.push_back(ToDevice(pts[i].x, pts[i].y));
     if (m_recorder) {
         DrawCall call;
         call.kind = DrawKind::Polyline;
         for (int i = 0; i < count; ++i) call.points.push_back(ToDevicePoint(pts[i].x, pts[i].y));
         Emit(call);
     }
+    const gdi::PenObject& pen = *m_attr.pen;
+    if (m_simpleMap && pen.width <= 1 && !pen.geometric) {
+        // One-pixel lines segment by segment, as LineTo draws each, the pen's pattern running on
+        // along the whole line.
+        if (pen.IsNull()) return true;
+        int counter = 0;
+        POINT p{pts[0].x + m_offset.x, pts[0].y + m_offset.y};
+        for (int i = 1; i < count; ++i) {
+            const POINT q{pts[i].x + m_offset.x, pts[i].y + m_offset.y};
+            ThinSegment(p, q, pen, counter);
+            p = q;
+        }
+        return true;
+    }
+    std::vector<DPoint> c;
+    c.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) c.push_back(ToDevice(pts[i].x, pts[i].y));
     StrokeDevicePath({std::move(c)}, {false}, true);
     return true;
 }

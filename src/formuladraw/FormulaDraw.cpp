@@ -81,6 +81,14 @@ RiseFallColours::RiseFallColours()
       upBrush(Palette(1)),
       downBrush(Palette(2)) {}
 
+void RiseFallColours::Select(CDC* pDC, bool up, HGDIOBJ& selected) {
+    // Through the handle: a per-bar choice of pen needs no wrapper for the pen it replaces.
+    const HGDIOBJ pen = Pen(up).m_hObject;
+    if (pen == selected) return;
+    pDC->SelectObject(pen);
+    selected = pen;
+}
+
 void DrawBody(CDC* pDC, int x, int w, int top, int bottom, CBrush& brush, bool fill) {
     const CRect rc(x - w, top, x + w + 1, bottom + 1);
     if (fill)
@@ -153,6 +161,18 @@ void Polyline::To(CDC* pDC, int x, int y) {
     started = true;
 }
 
+void LinePath::To(CDC* pDC, int x, int y) {
+    if (m_gather)
+        m_points.push_back(POINT{x, y});
+    else
+        m_line.To(pDC, x, y);
+}
+
+void LinePath::Finish(CDC* pDC) {
+    if (m_points.size() >= 2) pDC->Polyline(m_points.data(), static_cast<int>(m_points.size()));
+    m_points.clear();
+}
+
 // ---- dispatch -----------------------------------------------------------------------------------
 
 bool DrawOutput(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
@@ -220,7 +240,7 @@ void DrawLine(CDC* pDC, IFormulaPane& p, COLORREF colour, const float* values, s
     if (e && e->m_nWidth < 1) return;
     CPen pen(PS_SOLID, PenWidth(e), OutputColour(e, colour));
     CPen* old = pDC->SelectObject(&pen);
-    Polyline line;
+    LinePath line(PenWidth(e));
     for (int i = std::max<int>(p.FirstBar(), first); i < p.EndBar(); ++i) {
         if (!p.BarShown(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
         const int x = p.BarX(i);
@@ -228,6 +248,7 @@ void DrawLine(CDC* pDC, IFormulaPane& p, COLORREF colour, const float* values, s
         line.To(pDC, x, y);
         p.RecordHit(e, i, x, y, y + 10);
     }
+    line.Finish(pDC);
     pDC->SelectObject(old);
     DrawSelLine(pDC, p, e);
 }
@@ -253,12 +274,13 @@ void DrawColorStick(CDC* pDC, IFormulaPane& p, const float* values, short first,
     if (!values) return;
     RiseFallColours c;
     CPen* old = pDC->SelectObject(&c.upPen);
+    HGDIOBJ selected = c.upPen.m_hObject;
     const int zero = p.ValueY(0);
     for (int i = std::max<int>(p.FirstBar(), first); i < p.EndBar(); ++i) {
         if (!p.BarShown(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
         const int x = p.BarX(i);
         const int y = p.ValueY(values[i]);
-        pDC->SelectObject(&c.Pen(values[i] > 0));
+        c.Select(pDC, values[i] > 0, selected);
         pDC->MoveTo(x, y);
         pDC->LineTo(x, zero);
         p.RecordHit(e, i, x, y, y + 10);

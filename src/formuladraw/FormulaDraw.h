@@ -34,6 +34,8 @@
 #include "platform/core/WinDef.h"
 #include "platform/gdi/GdiClasses.h"
 
+#include <vector>
+
 class CBrush;
 class CDC;
 class CFont;
@@ -132,6 +134,8 @@ struct RiseFallColours {
     CBrush upBrush;
     CBrush downBrush;
     CPen& Pen(bool up) { return up ? upPen : downPen; }
+    // Selects the rising or falling pen unless `selected` (the pen last selected) is it already.
+    void Select(CDC* pDC, bool up, HGDIOBJ& selected);
     CBrush& Brush(bool up) { return up ? upBrush : downBrush; }
 };
 // A body at column x with half width w between two rows: filled, or outlined one pixel wide.
@@ -142,6 +146,20 @@ void DrawBar(CDC* pDC, int x, int low, int high, int close, int tick);
 struct Polyline {
     bool started = false;
     void To(CDC* pDC, int x, int y);
+};
+// The same line gathered and drawn by Finish in one Polyline call where the pen is one pixel wide
+// (the pixels of the moves and line-tos); a wider pen draws it segment by segment as it goes, as
+// the ends of separate segments round it.
+class LinePath {
+public:
+    explicit LinePath(int penWidth) : m_gather(penWidth <= 1) {}
+    void To(CDC* pDC, int x, int y);
+    void Finish(CDC* pDC);
+
+private:
+    bool m_gather;
+    Polyline m_line;
+    std::vector<POINT> m_points;
 };
 
 // Draws one output by its style in the line colour; false for a style drawn elsewhere (5, the

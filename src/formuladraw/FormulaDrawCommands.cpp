@@ -121,7 +121,7 @@ void DrawFunc_PolyLine(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* 
     if (!e || e->m_nWidth <= 0 || !e->m_pValue) return;
     CPen pen(PS_SOLID, e->m_nWidth, LineColour(e, colour));
     CPen* old = pDC->SelectObject(&pen);
-    Polyline line;
+    LinePath line(e->m_nWidth);
     for (int i = p.FirstBar(); i < p.EndBar(); ++i) {
         const DrawRecord* d = Record(e, i);
         if (!p.BarShown(i) || !d || !Drawn(e, i)) continue;
@@ -130,6 +130,7 @@ void DrawFunc_PolyLine(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* 
         line.To(pDC, x, y);
         p.RecordHit(e, i, x, y, y + 10);
     }
+    line.Finish(pDC);
     pDC->SelectObject(old);
     DrawSelLine(pDC, p, e);
 }

@@ -19,9 +19,11 @@
 #include "platform/core/Collections.h"
 #include "platform/core/WinDef.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CBrush;
 class CDC;
@@ -114,7 +116,20 @@ public:
 
     // ---- value rows (exported: other views convert rows and prices of the main pane) ----
     float Y2Value(int y);
-    int Value2Y(float value, int clamp) const;
+    int Value2Y(float value, int clamp) const { return Rows().Row(value, clamp); }
+    // How values map to the pane's rows at its present scale and size, worked out once for a run
+    // of values: a drawing pass maps thousands.
+    struct RowScale {
+        int top = 0;
+        int bottom = 0;
+        double max = 0;
+        double span = 0;
+        bool log = false;  // a logarithmic axis with a positive minimum
+        double logMax = 0;
+        double logSpan = 0;
+        int Row(float value, int clamp) const;
+    };
+    RowScale Rows() const;
 
     // ---- grid step ----
     void GetScaledVal(float maximum, float minimum, short rows, float& base, float& step);
@@ -201,6 +216,9 @@ public:
     std::unique_ptr<CMenu> m_pMenu;
     float m_fMax = 0.03f;
     float m_fMin = 0.01f;
+    // The row mapping while the indicator's outputs are drawn (they map a value per bar each);
+    // SetScale keeps it up to date.
+    std::optional<RowScale> m_outputRows;
     int m_nAxeMul = 1;  // divisor of the sub-pane axis labels
     int m_bHelpHot = 0;
     CArray<CRect, const CRect&> m_arSignRect[4];
@@ -356,3 +374,23 @@ private:
     std::unique_ptr<CImageList> m_pFormulaIcons;  // the formula icon strip, loaded on first use
     bool m_bFormulaIconsTried = false;
 };
+
+inline int CHisChartModule::RowScale::Row(float value, int clamp) const {
+    double s = span;
+    double offset = max - value;
+    // No logarithm of zero or below: such a value keeps the linear mapping.
+    if (log && value > 0) {
+        s = logSpan;
+        offset = logMax - std::log10(static_cast<double>(value));
+    }
+    if (s >= -0.001 && s <= 0.001) return (top + bottom) / 2;
+    const double rows = offset / s * (bottom - top);
+    // Far outside the range: keep the row representable before clamping (no number: the far end).
+    const double bounded = !(rows < 1e8) ? 1e8 : rows < -1e8 ? -1e8 : rows;
+    int y = top + static_cast<int>(bounded);
+    if (clamp) {
+        if (y < top) y = top;
+        if (y > bottom - 1) y = bottom - 1;
+    }
+    return y;
+}

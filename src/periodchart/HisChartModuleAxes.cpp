@@ -57,28 +57,17 @@ bool CHisChartModule::LogAxis() const {
     return m_bMainChart && m_pHisQuotes && m_pHisQuotes->m_nAxisType == 2;
 }
 
-int CHisChartModule::Value2Y(float value, int clamp) const {
-    int top = 0;
-    int bottom = 0;
-    ValueRows(top, bottom);
-    const int height = bottom - top;
-    double span = static_cast<double>(m_fMax) - m_fMin;
-    double offset = static_cast<double>(m_fMax) - value;
-    // No logarithm of zero or below: such a value keeps the linear mapping.
-    if (LogAxis() && m_fMin > 0 && value > 0) {
-        span = std::log10(static_cast<double>(m_fMax)) - std::log10(static_cast<double>(m_fMin));
-        offset = std::log10(static_cast<double>(m_fMax)) - std::log10(static_cast<double>(value));
+CHisChartModule::RowScale CHisChartModule::Rows() const {
+    RowScale r;
+    ValueRows(r.top, r.bottom);
+    r.max = static_cast<double>(m_fMax);
+    r.span = static_cast<double>(m_fMax) - m_fMin;
+    r.log = LogAxis() && m_fMin > 0;
+    if (r.log) {
+        r.logMax = std::log10(static_cast<double>(m_fMax));
+        r.logSpan = r.logMax - std::log10(static_cast<double>(m_fMin));
     }
-    if (span >= -0.001 && span <= 0.001) return (top + bottom) / 2;
-    const double rows = offset / span * height;
-    // Far outside the range: keep the row representable before clamping.
-    const double bounded = std::fmax(std::fmin(rows, 1e8), -1e8);
-    int y = top + static_cast<int>(bounded);
-    if (clamp) {
-        if (y < top) y = top;
-        if (y > bottom - 1) y = bottom - 1;
-    }
-    return y;
+    return r;
 }
 
 float CHisChartModule::Y2Value(int y) {

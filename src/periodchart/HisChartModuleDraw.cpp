@@ -113,6 +113,11 @@ void CHisChartModule::Draw(CDC* pDC, int erase) {
             pDC->DrawText(message, -1, &rc, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
         }
     } else {
+        m_outputRows = Rows();
+        struct Done {
+            CHisChartModule& pane;
+            ~Done() { pane.m_outputRows.reset(); }
+        } done{*this};
         int colourIndex = kFirstLineColour;
         for (INT_PTR k = 0; k < m_pInd->m_arExp.GetSize(); ++k) {
             CExpression* e = m_pInd->m_arExp[k];

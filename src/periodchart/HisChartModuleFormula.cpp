@@ -36,7 +36,7 @@ int CHisChartModule::BarX(int i) const {
 }
 
 int CHisChartModule::ValueY(float value) const {
-    return Value2Y(value, 1);
+    return m_outputRows ? m_outputRows->Row(value, 1) : Value2Y(value, 1);
 }
 
 CRect CHisChartModule::PaneRect() const {
@@ -66,6 +66,7 @@ float CHisChartModule::ScaleMin() const {
 void CHisChartModule::SetScale(float maximum, float minimum) {
     m_fMax = maximum;
     m_fMin = minimum;
+    if (m_outputRows) m_outputRows = Rows();
 }
 
 bool CHisChartModule::HasBars() const {

@@ -54,22 +54,24 @@ void CHisChartModule::DrawKLine(CDC* pDC) {
     if (q.m_KHit.size() < q.m_Drawn.size()) q.m_KHit.resize(q.m_Drawn.size());
     formuladraw::RiseFallColours c;
     CPen* old = pDC->SelectObject(&c.upPen);
+    HGDIOBJ selected = c.upPen.m_hObject;
     const CExpression* colour = ColourKLineOutput();
     const int w = HalfBody();
     const CHisDay* bars = Bars();
+    const RowScale rows = Rows();
     for (int i = q.m_nDrawFirst; i < q.m_nDrawEnd; ++i) {
         if (!ValidBar(i)) continue;
         const CHisDay& b = bars[i];
         const int x = q.Pos2X(static_cast<short>(i));
-        const int o = Value2Y(b.m_fOpen, 1);
-        const int h = Value2Y(b.m_fHigh, 1);
-        const int l = Value2Y(b.m_fLow, 1);
-        const int cl = Value2Y(b.m_fClose, 1);
+        const int o = rows.Row(b.m_fOpen, 1);
+        const int h = rows.Row(b.m_fHigh, 1);
+        const int l = rows.Row(b.m_fLow, 1);
+        const int cl = rows.Row(b.m_fClose, 1);
         q.m_KHit[i] = h == l ? periodchart::CandleHit{x, h - 1, l + 1} : periodchart::CandleHit{x, h, l};
         const bool falling = b.m_fOpen > b.m_fClose;
         bool up = !falling;
         if (colour) up = i < colour->m_nLen && colour->m_pValue[i] == 1.0f;
-        pDC->SelectObject(&c.Pen(up));
+        c.Select(pDC, up, selected);
         periodchart::DrawCandle(pDC, x, w, o, h, l, cl, c.Brush(up), falling);
     }
     pDC->SelectObject(old);
@@ -90,6 +92,7 @@ void CHisChartModule::DrawBLine(CDC* pDC) {
     CHisQuotes& q = *m_pHisQuotes;
     formuladraw::RiseFallColours c;
     CPen* old = pDC->SelectObject(&c.upPen);
+    HGDIOBJ selected = c.upPen.m_hObject;
     const CExpression* colour = ColourKLineOutput();
     const int tick = static_cast<int>(q.WidthPerPos() / 2);
     const CHisDay* bars = Bars();
@@ -98,7 +101,7 @@ void CHisChartModule::DrawBLine(CDC* pDC) {
         const CHisDay& b = bars[i];
         const bool up =
             colour ? i < colour->m_nLen && colour->m_pValue[i] == 1.0f : !(b.m_fOpen > b.m_fClose);
-        pDC->SelectObject(&c.Pen(up));
+        c.Select(pDC, up, selected);
         periodchart::DrawBar(pDC, q.Pos2X(static_cast<short>(i)), Value2Y(b.m_fLow, 1), Value2Y(b.m_fHigh, 1),
                              Value2Y(b.m_fClose, 1), tick);
     }
@@ -131,6 +134,7 @@ void CHisChartModule::DrawHRLine(CDC* pDC) {
     };
     formuladraw::RiseFallColours c;
     CPen* old = pDC->SelectObject(&c.upPen);
+    HGDIOBJ selected = c.upPen.m_hObject;
     const int w = HalfBody();
     bool rising = score(0) > 0;
     const CHisDay* bars = Bars();
@@ -143,7 +147,7 @@ void CHisChartModule::DrawHRLine(CDC* pDC) {
         const bool turnsUp = score(i) > 0 && ma10 < ma5;
         const bool turnsDown = score(i) < 0 && ma10 > ma5;
         const bool up = turnsUp ? true : turnsDown ? false : rising;
-        pDC->SelectObject(&c.Pen(up));
+        c.Select(pDC, up, selected);
         const int x = q.Pos2X(static_cast<short>(i));
         const int o = Value2Y(b.m_fOpen, 1);
         const int h = Value2Y(b.m_fHigh, 1);
@@ -186,6 +190,7 @@ void CHisChartModule::DrawChannelCostLine(CDC* pDC, float* values, short first) 
     const signed char* states = q.m_CalcHRK.m_pSarState;
     formuladraw::RiseFallColours c;
     CPen* old = pDC->SelectObject(&c.upPen);
+    HGDIOBJ selected = c.upPen.m_hObject;
     bool started = false;
     for (int i = std::max<int>(q.m_nDrawFirst, first); i < q.m_nDrawEnd; ++i) {
         if (!ValidBar(i)) continue;
@@ -197,7 +202,7 @@ void CHisChartModule::DrawChannelCostLine(CDC* pDC, float* values, short first) 
             continue;
         }
         const int state = states && i < q.m_CalcHRK.m_nSize ? states[i] : 0;
-        pDC->SelectObject(&c.Pen(state == 0 || state == 16));
+        c.Select(pDC, state == 0 || state == 16, selected);
         pDC->LineTo(x, y);
     }
     pDC->SelectObject(old);

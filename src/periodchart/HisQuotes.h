@@ -303,7 +303,10 @@ public:
     void DrawEmptyChartNotice(CDC* pDC);
     // Passes the pointer's position to MouseMove again when it lies on the chart.
     void ReplayMouseMove();
-    float WidthPerPos() const;
+    float WidthPerPos() const {
+        return static_cast<float>(m_rcChart.right - m_rcChart.left - 25) * 1.0f /
+               static_cast<float>(m_nScreenBars > 1 ? m_nScreenBars : short{1});
+    }
 
     // ---- ex-rights records (walk direction m_nCQDirection) ----
     int GetStartCQ(LONG date, CPowerData& out) const;

@@ -313,11 +313,6 @@ CRect CHisQuotes::get_arrow_up_down_rc() const {
                  m_rcDateAxe.bottom);
 }
 
-float CHisQuotes::WidthPerPos() const {
-    return static_cast<float>(m_rcChart.right - m_rcChart.left - 25) * 1.0f /
-           static_cast<float>(std::max<short>(m_nScreenBars, 1));
-}
-
 int CHisQuotes::Pos2X(short pos) {
     return m_rcChart.left + static_cast<int>(WidthPerPos() * (pos - m_nDrawFirst + 0.5f)) + 1;
 }

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -187,18 +188,23 @@ LONG CChildView::GetStockID() {
 void CChildView::DrawDotLine(CDC* pDC, int dash, int gap, int x1, int y1, int x2, int y2) {
     // A step that does not advance would never end the line.
     const int step = dash + gap;
-    if (!pDC || step <= 0) return;
+    if (!pDC || step <= 0 || (x1 != x2 && y1 != y2)) return;
+    // Every dash a two-point line of its own, all of them in one call: a grid line has hundreds.
+    std::vector<POINT> points;
     if (x1 == x2) {
         for (int y = y1; y < y2; y += step) {
-            pDC->MoveTo(x1, y);
-            pDC->LineTo(x1, std::min(y + dash, y2));
+            points.push_back(POINT{x1, y});
+            points.push_back(POINT{x1, std::min(y + dash, y2)});
         }
-    } else if (y1 == y2) {
+    } else {
         for (int x = x1; x < x2; x += step) {
-            pDC->MoveTo(x, y1);
-            pDC->LineTo(std::min(x + dash, x2), y1);
+            points.push_back(POINT{x, y1});
+            points.push_back(POINT{std::min(x + dash, x2), y1});
         }
     }
+    if (points.empty()) return;
+    const std::vector<DWORD> counts(points.size() / 2, 2);
+    pDC->PolyPolyline(points.data(), counts.data(), static_cast<int>(counts.size()));
 }
 
 LONG CChildView::String2StockID(CString text) {

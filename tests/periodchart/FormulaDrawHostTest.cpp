@@ -96,7 +96,7 @@ protected:
 TEST_F(FormulaDrawHostTest, ALineFollowsTheHostsColumnsRowsAndSeriesAndHitsGoToItsSink) {
     CExpression* e = Line(1, {1, 2, 3, 4, formulakit::kNoValue, 6, 7, 8, 9, 10});
     ASSERT_TRUE(formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), e));
-    const auto lines = rec->CallsOf(DrawKind::Line);
+    const auto lines = rec->Segments();
     ASSERT_FALSE(lines.empty());
     // The first point is bar 2 (bars 0 and 1 are outside the series); bar 4 has no value.
     EXPECT_EQ(lines[0].points[0].x, 114);

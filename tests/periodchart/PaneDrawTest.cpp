@@ -68,6 +68,8 @@ protected:
         return pane;
     }
     std::vector<DrawCall> Calls(DrawKind kind) const { return rec->CallsOf(kind); }
+    // The straight lines drawn, whether one call drew each or one call several.
+    std::vector<DrawCall> Segments() const { return rec->Segments(); }
     int HalfBodyOf() const { return static_cast<int>(chart->WidthPerPos() / 2.75f); }
     // Candle bodies: rectangles filled or outlined in the rising or falling colour.
     size_t Bodies() const {
@@ -94,7 +96,7 @@ protected:
     // The pen colours of the recorded lines, consecutive repeats taken once.
     std::vector<COLORREF> LineColours(const std::vector<COLORREF>& among) const {
         std::vector<COLORREF> out;
-        for (const DrawCall& c : rec->CallsOf(DrawKind::Line)) {
+        for (const DrawCall& c : rec->Segments()) {
             if (std::find(among.begin(), among.end(), c.penColor) == among.end()) continue;
             if (out.empty() || out.back() != c.penColor) out.push_back(c.penColor);
         }
@@ -324,7 +326,7 @@ TEST_F(PaneDrawTest, LineWidthAndColourCodes) {
         e->m_nWidth = c.width;
         e->m_nColor = c.colour;
         pane->DrawLine(&canvas->dc, cycle, e->m_pValue, e->m_nFirst, e);
-        const auto lines = Calls(DrawKind::Line);
+        const auto lines = Segments();
         ASSERT_EQ(lines.size(), c.lines);
         for (const DrawCall& l : lines) {
             EXPECT_EQ(l.penWidth, c.penWidth);
@@ -342,7 +344,7 @@ TEST_F(PaneDrawTest, LineBridgesGapsAndRecordsHitPositions) {
     e->m_bHitTest = 1;
     e->ResetHitRecords(10);
     pane->DrawLine(&canvas->dc, RGB(9, 9, 9), e->m_pValue, e->m_nFirst, e);
-    const auto lines = Calls(DrawKind::Line);
+    const auto lines = Segments();
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[4].points[0].x, chart->Pos2X(4));
     EXPECT_EQ(lines[4].points[1].x, chart->Pos2X(8));

@@ -118,6 +118,8 @@ protected:
     int Row(float v) { return pane->Value2Y(v, 1); }
     int X(int i) { return chart->Pos2X(static_cast<short>(i)); }
     std::vector<DrawCall> Calls(DrawKind kind) const { return rec->CallsOf(kind); }
+    // The straight lines drawn, whether one call drew each or one call several.
+    std::vector<DrawCall> Segments() const { return rec->Segments(); }
     std::shared_ptr<platform::DcRecorder> rec = std::make_shared<platform::DcRecorder>();
     std::unique_ptr<Canvas> canvas;
     std::unique_ptr<Pane2> pane;
@@ -126,7 +128,7 @@ protected:
 TEST_F(FormulaDrawTest, PolyLineOnOneBarDrawsNothingButRecordsItsHit) {
     CExpression* e = Command(20, {0, 0, 1}, {{}, {}, {5, 0, 0, 0}});
     pane->DrawFunc_PolyLine(&canvas->dc, RGB(1, 1, 1), e);
-    EXPECT_TRUE(Calls(DrawKind::Line).empty());
+    EXPECT_TRUE(Segments().empty());
     EXPECT_EQ(e->m_pHitRec[2].x, X(2));
     EXPECT_EQ(e->m_pHitRec[2].top, Row(5));
     EXPECT_EQ(e->m_pHitRec[2].bottom, Row(5) + 10);
@@ -134,8 +136,8 @@ TEST_F(FormulaDrawTest, PolyLineOnOneBarDrawsNothingButRecordsItsHit) {
     rec->Clear();
     e = Command(20, {1, 0, 1}, {{4, 0, 0, 0}, {}, {5, 0, 0, 0}});
     pane->DrawFunc_PolyLine(&canvas->dc, RGB(1, 1, 1), e);
-    ASSERT_EQ(Calls(DrawKind::Line).size(), 1u);
-    EXPECT_EQ(Calls(DrawKind::Line)[0].penColor, RGB(1, 1, 1));
+    ASSERT_EQ(Segments().size(), 1u);
+    EXPECT_EQ(Segments()[0].penColor, RGB(1, 1, 1));
     rec->Clear();
     e->m_nWidth = 0;
     pane->DrawFunc_PolyLine(&canvas->dc, RGB(1, 1, 1), e);

@@ -440,6 +440,23 @@ TEST_F(GroupStatTest, TheMenuTogglesTheLinkAndTheLayoutKeepsIt) {
     EXPECT_STREQ(value, "1");
 }
 
+// The link chosen in a view of a saved layout is in the layout's file at once: a kill right after
+// keeps it.
+TEST_F(GroupStatTest, TheLinkChosenInALoadedLayoutIsWrittenToItAtOnce) {
+    Make();
+    const CString file = platform::ProgramFolder().c_str() + CString("\\linked.wsp");
+    ::WritePrivateProfileString("unit3", "releated_stock_gs", "0", file);
+    view->layout_load(file, "unit3");
+    for (const char* expected : {"1", "0"}) {
+        platform::ui::ScopedPopupMenuResponder responder(
+            [](const CMenu&) { return static_cast<UINT>(quoteviews::ID_LINK_PANEL_STOCK); });
+        m->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(20, 40));
+        char value[16] = {};
+        ::GetPrivateProfileString("unit3", "releated_stock_gs", "", value, sizeof value, file);
+        EXPECT_STREQ(value, expected);
+    }
+}
+
 TEST_F(GroupStatTest, ADeletedLayoutDoesNotComeBackAsAStub) {
     const CString file = platform::ProgramFolder().c_str() + CString("\\gone.wsp");
     ::WritePrivateProfileString("unit2", "releated_stock_gs", "1", file);

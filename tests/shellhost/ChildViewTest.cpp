@@ -180,9 +180,11 @@ TEST(DrawDotLine, DashesOfVerticalAndHorizontalLinesOnly) {
         auto recorder = std::make_shared<platform::DcRecorder>();
         dc.SetRecorder(recorder);
         view.DrawDotLine(&dc, c.dash, c.gap, c.x1, c.y1, c.x2, c.y2);
-        const auto lines = recorder->CallsOf(platform::DrawKind::Line);
+        // Each dash is a line of two points of its own.
+        const auto lines = recorder->CallsOf(platform::DrawKind::Polyline);
         ASSERT_EQ(lines.size(), c.lines.size()) << c.dash << "/" << c.gap << " " << recorder->Dump();
         for (size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(lines[i].points.size(), 2u);
             EXPECT_EQ(lines[i].points[0].x, c.lines[i].first.x);
             EXPECT_EQ(lines[i].points[0].y, c.lines[i].first.y);
             EXPECT_EQ(lines[i].points[1].x, c.lines[i].second.x);
