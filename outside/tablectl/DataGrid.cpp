@@ -145,6 +145,10 @@ int CDataGrid::HeaderHeight() const {
     return (m_nStyle & kStyleHeader) ? m_nHeadHeight : 0;
 }
 
+int CDataGrid::HeaderOnlyHeight(int width) const {
+    return HeaderHeight() + (ColumnsWidth() > width ? m_nScrollWidth : 0);
+}
+
 void CDataGrid::Layout() {
     {
         CDC measure;

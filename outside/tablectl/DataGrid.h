@@ -156,6 +156,9 @@ public:
     CRect RowRect(int row) const;
     int RowHeight() const { return m_nRowHeight; }
     int HeaderHeight() const;
+    // The height that shows the header alone at a width: with the column bar below it when the
+    // columns are wider (no rows, so no row bar).
+    int HeaderOnlyHeight(int width) const;
 
     CDataGridModule m_GridModule;
     CVScrollWnd m_VScroll;

@@ -160,16 +160,10 @@ GtkWidget*& SpareView() {
 }
 
 // The settings every view of the program starts with, the spare one included (a new reference).
-// The program's pages are documents (sign-in, news, company texts): nothing in them needs the
-// engine's compositing, and without a graphics card the engine would composite them on the
-// processor through an emulated one, at several times the cost of drawing them directly. So
-// pages never composite. The policy is given as the view is made: views that share a web process
-// must agree on it from the start (the engine ends the process of a related view whose policy
-// changes after it was made).
+// The compositing policy stays the engine's own: a view that never composites is drawn black until
+// its first page has loaded, covering the window under it (the dialog's skin) while the page loads.
 WebKitSettings* NewViewSettings() {
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    return settings;
+    return webkit_settings_new();
 }
 
 class GtkPageView final : public PageView {

@@ -37,8 +37,6 @@
     X(void, webkit_settings_set_allow_universal_access_from_file_urls, (WebKitSettings * s, gboolean on), \
       (s, on))                                                                                            \
     X(void, webkit_settings_set_enable_developer_extras, (WebKitSettings * s, gboolean on), (s, on))      \
-    X(void, webkit_settings_set_hardware_acceleration_policy,                                             \
-      (WebKitSettings * s, WebKitHardwareAccelerationPolicy policy), (s, policy))                         \
     X(void, webkit_user_content_manager_add_style_sheet,                                                  \
       (WebKitUserContentManager * m, WebKitUserStyleSheet * s), (m, s))                                   \
     X(void, webkit_user_content_manager_remove_all_style_sheets, (WebKitUserContentManager * m), (m))     \

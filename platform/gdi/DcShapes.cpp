@@ -112,6 +112,16 @@ inline POINT ClampPoint(POINT p) {
                  static_cast<LONG>(std::clamp<long>(p.y, -kCoordLimit, kCoordLimit))};
 }
 
+// An upright one-pixel run of n pixels from px down, a row (stride) apart. Stride and colour come
+// as values: a store through px cannot alias them, so the loop keeps them in registers.
+void FillColumn(uint32_t* px, ptrdiff_t stride, int n, uint32_t colour, int rop) {
+    if (rop == R2_COPYPEN) {
+        for (; n > 0; --n, px += stride) *px = colour;
+    } else {
+        for (; n > 0; --n, px += stride) *px = ApplyRop2(rop, colour, *px);
+    }
+}
+
 // Clips the segment p->q to the rectangle (Liang-Barsky on the ideal line), keeping the
 // parametrisation so the pixels drawn are the ones the whole line would draw. Returns false when
 // nothing of the segment can be visible. Only used to skip work, never to move endpoints.
@@ -191,12 +201,8 @@ void DcDevice::SolidLineInside(POINT p, POINT q, uint32_t fg, int rop) {
     }
     if (p.x == q.x) {
         const int y0 = p.y < q.y ? p.y : q.y + 1, y1 = p.y < q.y ? q.y : p.y + 1;
-        uint32_t* px = m_bits + static_cast<ptrdiff_t>(y0 + m_origin.y) * stride + p.x + m_origin.x;
-        if (rop == R2_COPYPEN) {
-            for (int yy = y0; yy < y1; ++yy, px += stride) *px = fg;
-        } else {
-            for (int yy = y0; yy < y1; ++yy, px += stride) *px = ApplyRop2(rop, fg, *px);
-        }
+        FillColumn(m_bits + static_cast<ptrdiff_t>(y0 + m_origin.y) * stride + p.x + m_origin.x, stride,
+                   y1 - y0, fg, rop);
         return;
     }
     const int64_t dx = int64_t(q.x) - p.x, dy = int64_t(q.y) - p.y;
@@ -278,16 +284,8 @@ void DcDevice::CosmeticLine(POINT p, POINT q, const gdi::PenObject& pen, int& st
             int y0 = p.y < q.y ? p.y : q.y + 1, y1 = p.y < q.y ? q.y : p.y + 1;
             y0 = std::max(y0, static_cast<int>(m_clipRect.top));
             y1 = std::min(y1, static_cast<int>(m_clipRect.bottom));
-            // The stride and colour in locals: a store through px could otherwise alias them and
-            // make every step load them again.
-            const ptrdiff_t stride = m_stride;
-            const uint32_t colour = fg;
-            uint32_t* px = m_bits + static_cast<ptrdiff_t>(y0 + m_origin.y) * stride + p.x + m_origin.x;
-            if (rop == R2_COPYPEN) {
-                for (int y = y0; y < y1; ++y, px += stride) *px = colour;
-            } else {
-                for (int y = y0; y < y1; ++y, px += stride) *px = ApplyRop2(rop, colour, *px);
-            }
+            FillColumn(m_bits + static_cast<ptrdiff_t>(y0 + m_origin.y) * m_stride + p.x + m_origin.x,
+                       m_stride, y1 - y0, fg, rop);
             return;
         }
         if (m_clipIsRect && InsideRect(p, m_clipRect) && InsideRect(q, m_clipRect)) {

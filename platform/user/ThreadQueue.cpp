@@ -435,7 +435,12 @@ bool ThreadQueue::PeekPosted(MSG* msg, HWND hwndFilter, UINT minFilter, UINT max
         if (m.hwnd == FocusInputWindow()) {
             m.hwnd = focusNow ? focusNow : activeNow;
             if (!m.hwnd) {
-                it = m_posted.erase(it);  // no window of this thread takes keys
+                // No window of this thread takes keys: the key is dropped, but its press or
+                // release still counts, as it does on Windows. A key released while a modal
+                // dialog is on its way up (no window active yet) would otherwise stay held for
+                // GetKeyState until pressed again.
+                NoteMessageRetrieved(m);
+                it = m_posted.erase(it);
                 continue;
             }
             if (!focusNow && m.message == WM_KEYDOWN) m.message = WM_SYSKEYDOWN;

@@ -101,7 +101,7 @@ FetchOutcome FetchAnswer(const char* url, const FetchOptions& options, FetchedAn
         ExceptionGuard guard{e};
         if (options.cancel.IsCancelled() && options.stopRequested && options.stopRequested())
             return FetchOutcome::Stopped;
-        return FetchOutcome::OpenFailed;
+        return e->m_dwError == ERROR_INTERNET_TIMEOUT ? FetchOutcome::TimedOut : FetchOutcome::OpenFailed;
     }
     if (!file) return FetchOutcome::BadStatus;
     DWORD status = 0;
@@ -165,8 +165,9 @@ FetchOutcome FetchToFile(const char* url, const char* localPath, const FetchOpti
 namespace {
 
 // The result code each kind of caller reports for an outcome: the queued downloader tells a
-// failed read from a failed open, a stop and a local file; the blocking ones report an open
-// failure, a stop, and -3 for everything else that went wrong.
+// failed read from a failed open, a server that did not answer in time, a stop and a local file;
+// the blocking ones report an open failure (an unanswered request among them: their -2 means
+// stopped), a stop, and -3 for everything else that went wrong.
 struct OutcomeCodes {
     FetchOutcome outcome;
     int queued;
@@ -174,11 +175,12 @@ struct OutcomeCodes {
 };
 
 constexpr OutcomeCodes kOutcomeCodes[] = {
-    {FetchOutcome::Downloaded, 1, 1},       {FetchOutcome::NothingNew, 0, 0},
-    {FetchOutcome::OpenFailed, -4, -1},     {FetchOutcome::BadStatus, -1, -3},
-    {FetchOutcome::ReadFailed, -3, -3},     {FetchOutcome::BadSize, -3, -3},
-    {FetchOutcome::ZeroCompressed, -1, -3}, {FetchOutcome::InflateFailed, -1, -3},
-    {FetchOutcome::Stopped, -6, -2},        {FetchOutcome::LocalFileFailed, -7, -3},
+    {FetchOutcome::Downloaded, 1, 1},        {FetchOutcome::NothingNew, 0, 0},
+    {FetchOutcome::OpenFailed, -4, -1},      {FetchOutcome::TimedOut, -2, -1},
+    {FetchOutcome::BadStatus, -1, -3},       {FetchOutcome::ReadFailed, -3, -3},
+    {FetchOutcome::BadSize, -3, -3},         {FetchOutcome::ZeroCompressed, -1, -3},
+    {FetchOutcome::InflateFailed, -1, -3},   {FetchOutcome::Stopped, -6, -2},
+    {FetchOutcome::LocalFileFailed, -7, -3},
 };
 
 const OutcomeCodes* CodesOf(FetchOutcome outcome) {

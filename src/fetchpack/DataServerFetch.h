@@ -34,6 +34,7 @@ enum class FetchOutcome {
     Downloaded,       // body inflated (and, for FetchToFile, the local file replaced)
     NothingNew,       // compressed and raw size 0
     OpenFailed,       // the address could not be opened
+    TimedOut,         // the server did not answer within the transfer limits
     BadStatus,        // no status, or a status outside 200-299
     ReadFailed,       // a read failed, or fewer bytes than announced
     BadSize,          // sizes out of range or negative

@@ -8,7 +8,7 @@ enum DownloadResult : int {
     kDownOk = 1,             // downloaded: the local file was replaced and carries the server's time
     kDownNothingNew = 0,     // the server sent nothing: the local file is current
     kDownFailed = -1,        // other failure (status, answer, inflation)
-    kDownTimedOut = -2,      // request timed out / stopped (blocking downloaders)
+    kDownTimedOut = -2,      // the queue: the server did not answer in time; blocking ones: stopped
     kDownReadFailed = -3,    // reading failed: sizes out of range, short body, read error
     kDownOpenFailed = -4,    // the address could not be opened (connection failed)
     kDownSendFailed = -5,    // request could not be sent

@@ -31,6 +31,38 @@ void CHolderGridModule::RequestData() {
     RequestShareholderFile(this, ServerPath(), LocalPath(), m_spec.requestKey);
 }
 
+void CHolderGridModule::SetStockID(LONG lStockID) {
+    if (lStockID != m_lStockID && m_notice.Shown()) {
+        m_notice.Clear();
+        PlaceGrid();
+    }
+    CModuleWnd::SetStockID(lStockID);
+}
+
+void CHolderGridModule::Retry() {
+    if (!RequestShareholderFile(this, ServerPath(), LocalPath(), m_spec.requestKey)) return;
+    m_notice.Retrying();
+    PlaceGrid();
+}
+
+CRect CHolderGridModule::NoticeRect() const {
+    if (!NoticeShown() || !m_grid.GetSafeHwnd()) return CRect();
+    CRect client;
+    GetClientRect(&client);
+    const int top = m_spec.band + m_grid.HeaderOnlyHeight(client.Width() - 2);
+    return CRect(1, top, std::max(client.right - 1, 1), std::max(client.bottom - 1, top));
+}
+
+void CHolderGridModule::PlaceGrid() {
+    if (!m_grid.GetSafeHwnd()) return;
+    CRect client;
+    GetClientRect(&client);
+    const int height =
+        NoticeShown() ? m_grid.HeaderOnlyHeight(client.Width() - 2) : client.Height() - m_spec.band;
+    m_grid.MoveWindow(1, m_spec.band, std::max(client.Width() - 2, 0), std::max(height, 0));
+    Invalidate(FALSE);
+}
+
 void CHolderGridModule::Load() {
     std::string key;
     if (!ShareholderDbKey(key)) return;
@@ -47,6 +79,7 @@ void CHolderGridModule::Load() {
         m_grid.SetItemCount(RowCount());
         m_grid.Invalidate();
     }
+    PlaceGrid();  // rows end a notice
     OnRowsLoaded();
 }
 
@@ -68,7 +101,7 @@ void CHolderGridModule::OnSize(UINT nType, int cx, int cy) {
     CModuleWnd::OnSize(nType, cx, cy);
     if (!m_grid.GetSafeHwnd()) return;
     for (int i = 0; i < m_spec.columns; ++i) m_grid.m_GridModule.SetColumnWidth(i, m_spec.widths[i]);
-    m_grid.MoveWindow(1, m_spec.band, std::max(cx - 2, 0), std::max(cy - m_spec.band, 0));
+    PlaceGrid();
 }
 
 void CHolderGridModule::OnPaint() {
@@ -80,8 +113,18 @@ void CHolderGridModule::OnPaint() {
         CFont* old = dc->SelectObject(&m_fontCaption);
         dc->SetBkMode(TRANSPARENT);
         PaintCaption(*dc, rc);
+        const CRect notice = NoticeRect();
+        if (!notice.IsRectEmpty()) m_notice.Draw(*dc, notice);
         dc->SelectObject(old);
     });
+}
+
+void CHolderGridModule::OnLButtonDown(UINT nFlags, CPoint point) {
+    if (NoticeShown() && m_notice.HitsRetry(point)) {
+        Retry();
+        return;
+    }
+    CModuleWnd::OnLButtonDown(nFlags, point);
 }
 
 void CHolderGridModule::OnGridCellText(NMHDR* pNMHDR, LRESULT*) {
@@ -113,6 +156,8 @@ const platform::ui::MessageTable* CHolderGridModule::GetMessageTable() const {
 }
 
 LRESULT CHolderGridModule::OnDownloadFinished(WPARAM wParam, LPARAM lParam) {
+    const bool changed = m_notice.Take(LocalPath(), wParam, lParam);
     if (IsNewShareholderCopy(LocalPath(), wParam, lParam)) Load();
+    if (changed) PlaceGrid();
     return 0;
 }

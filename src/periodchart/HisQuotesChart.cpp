@@ -129,7 +129,12 @@ void CHisQuotes::WritePaneSettings() {
 }
 
 void CHisQuotes::KeepSettings() {
-    if (m_layout_view_type != 0 || !m_bSettingsRead) return;
+    // A chart inside a layout keeps its settings in the layout's file, which its view writes.
+    if (m_layout_view_type != 0) {
+        if (m_pPanel) m_pPanel->KeepLayout();
+        return;
+    }
+    if (!m_bSettingsRead) return;
     WriteSettings();
     WritePaneSettings();
 }

@@ -47,6 +47,10 @@ public:
     virtual ~IHisQuotesPanel() = default;
     // Writes the panes of the shown indicator template back (after a split-bar drop).
     virtual void SaveModelToIni() = 0;
+    // Writes the view's cell back to the layout file it was loaded from, at once: what the person
+    // chose for a chart inside a layout (its kind, an indicator, the price mode) is kept then,
+    // not only when the layout page goes.
+    virtual void KeepLayout() = 0;
     // The two axis tips of the view: 0 the value tip right of the chart, 1 the date tip.
     virtual void HideAxisTip(int which) = 0;
     // The caption of an information-mine record (list 0 history items, 1 diary records).

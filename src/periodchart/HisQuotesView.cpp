@@ -23,6 +23,7 @@
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/controls/TabCtrl.h"
+#include "platform/core/Path.h"
 #include "platform/gdi/Dc.h"
 #include "platform/user/Input.h"
 #include "platform/user/Window.h"
@@ -92,7 +93,7 @@ CHisQuotesView::CHisQuotesView() {
 }
 
 CHisQuotesView::~CHisQuotesView() {
-    if (!m_strLayoutFile.IsEmpty()) layout_save(m_strLayoutFile, m_strLayoutSection);
+    KeepLayout();
     // The strip keeps its selection after its window is gone (the page may be destroyed first).
     if (m_pHisQuotes)
         CINIOperater(SettingsFilePath()).WriteInt(kViewSection, kTabItemKey, m_TabWnd.GetCurSel());
@@ -431,6 +432,12 @@ void CHisQuotesView::layout_load(const char* file, const char* section) {
 }
 
 // ---- IHisQuotesPanel ----
+
+void CHisQuotesView::KeepLayout() {
+    // A layout deleted or renamed meanwhile does not come back as a stub holding only this cell.
+    if (!m_strLayoutFile.IsEmpty() && ::PathFileExists(m_strLayoutFile))
+        layout_save(m_strLayoutFile, m_strLayoutSection);
+}
 
 void CHisQuotesView::SaveModelToIni() {
     if (!m_pHisQuotes || m_nTabMode != 1 || !m_TabWnd.GetSafeHwnd()) return;

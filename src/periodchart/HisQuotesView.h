@@ -106,6 +106,7 @@ public:
 
     // ---- IHisQuotesPanel ----
     void SaveModelToIni() override;
+    void KeepLayout() override;
     void HideAxisTip(int which) override;
     CString GetMineCaption(int list, int kind, int index) override;
 

@@ -253,12 +253,22 @@ void CGridModule::Draw(CDC* pDC, int flag) {
         line->Draw(pDC, line->m_nIndex == m_nSelRow, m_crSel[0], m_crSel[1]);
     }
     if (m_nShowRows == 0 && !m_Group.m_strProblem.IsEmpty()) {
-        // An empty group whose file was damaged says so where its first rows would be.
-        CRect rc(m_rect.left + 8, m_rect.top + m_nRowHeight + 4, m_rect.right - 8,
-                 m_rect.top + 3 * m_nRowHeight);
+        // An empty group whose file was damaged says so where its first rows would be, a
+        // sentence a row, so that the name of the copy kept aside is not cut off in a narrow
+        // table.
         pDC->SetBkMode(TRANSPARENT);
         pDC->SetTextColor(static_cast<COLORREF>(g_MyUiColor[kProblemColourSlot]));
-        pDC->DrawText(m_Group.m_strProblem, &rc, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS);
+        const char* const kKeptAside = "；原文件已另存为";
+        const int cut = static_cast<int>(std::strlen("；"));
+        CString rest = m_Group.m_strProblem;
+        for (int row = 1; !rest.IsEmpty() && (row + 1) * m_nRowHeight <= m_rect.Height(); ++row) {
+            const int end = rest.Find(kKeptAside);
+            const CString sentence = end < 0 ? rest : rest.Left(end + cut);
+            rest = end < 0 ? CString() : rest.Mid(end + cut);
+            CRect rc(m_rect.left + 8, m_rect.top + row * m_nRowHeight + 4, m_rect.right - 8,
+                     m_rect.top + (row + 1) * m_nRowHeight + 4);
+            pDC->DrawText(sentence, &rc, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS);
+        }
     }
     if (old) pDC->SelectObject(old);
 }

@@ -1624,6 +1624,8 @@ void CQuoteTableView::SwitchColumn(short column, CPoint pt) {
     const int choice = static_cast<int>(menu.TrackPopupMenu(
         TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this));
     if (!ExchangeColumns(column, choice)) return;
+    // The person chose the new order: it is kept now, not only when the table goes.
+    m_Grid.SaveType(m_Grid.GetCurType());
     m_Grid.Size(m_rcGrid);
     InvalidateRect(&m_Grid.m_rect, FALSE);
     m_Grid.RequestData();

@@ -1037,21 +1037,41 @@ void Acceptance::Type(const std::string& utf8) {
         }
         return;
     }
-    // Letters, digits, spaces and full stops as keys of the keyboard.
+    // Letters, digits and the signs of codes and formulas as keys of the keyboard (the X
+    // server's US layout): capital letters and the upper signs of a key with Shift held, as a
+    // person types them.
+    struct Sign {
+        char c;
+        unsigned long keysym;
+        bool shift;
+    };
+    static constexpr Sign kSigns[] = {
+        {' ', XK_space, false},     {'.', XK_period, false},   {',', XK_comma, false},
+        {';', XK_semicolon, false}, {':', XK_semicolon, true}, {'*', XK_8, true},
+        {'/', XK_slash, false},     {'+', XK_equal, true},     {'-', XK_minus, false},
+        {'=', XK_equal, false},     {'(', XK_9, true},         {')', XK_0, true},
+    };
     KeyboardOnActiveWindow();
+    auto press = [](unsigned long keysym, bool shift) {
+        if (shift) gtktest::FakeKey(XK_Shift_L, true);
+        gtktest::FakeKeyPress(keysym);
+        if (shift) gtktest::FakeKey(XK_Shift_L, false);
+    };
     for (char c : utf8) {
-        if (c >= 'a' && c <= 'z')
-            gtktest::FakeKeyPress(XK_a + static_cast<unsigned long>(c - 'a'));
-        else if (c >= 'A' && c <= 'Z')
-            gtktest::FakeKeyPress(XK_a + static_cast<unsigned long>(c - 'A'));
-        else if (c >= '0' && c <= '9')
-            gtktest::FakeKeyPress(XK_0 + static_cast<unsigned long>(c - '0'));
-        else if (c == ' ')
-            gtktest::FakeKeyPress(XK_space);
-        else if (c == '.')
-            gtktest::FakeKeyPress(XK_period);
-        else
-            ADD_FAILURE() << "no key for '" << c << "' on the GTK display";
+        if (c >= 'a' && c <= 'z') {
+            press(XK_a + static_cast<unsigned long>(c - 'a'), false);
+        } else if (c >= 'A' && c <= 'Z') {
+            press(XK_a + static_cast<unsigned long>(c - 'A'), true);
+        } else if (c >= '0' && c <= '9') {
+            press(XK_0 + static_cast<unsigned long>(c - '0'), false);
+        } else {
+            const Sign* sign =
+                std::find_if(std::begin(kSigns), std::end(kSigns), [c](const Sign& s) { return s.c == c; });
+            if (sign != std::end(kSigns))
+                press(sign->keysym, sign->shift);
+            else
+                ADD_FAILURE() << "no key for '" << c << "' on the GTK display";
+        }
     }
 }
 
@@ -1102,6 +1122,54 @@ Window Acceptance::ChildView() {
     for (const Window& c : Children(frame))
         if (c.id == kChildViewId && c.visible && c.parent == frame.handle) return c;
     return {};
+}
+
+bool Acceptance::WriteFormula(const std::string& name, const std::string& text, const std::string& png) {
+    KeyDown(keys::Control);
+    Key('F');
+    KeyUp(keys::Control);
+    Window manager;
+    if (!WaitFor([&] { return bool(manager = TopLevel(U8(u8"公式管理器"))) && manager.visible; })) {
+        ADD_FAILURE() << "Ctrl+F showed no formula manager";
+        return false;
+    }
+    const Window tree = Child(manager, "*", 1197);
+    const Window newButton = Child(manager, "Button", 1326);
+    if (!tree || !newButton) {
+        ADD_FAILURE() << "the formula manager has no tree or no 新建";
+        return false;
+    }
+    Click(tree, 40, 8);
+    Idle();
+    ClickCentre(newButton);
+    Window editor;
+    if (!WaitFor([&] { return bool(editor = TopLevel(U8(u8"指标公式编辑器"))) && editor.visible; })) {
+        ADD_FAILURE() << "新建 showed no formula editor";
+        return false;
+    }
+    // The name box, then the source editor inside the frame of the formula's text (the frame is
+    // only its border), each clicked into before typing as a person does.
+    const Window nameBox = Child(editor, "Edit", 1007);
+    const Window source = Child(editor, "*", 222);
+    const Window ok = Child(editor, "Button", 6002);
+    if (!nameBox || !source || !ok) {
+        ADD_FAILURE() << "the formula editor lacks its name box, source editor or 确定";
+        return false;
+    }
+    ClickCentre(nameBox);
+    Type(name);
+    ClickCentre(source);
+    Type(text);
+    Idle();
+    Png(editor, png);
+    ClickCentre(ok);
+    if (!WaitFor([&] { return !TopLevel(U8(u8"指标公式编辑器")); })) {
+        ADD_FAILURE() << "确定 left the formula editor open; it shows: "
+                      << DrawnJoined(editor).substr(0, 600);
+        return false;
+    }
+    Key(keys::Escape);
+    return WaitFor([&] { return !TopLevel(U8(u8"公式管理器")); }) && Idle();
 }
 
 bool Acceptance::ChooseByTyping(const std::string& name) {

@@ -265,6 +265,11 @@ protected:
     bool TablePageShown(const Window& view, GridPage* page = nullptr, int timeoutMs = 15000);
     // The keyboard search bar: the visible dialog that is not the main window (empty when none).
     Window SearchBar();
+    // A new formula written as a person writes one: the formula manager (Ctrl+F), 新建 on its
+    // tree's first node, the name typed into the editor's name box and the text into its source
+    // editor, 确定, then the manager closed with Escape; whether the editor took the formula and
+    // both dialogs went. The editor is written to <suite>_<display>_<png>.png before 确定.
+    bool WriteFormula(const std::string& name, const std::string& text, const std::string& png);
     // A name typed where the keyboard goes: the search bar offers it and Enter takes it (on a
     // chart: the indicator for its pane); whether the bar came and went.
     bool ChooseByTyping(const std::string& name);

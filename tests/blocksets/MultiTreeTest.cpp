@@ -26,8 +26,10 @@ public:
     bool veto = false;
 
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+        // Custom-draw notes come with every repaint and carry another structure: only the
+        // tree's own notes are kept.
         auto* nm = reinterpret_cast<NMTREEVIEW*>(lParam);
-        if (nm->hdr.idFrom == kTreeId) {
+        if (nm->hdr.idFrom == kTreeId && nm->hdr.code != NM_CUSTOMDRAW) {
             HTREEITEM item = nm->itemNew.hItem ? nm->itemNew.hItem : nm->itemOld.hItem;
             notes.push_back(Note{nm->hdr.code, item});
             if (veto && nm->hdr.code == TVN_SELCHANGING) {

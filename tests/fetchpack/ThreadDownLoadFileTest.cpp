@@ -28,12 +28,13 @@ protected:
     }
 
     // Queues one request for serverPath into dir/name and waits for its report.
-    Report FetchOne(const std::string& serverPath, const std::string& name, LONG size = 0, LONG time = 0) {
+    Report FetchOne(const std::string& serverPath, const std::string& name, LONG size = 0, LONG time = 0,
+                    int waitMs = 5000) {
         const std::string local = WinPath(dir / name);
         loader.AddDownLoadFileToList_GetFileByPath_Moudle(this, Reports::Callback, serverPath.c_str(),
                                                           local.c_str(), size, time, 1, false, false, 0);
         loader.ResumeDownLoad();
-        EXPECT_TRUE(WaitFor([] { return Reports::Count() >= 1; }));
+        EXPECT_TRUE(WaitFor([] { return Reports::Count() >= 1; }, waitMs));
         auto reports = Reports::Take();
         return reports.empty() ? Report{} : reports.front();
     }
@@ -113,6 +114,18 @@ TEST_F(ThreadDownLoadFileTest, ConnectionRefusedIsOpenFailure) {
     http.Stop();
     loader.InitServerInfo("127.0.0.1", port);
     EXPECT_EQ(FetchOne("any", "any").result, -4);
+}
+
+// A server that takes the request and answers nothing within the transfer limits: the report says
+// it timed out (not that the address could not be opened), and the local copy stays.
+TEST_F(ThreadDownLoadFileTest, AServerThatDoesNotAnswerInTimeIsReportedAsATimeOut) {
+    data.SetFile("late.db", "new", 1700000000);
+    http.SetFault(DataServer::kPath, {.delayMs = 7000});
+    testsupport::WriteBytes(dir / "late.db", "keep");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FetchOne("late.db", "late.db", 0, 0, 10000).result, -2);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(6900));
+    EXPECT_EQ(testsupport::ReadBytes(dir / "late.db"), "keep");
 }
 
 TEST_F(ThreadDownLoadFileTest, QueueOrderHeadAndReplaceSameKey) {

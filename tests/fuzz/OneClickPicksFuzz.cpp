@@ -48,13 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 std::vector<std::string> fuzz::SeedInputs() {
     const std::string host = "http://127.0.0.1:8190";
-    return {
-        std::string(1, '\0') + quotesim::OneClickBigTypes(host),
-        std::string(1, '\x01') + quotesim::OneClickStrategies(1, host),
-        std::string(1, '\x01') + quotesim::OneClickStrategies(3, host),
-        std::string(1, '\x02') + quotesim::OneClickStocks(1, 2),
-        std::string(1, '\x02') + quotesim::OneClickStocks(2, 1),
-        std::string(1, '\x02') +
-            R"({"smalltype_info":{"type_name":"a","fititle":"b","choose_date":1},"code_list":[]})",
+    // Each seed is a selector byte followed by a reply; built one by one, since GCC 12 warns
+    // falsely on string concatenations inside a braced list.
+    std::vector<std::string> seeds;
+    const auto add = [&seeds](char selector, const std::string& reply) {
+        seeds.push_back(std::string(1, selector));
+        seeds.back() += reply;
     };
+    add('\0', quotesim::OneClickBigTypes(host));
+    add('\x01', quotesim::OneClickStrategies(1, host));
+    add('\x01', quotesim::OneClickStrategies(3, host));
+    add('\x02', quotesim::OneClickStocks(1, 2));
+    add('\x02', quotesim::OneClickStocks(2, 1));
+    add('\x02', R"({"smalltype_info":{"type_name":"a","fititle":"b","choose_date":1},"code_list":[]})");
+    return seeds;
 }

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -116,6 +117,72 @@ TEST_F(HoldersPageLoopbackTest, ThePageFetchesAndShowsTheStocksDatabases) {
     hl::PumpPending();
     EXPECT_TRUE(
         hl::SaveWindowPng(host.m_hWnd, (testsupport::PictureFolder() / "holder_page_loopback.png").string()));
+}
+
+// A download of the page that the data server does not answer in time, or answers with a broken
+// reply, leaves no silent empty grid: the top-ten grid keeps its header and says below it what
+// happened, and its link asks again, which fills the grid once the server answers.
+TEST_F(HoldersPageLoopbackTest, AFailedDownloadIsSaidWhereTheGridIsAndItsLinkAsksAgain) {
+    ASSERT_NE(first, 0);
+    struct Case {
+        const char* what;
+        quotesim::HttpFault fault;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no answer in time", {.delayMs = 6000}, "股东数据下载超时：数据服务器没有及时应答。"},
+        {"a broken answer", {.dropAfterHead = true}, "股东数据下载失败：数据服务器出错（读取数据失败）。"},
+    };
+    const CString local = CString(g_MyExePath) + "data\\info\\perd\\tenstockholder\\" +
+                          holderstats::RatioStemOf(first, "") + ".db";
+    int picture = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFile(local);
+        http.SetFault(quotesim::DataServer::kPath, c.fault);
+        panel = std::make_unique<CSMAnalysisMng>();
+        ASSERT_TRUE(panel->Create(CRect(0, 0, 800, 640), &host, 17));
+        auto* top = static_cast<CBigStockOwnerRatioGrid*>(panel->ModuleOf(CSMAnalysisMng::kTopTen));
+        panel->SetStockID(first);  // no local file: the grid asks for it
+        ASSERT_TRUE(hl::PumpUntil([&] { return top->NoticeShown(); }, 10000));
+        EXPECT_EQ(std::string(top->Notice().Text().GetString()), c.says);
+        EXPECT_TRUE(top->m_holders.empty());
+
+        // The grid keeps its header; the words stand below it, readable on the background.
+        CRect grid;
+        top->m_grid.GetClientRect(&grid);
+        EXPECT_EQ(grid.Height(), top->m_grid.HeaderOnlyHeight(grid.Width()));
+        EXPECT_GT(grid.Height(), 0);
+        panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        hl::PumpPending();
+        const CRect notice = top->NoticeRect();
+        ASSERT_FALSE(notice.IsRectEmpty());
+        auto luma = [](COLORREF p) {
+            return (299 * GetRValue(p) + 587 * GetGValue(p) + 114 * GetBValue(p)) / 1000;
+        };
+        int ink = 0;
+        for (int x = notice.left; x < notice.right; ++x)
+            for (int y = notice.top; y < notice.bottom; ++y)
+                if (std::abs(luma(hl::ClientPixel(top->m_hWnd, POINT{x, y})) - luma(g_MyUiColor[0])) > 100)
+                    ++ink;
+        EXPECT_GT(ink, 300);
+        EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd,
+                                      (testsupport::PictureFolder() /
+                                       ("holder_page_download_failed_" + std::to_string(picture++) + ".png"))
+                                          .string()));
+
+        // The link asks again; the server answers now.
+        http.ClearFaults();
+        const CRect link = top->Notice().RetryRect();
+        ASSERT_FALSE(link.IsRectEmpty());
+        hl::ClickClient(top->m_hWnd, link.CenterPoint());
+        ASSERT_TRUE(hl::PumpUntil([&] { return top->m_holders.size() == 10; }, 10000));
+        EXPECT_FALSE(top->NoticeShown());
+        top->m_grid.GetClientRect(&grid);
+        EXPECT_GT(grid.Height(), 5 * top->m_grid.HeaderHeight());
+        panel->DestroyWindow();
+        panel.reset();
+    }
 }
 
 }  // namespace

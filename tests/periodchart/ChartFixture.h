@@ -87,9 +87,11 @@ struct FakePage : IHisQuotesPage {
 
 struct FakePanel : IHisQuotesPanel {
     void SaveModelToIni() override { ++saves; }
+    void KeepLayout() override { ++layoutKeeps; }
     void HideAxisTip(int which) override { hidden.push_back(which); }
     CString GetMineCaption(int, int, int) override { return "mine"; }
     int saves = 0;
+    int layoutKeeps = 0;
     std::vector<int> hidden;
 };
 

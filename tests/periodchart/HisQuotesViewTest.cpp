@@ -7,7 +7,10 @@
 
 #include "platform/user/Input.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace viewtest {
 namespace {
@@ -177,6 +180,42 @@ TEST_F(ViewTest, ALoadedViewWritesItsLayoutAndTabBackWhenDestroyed) {
     again.DestroyWindow();
     views.clear();
     EXPECT_EQ(Ini().GetInt("HisQuotes", "TABITEM", -1), 3);
+}
+
+// What the person chooses for a chart inside a layout reaches the layout's file at once (a kill
+// right after keeps it), and leaves the settings of the program's own K-line chart alone.
+TEST_F(ViewTest, AChoiceInALayoutCellIsWrittenToItsLayoutAtOnce) {
+    const std::filesystem::path folder = testsupport::MakeTempDir("layout");
+    const std::string file = (folder / "page.ws").string();
+    CINIOperater(file.c_str()).WriteInt("k", "StockID", kStock);
+    const std::filesystem::path own = testsupport::ProgramFolder() / "config_HisQuotes.ini";
+    std::filesystem::remove(own);
+    CHisQuotesView& view = View(kStockSz, 1);
+    view.layout_load(file.c_str(), "k");
+    struct Case {
+        const char* typed;
+        const char* key;
+        const char* stored;  // "" : the key of the pane that shows the typed indicator
+    };
+    for (const Case& c :
+         {Case{"B", "KLINETYPE", "2"}, Case{"RSI", nullptr, "RSI"}, Case{"P", "KLINETYPE", "3"}}) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_EQ(view.Input(c.typed), 1);
+        std::string key = c.key ? c.key : "";
+        if (!c.key) {
+            const std::vector<std::string> names = PaneNames(view);
+            const auto shown = std::find(names.begin(), names.end(), c.typed);
+            ASSERT_NE(shown, names.end());
+            key = "CHART" + std::to_string(shown - names.begin());
+        }
+        EXPECT_EQ(std::string(CINIOperater(file.c_str()).GetString("k", key.c_str(), "").GetString()),
+                  c.stored);
+    }
+    EXPECT_FALSE(std::filesystem::exists(own));
+    // A layout deleted meanwhile is not made again by a later choice.
+    std::filesystem::remove(file);
+    ASSERT_EQ(view.Input("B"), 1);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(ViewTest, TheSameStockTwiceDoesNotReachTheControllerOrTheMineData) {

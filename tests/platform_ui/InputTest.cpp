@@ -443,6 +443,29 @@ TEST_F(InputTest, QueuedInputGoesToTheFocusOfTheMomentItIsTaken) {
     EXPECT_EQ(keys, (std::vector<std::pair<HWND, UINT>>{{box, WM_KEYDOWN}, {active, WM_SYSKEYDOWN}}));
 }
 
+// A key that opens a modal window leaves the thread, for a moment, with no window that takes
+// keys: keys released then reach no window, yet count as released, so that a Ctrl of the
+// shortcut is not held for the modal window's text.
+TEST_F(InputTest, KeysReleasedWhileNoWindowTakesKeysAreReleased) {
+    SetFocus(a);
+    Drain();
+    Log::Get().Clear();
+    Log::Get().Watch({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP});
+    Log::Get().SetHandler(a, [&](HWND, UINT m, WPARAM wp, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_KEYDOWN && wp == 'F') EnableWindow(a, FALSE);
+        return std::nullopt;
+    });
+    hl::KeyDown(VK_CONTROL);
+    hl::PressKey('F');
+    hl::KeyUp(VK_CONTROL);
+    Drain();
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const Logged& e : Log::Get().Entries()) got.emplace_back(e.message, e.wParam);
+    EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, VK_CONTROL}, {WM_KEYDOWN, 'F'}}));
+    for (int vk : {static_cast<int>(VK_CONTROL), static_cast<int>('F')}) EXPECT_GE(GetKeyState(vk), 0) << vk;
+    EnableWindow(a, TRUE);
+}
+
 TEST_F(InputTest, TheWheelGoesToTheFocusAndUnhandledItClimbsToTheParent) {
     HWND child = CreateChild(a, RECT{10, 10, 100, 100}, 1);
     SetFocus(child);

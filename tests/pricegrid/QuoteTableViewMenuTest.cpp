@@ -323,6 +323,15 @@ TEST_F(QuoteTableMenuTest, HeaderMenuExchangesColumnsWithTheirValuesAndSort) {
     EXPECT_EQ(grid.Line(0)->m_fValue[5], 7.5f);
     EXPECT_EQ(grid.Line(0)->m_fValue[7], 5.5f);
     EXPECT_EQ(grid.m_nSortCol, 5);  // the sort stays on the same data
+    // The chosen order is kept at once: a table made now, as at the next start after a kill,
+    // shows it.
+    {
+        CQuoteTableModule next;
+        next.SetType(0);
+        ASSERT_EQ(next.GetFieldCount(), count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(next.GetField(i)->m_nFieldID, grid.GetField(i)->m_nFieldID) << "column " << i;
+    }
 
     // Only 3 < c < count trade places, and never with the clicked column.
     struct Case {

@@ -3,6 +3,8 @@
 
 #include "QuoteTableViewFixture.h"
 
+#include "src/appstate/UiColor.h"
+
 #include "platform/core/CodePage.h"
 #include "platform/core/Spawn.h"
 #include "platform/gdi/DcRecorder.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -589,6 +592,48 @@ TEST_F(QuoteTableViewTest, PictureOfTheViewWithTabsAndScrollBar) {
     EXPECT_EQ(v->GridRect().bottom, 402);
     EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, shelltest::PngFolder() + "/pricegrid_quote_table_view.png"));
     v->DestroyWindow();
+}
+
+// A damaged file of the favourites: the table says where its rows would be that the file was
+// damaged, naming it and the copy kept aside, readable on the scheme's background.
+TEST_F(QuoteTableViewTest, ADamagedFavouritesFileIsSaidWhereItsRowsWouldBe) {
+    ScopedChildView child;
+    DWORD saved[64];
+    std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), std::begin(saved));
+    g_MyGetDefaultUiColor(g_MyUiColor);
+    parent.ShowWindow(SW_SHOW);
+    std::string random(100, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 11);
+    const CString file = g_MyGetFilePath(FILE_GROUP_DIR) + "自选\\自选.blk";
+    testsupport::WriteBytes(Native(file), random);
+    CQuoteTableView* v = Make(1, 0, CRect(0, 0, 900, 420));
+    v->SendMessage(WM_SIZE, 0, MAKELPARAM(900, 420));
+    v->OnSelNonSystemGroup("自选", "自选");
+    hl::PumpPending();
+    EXPECT_EQ(v->m_Grid.m_nShowRows, 0);
+    const auto recorder = platform::ui::RecordRepaint(v->m_hWnd);
+    const std::string words = platform::GbkToUtf8("已损坏");
+    std::vector<platform::DrawCall> notes;
+    for (const platform::DrawCall& c : recorder->CallsOf(platform::DrawKind::Text))
+        if (c.text.find(words) != std::string::npos) notes.push_back(c);
+    ASSERT_EQ(notes.size(), 1u) << recorder->Dump();
+    // The copy's name is read whole, on a row of its own.
+    const std::string kept = platform::GbkToUtf8(platform::ShownPath(file.GetString()).c_str()) + ".bak";
+    bool keptShown = false;
+    for (const platform::DrawCall& c : recorder->CallsOf(platform::DrawKind::Text))
+        keptShown =
+            keptShown || (c.text.find(kept) != std::string::npos && c.textColor == notes[0].textColor);
+    EXPECT_TRUE(keptShown) << recorder->Dump();
+    auto luma = [](COLORREF c) {
+        return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000;
+    };
+    EXPECT_GE(std::abs(luma(notes[0].textColor) - luma(g_MyUiColor[0])), 100);
+    v->Invalidate(FALSE);
+    hl::PumpPending();
+    EXPECT_TRUE(
+        hl::SaveWindowPng(parent.m_hWnd, shelltest::PngFolder() + "/pricegrid_damaged_favourites.png"));
+    v->DestroyWindow();
+    std::copy(std::begin(saved), std::end(saved), std::begin(g_MyUiColor));
 }
 
 }  // namespace

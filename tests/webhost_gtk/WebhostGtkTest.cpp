@@ -163,8 +163,13 @@ TEST_F(WebhostGtkTest, APageStillLoadingShowsTheWindowUnderItNotWhite) {
     RecordingBrowser browser;
     OpenDialog(dialog, browser);
     if (HasFatalFailure()) return;
-    browser.Navigate((server.BaseUrl() + "/zhongduan/index.php?s=/index/user/login/theme/rwpm").c_str());
+    // A loaded X server can map the dialog before its first paint reaches the screen: the look
+    // is judged from the moment the window under the browser shows.
     const POINT pageSpot{100 + 600, 100 + 250};
+    ASSERT_TRUE(
+        PumpUntil([&] { return PixelAt(pageSpot) == static_cast<uint32_t>(0x408040); }, kEventTimeoutMs))
+        << std::hex << PixelAt(pageSpot) << " where the window under the browser should show";
+    browser.Navigate((server.BaseUrl() + "/zhongduan/index.php?s=/index/user/login/theme/rwpm").c_str());
     EXPECT_FALSE(PumpUntil([&] { return PixelAt(pageSpot) != static_cast<uint32_t>(0x408040); }, 2000))
         << std::hex << PixelAt(pageSpot) << " shown over the window while the page loads";
     ASSERT_TRUE(PumpUntil([&] { return PixelAt(pageSpot) == kPageColour; }, kLoadTimeoutMs))
