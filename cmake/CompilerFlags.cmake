@@ -6,12 +6,18 @@
 # tables of the sanitizer builds then name the checkout that compiled an object first). This is
 # given to ccache with each compile rather than left to its configuration file, which CI does
 # not have. Precompiled headers (cmake/Targets.cmake) need the sloppiness settings: the build
-# makes each header shortly before the units that use it.
+# makes each header shortly before the units that use it. They also need a checksum file each:
+# ccache hashes a unit's precompiled header with the unit, and reading a header of 100 MB costs
+# more than a second of processor time per unit, so the targets that make the headers compile
+# through cmake/pch-compile (MK_PCH_LAUNCHER), which writes <header>.gch.sum, and ccache hashes
+# that instead (CCACHE_PCH_EXTSUM).
 find_program(MK_CCACHE ccache)
 find_program(MK_ENV env)
 if(MK_CCACHE AND MK_ENV)
-  set(MK_CCACHE_LAUNCHER ${MK_ENV} CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${MK_CCACHE})
+  set(MK_CCACHE_ENVIRONMENT ${MK_ENV} CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime CCACHE_PCH_EXTSUM=true)
+  set(MK_CCACHE_LAUNCHER ${MK_CCACHE_ENVIRONMENT} ${MK_CCACHE})
+  set(MK_PCH_LAUNCHER ${MK_CCACHE_ENVIRONMENT} ${CMAKE_SOURCE_DIR}/cmake/pch-compile ${MK_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${MK_CCACHE_LAUNCHER})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${MK_CCACHE_LAUNCHER})
 endif()
@@ -45,11 +51,13 @@ set(MK_TEST_OPTIMIZE -Og CACHE STRING "Optimisation of the test code (empty: as 
 # e.g. "address,undefined" or "thread". Every report stops the program, so a test that trips
 # one fails. They optimise with -Og: instrumented -O2 code takes about twice as long to
 # compile, and -Og keeps every access the source makes. Line tables (-g1) and frame pointers
-# give readable stacks at little build cost.
+# give readable stacks at little build cost. These options come after the build type's, which
+# stay those of the ordinary build, so that a build tool that drops them (MK_SANITIZE_OPTIONS)
+# compiles exactly as in the ordinary build and the compiler cache serves both.
 set(MK_SANITIZE "" CACHE STRING "Sanitizers for the whole tree (-fsanitize list; empty: none)")
+set(MK_SANITIZE_OPTIONS "")
 if(MK_SANITIZE)
-  set(CMAKE_CXX_FLAGS_RELEASE "-Og -DNDEBUG")
-  set(CMAKE_C_FLAGS_RELEASE "-Og -DNDEBUG")
-  add_compile_options(-fsanitize=${MK_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
+  set(MK_SANITIZE_OPTIONS -Og -fsanitize=${MK_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
+  add_compile_options(${MK_SANITIZE_OPTIONS})
   add_link_options(-fsanitize=${MK_SANITIZE})
 endif()

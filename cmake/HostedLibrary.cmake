@@ -16,6 +16,9 @@ function(mk_hosted_library name)
   mk_apply_flags(${name})
   set_target_properties(${name} PROPERTIES PREFIX "" BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN")
   set(archives ${ARG_ARCHIVES} skinshell_base basekit)
+  # The linker copies whole members of an archive: these compile file by file, since a unity
+  # batch would bring members the library does not use, with their own outside references.
+  set_property(GLOBAL APPEND PROPERTY MK_NO_BATCHES ${archives})
   set(files "")
   foreach(archive IN LISTS archives)
     list(APPEND files $<TARGET_FILE:${archive}>)

@@ -1,7 +1,10 @@
 # One-line declarations of deliverables, tests and benchmarks.
 #
-#   mk_library(<name> STATIC|SHARED|MODULE [DIR <dir>] [SOURCES ...] [LINKS ...] [PRIVATE_LINKS ...])
+#   mk_library(<name> STATIC|SHARED|MODULE [DIR <dir>] [SOURCES ...] [LINKS ...] [PRIVATE_LINKS ...]
+#              [SEPARATE <File> ...])
 #     Sources default to every *.cpp / *.c in DIR (the calling folder when omitted).
+#     The library compiles in unity batches (see mk_write_batches); a file named in SEPARATE
+#     (File for File.cpp) compiles on its own.
 #   mk_test(<name> [LONG] [SERIAL] [DIR <dir>] [SOURCES ...] [LINKS ...] [SEPARATE <File> ...])
 #     A GoogleTest executable registered with CTest; sources default to the calling folder.
 #     LONG: its tests run whole programs for seconds each, and are started first.
@@ -32,7 +35,7 @@ function(mk_collect_sources out dir)
 endfunction()
 
 function(mk_library name kind)
-  cmake_parse_arguments(ARG "" "DIR" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "SOURCES;LINKS;PRIVATE_LINKS;SEPARATE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -40,6 +43,7 @@ function(mk_library name kind)
     mk_collect_sources(ARG_SOURCES ${ARG_DIR})
   endif()
   add_library(${name} ${kind} ${ARG_SOURCES})
+  mk_compile_separately(${name} ${ARG_SEPARATE})
   mk_apply_flags(${name})
   if(ARG_LINKS)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
@@ -129,14 +133,16 @@ function(mk_test name)
   target_compile_options(${name} PRIVATE ${MK_TEST_OPTIMIZE})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} mk_test_support GTest::gtest GTest::gmock)
   if(MK_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MK_UNITY_BATCH})
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    set_target_properties(${name} PROPERTIES MK_BATCH_SIZE ${MK_UNITY_BATCH})
+    # A suite built with only some of its files (MK_TEST_SUITES) may have left a separate one out.
+    set(separate "")
     foreach(src IN LISTS ARG_SOURCES)
       get_filename_component(stem ${src} NAME_WE)
       if(stem IN_LIST ARG_SEPARATE)
-        set_source_files_properties(${src} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        list(APPEND separate ${stem})
       endif()
     endforeach()
+    mk_compile_separately(${name} ${separate})
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES
@@ -189,6 +195,123 @@ function(mk_bench name)
   mk_apply_flags(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
+
+# Files of a target that compile on their own rather than in its unity batches:
+# mk_compile_separately(<target> <File>...) (File for File.cpp, one of the target's sources).
+function(mk_compile_separately target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(stem IN LISTS ARGN)
+    set(found "")
+    foreach(src IN LISTS sources)
+      get_filename_component(name ${src} NAME_WE)
+      if(name STREQUAL stem)
+        set(found ${src})
+      endif()
+    endforeach()
+    if(NOT found)
+      message(FATAL_ERROR "${target}: SEPARATE names ${stem}, which is not one of its files")
+    endif()
+    set_source_files_properties(${found} TARGET_DIRECTORY ${target} PROPERTIES MK_SEPARATE ON)
+  endforeach()
+endfunction()
+
+# The libraries and programs compile in unity batches too, as the suites do: most of a small
+# unit's compile time goes to loading the precompiled header and parsing the platform headers
+# it shares with its neighbours, once per unit, and a batch pays that once for all its files.
+# The same rule as for the suites holds: no two files of one library may define same-named
+# helpers in anonymous namespaces, static functions or file-level macros left defined, or one of
+# them is named in the library's SEPARATE list (mk_library) or in mk_compile_separately().
+# -DMK_UNITY_LIBRARIES=OFF compiles every file on its own; a batch size of 0 puts each whole
+# target in one batch.
+option(MK_UNITY_LIBRARIES "Compile the libraries and programs in batches of their sources" ON)
+set(MK_UNITY_LIBRARY_BATCH 8 CACHE STRING "Files per unity batch of a library or program (0: the whole target)")
+
+# Writes the batches of every target that has them: the suites (MK_BATCH_SIZE, set by mk_test)
+# and every library and program outside tests/. A batch is a file of the build folder that
+# includes its files by their paths under the source root (found through the include path),
+# never by the checkout's absolute path, so that every checkout compiles the same text and a
+# compiler cache filled by one serves another. A file compiles on its own when it is named
+# separate, carries options or definitions of its own, or is not a C++ source of the tree.
+# A target named in the global MK_NO_BATCHES list (the archives hosted libraries copy members
+# from) keeps its files apart. GCC's -Wsubobject-linkage takes every batched file for a header, so it is off in
+# batches. Called once, after the last folder is declared and before the precompiled headers, which
+# then count a batch as one unit.
+function(mk_write_batches)
+  mk_collect_targets(targets ${CMAKE_SOURCE_DIR})
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(size ${target} MK_BATCH_SIZE)
+    get_target_property(dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH where ${CMAKE_SOURCE_DIR} ${dir})
+    if(NOT size AND NOT size STREQUAL "0")
+      get_target_property(own ${target} UNITY_BUILD)
+      get_property(unbatched GLOBAL PROPERTY MK_NO_BATCHES)
+      if(NOT MK_UNITY_LIBRARIES OR own OR target IN_LIST unbatched OR where MATCHES "^tests(/|$)")
+        continue()
+      endif()
+      set(size ${MK_UNITY_LIBRARY_BATCH})
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    set(kept "")
+    set(batched "")
+    foreach(src IN LISTS sources)
+      set(alone ON)
+      if(src MATCHES "\\.(cpp|cc|cxx)$" AND NOT src MATCHES "\\$<")
+        get_filename_component(path ${src} ABSOLUTE BASE_DIR ${dir})
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+        file(RELATIVE_PATH inBuild ${CMAKE_BINARY_DIR} ${path})
+        set(alone OFF)
+        if(relative MATCHES "^\\.\\./" OR NOT inBuild MATCHES "^\\.\\./")
+          set(alone ON)
+        endif()
+        foreach(property MK_SEPARATE SKIP_UNITY_BUILD_INCLUSION COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS
+                         INCLUDE_DIRECTORIES)
+          get_source_file_property(value ${src} TARGET_DIRECTORY ${target} ${property})
+          if(value)
+            set(alone ON)
+          endif()
+        endforeach()
+      endif()
+      if(alone)
+        list(APPEND kept ${src})
+      else()
+        list(APPEND batched ${relative})
+      endif()
+    endforeach()
+    list(LENGTH batched count)
+    if(count LESS 2)
+      continue()
+    endif()
+    if(size EQUAL 0)
+      set(size ${count})
+    endif()
+    get_target_property(binary ${target} BINARY_DIR)
+    set(index 0)
+    set(first 0)
+    while(first LESS count)
+      set(content "// One unit of ${target}: its files below compile together (cmake/Targets.cmake).\n")
+      math(EXPR last "${first} + ${size} - 1")
+      if(last GREATER_EQUAL count)
+        math(EXPR last "${count} - 1")
+      endif()
+      foreach(position RANGE ${first} ${last})
+        list(GET batched ${position} relative)
+        string(APPEND content "#include \"${relative}\"\n")
+      endforeach()
+      set(batch ${binary}/mk_batches/${target}/batch_${index}.cpp)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${content}")
+      list(APPEND kept ${batch})
+      math(EXPR index "${index} + 1")
+      math(EXPR first "${last} + 1")
+    endwhile()
+    set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endforeach()
 endfunction()
 
 # Copies resources/ into the program folder on every build (only changed files are copied).
@@ -333,6 +456,9 @@ function(mk_attach_precompiled_headers)
     endif()
     target_precompile_headers(${donor} PRIVATE ${headers})
     target_compile_options(${donor} PRIVATE -Werror=invalid-pch)
+    if(MK_PCH_LAUNCHER)
+      set_target_properties(${donor} PROPERTIES CXX_COMPILER_LAUNCHER "${MK_PCH_LAUNCHER}")
+    endif()
     foreach(target IN LISTS ${donor}_targets)
       target_precompile_headers(${target} REUSE_FROM ${donor})
       target_compile_options(${target} PRIVATE -Werror=invalid-pch)

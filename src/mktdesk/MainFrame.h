@@ -23,6 +23,7 @@
 
 #include "src/mktdesk/StartupPreparation.h"
 #include "src/skinshell/SkinFrameWnd.h"
+#include "src/mktdesk/WebAddress.h"
 
 #include "platform/core/CString.h"
 
@@ -118,10 +119,6 @@ struct WebPageRequest {
 constexpr size_t kMaxWebPageTitle = 256;
 // The longest address taken from message 1224.
 constexpr size_t kMaxWebAddress = 2048;
-
-// Only web addresses are opened from messages: "http://" or "https://" (any case) followed by a
-// host, without control characters.
-bool IsWebAddress(const char* text, size_t maxLength);
 
 // The addresses built on a finished web login.
 struct WebLoginAddresses {

@@ -3,10 +3,11 @@
 #include "src/basekit/FileHash.h"
 #include "src/basekit/PathUtil.h"
 #include "src/datalink/InfoZip.h"
-#include "src/mktdesk/MainFrame.h"
 #include "src/mktdesk/TradeDownloadDlg.h"
+#include "src/mktdesk/WebAddress.h"
 
 #include "platform/afx/MessageBox.h"
+#include "platform/afx/Wnd.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"

@@ -74,6 +74,12 @@ std::string JoinPieces(const std::vector<std::string>& pieces) {
     return out;
 }
 
+std::string WithSelector(char selector, std::string_view input) {
+    std::string seed(1, selector);
+    seed.append(input);
+    return seed;
+}
+
 void Require(bool condition, const char* what) {
     if (condition) return;
     std::fprintf(stderr, "fuzz: property violated: %s\n", what);

@@ -51,5 +51,9 @@ void Require(bool condition, const char* what);
 std::vector<std::vector<char>> SplitPieces(std::string_view bytes, size_t maxPieces);
 // The input SplitPieces cuts into these pieces (seed builders).
 std::string JoinPieces(const std::vector<std::string>& pieces);
+// A seed of a target whose first byte chooses what reads the rest. Built here rather than with
+// operator+ at each seed: GCC 12 warns falsely (-Warray-bounds) on a one-character string joined
+// with a literal inside a braced list.
+std::string WithSelector(char selector, std::string_view input);
 
 }  // namespace fuzz

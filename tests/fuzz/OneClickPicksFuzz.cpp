@@ -48,12 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
 std::vector<std::string> fuzz::SeedInputs() {
     const std::string host = "http://127.0.0.1:8190";
-    // Each seed is a selector byte followed by a reply; built one by one, since GCC 12 warns
-    // falsely on string concatenations inside a braced list.
+    // Each seed is a selector byte followed by a reply.
     std::vector<std::string> seeds;
     const auto add = [&seeds](char selector, const std::string& reply) {
-        seeds.push_back(std::string(1, selector));
-        seeds.back() += reply;
+        seeds.push_back(fuzz::WithSelector(selector, reply));
     };
     add('\0', quotesim::OneClickBigTypes(host));
     add('\x01', quotesim::OneClickStrategies(1, host));

@@ -83,10 +83,10 @@ std::vector<std::string> fuzz::SeedInputs() {
         return bytes;
     };
     return {
-        std::string(1, '\0') + "600000 价值 蓝筹  \n2000001 成长  \n      1 指数  \n",
-        std::string(1, '\x02') + "600000 上海板块  \r\n2000001 深圳板块  \r\n",
-        std::string(1, '\0') + "-99999999999 x\n+600000\n\n        \n1600000 重复  \n",
-        std::string(1, '\x01') +
-            fuzz::JoinPieces({block({600000, 1000001}), block({600000}), block({}), "short"}),
+        fuzz::WithSelector('\0', "600000 价值 蓝筹  \n2000001 成长  \n      1 指数  \n"),
+        fuzz::WithSelector('\x02', "600000 上海板块  \r\n2000001 深圳板块  \r\n"),
+        fuzz::WithSelector('\0', "-99999999999 x\n+600000\n\n        \n1600000 重复  \n"),
+        fuzz::WithSelector('\x01',
+                           fuzz::JoinPieces({block({600000, 1000001}), block({600000}), block({}), "short"})),
     };
 }
