@@ -483,6 +483,18 @@ HDC CPaintManagerUI::GetPaintDC() {
     return m_measureDc->GetSafeHdc();
 }
 
+bool CPaintManagerUI::RootCoversClient() const {
+    // A container paints its own background colour before its items; a button's may change
+    // with its state.
+    if (!m_pRoot || !m_pRoot->GetInterface("Container") || (m_pRoot->GetBkColor() >> 24) != 0xFF)
+        return false;
+    RECT client{};
+    ::GetClientRect(m_hWndPaint, &client);
+    const RECT& root = m_pRoot->GetPos();
+    return root.left <= client.left && root.top <= client.top && root.right >= client.right &&
+           root.bottom >= client.bottom;
+}
+
 void CPaintManagerUI::Paint(HDC hDC, const RECT& rcPaint) {
     LayOutBeforePaint();
     if (m_pRoot) m_pRoot->DoPaint(hDC, rcPaint);
@@ -567,8 +579,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         case WM_PAINT:
         case WM_PRINTCLIENT:
             LayOutBeforePaint();
-            lRes = platform::ui::PaintClient(m_hWndPaint, uMsg, wParam,
-                                             [this](HDC dc, const RECT& area) { Paint(dc, area); });
+            lRes = platform::ui::PaintClient(
+                m_hWndPaint, uMsg, wParam, [this](HDC dc, const RECT& area) { Paint(dc, area); },
+                RootCoversClient() ? platform::ui::PaintCover::Whole : platform::ui::PaintCover::Partial);
             return true;
         case WM_SIZE:
             if (m_pRoot) {

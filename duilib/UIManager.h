@@ -146,6 +146,9 @@ private:
     void SetHover(CControlUI* control, POINT pt);
     // Before a paint: the whole layout after NeedUpdate(), else the subtrees that asked for it.
     void LayOutBeforePaint();
+    // Whether a paint covers every pixel of the client area before anything else: the root is a
+    // container whose own background, painted first, is opaque and spans the client area.
+    bool RootCoversClient() const;
     void FlushDelayed();
     void FlushAsync();
 

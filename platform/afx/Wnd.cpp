@@ -326,12 +326,11 @@ CWnd::~CWnd() {
 }
 
 CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd) {
-    std::lock_guard guard(TableMutex());
-    WindowData* w = LookupWindow(hWnd);
-    return w ? static_cast<CWnd*>(w->object) : nullptr;
+    return static_cast<CWnd*>(platform::ui::PermanentObjectOf(hWnd));
 }
 
 CWnd* PASCAL CWnd::FromHandle(HWND hWnd) {
+    if (void* permanent = platform::ui::PermanentObjectOf(hWnd)) return static_cast<CWnd*>(permanent);
     std::lock_guard guard(TableMutex());
     WindowData* w = LookupWindow(hWnd);
     if (!w) return nullptr;
@@ -345,7 +344,7 @@ BOOL CWnd::Attach(HWND hWndNew) {
     std::lock_guard guard(TableMutex());
     WindowData* w = LookupWindow(hWndNew);
     if (!w || w->object) return FALSE;
-    w->object = this;
+    platform::ui::SetPermanentObject(w, this);
     m_hWnd = hWndNew;
     return TRUE;
 }
@@ -355,7 +354,7 @@ HWND CWnd::Detach() {
     if (h) {
         std::lock_guard guard(TableMutex());
         WindowData* w = LookupWindow(h);
-        if (w && w->object == this) w->object = nullptr;
+        if (w && w->object == this) platform::ui::SetPermanentObject(w, nullptr);
     }
     m_hWnd = nullptr;
     return h;

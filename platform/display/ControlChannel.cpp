@@ -480,10 +480,11 @@ void Channel::Record(HWND hwnd) {
 }
 
 // Per call drawn since "record", by the window that drew it (device coordinates of its
-// top-level window): "call\t<hwnd>\t<kind>\t<l>,<t>,<r>,<b>\t<text>\t<colour>"; then the
-// recording stops. A call drawn through points (lines, polylines, polygons) gives their bounds;
-// the colour (RRGGBB) is the text colour of a text, the pen's of a line or outline, else the
-// fill colour.
+// top-level window): "call\t<hwnd>\t<kind>\t<l>,<t>,<r>,<b>\t<text>\t<colour>\t<segments>";
+// then the recording stops. A call drawn through points (lines, polylines, polygons) gives their
+// bounds; the colour (RRGGBB) is the text colour of a text, the pen's of a line or outline, else
+// the fill colour; segments counts the straight lines of a line or polyline (one polyline may
+// draw a whole curve), 0 for other calls.
 void Channel::Recorded() {
     for (const auto& [w, recorder] : m_recording) {
         // A window destroyed since keeps its calls, unshifted: nothing places them any more.
@@ -513,9 +514,14 @@ void Channel::Recorded() {
             std::string text = call.text;
             for (char& c : text)
                 if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-            char tail[16];
-            std::snprintf(tail, sizeof tail, "\t%02X%02X%02X", GetRValue(colour), GetGValue(colour),
-                          GetBValue(colour));
+            size_t segments = 0;
+            if (call.kind == DrawKind::Line)
+                segments = 1;
+            else if (call.kind == DrawKind::Polyline && call.points.size() > 1)
+                segments = call.points.size() - 1;
+            char tail[40];
+            std::snprintf(tail, sizeof tail, "\t%02X%02X%02X\t%zu", GetRValue(colour), GetGValue(colour),
+                          GetBValue(colour), segments);
             Reply(head + text + tail);
         }
     }

@@ -31,9 +31,9 @@
 //   close <hwnd>                       posts WM_CLOSE, as the window manager's close does
 //   record <hwnd>                      starts recording what the window and its descendants
 //                                      draw (an earlier recording ends)
-//   recorded                           "call\t<hwnd>\t<kind>\t<l>,<t>,<r>,<b>\t<text>" per call
-//                                      drawn since (device coordinates of the top-level
-//                                      window), and the recording ends
+//   recorded                           "call\t<hwnd>\t<kind>\t<l>,<t>,<r>,<b>\t<text>\t<colour>
+//                                      \t<segments>" per call drawn since (device coordinates of
+//                                      the top-level window), and the recording ends
 // Input, on the headless display only (elsewhere input comes from outside, as a person's does):
 //   click|dblclick|rclick|down|up|move <hwnd> <x> <y>
 //   wheel <hwnd> <x> <y> <delta>

@@ -24,6 +24,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::display {
@@ -176,6 +177,9 @@ struct TopWindow {
     bool mapPending = false;
     bool presentOnMap = false;       // activated while waiting for its first paint
     bool surfaceBackground = false;  // the server has a copy of the surface as its background
+    // The server's copy of the surface made ahead for the window's first map (TopLevelPrepared);
+    // null when none waits.
+    cairo_surface_t* preparedBackground = nullptr;
     bool popup = false;
     bool ownedTool = false;  // WS_EX_TOOLWINDOW with an owner: activated only by the window layer
     bool hostDrag = false;   // the window manager is moving or sizing the window
@@ -536,30 +540,47 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
     });
 }
 
+// A server-side copy of a surface of the window (a pixmap of its size, its pixels drawn in), or
+// null where the window is not an X window or the server gives no pixmap. The caller owns it.
+cairo_surface_t* ServerCopyOfSurface(TopWindow* tw, cairo_surface_t* surface) {
+    GdkWindow* gw = gtk_widget_get_window(tw->window);
+    if (!gw || !surface || !GDK_IS_X11_WINDOW(gw)) return nullptr;
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    // The copy made when the window was prepared, when it still has the surface's size.
+    cairo_surface_t* copy = std::exchange(tw->preparedBackground, nullptr);
+    if (copy &&
+        (cairo_xlib_surface_get_width(copy) != width || cairo_xlib_surface_get_height(copy) != height)) {
+        cairo_surface_destroy(copy);
+        copy = nullptr;
+    }
+    if (!copy) copy = gdk_window_create_similar_surface(gw, CAIRO_CONTENT_COLOR, width, height);
+    if (!copy) return nullptr;
+    if (cairo_surface_get_type(copy) != CAIRO_SURFACE_TYPE_XLIB) {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(copy);
+    return copy;
+}
+
 // Gives the server a copy of the window's surface as the window's background: what the server
 // paints by itself when the window maps, before the program answers the expose. The first
 // present drops it again (ClearSurfaceBackground), so the server keeps no copy of the window.
 void SetSurfaceBackground(TopWindow* tw) {
-    GdkWindow* gw = gtk_widget_get_window(tw->window);
-    cairo_surface_t* surface = ui::WindowSurfaceOf(tw->hwnd);
-    if (!gw || !surface || !GDK_IS_X11_WINDOW(gw)) return;
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    cairo_surface_t* copy = gdk_window_create_similar_surface(gw, CAIRO_CONTENT_COLOR, width, height);
+    cairo_surface_t* copy = ServerCopyOfSurface(tw, ui::WindowSurfaceOf(tw->hwnd));
     if (!copy) return;
-    if (cairo_surface_get_type(copy) == CAIRO_SURFACE_TYPE_XLIB) {
-        cairo_surface_flush(surface);
-        cairo_t* cr = cairo_create(copy);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(copy);
-        // The server keeps the background when the pixmap is freed with the copy below.
-        XSetWindowBackgroundPixmap(GDK_WINDOW_XDISPLAY(gw), GDK_WINDOW_XID(gw),
-                                   cairo_xlib_surface_get_drawable(copy));
-        tw->surfaceBackground = true;
-    }
+    GdkWindow* gw = gtk_widget_get_window(tw->window);
+    // The server keeps the background when the pixmap is freed with the copy below.
+    XSetWindowBackgroundPixmap(GDK_WINDOW_XDISPLAY(gw), GDK_WINDOW_XID(gw),
+                               cairo_xlib_surface_get_drawable(copy));
+    tw->surfaceBackground = true;
     cairo_surface_destroy(copy);
 }
 
@@ -1006,10 +1027,24 @@ void GtkDisplay::TopLevelChanged(HWND hwnd, const RECT& r, bool visible) {
     }
 }
 
+void GtkDisplay::TopLevelPrepared(HWND hwnd, cairo_surface_t* shown) {
+    TopWindow* tw = m_state->Find(hwnd);
+    if (!tw || tw->visible) return;
+    // The copy of the surface the server shows when the window maps (SetSurfaceBackground) is
+    // made now, at the size the window will be shown at, while nobody waits: the first image of
+    // a size costs the server and this process far more than the next (the server's pixmap and
+    // the shared memory that carries the pixels are new memory), and on a busy machine that is
+    // what showing a large window would wait for. At the map the copy is drawn again with the
+    // surface's pixels then.
+    if (tw->preparedBackground) cairo_surface_destroy(std::exchange(tw->preparedBackground, nullptr));
+    tw->preparedBackground = ServerCopyOfSurface(tw, shown);
+}
+
 void GtkDisplay::TopLevelDestroyed(HWND hwnd) {
     State* s = m_state.get();
     auto it = s->windows.find(hwnd);
     if (it == s->windows.end()) return;
+    if (it->second->preparedBackground) cairo_surface_destroy(it->second->preparedBackground);
     std::erase_if(s->natives, [&](const NativeChild& n) { return n.top == hwnd; });
     if (s->pointerTop == hwnd) s->pointerTop = nullptr;
     if (s->deactivating == hwnd) s->deactivating = nullptr;

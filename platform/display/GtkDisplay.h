@@ -37,6 +37,7 @@ public:
     std::vector<ui::MonitorArea> Monitors() const override;
     void TopLevelCreated(HWND hwnd) override;
     void TopLevelChanged(HWND hwnd, const RECT& screenRect, bool visible) override;
+    void TopLevelPrepared(HWND hwnd, cairo_surface_t* shown) override;
     void TopLevelDestroyed(HWND hwnd) override;
     void SurfaceUpdated(HWND hwnd, const RECT& dirty) override;
     void CursorChanged(HCURSOR cursor) override;

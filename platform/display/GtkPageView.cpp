@@ -455,6 +455,13 @@ void WarmGtkPageEngine() {
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), "settings", defaults, nullptr));
     g_object_unref(defaults);
     g_object_ref_sink(view);
+    // When the web process has come up far enough to have loaded the blank page: the first moment
+    // a page could load there (where the start-up's time goes).
+    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+                         if (event == WEBKIT_LOAD_FINISHED)
+                             Trace("the web process has loaded the blank page" + At());
+                     }),
+                     nullptr);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");
     // How long the engine held this thread while its web process started (where the time goes).
     Trace("the web process has started" + At());

@@ -38,6 +38,10 @@ public:
     virtual void TopLevelCreated(HWND) {}
     virtual void TopLevelChanged(HWND, const RECT& /*screenRect*/, bool /*visible*/) {}
     virtual void TopLevelDestroyed(HWND) {}
+    // A hidden top-level window is to be shown soon with a surface of the size of `shown`
+    // (PrepareShowWindow; borrowed for the call): whatever showing it needs on the host is made
+    // ahead.
+    virtual void TopLevelPrepared(HWND, cairo_surface_t* /*shown*/) {}
     // Pixels of a top-level window changed in `dirty` (window coordinates); present them.
     virtual void SurfaceUpdated(HWND, const RECT& /*dirty*/) {}
     // The pointer shape over the window under the pointer.

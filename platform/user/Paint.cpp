@@ -457,6 +457,23 @@ WindowSurface* SurfaceForDrawingLocked(WindowData* w) {
     int width = std::max(1, static_cast<int>(w->rect.right - w->rect.left));
     int height = std::max(1, static_cast<int>(w->rect.bottom - w->rect.top));
     if (w->surface && w->surface->width == width && w->surface->height == height) return w->surface.get();
+    // The one made ahead for this size, else a new one; either way none is kept ahead any more.
+    std::unique_ptr<WindowSurface> fresh = std::move(w->preparedSurface);
+    if (!fresh || fresh->width != width || fresh->height != height) fresh = NewWhiteSurface(width, height);
+    if (w->surface) {
+        // Keep what was drawn; the new area is invalidated by the caller.
+        cairo_t* cr = cairo_create(fresh->surface);
+        cairo_surface_flush(w->surface->surface);
+        cairo_set_source_surface(cr, w->surface->surface, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(fresh->surface);
+    }
+    w->surface = std::move(fresh);
+    return w->surface.get();
+}
+
+std::unique_ptr<WindowSurface> NewWhiteSurface(int width, int height) {
     auto fresh = std::make_unique<WindowSurface>();
     fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     fresh->width = width;
@@ -464,16 +481,9 @@ WindowSurface* SurfaceForDrawingLocked(WindowData* w) {
     cairo_t* cr = cairo_create(fresh->surface);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    if (w->surface) {
-        // Keep what was drawn; the new area is invalidated by the caller.
-        cairo_surface_flush(w->surface->surface);
-        cairo_set_source_surface(cr, w->surface->surface, 0, 0);
-        cairo_paint(cr);
-    }
     cairo_destroy(cr);
     cairo_surface_flush(fresh->surface);
-    w->surface = std::move(fresh);
-    return w->surface.get();
+    return fresh;
 }
 
 void AfterPaintDispatch(HWND hwnd) {

@@ -51,6 +51,8 @@ void EnsureSurfaceLocked(WindowData* w);
 // The surface a top-level window is drawn on, made (white, at the window's size) when it has
 // none yet; null for a child window.
 WindowSurface* SurfaceForDrawingLocked(WindowData* top);
+// A new white surface of this size.
+std::unique_ptr<WindowSurface> NewWhiteSurface(int width, int height);
 void AfterPaintDispatch(HWND hwnd);
 
 // Input state (Input.cpp).

@@ -1301,6 +1301,54 @@ BOOL BringWindowToTop(HWND hwnd) {
     return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+namespace {
+
+// Where a window maximises to: its parent's client area for a child, else the place the window's
+// WM_GETMINMAXINFO answers.
+RECT MaximisedPlace(HWND hwnd, bool child) {
+    RECT target{};
+    if (child) {
+        GetClientRect(GetParent(hwnd), &target);
+        return target;
+    }
+    MINMAXINFO info{};
+    DefaultMinMaxInfo(hwnd, &info);
+    SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
+                info.ptMaxPosition.y + info.ptMaxSize.y};
+}
+
+}  // namespace
+
+BOOL PrepareShowWindow(HWND hwnd, int cmdShow) {
+    RECT shown{};
+    {
+        std::lock_guard guard(TableMutex());
+        WindowData* w = LookupWindow(hwnd);
+        if (!w || w->parent || (w->style & WS_VISIBLE)) return FALSE;
+        shown = w->rect;
+    }
+    if (cmdShow == SW_SHOWMAXIMIZED || cmdShow == SW_MAXIMIZE) shown = MaximisedPlace(hwnd, false);
+    const int width = std::max(1, static_cast<int>(shown.right - shown.left));
+    const int height = std::max(1, static_cast<int>(shown.bottom - shown.top));
+    cairo_surface_t* surface = nullptr;
+    {
+        std::lock_guard guard(TableMutex());
+        WindowData* w = LookupWindow(hwnd);
+        if (!w) return FALSE;
+        if (w->surface && w->surface->width == width && w->surface->height == height) {
+            surface = w->surface->surface;
+        } else {
+            if (!w->preparedSurface || w->preparedSurface->width != width ||
+                w->preparedSurface->height != height)
+                w->preparedSurface = NewWhiteSurface(width, height);
+            surface = w->preparedSurface->surface;
+        }
+    }
+    platform::ui::CurrentDisplay().TopLevelPrepared(hwnd, surface);
+    return TRUE;
+}
+
 BOOL ShowWindow(HWND hwnd, int cmdShow) {
     bool wasVisible, child, minimized, maximized;
     RECT normal{};
@@ -1333,17 +1381,7 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
                          SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             return TRUE;
         case SW_MAXIMIZE: {
-            RECT target{};
-            if (child) {
-                GetClientRect(GetParent(hwnd), &target);
-            } else {
-                MINMAXINFO info{};
-                DefaultMinMaxInfo(hwnd, &info);
-                SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-                target =
-                    RECT{info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxPosition.x + info.ptMaxSize.x,
-                         info.ptMaxPosition.y + info.ptMaxSize.y};
-            }
+            const RECT target = MaximisedPlace(hwnd, child);
             {
                 std::lock_guard guard(TableMutex());
                 WindowData* w = LookupWindow(hwnd);

@@ -82,6 +82,13 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL BringWindowToTop(HWND hwnd);
 BOOL ShowWindow(HWND hwnd, int cmdShow);
+// Not in Windows: readies a hidden top-level window, while nobody sees it, for the
+// ShowWindow(hwnd, cmdShow) that is to follow, so that the show costs less. Nothing the window
+// or its children see changes (its place, size, state and messages stay as they are until the
+// show); what is made ahead is memory: its surface at the size the show gives it (the maximised
+// size for SW_SHOWMAXIMIZED and SW_MAXIMIZE) and the display's copy of it. FALSE for a visible
+// window, a child or no window.
+BOOL PrepareShowWindow(HWND hwnd, int cmdShow);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);

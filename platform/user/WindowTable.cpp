@@ -3,6 +3,7 @@
 #include "platform/user/ThreadQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cairo.h>
 
 namespace platform::ui {
@@ -22,6 +23,24 @@ struct Table {
 Table& TheTable() {
     static auto* table = new Table;  // never destroyed: windows may outlive static destruction order
     return *table;
+}
+
+// Counts the changes of windows' permanent objects (and freed windows): a thread's remembered
+// answers hold while it stays the same.
+std::atomic<uint64_t> g_objectChanges{1};
+
+struct RememberedObjects {
+    static constexpr int kSize = 4;
+    uint64_t changes = 0;
+    HWND hwnd[kSize] = {};
+    void* object[kSize] = {};
+    int next = 0;
+};
+
+thread_local RememberedObjects t_remembered;
+
+void NoteObjectChange() {
+    g_objectChanges.fetch_add(1, std::memory_order_release);
 }
 
 uint32_t IndexOf(HWND hwnd) {
@@ -51,6 +70,38 @@ WindowData* LookupWindow(HWND hwnd) {
     WindowData* w = t.slots[index].get();
     if (!w || t.generations[index] != GenerationOf(hwnd)) return nullptr;
     return w;
+}
+
+void* PermanentObjectOf(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    RememberedObjects& r = t_remembered;
+    // Read before the table is: a change made after this read lets the next call forget what
+    // this one remembers.
+    const uint64_t changes = g_objectChanges.load(std::memory_order_acquire);
+    if (r.changes == changes) {
+        for (int i = 0; i < RememberedObjects::kSize; ++i)
+            if (r.hwnd[i] == hwnd) return r.object[i];
+    } else {
+        r = RememberedObjects{};
+        r.changes = changes;
+    }
+    void* object = nullptr;
+    {
+        std::lock_guard guard(TableMutex());
+        if (WindowData* w = LookupWindow(hwnd)) object = w->object;
+    }
+    if (object) {
+        r.hwnd[r.next] = hwnd;
+        r.object[r.next] = object;
+        r.next = (r.next + 1) % RememberedObjects::kSize;
+    }
+    return object;
+}
+
+void SetPermanentObject(WindowData* w, void* object) {
+    if (w->object == object) return;
+    w->object = object;
+    NoteObjectChange();
 }
 
 WindowData* AllocateWindow() {
@@ -83,6 +134,7 @@ void FreeWindow(HWND hwnd) {
     std::erase(t.topLevel, hwnd);
     w->dead = true;
     t.slots[index].reset();
+    NoteObjectChange();
     t.freeSlots.push_back(static_cast<uint16_t>(index));
 }
 

@@ -87,12 +87,23 @@ struct WindowData {
     bool maximized = false;
 
     std::unique_ptr<WindowSurface> surface;  // top-level windows only
+    // A white surface made ahead for the size the window is to be shown at (PrepareShowWindow);
+    // the window's surface when it next needs one of that size.
+    std::unique_ptr<WindowSurface> preparedSurface;
 };
 
 std::recursive_mutex& TableMutex();
 
 // The window behind a handle, or null. Call with TableMutex held.
 WindowData* LookupWindow(HWND hwnd);
+
+// The permanent object of a window (WindowData::object), or null. Call without TableMutex.
+// A message handler asks for the same few windows over and over (a grid's parent for every
+// cell's notification): each thread remembers its last answers until any window's object
+// changes or any window is freed, and answers those without taking the table's lock.
+void* PermanentObjectOf(HWND hwnd);
+// Sets a window's permanent object (TableMutex held by the caller).
+void SetPermanentObject(WindowData* w, void* object);
 
 // Allocates a new handle and its data (TableMutex held by the caller).
 WindowData* AllocateWindow();

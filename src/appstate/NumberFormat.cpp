@@ -1,5 +1,6 @@
 #include "src/appstate/NumberFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -45,6 +46,19 @@ void MapIndexCode(char* code, bool toNew) {
 
 }  // namespace
 
+CString FixedDecimals(double value, int decimals, const char* tail) {
+    char text[96];
+    const std::to_chars_result r = std::to_chars(text, text + 64, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) {  // more digits than a cell shows: printf writes them
+        CString whole;
+        whole.Format("%.*f%s", decimals, value, tail);
+        return whole;
+    }
+    char* end = r.ptr;
+    for (; *tail && end < text + sizeof text; ++tail) *end++ = *tail;
+    return CString(std::string_view(text, static_cast<size_t>(end - text)));
+}
+
 CString g_MyformatVolume(int asIs, int byTen, float value) {
     const double v = value;
     double scaled;
@@ -58,10 +72,10 @@ CString g_MyformatVolume(int asIs, int byTen, float value) {
 
     CString text;
     if (Beyond(r, kYi)) {
-        text.Format("%.2f亿", r / kYi);
+        text = FixedDecimals(r / kYi, 2, "亿");
     } else if (Beyond(r, 100000.0)) {
         const double d = r / kWan;
-        text.Format(d < 1000 ? "%.1f万" : "%.0f万", d);
+        text = FixedDecimals(d, d < 1000 ? 1 : 0, "万");
     } else {
         text = WholeNumber(r);
     }

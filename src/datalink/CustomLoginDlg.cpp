@@ -222,6 +222,12 @@ BOOL CCustomLoginDlg::OnInitDialog() {
 
 // ---- Login ---------------------------------------------------------------------------------------
 
+void CCustomLoginDlg::SearchSettled() {
+    if (!m_bLoginAfterSearch) return;
+    m_bLoginAfterSearch = false;
+    DoLogin();
+}
+
 void CCustomLoginDlg::DoLogin() {
     UpdateData(TRUE);
     CString user, password, problem;
@@ -250,9 +256,16 @@ void CCustomLoginDlg::DoLogin() {
         }
     }
     if (index < 0) {
+        if (!m_servers.empty() && m_chkAutoSelect.GetCheck()) {
+            m_bLoginAfterSearch = true;
+            // A search ended by the speed-test dialog would never settle: one starts again.
+            if (!m_search.Running()) SetTimer(kSearchTimer, datalink::kNextTestPauseMs, nullptr);
+            return;
+        }
         ShowPrompt("主站地址不正确,请重新选择!");
         return;
     }
+    m_bLoginAfterSearch = false;
     const ServerNode& node = m_servers[static_cast<size_t>(index)];
     CopyText(g_MyMainSvrIp, 15, node.szIp);
     g_MyMainSvrPort = static_cast<SHORT>(node.nPort);

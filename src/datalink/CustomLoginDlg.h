@@ -49,6 +49,9 @@ public:
     void ShowPrompt(const char* text) override;   // nothing
 
     // Logs the quote session in with the installation's account and the server box's server.
+    // Asked while the fastest-server search that starts with the dialog has not yet chosen one
+    // (the dialog logs in as it opens, and its page covers the box and the buttons), the login
+    // runs as soon as the search has chosen; a search the speed-test dialog ended starts again.
     void DoLogin() override;
 
     // Copies the bitmap to `at` unchanged.
@@ -82,8 +85,10 @@ protected:
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
 
     void AccountFilled() override;
+    void SearchSettled() override;
 
 private:
+    bool m_bLoginAfterSearch = false;
     void RunSpeedTest(bool networkChoice);
     void HookPageDrag();
 };

@@ -219,13 +219,14 @@ void CServerLoginDlg::SearchDone(const std::vector<ServerNode>& ranked) {
     SearchRunning(false);
     if (!ranked.empty() && datalink::IsUsableServer(ranked.front())) {
         ServerChosen(ranked.front());
-        return;
+    } else {
+        SelectSavedServer();
+        if (IsWindowVisible()) {
+            m_cmbServer.EnableWindow(TRUE);
+            SetProgressText("");
+        }
     }
-    SelectSavedServer();
-    if (IsWindowVisible()) {
-        m_cmbServer.EnableWindow(TRUE);
-        SetProgressText("");
-    }
+    SearchSettled();
 }
 
 void CServerLoginDlg::RunSpeedTestDialog(bool networkChoice) {

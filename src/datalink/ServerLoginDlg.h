@@ -109,6 +109,8 @@ protected:
     virtual void AccountFilled() = 0;
     // The fastest-server search started or ended.
     virtual void SearchRunning(bool) {}
+    // The search has ended and the box names the server it chose (or the saved one).
+    virtual void SearchSettled() {}
     // Stops the search, runs the speed-test dialog over the server list and puts the servers it
     // added into the box.
     void RunSpeedTestDialog(bool networkChoice);

@@ -183,6 +183,7 @@ void CBigStockOwnerRatioChart::SetStockID(LONG lStockID) {
     if (lStockID == m_lStockID) return;
     m_lStockID = lStockID;
     m_points.clear();
+    m_notice.Clear();  // a new stock starts without the notice of the previous one
     if (GetSafeHwnd()) Invalidate();
     CModuleWnd::SetStockID(lStockID);
     const CString stem = RatioStemOf(lStockID, m_szStem);
@@ -222,8 +223,36 @@ const platform::ui::MessageTable* CBigStockOwnerRatioChart::GetMessageTable() co
 }
 
 LRESULT CBigStockOwnerRatioChart::OnDownloadFinished(WPARAM wParam, LPARAM lParam) {
+    const bool changed = m_notice.Take(LocalPath(), wParam, lParam);
     if (IsNewShareholderCopy(LocalPath(), wParam, lParam)) LoadLocal();
+    if (changed && GetSafeHwnd()) Invalidate(FALSE);
     return 0;
+}
+
+void CBigStockOwnerRatioChart::Retry() {
+    if (m_notice.Retry(this, ServerPath(), LocalPath(), kRatioRequestKey) && GetSafeHwnd()) Invalidate(FALSE);
+}
+
+CRect CBigStockOwnerRatioChart::PlotRect(int width, int height) {
+    return CRect(60, 40, width - 8, height - 70);
+}
+
+CRect CBigStockOwnerRatioChart::NoticeRect() const {
+    if (!NoticeShown() || !GetSafeHwnd()) return CRect();
+    CRect client;
+    GetClientRect(&client);
+    CRect plot = PlotRect(client.Width(), client.Height());
+    plot.DeflateRect(1, 1);
+    if (plot.IsRectEmpty()) return CRect();
+    return plot;
+}
+
+void CBigStockOwnerRatioChart::OnLButtonDown(UINT nFlags, CPoint point) {
+    if (NoticeShown() && m_notice.HitsRetry(point)) {
+        Retry();
+        return;
+    }
+    CModuleWnd::OnLButtonDown(nFlags, point);
 }
 
 int CBigStockOwnerRatioChart::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -267,7 +296,7 @@ void CBigStockOwnerRatioChart::Paint(CDC* dc, int width, int height) {
     dc->SetTextColor(g_MyUiColor[9]);
     dc->SelectObject(defaultFont);
 
-    const CRect plot(60, 40, R - 8, B - 70);
+    const CRect plot = PlotRect(width, height);
     CPen axis(PS_SOLID, 1, g_MyUiColor[6]);
     dc->SelectObject(&axis);
     dc->MoveTo(plot.left, plot.top);
@@ -275,6 +304,16 @@ void CBigStockOwnerRatioChart::Paint(CDC* dc, int width, int height) {
     dc->LineTo(plot.right, plot.bottom);
     dc->LineTo(plot.left, plot.bottom);
     dc->LineTo(plot.left, plot.top);
+    if (NoticeShown()) {
+        // No scale without values: the plot holds only what happened to the download.
+        CRect inner = plot;
+        inner.DeflateRect(1, 1);
+        dc->SelectObject(&m_fontLabel);
+        if (!inner.IsRectEmpty()) m_notice.Draw(*dc, inner);
+        dc->SelectObject(oldPen);
+        dc->SelectObject(defaultFont);
+        return;
+    }
     const int step = plot.Height() / 4;
     const double range = m_dTop - m_dBottom;
     const double valueStep = range > 0 ? range / 4 : 1;

@@ -8,8 +8,9 @@
 // SetStockID loads what is on disk; RequestData asks the quote-data download thread for a
 // newer copy (request key 27, replacing a queued one) and loads the local file again; message
 // 7024 with result 1 for the current file reloads it. A file that cannot be opened or read
-// changes nothing shown. A double click in the main quote page's tab opens the full
-// shareholder page on the stock; in the full page it goes back.
+// changes nothing shown. While there are no points and the download of the file failed, the
+// chart says in its plot what happened, with a link that asks for the file again. A double click in the main
+// quote page's tab opens the full shareholder page on the stock; in the full page it goes back.
 
 #include "src/holderstats/ShareholderFiles.h"
 #include "src/panelbase/ModuleWnd.h"
@@ -71,6 +72,14 @@ public:
     void Paint(CDC* dc, int width, int height);
     // The plot row of a ratio for a plot from plotTop to plotBottom.
     int RowOf(double ratio, int plotTop, int plotBottom) const;
+    // Asks for the file again after a failed download (the notice's link); the notice says so
+    // until the answer. Nothing when no download can be queued.
+    void Retry();
+    // Whether the notice stands where the points would be.
+    bool NoticeShown() const { return m_notice.Shown() && m_points.empty(); }
+    // Where the notice is drawn: the plot (empty while not shown).
+    CRect NoticeRect() const;
+    const holderstats::DownloadNotice& Notice() const { return m_notice; }
 
     CWnd* m_pParentWnd = nullptr;
     int m_nShowInFlag = 0;
@@ -86,7 +95,14 @@ protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnPaint() override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
     LRESULT OnDownloadFinished(WPARAM wParam, LPARAM lParam);
+
+private:
+    // The plot's frame in a client area of width x height.
+    static CRect PlotRect(int width, int height);
+
+    holderstats::DownloadNotice m_notice;
 };

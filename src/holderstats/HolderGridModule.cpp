@@ -40,9 +40,7 @@ void CHolderGridModule::SetStockID(LONG lStockID) {
 }
 
 void CHolderGridModule::Retry() {
-    if (!RequestShareholderFile(this, ServerPath(), LocalPath(), m_spec.requestKey)) return;
-    m_notice.Retrying();
-    PlaceGrid();
+    if (m_notice.Retry(this, ServerPath(), LocalPath(), m_spec.requestKey)) PlaceGrid();
 }
 
 CRect CHolderGridModule::NoticeRect() const {

@@ -102,6 +102,12 @@ void DownloadNotice::Retrying() {
     m_result = 0;
 }
 
+bool DownloadNotice::Retry(CWnd* wnd, const char* server, const char* local, int requestKey) {
+    if (!RequestShareholderFile(wnd, server, local, requestKey)) return false;
+    Retrying();
+    return true;
+}
+
 void DownloadNotice::Clear() {
     m_retrying = false;
     m_result = 0;

@@ -55,6 +55,9 @@ public:
     bool Take(const CString& local, WPARAM wParam, LPARAM lParam);
     // The person asked for the file again.
     void Retrying();
+    // Asks wnd's download of the file again (as RequestShareholderFile) and, when it was queued,
+    // says so until the answer; true then.
+    bool Retry(CWnd* wnd, const char* server, const char* local, int requestKey);
     void Clear();
     bool Shown() const { return m_result < 0 || m_retrying; }
     // What it says ("" when not shown).

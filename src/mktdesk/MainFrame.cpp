@@ -37,6 +37,7 @@
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/controls/Menu.h"
+#include "platform/core/Path.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
 #include "platform/core/KernelObject.h"
@@ -261,6 +262,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
     // What the frame holds besides the child view is made hidden while the login dialog waits
     // for its page (StartupPreparation.h): none of it depends on the sign-in or talks to a server.
+    // First the memory the frame's show after the login needs (its surface at the maximised size
+    // and the display's copy of it) is made, so that the show does not wait for it.
+    m_preparation.Add([this] { ::PrepareShowWindow(m_hWnd, mktdesk::kFrameShowCommand); });
     m_preparation.Add([this] {
         m_pMiniToolBar = std::make_unique<CDuiMiniToolBar>();
         if (m_pMiniToolBar->Create(m_hWnd, "DUIWnd",
@@ -276,10 +280,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_preparation.Add([this] {
         BuildMenus();
         CString title;
-        if (g_MySysVerType < 1)
+        title.Format("%s\\definesys\\images\\title_caption_%d.png", g_MyExePath, g_MySysVerType);
+        // The edition is the server's to name; an edition without a picture of its own shows
+        // the plain one rather than an empty corner.
+        if (g_MySysVerType < 1 || !PathFileExists(title.GetString()))
             title.Format("%s\\definesys\\images\\title_caption.png", g_MyExePath);
-        else
-            title.Format("%s\\definesys\\images\\title_caption_%d.png", g_MyExePath, g_MySysVerType);
         LoadTitleBitmap(title.GetString(), 0);
         SetSoftwareVersion(g_MySysVerName, 0, 12, 1);
         if (tagColorSolution* colours = get_color_struct()) {

@@ -127,6 +127,10 @@ struct WebLoginAddresses {
 };
 WebLoginAddresses MakeWebLoginAddresses(const CString& base, const CString& userId, const CString& token);
 
+// How the main frame is shown once the login is over; while the login dialog waits for its page
+// the hidden frame is readied for that show (PrepareShowWindow).
+constexpr int kFrameShowCommand = SW_SHOWMAXIMIZED;
+
 }  // namespace mktdesk
 
 class CMainFrame : public mySdiFrameWnd {

@@ -213,7 +213,7 @@ bool ProgramServices::CreateFrameWindow(CFrameWnd* frame) {
 }
 
 void ProgramServices::ShowFrameMaximised(CFrameWnd* frame) {
-    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->ShowWindow(mktdesk::kFrameShowCommand);
     frame->UpdateWindow();
 }
 

@@ -48,12 +48,6 @@ COLORREF RiseColour(float value) {
     return g_MyUiColor[5];
 }
 
-CString Format(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 }  // namespace
 
 // ---- Request and reply --------------------------------------------------------------------------
@@ -127,13 +121,13 @@ GroupStatCell GroupStatCellOf(const GROUPSTAT& row, int index, int column, bool 
             cell.crText = g_MyUiColor[8];
             break;
         case 1:
-            cell.text = Format("%.2f", row.fAvgRise * 100.0);
+            cell.text = FixedDecimals(row.fAvgRise * 100.0, 2);
             cell.crText = RiseColour(row.fAvgRise);
             break;
         case 2:
             cell.text = row.fWeightedRise == 0 && row.fAvgRise != 0
                             ? CString("－")
-                            : Format("%.2f", row.fWeightedRise * 100.0);
+                            : FixedDecimals(row.fWeightedRise * 100.0, 2);
             cell.crText = RiseColour(row.fWeightedRise);
             break;
         case 3:
@@ -149,13 +143,13 @@ GroupStatCell GroupStatCellOf(const GROUPSTAT& row, int index, int column, bool 
             cell.crText = g_MyUiColor[8];
             break;
         case 6:
-            cell.text = Format("%.2f", row.fMarketRatio * 100.0);
+            cell.text = FixedDecimals(row.fMarketRatio * 100.0, 2);
             break;
         case 7:
-            cell.text = Format("%.2f", row.fTurnover);
+            cell.text = FixedDecimals(row.fTurnover, 2);
             break;
         case 8:
-            cell.text = Format("%.2f", row.fPE);
+            cell.text = FixedDecimals(row.fPE, 2);
             break;
         case 9:
             std::snprintf(text, sizeof text, "  %s", row.szLeaderName);

@@ -219,7 +219,11 @@ void CGroupStatModule::OnRButtonUp(UINT nFlags, CPoint point) {
             ::GetCursorPos(&screen);
             const UINT chosen = static_cast<UINT>(popup->TrackPopupMenu(
                 TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, screen.x, screen.y, this));
-            if (chosen == quoteviews::ID_LINK_PANEL_STOCK) ToggleLinkStock();
+            if (chosen == quoteviews::ID_LINK_PANEL_STOCK) {
+                ToggleLinkStock();
+                // The person's choice reaches the layout it was loaded from at once.
+                if (auto* view = dynamic_cast<CGroupStatView*>(m_pView)) view->KeepLayout();
+            }
         }
     }
     CModuleWnd::OnRButtonUp(nFlags, point);
@@ -362,9 +366,7 @@ CGroupStatView::CGroupStatView() : m_pStatModule(std::make_unique<CGroupStatModu
 }
 
 CGroupStatView::~CGroupStatView() {
-    // A layout deleted or renamed meanwhile does not come back as a stub holding only this key.
-    if (!m_strLayoutFile.IsEmpty() && ::PathFileExists(m_strLayoutFile))
-        layout_save(m_strLayoutFile, m_strLayoutSection);
+    KeepLayout();
     m_pModule = nullptr;
     m_pStatModule.reset();
 }
@@ -418,6 +420,12 @@ void CGroupStatView::set_layout_view_type(int type) {
 void CGroupStatView::set_runing_layout_flag(int flag) {
     CPanelView::set_runing_layout_flag(flag);
     m_pStatModule->m_runing_layout_flag = flag;
+}
+
+void CGroupStatView::KeepLayout() {
+    // A layout deleted or renamed meanwhile does not come back as a stub holding only this key.
+    if (!m_strLayoutFile.IsEmpty() && ::PathFileExists(m_strLayoutFile))
+        layout_save(m_strLayoutFile, m_strLayoutSection);
 }
 
 void CGroupStatView::layout_save(const char* file, const char* section) {

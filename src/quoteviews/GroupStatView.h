@@ -123,6 +123,8 @@ public:
     void set_runing_layout_flag(int flag) override;
     void layout_save(const char* file, const char* section) override;
     void layout_load(const char* file, const char* section) override;
+    // Writes the view back to the layout file it was loaded from, if that file is still there.
+    void KeepLayout();
     // Cancels the subscription (the module's RemoveData(1)).
     virtual void RemoveData();
     using CPanelView::RemoveData;

@@ -51,14 +51,13 @@ CString Printf(const char* format, auto... args) {
 // gives printf's digits ("%d", "%ld", "%.*f") at a fraction of its cost.
 template <class Number>
 CString Digits(Number value, int decimals = -1) {
-    char text[64];
-    std::to_chars_result r{};
-    if constexpr (std::is_floating_point_v<Number>)
-        r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    else
-        r = std::to_chars(text, text + sizeof text, value);
-    if (r.ec != std::errc()) return Printf("%.*f", decimals, static_cast<double>(value));
-    return CString(std::string_view(text, static_cast<size_t>(r.ptr - text)));
+    if constexpr (std::is_floating_point_v<Number>) {
+        return FixedDecimals(static_cast<double>(value), decimals);
+    } else {
+        char text[32];
+        const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+        return CString(std::string_view(text, static_cast<size_t>(r.ptr - text)));
+    }
 }
 
 // The seconds of a trade in its minute's following rows ("    :%02d").

@@ -8,8 +8,11 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace acceptance {
 
@@ -134,6 +137,28 @@ TEST_P(Acceptance, FirstStartLogsInToTheMainFrame) {
     EXPECT_FALSE(LoginDialog());
     ASSERT_TRUE(Idle());
     Png(frame, "main");
+
+    // The title bar starts with the product's title picture, whichever edition the server
+    // names (quotesim names one without a picture of its own), and the menu follows it.
+    const std::vector<Window> children = Children(frame);
+    Window firstMenu, menuBar;
+    for (const Window& w : children)
+        if (w.visible && w.caption == U8(u8"系统")) firstMenu = w;
+    ASSERT_TRUE(firstMenu);
+    for (const Window& w : children)
+        if (w.handle == firstMenu.parent) menuBar = w;
+    ASSERT_TRUE(menuBar);
+    const int pictureWidth = firstMenu.rect.left - menuBar.rect.left;
+    EXPECT_GE(pictureWidth, 100);
+    const Rect corner{menuBar.rect.left - frame.rect.left, menuBar.rect.top - frame.rect.top,
+                      firstMenu.rect.left - frame.rect.left, firstMenu.rect.bottom - frame.rect.top};
+    const std::vector<uint32_t> shown = ShownPixels(frame, corner);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(corner.Width() * corner.Height()));
+    std::map<uint32_t, int> colours;
+    for (uint32_t p : shown) ++colours[p];
+    int strip = 0;
+    for (const auto& [colour, count] : colours) strip = std::max(strip, count);
+    EXPECT_GT(static_cast<int>(shown.size()) - strip, 200) << "the title picture's corner shows one colour";
 
     // The status bars: the index tickers above, the information bar below with the market radar
     // and the condition alerts.

@@ -785,6 +785,7 @@ std::vector<DrawnCall> Acceptance::Recorded() {
         if (f.size() < 5 || f[0] != "call") continue;
         DrawnCall call{f[1], f[2], ParseRect(f[3]), f[4]};
         if (f.size() > 5) call.colour = static_cast<uint32_t>(std::strtoul(f[5].c_str(), nullptr, 16));
+        if (f.size() > 6) call.segments = std::atoi(f[6].c_str());
         calls.push_back(call);
     }
     return calls;

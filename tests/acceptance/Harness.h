@@ -83,6 +83,7 @@ struct DrawnCall {
     Rect rect;  // a line's or polyline's: the bounds of its points
     std::string text;
     uint32_t colour = 0;  // 0xRRGGBB: a text's colour, a line's pen, else the fill
+    int segments = 0;     // the straight lines a line or polyline draws
 };
 
 // One page of the quote table as a person reads it: the column titles left to right (the sorted

@@ -80,14 +80,15 @@ std::vector<DrawnCall> TextsStartingWith(const std::vector<DrawnCall>& calls, co
     return found;
 }
 
-// Line calls of the window drawn wholly between the two rows (in the colour, when given).
+// Straight lines the window drew wholly between the two rows (in the colour, when given), whether
+// drawn one by one or as the segments of a polyline.
 int LinesBetween(const std::vector<DrawnCall>& calls, const std::string& window, int top, int bottom,
                  std::optional<uint32_t> colour = std::nullopt) {
     int lines = 0;
     for (const DrawnCall& c : calls)
         if (c.window == window && (c.kind == "Line" || c.kind == "Polyline") && c.rect.top >= top &&
             c.rect.bottom <= bottom && (!colour || c.colour == *colour))
-            ++lines;
+            lines += c.segments;
     return lines;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -22,6 +23,21 @@ TEST(NumberFormatTest, Volumes) {
     for (const Case& c : asIs) EXPECT_EQ(g_MyformatVolume(1, 0, c.value), CString(c.text)) << c.value;
     const Case tenths[] = {{2345678, "23.5万"}, {99, "10"}, {-99, "-10"}};
     for (const Case& c : tenths) EXPECT_EQ(g_MyformatVolume(0, 1, c.value), CString(c.text)) << c.value;
+}
+
+// Cells of whole pages are written through FixedDecimals: its digits are printf's, exact
+// binary values, ties and signs included, and a value too long for a cell still comes whole.
+TEST(NumberFormatTest, FixedDecimalsWritesWhatPrintfWrites) {
+    const double values[] = {0.0,    -0.0, 0.125,      0.375, 2.675, -2.675, 1.005,     -0.004,    0.005,
+                             99.995, 1e-9, 123456.789, -1e15, 1e300, 3.4e38, 1.0 / 0.0, -1.0 / 0.0};
+    for (double v : values) {
+        for (int decimals : {0, 1, 2, 3}) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, "%.*f万", decimals, v);
+            EXPECT_EQ(FixedDecimals(v, decimals, "万"), CString(expected)) << v << " " << decimals;
+        }
+    }
+    EXPECT_EQ(FixedDecimals(12.5, 2), CString("12.50"));
 }
 
 TEST(NumberFormatTest, Amounts) {

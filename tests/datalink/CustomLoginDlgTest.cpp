@@ -186,11 +186,11 @@ TEST_F(CustomLoginDlgTest, SearchChoosesTheServerForTheNextLogin) {
     CString chosen;
     dialog.m_cmbServer.GetWindowText(chosen);
     EXPECT_STREQ(chosen, "测试一");
-    EXPECT_TRUE(dialog.m_cmbServer.IsWindowEnabled());
+    EXPECT_FALSE(dialog.m_cmbServer.IsWindowEnabled());  // the login below is under way
     EXPECT_FALSE(dialog.m_cmbServer.IsWindowVisible());  // the page covers the dialog
-    EXPECT_TRUE(Logins().empty());
 
-    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), 0);
+    // The login of the start, which found no server, runs with the one the search chose: the
+    // page gives the person no button to ask again.
     ASSERT_TRUE(hl::PumpUntil([&] { return !Logins().empty(); }, 5000));
     const std::string body = Logins()[0].body;
     EXPECT_EQ(std::string(body.data(), std::strlen("rizorar527")), "rizorar527");
@@ -398,10 +398,11 @@ TEST_F(CustomLoginDlgTest, PressInThePageTopStripDragsTheDialog) {
 }
 
 // The speed-test dialog as the login dialog sees it: it adds a server to the list it was given
-// and sends the one the user takes to its parent.
+// and sends the one the user takes to its parent, or is closed without a choice.
 struct FakeSpeedTest final : datalink::SpeedTestDialog {
     static inline std::vector<std::string> calls;
     static inline bool searchRanDuringDialog = false;
+    static inline bool chooses = true;
     static inline CCustomLoginDlg* owner = nullptr;
     std::vector<ServerNode>& servers;
     CWnd* parent;
@@ -409,6 +410,7 @@ struct FakeSpeedTest final : datalink::SpeedTestDialog {
     void SetNetworkChoice(bool on) override { calls.push_back(on ? "network choice" : "speed test"); }
     INT_PTR DoModal() override {
         searchRanDuringDialog = owner && owner->m_search.Running();
+        if (!chooses) return IDCANCEL;
         ServerNode added{};
         std::snprintf(added.szName, sizeof added.szName, "%s", "新站点");
         std::snprintf(added.szIp, sizeof added.szIp, "%s", "127.0.0.1");
@@ -454,6 +456,29 @@ TEST_F(CustomLoginDlgTest, SpeedTestCommandsEndTheSearchAndLogIn) {
         m_session->DisConnect();
     }
     datalink::SetSpeedTestDialogFactory(nullptr);
+    FakeSpeedTest::owner = nullptr;
+}
+
+// The speed-test dialog closed without a choice while the box names no server (the search it
+// ended had not chosen yet): the search starts again and the login follows with its choice.
+TEST_F(CustomLoginDlgTest, ASpeedTestLeftWithoutAChoiceSearchesAgainAndLogsIn) {
+    StartServer();
+    SearchAtStart(true);
+    datalink::SetSpeedTestDialogFactory(&FakeSpeedTest::Make);
+    FakeSpeedTest::chooses = false;
+    CCustomLoginDlg& dialog = Open();
+    FakeSpeedTest::owner = &dialog;
+    // The search of the start is under way (its timer has fired).
+    dialog.KillTimer(CCustomLoginDlg::kSearchTimer);
+    dialog.StartFastestSearch();
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(108, BN_CLICKED), 0);
+    EXPECT_FALSE(FakeSpeedTest::searchRanDuringDialog);
+    EXPECT_TRUE(Logins().empty());
+    EXPECT_TRUE(hl::PumpUntil([&] { return !Logins().empty(); }, 8000));
+    EXPECT_STREQ(g_MyMainSvrName, "测试一");
+    EXPECT_EQ(dialog.m_servers.size(), 2u);
+    datalink::SetSpeedTestDialogFactory(nullptr);
+    FakeSpeedTest::chooses = true;
     FakeSpeedTest::owner = nullptr;
 }
 

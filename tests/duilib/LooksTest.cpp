@@ -3,6 +3,8 @@
 
 #include "DuiTestSupport.h"
 
+#include "platform/user/Paint.h"
+
 using namespace DuiLib;
 using duitest::TestWindow;
 namespace hl = platform::display::headless;
@@ -55,4 +57,37 @@ TEST_F(LooksTest, SelectedOptionAndLeavingTheWindow) {
     EXPECT_EQ(At("btn"), RGB(0x88, 0x88, 0x88));
     hl::MouseMove(POINT{1900, 1060});  // off the window: the hot look goes
     EXPECT_EQ(At("btn"), RGB(0x10, 0x10, 0x10));
+}
+
+namespace {
+
+const char8_t* kOpaqueSkin = u8R"(<Window><HorizontalLayout bkcolor="0xFFC00000"/></Window>)";
+const char8_t* kBareSkin =
+    u8R"(<Window><HorizontalLayout><Control name="chip" width="20" bkcolor="0xFF0000C0"/></HorizontalLayout></Window>)";
+
+class BackgroundTest : public duitest::DuiTest {};
+
+}  // namespace
+
+// Windows of one size share the paint buffer of their thread: a window whose root fills its
+// background repaints without first bringing in what it showed, while one whose root paints no
+// background keeps what it showed wherever nothing is drawn, never the other window's picture.
+TEST_F(BackgroundTest, ARootWithoutBackgroundKeepsWhatItShowed) {
+    WriteSkin("Opaque.xml", kOpaqueSkin);
+    WriteSkin("Bare.xml", kBareSkin);
+    TestWindow opaque{"Opaque.xml"}, bare{"Bare.xml"};
+    ASSERT_TRUE(opaque.Open(100, 100, 200, 30));
+    ASSERT_TRUE(bare.Open(100, 300, 200, 30));
+    Pump();
+    const COLORREF shown = hl::ClientPixel(bare.GetHWND(), POINT{150, 15});
+    ASSERT_NE(shown, RGB(0xC0, 0, 0));
+    for (int round = 0; round < 2; ++round) {
+        ::InvalidateRect(opaque.GetHWND(), nullptr, FALSE);
+        ::UpdateWindow(opaque.GetHWND());
+        EXPECT_EQ(hl::ClientPixel(opaque.GetHWND(), POINT{150, 15}), RGB(0xC0, 0, 0));
+        ::InvalidateRect(bare.GetHWND(), nullptr, FALSE);
+        ::UpdateWindow(bare.GetHWND());
+        EXPECT_EQ(hl::ClientPixel(bare.GetHWND(), POINT{150, 15}), shown) << "round " << round;
+        EXPECT_EQ(hl::ClientPixel(bare.GetHWND(), POINT{5, 15}), RGB(0, 0, 0xC0));
+    }
 }

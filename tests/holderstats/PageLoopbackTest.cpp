@@ -36,6 +36,18 @@ namespace hl = platform::display::headless;
 
 constexpr const char* kPageKey = "tqxwnfhz_jrkvsle";
 
+// The pixels of a window's area that stand out from the background (words a person can read).
+int InkIn(HWND wnd, const CRect& area) {
+    auto luma = [](COLORREF p) {
+        return (299 * GetRValue(p) + 587 * GetGValue(p) + 114 * GetBValue(p)) / 1000;
+    };
+    int ink = 0;
+    for (int x = area.left; x < area.right; ++x)
+        for (int y = area.top; y < area.bottom; ++y)
+            if (std::abs(luma(hl::ClientPixel(wnd, POINT{x, y})) - luma(g_MyUiColor[0])) > 100) ++ink;
+    return ink;
+}
+
 class HoldersPageLoopbackTest : public paneltest::PanelsFixture {
 protected:
     void SetUp() override {
@@ -157,15 +169,7 @@ TEST_F(HoldersPageLoopbackTest, AFailedDownloadIsSaidWhereTheGridIsAndItsLinkAsk
         hl::PumpPending();
         const CRect notice = top->NoticeRect();
         ASSERT_FALSE(notice.IsRectEmpty());
-        auto luma = [](COLORREF p) {
-            return (299 * GetRValue(p) + 587 * GetGValue(p) + 114 * GetBValue(p)) / 1000;
-        };
-        int ink = 0;
-        for (int x = notice.left; x < notice.right; ++x)
-            for (int y = notice.top; y < notice.bottom; ++y)
-                if (std::abs(luma(hl::ClientPixel(top->m_hWnd, POINT{x, y})) - luma(g_MyUiColor[0])) > 100)
-                    ++ink;
-        EXPECT_GT(ink, 300);
+        EXPECT_GT(InkIn(top->m_hWnd, notice), 300);
         EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd,
                                       (testsupport::PictureFolder() /
                                        ("holder_page_download_failed_" + std::to_string(picture++) + ".png"))
@@ -180,6 +184,70 @@ TEST_F(HoldersPageLoopbackTest, AFailedDownloadIsSaidWhereTheGridIsAndItsLinkAsk
         EXPECT_FALSE(top->NoticeShown());
         top->m_grid.GetClientRect(&grid);
         EXPECT_GT(grid.Height(), 5 * top->m_grid.HeaderHeight());
+        panel->DestroyWindow();
+        panel.reset();
+    }
+}
+
+// The share chart of the same page says as much in its plot when its own download fails: the
+// server does not answer in time, answers with a broken reply, or cannot be reached. Its link
+// asks again and the points come once the server answers.
+TEST_F(HoldersPageLoopbackTest, AFailedDownloadIsSaidWhereTheChartIsAndItsLinkAsksAgain) {
+    ASSERT_NE(first, 0);
+    struct Case {
+        const char* what;
+        quotesim::HttpFault fault;
+        bool reachable;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no answer in time", {.delayMs = 6000}, true, "股东数据下载超时：数据服务器没有及时应答。"},
+        {"a broken answer",
+         {.dropAfterHead = true},
+         true,
+         "股东数据下载失败：数据服务器出错（读取数据失败）。"},
+        {"no connection", {}, false, "股东数据下载失败：无法连接数据服务器。"},
+    };
+    const CString local = CString(g_MyExePath) + "data\\info\\perd\\tenstockholderzpb\\" +
+                          holderstats::RatioStemOf(first, "") + ".db";
+    int picture = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        http.SetFault(quotesim::DataServer::kPath, c.fault);
+        loader.InitServerInfo("127.0.0.1", c.reachable ? http.Port() : testsupport::RefusingLoopbackPort());
+        panel = std::make_unique<CSMAnalysisMng>();
+        ASSERT_TRUE(panel->Create(CRect(0, 0, 800, 640), &host, 17));
+        auto* chart = panel->Chart();
+        DeleteFile(local);
+        panel->SetStockID(first);  // no local file: nothing to show until the download
+        panel->RequestData();
+        // The page's files come one after the other: the chart's after the grid's.
+        ASSERT_TRUE(hl::PumpUntil([&] { return chart->NoticeShown(); }, 30000));
+        EXPECT_EQ(std::string(chart->Notice().Text().GetString()), c.says);
+        EXPECT_TRUE(chart->m_points.empty());
+
+        // The words stand in the plot, readable on the background, with the link below them.
+        panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        hl::PumpPending();
+        const CRect notice = chart->NoticeRect();
+        ASSERT_FALSE(notice.IsRectEmpty());
+        EXPECT_GT(InkIn(chart->m_hWnd, notice), 300);
+        const CRect link = chart->Notice().RetryRect();
+        ASSERT_FALSE(link.IsRectEmpty());
+        CRect inside;
+        EXPECT_TRUE(inside.IntersectRect(&link, &notice) && inside == link);
+        EXPECT_TRUE(hl::SaveWindowPng(host.m_hWnd,
+                                      (testsupport::PictureFolder() /
+                                       ("holder_chart_download_failed_" + std::to_string(picture++) + ".png"))
+                                          .string()));
+
+        // The link asks again; the server answers now.
+        http.ClearFaults();
+        loader.InitServerInfo("127.0.0.1", http.Port());
+        hl::ClickClient(chart->m_hWnd, link.CenterPoint());
+        ASSERT_TRUE(hl::PumpUntil([&] { return chart->m_points.size() == 8; }, 10000));
+        EXPECT_FALSE(chart->NoticeShown());
+        EXPECT_TRUE(chart->NoticeRect().IsRectEmpty());
         panel->DestroyWindow();
         panel.reset();
     }

@@ -53,6 +53,25 @@ int CountDifferent(const std::vector<uint32_t>& a, const std::vector<uint32_t>& 
     return n;
 }
 
+// The pixels that differ inside the screen, of two images of a window at `screenRect`: what
+// the server holds of a window's parts off the screen is not defined.
+int CountDifferentOnScreen(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
+                           const RECT& screenRect) {
+    const long width = screenRect.right - screenRect.left;
+    if (a.size() != b.size() || a.size() != static_cast<size_t>(width * (screenRect.bottom - screenRect.top)))
+        return -1;
+    const long right = std::min<long>(screenRect.right, GetSystemMetrics(SM_CXSCREEN));
+    const long bottom = std::min<long>(screenRect.bottom, GetSystemMetrics(SM_CYSCREEN));
+    int n = 0;
+    for (long y = std::max<long>(screenRect.top, 0); y < bottom; ++y) {
+        for (long x = std::max<long>(screenRect.left, 0); x < right; ++x) {
+            const size_t i = static_cast<size_t>((y - screenRect.top) * width + (x - screenRect.left));
+            n += a[i] != b[i];
+        }
+    }
+    return n;
+}
+
 // Shows the controls gallery (focus on OK, so no caret blinks) and returns its pixels as
 // drawn. The caller destroys the dialog.
 std::vector<uint32_t> ShowGallery(uitest::gallery::GalleryDialog& dlg) {
@@ -665,11 +684,13 @@ TEST_F(GtkDisplayTest, TheFirstFrameTheServerShowsOfAWindowIsItsPaintedSurface) 
         DWORD style;
         bool showFirst;  // shown while being made (then sized), else made visible
         bool owned;      // an owned caption-less pop-up maps without asking a window manager
+        bool readied;    // made hidden, readied for a maximised show, then shown maximised
     } cases[] = {
-        {"shown in its creation, then sized and placed", WS_POPUP, true, false},
-        {"made visible", WS_POPUP | WS_VISIBLE, false, false},
-        {"with a frame and caption", WS_OVERLAPPEDWINDOW | WS_VISIBLE, false, false},
-        {"an owned pop-up shown in its creation", WS_POPUP, true, true},
+        {"shown in its creation, then sized and placed", WS_POPUP, true, false, false},
+        {"made visible", WS_POPUP | WS_VISIBLE, false, false, false},
+        {"with a frame and caption", WS_OVERLAPPEDWINDOW | WS_VISIBLE, false, false, false},
+        {"an owned pop-up shown in its creation", WS_POPUP, true, true, false},
+        {"readied hidden for a maximised show", WS_OVERLAPPEDWINDOW, false, false, true},
     };
     HWND owner = uitest::CreateTop(RECT{20, 20, 120, 120});
     ASSERT_TRUE(PumpUntil([&] { return Viewable(owner); }, 20000));
@@ -682,18 +703,29 @@ TEST_F(GtkDisplayTest, TheFirstFrameTheServerShowsOfAWindowIsItsPaintedSurface) 
         ++n;
         ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "skinned", c.style, 100, 100, 300, 200,
                                     c.owned ? owner : nullptr, nullptr));
+        if (c.readied) {
+            // The server's copy made while it was hidden holds the white of a surface nobody
+            // drew yet: the window must still first show as painted when it is shown.
+            ASSERT_TRUE(PrepareShowWindow(window.m_hWnd, SW_SHOWMAXIMIZED));
+            platform::display::headless::PumpPending(2000);
+            EXPECT_FALSE(Viewable(window.m_hWnd));
+            window.ShowWindow(SW_SHOWMAXIMIZED);
+        }
         ASSERT_TRUE(PumpUntil([&] { return Viewable(window.m_hWnd); }, 20000));
         RECT placed{};
         window.GetWindowRect(&placed);
         ASSERT_TRUE(PumpUntil([&] { return bool(frames.Of(placed)); }, 20000));
         RECT r{};
         window.GetWindowRect(&r);
-        EXPECT_EQ(r.right - r.left, 780);
+        if (c.readied)
+            EXPECT_TRUE(window.IsZoomed());
+        else
+            EXPECT_EQ(r.right - r.left, 780);
         std::optional<FirstFrames::Frame> first = frames.Of(r);
         ASSERT_TRUE(first) << "the window was not first mapped at its own place and size ("
                            << frames.All().size() << " maps)";
         const std::vector<uint32_t> drawn = SurfacePixels(window.m_hWnd);
-        EXPECT_EQ(CountDifferent(first->pixels, drawn), 0)
+        EXPECT_EQ(CountDifferentOnScreen(first->pixels, drawn, r), 0)
             << "the server's first frame is not the painted window";
         EXPECT_TRUE(SavePixelsPng(
             first->pixels, r.right - r.left, r.bottom - r.top,

@@ -146,13 +146,19 @@ TEST_F(ControlChannelTest, ServesOneClientAndChecksEveryCommand) {
     for (const std::string& line : answers[recorded]) {
         if (line.rfind("call\t", 0) != 0) continue;
         editDrew = editDrew || line.rfind("call\t" + e + "\t", 0) == 0;
-        // call, window, kind, bounds, text, colour (RRGGBB).
-        size_t tabs = 0;
-        for (char c : line) tabs += c == '\t';
-        EXPECT_EQ(tabs, 5u) << line;
-        const std::string colour = line.substr(line.rfind('\t') + 1);
-        EXPECT_EQ(colour.size(), 6u) << line;
-        EXPECT_EQ(colour.find_first_not_of("0123456789ABCDEF"), std::string::npos) << line;
+        // call, window, kind, bounds, text, colour (RRGGBB), segments (the straight lines of a
+        // line or polyline, 0 for any other call).
+        std::vector<std::string> fields;
+        for (size_t from = 0;;) {
+            const size_t tab = line.find('\t', from);
+            fields.push_back(line.substr(from, tab - from));
+            if (tab == std::string::npos) break;
+            from = tab + 1;
+        }
+        ASSERT_EQ(fields.size(), 7u) << line;
+        EXPECT_EQ(fields[5].size(), 6u) << line;
+        EXPECT_EQ(fields[5].find_first_not_of("0123456789ABCDEF"), std::string::npos) << line;
+        if (fields[2] != "Line" && fields[2] != "Polyline") EXPECT_EQ(fields[6], "0") << line;
     }
     EXPECT_TRUE(editDrew);
     EXPECT_EQ(answers[recorded + 1].size(), 1u);

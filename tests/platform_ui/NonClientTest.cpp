@@ -6,6 +6,9 @@
 #include "platform/controls/ScrollBar.h"
 #include "platform/user/SysMetrics.h"
 #include "platform/core/Geometry.h"
+#include "platform/user/Display.h"
+
+#include <cairo.h>
 
 using namespace uitest;
 namespace hl = platform::display::headless;
@@ -115,6 +118,44 @@ TEST_F(NonClientTest, MaximiseFillsTheWorkAreaAndRestoreComesBack) {
     ShowWindow(w, SW_RESTORE);
     GetWindowRect(w, &r);
     EXPECT_EQ(CRect(r), CRect(100, 100, 500, 400));
+}
+
+TEST_F(NonClientTest, AWindowReadiedForItsShowSeesNothingUntilTheShowWhichDrawsItAsUsual) {
+    HWND w = CreateTop(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW);
+    HWND child = CreateChild(w, RECT{0, 0, 50, 50}, 7, WS_CHILD);
+    Log::Get().Watch({});
+    ASSERT_TRUE(PrepareShowWindow(w, SW_SHOWMAXIMIZED));
+    // Its place, state and messages stay as they were: only the maximised size is asked.
+    for (const auto& m : Log::Get().Entries()) EXPECT_EQ(m.message, static_cast<UINT>(WM_GETMINMAXINFO));
+    EXPECT_FALSE(IsWindowVisible(w));
+    EXPECT_FALSE(IsZoomed(w));
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(CRect(r), CRect(100, 100, 500, 400));
+
+    // The show is the show it would have been, and the surface made ahead is drawn as a new one.
+    Log::Get().Watch({WM_SIZE});
+    ShowWindow(w, SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(IsZoomed(w));
+    GetWindowRect(w, &r);
+    EXPECT_EQ(CRect(r), CRect(-4, -4, 1924, 1044));
+    auto sizes = Log::Get().Entries();
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back().wParam, static_cast<WPARAM>(SIZE_MAXIMIZED));
+    EXPECT_EQ(LOWORD(sizes.back().lParam), 1920);
+    Drain();
+    cairo_surface_t* surface = platform::ui::WindowSurfaceOf(w);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_width(surface), 1928);
+    EXPECT_EQ(cairo_image_surface_get_height(surface), 1048);
+    ShowWindow(w, SW_RESTORE);
+    GetWindowRect(w, &r);
+    EXPECT_EQ(CRect(r), CRect(100, 100, 500, 400));
+
+    // Only a hidden top-level window is readied.
+    EXPECT_FALSE(PrepareShowWindow(w, SW_SHOWMAXIMIZED));
+    EXPECT_FALSE(PrepareShowWindow(child, SW_SHOWMAXIMIZED));
+    EXPECT_FALSE(PrepareShowWindow(nullptr, SW_SHOW));
 }
 
 TEST_F(NonClientTest, TheCloseButtonClosesTheWindow) {

@@ -6,7 +6,10 @@
 #include "platform/afx/Edit.h"
 #include "platform/afx/Wnd.h"
 
+#include <semaphore>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace uitest;
@@ -275,6 +278,53 @@ TEST_F(WindowTest, PermanentObjectsWrappersAttachAndSubclass) {
     EXPECT_EQ(CWnd::FromHandlePermanent(plain), &holder);
     EXPECT_EQ(holder.Detach(), plain);
     EXPECT_EQ(CWnd::FromHandlePermanent(plain), nullptr);
+}
+
+// The permanent object of a window is asked for again and again (a parent for each of its
+// grid's cells); whichever thread asks sees every attach, detach and destruction at once.
+TEST_F(WindowTest, PermanentObjectsFollowEveryChangeOnEveryThread) {
+    HWND first = CreateTop(RECT{0, 0, 100, 100}, WS_POPUP);
+    HWND second = CreateTop(RECT{0, 0, 100, 100}, WS_POPUP);
+    CWnd a, b, c;
+    ASSERT_TRUE(a.Attach(first));
+    ASSERT_TRUE(b.Attach(second));
+
+    // A thread that asks, waits for the next change, asks again.
+    std::binary_semaphore ask{0}, answered{0};
+    std::vector<std::pair<CWnd*, CWnd*>> seen;
+    bool done = false;
+    std::thread asker([&] {
+        for (;;) {
+            ask.acquire();
+            if (done) return;
+            seen.emplace_back(CWnd::FromHandlePermanent(first), CWnd::FromHandlePermanent(second));
+            answered.release();
+        }
+    });
+    auto askNow = [&] {
+        ask.release();
+        answered.acquire();
+        return seen.back();
+    };
+    EXPECT_EQ(askNow(), std::make_pair(&a, &b));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(CWnd::FromHandlePermanent(first), &a);
+    EXPECT_EQ(a.Detach(), first);
+    EXPECT_EQ(CWnd::FromHandlePermanent(first), nullptr);
+    EXPECT_EQ(askNow(), std::make_pair(static_cast<CWnd*>(nullptr), &b));
+    ASSERT_TRUE(c.Attach(first));
+    EXPECT_EQ(CWnd::FromHandlePermanent(first), &c);
+    EXPECT_EQ(askNow(), std::make_pair(&c, &b));
+    EXPECT_EQ(b.Detach(), second);
+    ::DestroyWindow(second);
+    EXPECT_EQ(CWnd::FromHandlePermanent(second), nullptr);
+    EXPECT_EQ(askNow(), std::make_pair(&c, static_cast<CWnd*>(nullptr)));
+    // A window made after one was destroyed may take its place in the table, never its object.
+    HWND third = CreateTop(RECT{0, 0, 100, 100}, WS_POPUP);
+    EXPECT_EQ(CWnd::FromHandlePermanent(third), nullptr);
+    done = true;
+    ask.release();
+    asker.join();
+    EXPECT_EQ(c.Detach(), first);
 }
 
 TEST_F(WindowTest, AWindowWhoseObjectDiesFirstStillReachesItsClassProcedure) {

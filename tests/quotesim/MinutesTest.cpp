@@ -1,5 +1,6 @@
 // The simulator's minute path: trading days, days that chain from one to the next, and the
 // minutes out as the market clock moves.
+#include "tools/quotesim/IndexTurnover.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/MetalsMarket.h"
 #include "tools/quotesim/Minutes.h"
@@ -56,7 +57,10 @@ TEST(MinutesTest, EachDayClosesWhereTheNextOneStarts) {
             }
             EXPECT_FLOAT_EQ(day.high, high);
             EXPECT_FLOAT_EQ(day.low, low);
-            EXPECT_GT(day.minutes.back().volume, day.minutes.front().volume);
+            // An index trades what its members trade: in so small a market some count none.
+            if (!s.isIndex || !s.turnover->MembersOf(s.turnoverSlot).empty()) {
+                EXPECT_GT(day.minutes.back().volume, day.minutes.front().volume);
+            }
         }
         // The same stock and day always give the same minutes.
         EXPECT_FLOAT_EQ(quotesim::MinuteDay(s, 3).minutes[77].price,

@@ -22,6 +22,7 @@
 #include "tools/quotesim/FieldValues.h"
 #include "tools/quotesim/GroupStat.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/Snapshot.h"
 
 #include "platform/controls/Menu.h"
 #include "platform/core/FileSystem.h"
@@ -431,6 +432,23 @@ TEST_F(GroupStatTest, TheMenuTogglesTheLinkAndTheLayoutKeepsIt) {
     EXPECT_STREQ(value, "1");
 }
 
+// The link chosen in a view of a saved layout is in the layout's file at once: a kill right after
+// keeps it.
+TEST_F(GroupStatTest, TheLinkChosenInALoadedLayoutIsWrittenToItAtOnce) {
+    Make();
+    const CString file = platform::ProgramFolder().c_str() + CString("\\linked.wsp");
+    ::WritePrivateProfileString("unit3", "releated_stock_gs", "0", file);
+    view->layout_load(file, "unit3");
+    for (const char* expected : {"1", "0"}) {
+        platform::ui::ScopedPopupMenuResponder responder(
+            [](const CMenu&) { return static_cast<UINT>(quoteviews::ID_LINK_PANEL_STOCK); });
+        m->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(20, 40));
+        char value[16] = {};
+        ::GetPrivateProfileString("unit3", "releated_stock_gs", "", value, sizeof value, file);
+        EXPECT_STREQ(value, expected);
+    }
+}
+
 TEST_F(GroupStatTest, ADeletedLayoutDoesNotComeBackAsAStub) {
     const CString file = platform::ProgramFolder().c_str() + CString("\\gone.wsp");
     ::WritePrivateProfileString("unit2", "releated_stock_gs", "1", file);
@@ -504,7 +522,7 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected != 0; }, 5000));
     }
     // Makes a report, lets it ask and read until rebuilt or the time is up.
-    int Run(CGroupStatView& report, MarketBlocks& blocks, int timeoutMs) {
+    int Run(CGroupStatView& report, blocksets::GroupStatSource& blocks, int timeoutMs) {
         report.Module()->m_pSource = &blocks;
         EXPECT_TRUE(report.Create(CRect(0, 0, 560, 300), &pageHost, 9));
         PumpUntil(
@@ -558,6 +576,45 @@ TEST_F(GroupStatLoopbackTest, BrokenRepliesDoNoHarmAndSplitOrSlowOnesArrive) {
         report.DestroyWindow();
         server.ClearFaults();
     }
+}
+
+// A block of indices beside blocks of shares: the industry indices together count each share of
+// an industry once, so they trade no more than the market (the two exchanges' composites), as
+// the A shares of either exchange do.
+TEST_F(GroupStatLoopbackTest, ABlockOfIndicesTradesNoMoreThanTheMarket) {
+    FakeGroups blocks;
+    std::vector<LONG> industries, shanghaiA, shenzhenA;
+    for (uint32_t id : quotesim::IndustryIndexIds(whole)) industries.push_back(static_cast<LONG>(id));
+    for (const quotesim::SimStock& s : whole.Stocks()) {
+        if (s.isIndex) continue;
+        const uint32_t bits = quotesim::SnapshotTypeBits(s);
+        if (bits & 0x2) shanghaiA.push_back(static_cast<LONG>(s.id));
+        if (bits & 0x2000) shenzhenA.push_back(static_cast<LONG>(s.id));
+    }
+    blocks.blocks = {{"指数板块", "行业指数", industries},
+                     {"指数板块", "上证A股", shanghaiA},
+                     {"指数板块", "深证A股", shenzhenA}};
+    CGroupStatView report;
+    ASSERT_EQ(Run(report, blocks, 10000), 1);
+    std::map<std::string, float> ratios;
+    for (const GROUPSTAT& row : report.Module()->m_arrAll) ratios[row.szName] = row.fMarketRatio;
+    ASSERT_EQ(ratios.size(), 3u);
+    // The amounts arrive as 32-bit floats: a block that is the whole market may come out a few
+    // millionths above it.
+    constexpr float kWhole = 1.0f + 1e-5f;
+    EXPECT_GT(ratios["行业指数"], 0.5f);
+    EXPECT_LE(ratios["行业指数"], kWhole);
+    EXPECT_GT(ratios["上证A股"], 0.2f);
+    EXPECT_GT(ratios["深证A股"], 0.2f);
+    EXPECT_LE(ratios["上证A股"] + ratios["深证A股"], kWhole);
+    // Wide enough for the market share column.
+    pageHost.MoveWindow(0, 0, 1000, 160);
+    report.MoveWindow(0, 0, 1000, 160);
+    hl::PumpPending();
+    EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd,
+                                  (testsupport::PictureFolder() / "hot_sector_report_indices.png").string()));
+    report.RemoveData();
+    report.DestroyWindow();
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ SimDayBar DayBarBack(const SimStock& s, int back) {
         b.low = s.low;
         b.close = s.last;
         b.volume = static_cast<float>(s.volume);
-        b.amount = static_cast<float>(s.tape.amount);
+        b.amount = static_cast<float>(s.amount);
         return b;
     }
     if (s.metals) {

@@ -1,5 +1,6 @@
 #include "tools/quotesim/Market.h"
 
+#include "tools/quotesim/IndexTurnover.h"
 #include "tools/quotesim/PreciousMetals.h"
 
 #include <algorithm>
@@ -169,6 +170,13 @@ size_t Market::AddStocks(size_t count) {
         m_stocks.push_back(s);
         ++added;
     }
+    // The indices count the new shares from the opening on.
+    if (added > 0) {
+        FindIndexMembers();
+        Reindex();
+        for (SimStock& s : m_stocks)
+            if (s.isIndex) Trade(s, true);
+    }
     return added;
 }
 
@@ -205,22 +213,57 @@ void Market::Open() {
     }
     // The thirty minute positions up to 9:59 are out once the constructor's step is taken.
     m_elapsed = 28;
-    for (SimStock& s : m_stocks) Trade(s, true);
-    for (SimStock& s : m_metals) Trade(s, true);
+    FindIndexMembers();
+    Reindex();
+    TradeAll(true);
     Step();
 }
 
 void Market::SetClock(uint32_t tradeDate, uint32_t hhmm) {
     m_tradeDate = TradingDayOnOrBefore(tradeDate);
     m_elapsed = static_cast<int64_t>(PositionAt(hhmm)) * m_stepsPerMinute;
-    for (SimStock& s : m_stocks) Trade(s, true);
-    for (SimStock& s : m_metals) Trade(s, true);
+    Reindex();
+    TradeAll(true);
+}
+
+void Market::FindIndexMembers() {
+    const std::vector<std::vector<size_t>> members = IndexMembers(*this);
+    m_indexMembers.clear();
+    m_indexPlaces.clear();
+    for (size_t p = 0; p < m_stocks.size(); ++p) {
+        if (!m_stocks[p].isIndex) continue;
+        m_indexPlaces.push_back(p);
+        m_indexMembers.push_back(members[p]);
+    }
+}
+
+void Market::Reindex() {
+    auto turnover = std::make_shared<const IndexTurnover>(m_stocks, m_indexMembers, m_tradeDate,
+                                                          static_cast<int>(m_stepsPerMinute));
+    for (size_t slot = 0; slot < m_indexPlaces.size(); ++slot) {
+        SimStock& index = m_stocks[m_indexPlaces[slot]];
+        index.turnover = turnover;
+        index.turnoverSlot = static_cast<int>(slot);
+    }
+}
+
+void Market::TradeAll(bool fresh) {
+    for (SimStock& s : m_stocks) Trade(s, fresh);
+    for (SimStock& s : m_metals) Trade(s, fresh);
 }
 
 void Market::SetStepsPerMinute(uint32_t steps) {
     steps = steps == 0 ? 1 : steps;
+    // On a minute's end every share has traded the same whatever the steps; within a minute its
+    // trades out depend on them.
+    const bool minuteEnd = m_elapsed % m_stepsPerMinute == 0;
     m_elapsed = m_elapsed * steps / m_stepsPerMinute;
     m_stepsPerMinute = steps;
+    // An index trades its members' trades of each step, one trade a step: it trades afresh up to
+    // the clock with the new steps, and so does every share within a minute.
+    Reindex();
+    for (SimStock& s : m_stocks)
+        if (s.isIndex || !minuteEnd) Trade(s, true);
 }
 
 int Market::LivePosition() const {
@@ -280,8 +323,7 @@ void Market::Step() {
     ++m_steps;
     if (Closed()) return;
     ++m_elapsed;
-    for (SimStock& s : m_stocks) Trade(s, false);
-    for (SimStock& s : m_metals) Trade(s, false);
+    TradeAll(false);
 }
 
 Market::Breadth Market::BreadthOf(Exchange market) const {

@@ -12,11 +12,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace quotesim {
+
+class IndexTurnover;
 
 // Sector holds the industry, region and concept indices (market 9 of the stock ids).
 enum class Exchange : uint8_t { Shanghai = 0, Shenzhen = 1, Sector = 9 };
@@ -31,7 +34,8 @@ struct SimStock {
     bool metals = false;  // a precious-metals contract (Market::Metals)
     float prevClose = 0;  // the close of the trading day before the trade date
     // Today as far as it has traded (the tape's figures): open, high, low and last price, the
-    // day's volume in the wire unit (WireVolume) and its amount in yuan.
+    // day's volume in the wire unit (WireVolume) and its amount in yuan (an index's: what its
+    // members have traded so far).
     float open = 0;
     float high = 0;
     float low = 0;
@@ -41,6 +45,10 @@ struct SimStock {
     uint32_t tradeDate = 0;  // the market's trade date, the day the live prices belong to
     DayPlan today;           // the whole of the trade date's path
     TapeState tape;          // how far today has traded
+    // An index of a market: its members' turnover (IndexTurnover.h) and its place there. An
+    // index made up outside a market has none and trades nothing.
+    std::shared_ptr<const IndexTurnover> turnover;
+    int turnoverSlot = -1;
 };
 
 // The named main indices every market lists: the terminal's own list of main indices and those
@@ -159,6 +167,12 @@ private:
     void Open();
     // A security's plan of today (fresh: a new plan and an empty tape) and its tape at the clock.
     void Trade(SimStock& stock, bool fresh) const;
+    // Every security.
+    void TradeAll(bool fresh);
+    // The members of the indices of the stock list as it is (IndexMembers), index by index.
+    void FindIndexMembers();
+    // The indices' turnover, for their members, the trade date and the clock steps as they are.
+    void Reindex();
     // The industry indices (one per name given), regions and concepts of market 9.
     void AddSectors(const char* const* industries, size_t industryCount);
 
@@ -171,6 +185,9 @@ private:
     int64_t m_elapsed = 0;  // clock steps since 9:30 (stepsPerMinute a minute)
     std::vector<SimStock> m_stocks;
     std::vector<SimStock> m_metals;
+    // The places in m_stocks of the indices, and of the securities each counts.
+    std::vector<size_t> m_indexPlaces;
+    std::vector<std::vector<size_t>> m_indexMembers;
     Subscriptions m_subscriptions;
 };
 

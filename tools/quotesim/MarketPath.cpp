@@ -1,5 +1,6 @@
 #include "tools/quotesim/MarketPath.h"
 
+#include "tools/quotesim/IndexTurnover.h"
 #include "tools/quotesim/Market.h"
 
 #include <algorithm>
@@ -56,8 +57,8 @@ double Round2(double v) {
 
 // The seeded level of a stock on a date: two slow waves and a daily wobble. Closes are the
 // previous close scaled by the difference of two levels.
-double Level(const SimStock& s, uint32_t date) {
-    const double day = static_cast<double>(DaysOf(date).time_since_epoch().count());
+double Level(const SimStock& s, uint32_t date, int64_t dayNumber) {
+    const double day = static_cast<double>(dayNumber);
     const double scale = s.isIndex ? 0.5 : 1.0;
     const double slow = 260.0 + static_cast<double>(s.id % 211);
     const double fast = 40.0 + static_cast<double>(s.id % 37);
@@ -68,12 +69,34 @@ double Level(const SimStock& s, uint32_t date) {
 }
 
 // The close of the day `back` trading days before the trade date.
-double CloseBack(const SimStock& s, int back) {
+// A day of the history: `back` trading days before the trade date, its date, and the day before
+// the trade date, each with its number of days since 1970.
+struct HistoryDay {
+    int back = 0;
+    uint32_t date = 0;
+    int64_t number = 0;
+    uint32_t yesterday = 0;
+    int64_t yesterdayNumber = 0;
+};
+
+HistoryDay HistoryDayOf(uint32_t tradeDate, int back) {
+    HistoryDay d;
+    d.back = back;
+    d.date = TradingDaysBack(tradeDate, back);
+    d.number = DaysOf(d.date).time_since_epoch().count();
+    d.yesterday = TradingDaysBack(tradeDate, 1);
+    d.yesterdayNumber = DaysOf(d.yesterday).time_since_epoch().count();
+    return d;
+}
+
+double CloseOn(const SimStock& s, const HistoryDay& d) {
     const double anchor = s.prevClose > 0 ? s.prevClose : 10.0;
-    if (back == 1) return anchor;
-    const uint32_t yesterday = TradingDaysBack(s.tradeDate, 1);
-    const uint32_t date = TradingDaysBack(s.tradeDate, back);
-    return Round2(anchor * std::exp(Level(s, date) - Level(s, yesterday)));
+    if (d.back == 1) return anchor;
+    return Round2(anchor * std::exp(Level(s, d.date, d.number) - Level(s, d.yesterday, d.yesterdayNumber)));
+}
+
+double CloseBack(const SimStock& s, int back) {
+    return CloseOn(s, HistoryDayOf(s.tradeDate, back));
 }
 
 // A limit price: the previous close (as the wire carries it, a float) times 110 or 90 per cent,
@@ -181,10 +204,100 @@ int64_t Cents(float price) {
     return std::llround(static_cast<double>(price) * 100.0);
 }
 
-// Yuan that a lot costs at a price: a hundred shares, the price in cents. An index is counted
-// the same way, so that its amount over its volume is its average level, as for a stock.
-int64_t LotCost(const SimStock&, float price) {
-    return Cents(price);
+// What a day's prices depend on beyond the minute: its turning points and the range the bending
+// stretches keep to.
+struct DayCurve {
+    uint32_t id = 0;
+    uint32_t date = 0;
+    int last = 0;
+    Pin pins[kMaxPins];
+    int n = 0;
+    double range = 0;
+    double low = 0;
+    double high = 0;
+};
+
+DayCurve CurveOf(const SimStock& s, const DayPlan& plan) {
+    DayCurve c;
+    c.id = s.id;
+    c.date = plan.date;
+    c.last = plan.last;
+    c.n = DayPins(plan, c.pins);
+    c.range = static_cast<double>(plan.high) - plan.low;
+    // A limit is reached by the run only: the bending stretches stay a cent inside it.
+    c.low = plan.low;
+    c.high = plan.high;
+    if (plan.move == DayMove::LimitUpOpened) c.high -= 0.01;
+    if (plan.move == DayMove::LimitDownOpened) c.low += 0.01;
+    return c;
+}
+
+float CurvePrice(const DayCurve& c, int position) {
+    position = std::clamp(position, 0, c.last);
+    int segment = 0;
+    while (segment < c.n - 2 && position > c.pins[segment + 1].at) ++segment;
+    const Pin& a = c.pins[segment];
+    const Pin& b = c.pins[segment + 1];
+    if (position == a.at) return static_cast<float>(a.price);
+    if (position == b.at) return static_cast<float>(b.price);
+    const double x = static_cast<double>(position - a.at) / (b.at - a.at);
+    if (a.straight) return static_cast<float>(Round2(a.price + (b.price - a.price) * x));
+    const double c1 = 0.5 * (Unit(c.id, c.date, 31 + static_cast<uint32_t>(a.bend)) - 0.5);
+    const double c2 = 0.5 * (Unit(c.id, c.date, 34 + static_cast<uint32_t>(a.bend)) - 0.5);
+    const double z = Unit(c.id, c.date, 100 + position) - 0.5;
+    const double bump = c.range * 4.0 * x * (1.0 - x) * (c1 + c2 * (1.0 - 2.0 * x) + 0.12 * z);
+    const double price = a.price + (b.price - a.price) * x + bump;
+    return static_cast<float>(Round2(std::clamp(price, c.low, c.high)));
+}
+
+// The usual most lots of a stock's minute, before the time of day and the day's mood.
+double UsualMost(const SimStock& s) {
+    return 200.0 + static_cast<double>(Mix(Key(s.id, 0, 41)) % 2800);
+}
+
+// Some days trade far more than others: half to one and a half the usual, now and then twice.
+double DayMood(const SimStock& s, uint32_t date) {
+    const double busy = Unit(s.id, date, 42);
+    return 0.5 + busy + 0.5 * busy * busy * busy * Unit(s.id, date, 43);
+}
+
+// Busier at the open and the close than at midday; the opening auction takes a larger share.
+double MinuteShape(int position, int last) {
+    const double x = static_cast<double>(position) / last - 0.5;
+    return (0.6 + 3.2 * x * x) * (position == 0 ? 4.0 : 1.0);
+}
+
+// What a stock's minute lots depend on beyond the minute: the usual most of a minute, how busy
+// the day is, and the minutes of the day's move.
+struct DayLots {
+    uint32_t id = 0;
+    uint32_t date = 0;
+    int last = 0;
+    double base = 0;
+    double day = 0;
+    MoveMinutes move;
+};
+
+DayLots LotsOfDay(const SimStock& s, const DayPlan& plan) {
+    DayLots d;
+    d.id = s.id;
+    d.date = plan.date;
+    d.last = plan.last;
+    d.base = UsualMost(s);
+    d.day = DayMood(s, plan.date);
+    d.move = MoveMinutesOf(plan);
+    return d;
+}
+
+int64_t LotsAt(const DayLots& d, int position) {
+    const double most = d.base * MinuteShape(position, d.last) * d.day;
+    // The minutes of a move's run and the minute a limit opens trade six to eight times the most
+    // of an ordinary minute.
+    if (d.move.reached >= 0 &&
+        ((position >= d.move.runStart && position <= d.move.reached) || position == d.move.opened))
+        return 1 + static_cast<int64_t>(most * (6.0 + 2.0 * Unit(d.id, d.date, 1000 + position)));
+    return 1 +
+           static_cast<int64_t>(Mix(Key(d.id, d.date, 1000 + position)) % static_cast<uint64_t>(most + 1));
 }
 
 // The seeded share of trade j in its minute's lots: mostly small, now and then a big order.
@@ -194,28 +307,62 @@ int64_t TradeWeight(const SimStock& s, const DayPlan& plan, int position, int j)
     return h % 29 == 0 ? 24 : 1 + static_cast<int64_t>(h % 4);
 }
 
+// The lots of a minute's first `trades` trades, the minute's `lots` shared out by seeded weights
+// (`through` of all `weights` theirs): a stock's every trade at least a lot, an index's trades
+// (its level's updates) what they are given, however little.
+int64_t LotsThrough(const SimStock& s, int64_t lots, int count, int trades, int64_t through,
+                    int64_t weights) {
+    const int64_t least = s.isIndex ? 0 : 1;
+    return least * trades + (lots - least * count) * through / weights;
+}
+
+// The lots of a minute's trades before trade j and up to it.
+void TradeShare(const SimStock& s, const DayPlan& plan, int position, int j, int count, int64_t lots,
+                int64_t& before, int64_t& upTo) {
+    int64_t weights = 0;
+    int64_t through = 0;
+    for (int k = 0; k < count; ++k) {
+        const int64_t w = TradeWeight(s, plan, position, k);
+        weights += w;
+        if (k <= j) through += w;
+    }
+    const int64_t w = TradeWeight(s, plan, position, j);
+    before = LotsThrough(s, lots, count, j, through - w, weights);
+    upTo = LotsThrough(s, lots, count, j + 1, through, weights);
+}
+
+// An index of a market on its trade date trades, at each clock step, what its members trade in
+// that step; on another day it shares out the minute's turnover.
+bool TradesBySteps(const SimStock& s, const DayPlan& plan) {
+    return s.isIndex && s.turnover && plan.date == s.turnover->TradeDate();
+}
+
 PathTrade MakeTrade(const SimStock& s, const DayPlan& plan, int position, int j, int count, float before,
                     float previousTrade) {
     PathTrade t;
     t.position = position;
     const float price = PathPrice(s, plan, position);
-    const int64_t lots = MinuteLots(s, plan, position);
     t.price = TradePrice(before, price, j, count);
     t.time = TradeTime(position, j, count);
-    if (position == 0) {
-        t.lots = lots;
+    if (TradesBySteps(s, plan)) {
+        if (position == 0)
+            s.turnover->TodayMinute(s.turnoverSlot, 0, t.lots, t.amount);
+        else
+            s.turnover->Step(s.turnoverSlot, position, j, t.lots, t.amount);
     } else {
-        // Every trade a lot, the rest of the minute's lots shared out by seeded weights.
-        int64_t weights = 0;
-        int64_t upTo = 0;
-        for (int k = 0; k < count; ++k) {
-            const int64_t w = TradeWeight(s, plan, position, k);
-            weights += w;
-            if (k <= j) upTo += w;
+        int64_t lots = 0;
+        int64_t amount = 0;
+        MinuteTurnover(s, plan, position, lots, amount);
+        if (position == 0) {
+            t.lots = lots;
+            t.amount = amount;
+        } else {
+            int64_t lotsBefore = 0;
+            int64_t lotsUpTo = 0;
+            TradeShare(s, plan, position, j, count, lots, lotsBefore, lotsUpTo);
+            t.lots = lotsUpTo - lotsBefore;
+            t.amount = ShareOf(amount, lots, lotsUpTo) - ShareOf(amount, lots, lotsBefore);
         }
-        const int64_t w = TradeWeight(s, plan, position, j);
-        const int64_t rest = lots - count;
-        t.lots = 1 + rest * upTo / weights - rest * (upTo - w) / weights;
     }
     t.side = t.price > previousTrade ? 1 : (t.price < previousTrade ? -1 : 0);
     t.deals = static_cast<int16_t>(
@@ -226,6 +373,11 @@ PathTrade MakeTrade(const SimStock& s, const DayPlan& plan, int position, int j,
 }
 
 }  // namespace
+
+int64_t ShareOf(int64_t total, int64_t wholeOf, int64_t of) {
+    if (wholeOf <= 0) return 0;
+    return total / wholeOf * of + total % wholeOf * of / wholeOf;
+}
 
 int64_t DayNumber(uint32_t date) {
     return DaysOf(date).time_since_epoch().count();
@@ -337,55 +489,98 @@ MoveMinutes MoveMinutesOf(const DayPlan& plan) {
 }
 
 float PathPrice(const SimStock& s, const DayPlan& plan, int position) {
-    position = std::clamp(position, 0, plan.last);
-    Pin pins[kMaxPins];
-    const int n = DayPins(plan, pins);
-    int segment = 0;
-    while (segment < n - 2 && position > pins[segment + 1].at) ++segment;
-    const Pin& a = pins[segment];
-    const Pin& b = pins[segment + 1];
-    if (position == a.at) return static_cast<float>(a.price);
-    if (position == b.at) return static_cast<float>(b.price);
-    const double x = static_cast<double>(position - a.at) / (b.at - a.at);
-    if (a.straight) return static_cast<float>(Round2(a.price + (b.price - a.price) * x));
-    const double range = static_cast<double>(plan.high) - plan.low;
-    const double c1 = 0.5 * (Unit(s.id, plan.date, 31 + static_cast<uint32_t>(a.bend)) - 0.5);
-    const double c2 = 0.5 * (Unit(s.id, plan.date, 34 + static_cast<uint32_t>(a.bend)) - 0.5);
-    const double z = Unit(s.id, plan.date, 100 + position) - 0.5;
-    const double bump = range * 4.0 * x * (1.0 - x) * (c1 + c2 * (1.0 - 2.0 * x) + 0.12 * z);
-    const double price = a.price + (b.price - a.price) * x + bump;
-    // A limit is reached by the run only: the bending stretches stay a cent inside it.
-    double low = plan.low, high = plan.high;
-    if (plan.move == DayMove::LimitUpOpened) high -= 0.01;
-    if (plan.move == DayMove::LimitDownOpened) low += 0.01;
-    return static_cast<float>(Round2(std::clamp(price, low, high)));
+    return CurvePrice(CurveOf(s, plan), position);
 }
 
 int64_t MinuteLots(const SimStock& s, const DayPlan& plan, int position) {
-    // Busier at the open and the close than at midday; the opening auction takes a larger share.
-    const double base = s.isIndex ? 20000.0 + static_cast<double>(s.id % 7) * 5000.0
-                                  : 200.0 + static_cast<double>(Mix(Key(s.id, 0, 41)) % 2800);
-    const double x = static_cast<double>(position) / plan.last - 0.5;
-    const double shape = 0.6 + 3.2 * x * x;
-    // Some days trade far more than others: half to one and a half the usual, now and then twice.
-    const double busy = Unit(s.id, plan.date, 42);
-    const double day = 0.5 + busy + 0.5 * busy * busy * busy * Unit(s.id, plan.date, 43);
-    const double most = base * shape * day * (position == 0 ? 4.0 : 1.0);
-    // The minutes of a move's run and the minute a limit opens trade six to eight times the most
-    // of an ordinary minute.
-    const MoveMinutes move = MoveMinutesOf(plan);
-    if (move.reached >= 0 &&
-        ((position >= move.runStart && position <= move.reached) || position == move.opened))
-        return 1 + static_cast<int64_t>(most * (6.0 + 2.0 * Unit(s.id, plan.date, 1000 + position)));
-    return 1 +
-           static_cast<int64_t>(Mix(Key(s.id, plan.date, 1000 + position)) % static_cast<uint64_t>(most + 1));
+    if (!s.isIndex) return LotsAt(LotsOfDay(s, plan), position);
+    int64_t lots = 0;
+    int64_t amount = 0;
+    MinuteTurnover(s, plan, position, lots, amount);
+    return lots;
+}
+
+int64_t UsualMinuteLots(const SimStock& s, const DayPlan& plan, int position) {
+    return LotsAt(LotsOfDay(s, plan), position);
+}
+
+void MinuteTurnover(const SimStock& s, const DayPlan& plan, int position, int64_t& lots, int64_t& amount) {
+    lots = 0;
+    amount = 0;
+    if (s.isIndex) {
+        if (s.turnover) s.turnover->Minute(s, plan, position, lots, amount);
+        return;
+    }
+    lots = MinuteLots(s, plan, position);
+    amount = lots * Cents(PathPrice(s, plan, position));
+}
+
+void DayMinutes(const SimStock& s, const DayPlan& plan, int from, int through, int64_t* lots,
+                int64_t* amounts) {
+    const DayCurve curve = CurveOf(s, plan);
+    const DayLots shape = LotsOfDay(s, plan);
+    for (int k = std::max(from, 0); k <= std::min(through, plan.last); ++k) {
+        lots[k] = LotsAt(shape, k);
+        amounts[k] = lots[k] * Cents(CurvePrice(curve, k));
+    }
+}
+
+void MinuteSteps(const SimStock& s, const DayPlan& plan, int position, int stepsPerMinute, int64_t* lots,
+                 int64_t* amounts) {
+    std::fill(lots, lots + stepsPerMinute, 0);
+    std::fill(amounts, amounts + stepsPerMinute, 0);
+    const int64_t minuteLots = MinuteLots(s, plan, position);
+    const int64_t cents = Cents(PathPrice(s, plan, position));
+    if (position == 0) {
+        lots[0] = minuteLots;
+        amounts[0] = minuteLots * cents;
+        return;
+    }
+    const int count = TradesInMinute(s, plan, position);
+    int64_t weights = 0;
+    for (int k = 0; k < count; ++k) weights += TradeWeight(s, plan, position, k);
+    int out = 0;
+    int64_t through = 0;
+    int64_t lotsOut = 0;
+    for (int step = 0; step < stepsPerMinute; ++step) {
+        const int upTo = TradesOutAfter(count, step + 1, stepsPerMinute);
+        if (upTo == out) continue;
+        for (; out < upTo; ++out) through += TradeWeight(s, plan, position, out);
+        const int64_t lotsNow = LotsThrough(s, minuteLots, count, out, through, weights);
+        lots[step] = lotsNow - lotsOut;
+        amounts[step] = lots[step] * cents;
+        lotsOut = lotsNow;
+    }
+}
+
+void UsualDayTurnover(const std::vector<const SimStock*>& stocks, int back, int64_t& lots, int64_t& amount) {
+    // The shape of the day's minutes added up once: the same for every stock and day.
+    static const double shape = [] {
+        double sum = 0;
+        for (int k = 0; k <= kSessionMinutes; ++k) sum += MinuteShape(k, kSessionMinutes);
+        return sum;
+    }();
+    lots = 0;
+    amount = 0;
+    if (stocks.empty()) return;
+    const HistoryDay day = HistoryDayOf(stocks.front()->tradeDate, std::max(back, 0));
+    for (const SimStock* s : stocks) {
+        // A minute trades one lot and on average half its most besides.
+        const int64_t usual =
+            kDayPositions + std::llround(0.5 * UsualMost(*s) * DayMood(*s, day.date) * shape);
+        lots += usual;
+        amount += usual * Cents(static_cast<float>(CloseOn(*s, day)));
+    }
 }
 
 int TradesInMinute(const SimStock& s, const DayPlan& plan, int position) {
     if (position == 0) return 1;
+    // An index of a market updates its level at every clock step.
+    if (s.isIndex && s.turnover) return s.turnover->StepsPerMinute();
     // Six to twenty a minute, as a level-1 feed of three-second snapshots shows them; never
-    // more trades than lots: every trade is at least one lot.
+    // more trades than lots for a stock: every trade of a stock is at least one lot.
     const int64_t count = 6 + static_cast<int64_t>(Mix(Key(s.id, plan.date, 3000 + position)) % 15);
+    if (s.isIndex) return static_cast<int>(count);
     return static_cast<int>(std::min(count, MinuteLots(s, plan, position)));
 }
 
@@ -411,6 +606,17 @@ int TradesOutAfter(int tradesInMinute, int sub, int perMinute) {
     return std::min(tradesInMinute, sub * (tradesInMinute + 1) / perMinute);
 }
 
+int64_t LastTradeLots(const SimStock& s, const DayPlan& plan, const TapeState& tape) {
+    if (tape.position < 0 || tape.tradeCount == 0) return 0;
+    int position = tape.position;
+    int j = tape.tradesOut - 1;
+    if (j < 0) {
+        if (--position < 0) return 0;
+        j = TradesInMinute(s, plan, position) - 1;
+    }
+    return MakeTrade(s, plan, position, j, TradesInMinute(s, plan, position), 0, 0).lots;
+}
+
 void AdvanceTape(const SimStock& s, const DayPlan& plan, TapeState& tape, int position, int trades,
                  const std::function<void(const PathTrade&, const TapeState&)>& onTrade) {
     position = std::clamp(position, 0, plan.last);
@@ -427,7 +633,9 @@ void AdvanceTape(const SimStock& s, const DayPlan& plan, TapeState& tape, int po
         if (!onTrade && tape.tradesOut == 0 && wanted == count) {
             // A whole minute at once: the same totals as its trades one by one.
             const float price = PathPrice(s, plan, tape.position);
-            const int64_t lots = MinuteLots(s, plan, tape.position);
+            int64_t lots = 0;
+            int64_t amount = 0;
+            MinuteTurnover(s, plan, tape.position, lots, amount);
             for (int j = 0; j < count; ++j) {
                 const float p = TradePrice(tape.before, price, j, count);
                 if (tape.tradeCount == 0 && j == 0) tape.open = tape.high = tape.low = p;
@@ -436,9 +644,8 @@ void AdvanceTape(const SimStock& s, const DayPlan& plan, TapeState& tape, int po
             }
             tape.last = price;
             tape.lots += lots;
-            tape.amount += lots * LotCost(s, price);
-            tape.lastTradeLots =
-                MakeTrade(s, plan, tape.position, count - 1, count, tape.before, tape.last).lots;
+            tape.amount += amount;
+            tape.weighted += lots * Cents(price);
             tape.tradeCount += count;
             tape.tradesOut = count;
         }
@@ -450,8 +657,8 @@ void AdvanceTape(const SimStock& s, const DayPlan& plan, TapeState& tape, int po
             tape.high = std::max(tape.high, t.price);
             tape.low = std::min(tape.low, t.price);
             tape.lots += t.lots;
-            tape.amount += t.lots * LotCost(s, PathPrice(s, plan, tape.position));
-            tape.lastTradeLots = t.lots;
+            tape.amount += t.amount;
+            tape.weighted += t.lots * Cents(PathPrice(s, plan, tape.position));
             ++tape.tradeCount;
             ++tape.tradesOut;
             if (onTrade) onTrade(t, tape);
@@ -473,10 +680,16 @@ TapeState WholeDay(const SimStock& s, const DayPlan& plan) {
 void DayTotals(const SimStock& s, const DayPlan& plan, int64_t& lots, int64_t& amount) {
     lots = 0;
     amount = 0;
+    if (s.isIndex) {
+        if (s.turnover) s.turnover->Day(s.turnoverSlot, plan.date, lots, amount);
+        return;
+    }
+    const DayCurve curve = CurveOf(s, plan);
+    const DayLots shape = LotsOfDay(s, plan);
     for (int k = 0; k <= plan.last; ++k) {
-        const int64_t minute = MinuteLots(s, plan, k);
+        const int64_t minute = LotsAt(shape, k);
         lots += minute;
-        amount += minute * LotCost(s, PathPrice(s, plan, k));
+        amount += minute * Cents(CurvePrice(curve, k));
     }
 }
 
@@ -484,6 +697,8 @@ std::vector<PathTrade> TradesUpTo(const SimStock& s, const DayPlan& plan, const 
     std::vector<PathTrade> trades;
     if (upTo.position < 0) return trades;
     trades.reserve(static_cast<size_t>(upTo.tradeCount));
+    // An index's trades of its trade date, step by step, are worked out for it alone, once.
+    if (TradesBySteps(s, plan)) s.turnover->KeepSteps(s.turnoverSlot);
     TapeState tape;
     AdvanceTape(s, plan, tape, upTo.position, upTo.tradesOut,
                 [&trades](const PathTrade& t, const TapeState&) { trades.push_back(t); });

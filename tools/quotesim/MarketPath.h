@@ -14,6 +14,11 @@
 // amounts are whole: lots, and yuan as lots times the price in cents, summed trade by trade, so that a day
 // bar, the last minute of that day and the trades of that day all add up to the same.
 //
+// An index's level follows a path of its own, but it trades what its members trade
+// (IndexTurnover.h): on its market's trade date, at every clock step, what its members trade in
+// that step, so that its trades, minutes and quote are its members' sums at any time; on a day
+// before, its members' usual turnover of that day, shared out over its minutes and trades.
+//
 // Today trades as the market clock moves (TapeState): the snapshot of a stock is its trades so
 // far, and the minutes of today are the same trades grouped by minute, the newest minute as far
 // as it has traded.
@@ -33,6 +38,10 @@ constexpr int kSessionMinutes = 240;
 constexpr int kMetalsLastPosition = 1394;
 constexpr int kMetalsDayStartMinute = 6 * 60;
 
+// The part `of` of a whole (`wholeOf`) that `total` stands for, rounded down, so that the parts of
+// a whole add up to the total: the amount of some of a minute's lots, the lots of some of a day's
+// weights. Exact without overflow while total % wholeOf times `of` stays within 64 bits.
+int64_t ShareOf(int64_t total, int64_t wholeOf, int64_t of);
 // Days since 1970-01-01 of a yyyymmdd date.
 int64_t DayNumber(uint32_t date);
 // Trading days are Monday to Friday.
@@ -99,6 +108,26 @@ float PathPrice(const SimStock& stock, const DayPlan& plan, int position);
 // The lots and the number of trades of a minute position.
 int64_t MinuteLots(const SimStock& stock, const DayPlan& plan, int position);
 int TradesInMinute(const SimStock& stock, const DayPlan& plan, int position);
+// The lots and the amount (yuan) of a minute position: a stock's lots times the minute's price in
+// cents; an index's its members' (none for an index made up outside a market).
+void MinuteTurnover(const SimStock& stock, const DayPlan& plan, int position, int64_t& lots, int64_t& amount);
+// The lots and amounts of the minute positions `from` to `through` of a day of a security that
+// is no index, worked out together (as MinuteLots and PathPrice give them one at a time), at
+// their positions in `lots` and `amounts` (plan.last + 1 long).
+void DayMinutes(const SimStock& stock, const DayPlan& plan, int from, int through, int64_t* lots,
+                int64_t* amounts);
+// The lots a minute of a stock trades (MinuteLots), whatever security `stock` is: the weights an
+// index shares a past day's turnover out by.
+int64_t UsualMinuteLots(const SimStock& stock, const DayPlan& plan, int position);
+// What a stock that is no index trades in each of the `stepsPerMinute` clock steps of a minute
+// (the trades that come out in it, TradesOutAfter), lots and yuan; the opening (position 0) in
+// its first step.
+void MinuteSteps(const SimStock& stock, const DayPlan& plan, int position, int stepsPerMinute, int64_t* lots,
+                 int64_t* amounts);
+// What stocks that are no index, of one trade date, usually trade together on the day `back`
+// trading days before it, worked out from each one's mood and close of the day without its
+// minutes: the lots their minutes have on average, at the day's close.
+void UsualDayTurnover(const std::vector<const SimStock*>& stocks, int back, int64_t& lots, int64_t& amount);
 // Trade j of a minute of `count` trades: a step from the price before the minute towards the
 // minute's own price, the last one at it.
 float TradePrice(float before, float price, int j, int count);
@@ -107,7 +136,8 @@ struct PathTrade {
     int32_t time = 0;  // hhmmss
     float price = 0;
     int64_t lots = 0;
-    int8_t side = 0;  // 1 at a higher price than the trade before, -1 lower, else 0
+    int64_t amount = 0;  // yuan
+    int8_t side = 0;     // 1 at a higher price than the trade before, -1 lower, else 0
     int16_t deals = 0;
     int position = 0;  // the minute position it belongs to
 };
@@ -123,8 +153,9 @@ struct TapeState {
     float low = 0;
     float last = 0;
     int64_t lots = 0;
-    int64_t amount = 0;  // yuan: lots x price in cents
-    int64_t lastTradeLots = 0;
+    int64_t amount = 0;  // yuan: lots x price in cents; an index's, its members' amount
+    // Lots x price in cents: a stock's amount; over the lots, an index's average level.
+    int64_t weighted = 0;
     int tradeCount = 0;  // trades since the opening
 };
 
@@ -143,6 +174,8 @@ std::vector<PathTrade> TradesUpTo(const SimStock& stock, const DayPlan& plan, co
 // The time (hhmmss) of the last trade out on a tape: 0 before the opening, 92500 for the opening
 // auction.
 int32_t LastTradeTime(const SimStock& stock, const DayPlan& plan, const TapeState& tape);
+// The lots of the last trade out on a tape: 0 before the opening.
+int64_t LastTradeLots(const SimStock& stock, const DayPlan& plan, const TapeState& tape);
 
 // How many of a minute's trades are out after `sub` of the `perMinute` clock steps of that
 // minute (all of them at sub == perMinute).

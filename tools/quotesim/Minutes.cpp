@@ -138,8 +138,9 @@ SimMinuteDay MinutesOf(const SimStock& s, const DayPlan& plan, const TapeState& 
         m.c = static_cast<float>((h >> 20) % 983);
         m.d = static_cast<float>((h >> 30) % 977);
         m.e = static_cast<float>((h >> 40) % 100);
-        // The day's amount over its shares so far.
-        m.average = tape.lots == 0 ? m.price : Round2(static_cast<double>(tape.amount) / (tape.lots * 100.0));
+        // The day's amount over its shares so far; an index's, its levels weighted by its volume.
+        m.average =
+            tape.lots == 0 ? m.price : Round2(static_cast<double>(tape.weighted) / (tape.lots * 100.0));
         m.strength = static_cast<float>(static_cast<int>((h >> 48) % 201) - 100);
         if (k % 10 != 0) {
             m.up = static_cast<uint16_t>(1 + (h >> 8) % 500);

@@ -43,7 +43,7 @@ void FillFields(const GjsContract& c, const Market& market, size_t index, float*
     const TapeState& t = s->tape;
     const float last = t.last;
     const float tick = prev > 100 ? 0.1f : 0.01f;
-    f[3] = static_cast<float>(t.lastTradeLots);  // the latest trade's lots
+    f[3] = static_cast<float>(LastTradeLots(*s, s->today, t));  // the latest trade's lots
     f[4] = MetalsInterest(*s, t.lots);
     f[7] = t.open;
     f[8] = t.high;

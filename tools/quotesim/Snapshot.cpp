@@ -252,12 +252,16 @@ float SnapshotValue(const SimStock& s, int16_t field) {
         case 7:  // the time of the last trade, hhmmss (0 before the first)
             return s.metals ? 0.0f : static_cast<float>(LastTradeTime(s, s.today, s.tape));
         case 48:  // the last trade's volume
-            return static_cast<float>(WireVolume(s, static_cast<double>(s.tape.lastTradeLots)));
+            return static_cast<float>(WireVolume(s, static_cast<double>(LastTradeLots(s, s.today, s.tape))));
         case 51:  // inner (sell-side) volume: part of the day's volume
             return std::floor(static_cast<float>(s.volume) * (0.35f + 0.3f * share));
         case 66:  // outer volume: the rest of it
             return static_cast<float>(s.volume) - SnapshotValue(s, 51);
-        case 60:
+        case 60:  // the average price; an index's, its levels weighted by its volume
+            if (s.isIndex)
+                return s.tape.lots > 0 ? static_cast<float>(static_cast<double>(s.tape.weighted) /
+                                                            (100.0 * static_cast<double>(s.tape.lots)))
+                                       : s.last;
             return s.volume > 0
                        ? static_cast<float>(s.amount / (100.0 * LotsOf(s, static_cast<double>(s.volume))))
                        : s.last;
