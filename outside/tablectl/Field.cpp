@@ -1,14 +1,14 @@
 #include "outside/tablectl/Field.h"
 
+#include "src/appstate/NumberFormat.h"
+
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -75,31 +75,13 @@ bool IsOrderBookField(short id) {
 
 namespace {
 
-// value written as printf's "%.*f" writes it (the exact binary value rounded to the decimals),
-// after `prefix` and before `tail`. std::to_chars gives the same digits without the cost of the
-// printf machinery, which a page of quotes pays for every cell.
-CString Fixed(const char* prefix, double value, int decimals, const char* tail) {
-    char buf[96];
-    char* p = buf;
-    for (const char* c = prefix; *c; ++c) *p++ = *c;
-    const std::to_chars_result r = std::to_chars(p, buf + 64, value, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc()) {  // too many digits for the buffer: a value no cell shows whole
-        CString text;
-        text.Format("%s%.*f%s", prefix, decimals, value, tail);
-        return text;
-    }
-    p = r.ptr;
-    for (; *tail && p < buf + sizeof buf; ++tail) *p++ = *tail;
-    return CString(std::string_view(buf, static_cast<size_t>(p - buf)));
-}
-
 constexpr double kPowersOfTen[] = {1, 10, 100, 1000};
 
 // value with the given decimals (0..3); a value that rounds to zero is written without a sign,
 // so no "-0.00" appears; with sign a positive value gets "+".
 CString Decimals(double value, int decimals, int sign, const char* tail = "") {
     if (std::round(std::fabs(value) * kPowersOfTen[decimals]) == 0) value = 0;
-    return Fixed(sign && value > 0 ? "+" : "", value, decimals, tail);
+    return FixedDecimals(sign && value > 0 ? "+" : "", value, decimals, tail);
 }
 
 // One form of a volume: the units divided by a unit, with decimals, and the unit's name.
@@ -132,7 +114,7 @@ int VolumeFormCount(double units) {
 
 CString VolumeForm(double units, int index) {
     const VolumeUnitForm& f = VolumeUnitForms(units).first[index];
-    return Fixed("", f.divisor == 1 ? units : units / f.divisor, f.decimals, f.unit);
+    return FixedDecimals(f.divisor == 1 ? units : units / f.divisor, f.decimals, f.unit);
 }
 
 int FloatFormCount(int threeDecimals) {
@@ -154,10 +136,10 @@ constexpr int kPercentFormCount = 3;
 CString VolumeText(double units) {
     const double magnitude = std::fabs(units);
     // At most seven characters, so the number fits a column of eight.
-    if (magnitude < 1e5) return Fixed("", units, 0, "");
-    if (magnitude < 1e7) return Fixed("", units / 1e4, 2, "万");
-    if (magnitude < 1e8) return Fixed("", units / 1e4, 1, "万");
-    return Fixed("", units / 1e8, 2, "亿");
+    if (magnitude < 1e5) return FixedDecimals(units, 0);
+    if (magnitude < 1e7) return FixedDecimals(units / 1e4, 2, "万");
+    if (magnitude < 1e8) return FixedDecimals(units / 1e4, 1, "万");
+    return FixedDecimals(units / 1e8, 2, "亿");
 }
 
 CString FloatText(float value, int threeDecimals, int sign) {

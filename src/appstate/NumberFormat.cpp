@@ -1,5 +1,6 @@
 #include "src/appstate/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,10 @@ namespace {
 
 constexpr double kYi = 100000000.0;  // 亿
 constexpr double kWan = 10000.0;     // 万
+
+// What FixedDecimals writes without printf: a head of a few bytes and a number of at most 64.
+constexpr size_t kLongestHead = 8;
+constexpr size_t kLongestNumber = 64;
 
 bool Beyond(double v, double limit) {
     return v > limit || v < -limit;
@@ -46,15 +51,22 @@ void MapIndexCode(char* code, bool toNew) {
 
 }  // namespace
 
-CString FixedDecimals(double value, int decimals, const char* tail) {
+CString FixedDecimals(const char* head, double value, int decimals, const char* tail) {
     char text[96];
-    const std::to_chars_result r = std::to_chars(text, text + 64, value, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc()) {  // more digits than a cell shows: printf writes them
+    char* end = text;
+    // A head beyond a sign or a currency mark, or more digits than a cell shows: printf writes them.
+    const size_t headLength = std::strlen(head);
+    std::to_chars_result r{nullptr, std::errc::value_too_large};
+    if (headLength <= kLongestHead) {
+        end = std::copy_n(head, headLength, end);
+        r = std::to_chars(end, end + kLongestNumber, value, std::chars_format::fixed, decimals);
+    }
+    if (r.ec != std::errc()) {
         CString whole;
-        whole.Format("%.*f%s", decimals, value, tail);
+        whole.Format("%s%.*f%s", head, decimals, value, tail);
         return whole;
     }
-    char* end = r.ptr;
+    end = r.ptr;
     for (; *tail && end < text + sizeof text; ++tail) *end++ = *tail;
     return CString(std::string_view(text, static_cast<size_t>(end - text)));
 }

@@ -7,10 +7,14 @@
 #include "platform/core/CString.h"
 #include "platform/core/WinDef.h"
 
-// value as printf's "%.*f" writes it with the given decimals (the exact binary value rounded),
-// then tail. A page repaint asks for every cell's text: std::to_chars gives the same digits at
-// a fraction of printf's cost.
-CString FixedDecimals(double value, int decimals, const char* tail = "");
+// head, then value as printf's "%.*f" writes it with the given decimals (the exact binary value
+// rounded), then tail. A page repaint asks for every cell's text: std::to_chars gives the same
+// digits at a fraction of printf's cost.
+CString FixedDecimals(const char* head, double value, int decimals, const char* tail);
+// The same without a head.
+inline CString FixedDecimals(double value, int decimals, const char* tail = "") {
+    return FixedDecimals("", value, decimals, tail);
+}
 
 // A volume as text. asIs: the value as it is; byTen: the value / 10; neither: the value / 100
 // (shares to lots). Rounded, then "亿" with two decimals beyond 100,000,000, "万" beyond 100,000,

@@ -8,6 +8,7 @@
 
 #include "src/appstate/ControlId.h"
 #include "src/appstate/GlobalState.h"
+#include "src/appstate/NumberFormat.h"
 #include "src/appstate/PacketCodec.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/RequestSlots.h"
@@ -33,12 +34,6 @@ constexpr WORD kDayBarsType = 2008;
 constexpr int kFirstRequest = 160;
 constexpr int kRise = 3, kFall = 4, kFlat = 5, kVolume = 8, kTableTitle = 10;
 
-CString Format(const char* format, double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, v);
-    return CString(text);
-}
-
 // Shares or money in the list's units: as is up to 10,000, then 万 and 亿.
 CString Scaled(double v, double unit) {
     if (v / 10000 <= 1) {
@@ -46,8 +41,8 @@ CString Scaled(double v, double unit) {
         std::snprintf(text, sizeof text, "%ld", platform::ClampedTruncate<long>(v / unit));
         return CString(text);
     }
-    if (v / 10000 <= 10000) return Format("%.02f万", v / 10000 / unit);
-    return Format("%.02f亿", v / 10000 / 10000 / unit);
+    if (v / 10000 <= 10000) return FixedDecimals(v / 10000 / unit, 2, "万");
+    return FixedDecimals(v / 10000 / 10000 / unit, 2, "亿");
 }
 
 int Weekday(LONG date) {
@@ -301,14 +296,14 @@ DayRowTexts CDayModule::RowTexts(int index, float floatShares) const {
     row.colours[0] = kTableTitle;
     const float prices[4] = {d.m_fOpen, d.m_fHigh, d.m_fLow, d.m_fClose};
     for (int i = 0; i < 4; ++i) {
-        row.cells[1 + i] = Format("%.02f", prices[i]);
+        row.cells[1 + i] = FixedDecimals(prices[i], 2);
         row.colours[1 + i] = prices[i] > pre ? kRise : (prices[i] < pre ? kFall : kFlat);
     }
     const bool known = pre > 0.0001f;
     const float change = d.m_fClose - pre;
-    row.cells[5] = known ? Format("%.02f", change / pre * 100) : CString("0.00");
+    row.cells[5] = known ? FixedDecimals(change / pre * 100, 2) : CString("0.00");
     row.colours[5] = !known ? kFlat : (change > 0.0001f ? kRise : (change < -0.0001f ? kFall : kFlat));
-    row.cells[6] = known ? Format("%.02f", (d.m_fHigh - d.m_fLow) / pre * 100) : CString("0.00");
+    row.cells[6] = known ? FixedDecimals((d.m_fHigh - d.m_fLow) / pre * 100, 2) : CString("0.00");
     row.colours[6] = kFlat;
     row.cells[7] = Scaled(d.m_fVolume, 100);
     row.colours[7] = kVolume;
@@ -317,7 +312,7 @@ DayRowTexts CDayModule::RowTexts(int index, float floatShares) const {
     const CStock* stock = g_MyGetStock(m_lStockID);
     if (stock && !stock->IsIndex() && !stock->IsZQ()) {
         row.cells[9] =
-            floatShares > 0 ? Format("%.02f%%", d.m_fVolume / (floatShares * 100)) : CString("0.00");
+            floatShares > 0 ? FixedDecimals(d.m_fVolume / (floatShares * 100), 2, "%") : CString("0.00");
     }
     row.colours[9] = kFlat;
     return row;

@@ -26,15 +26,19 @@ TEST(NumberFormatTest, Volumes) {
 }
 
 // Cells of whole pages are written through FixedDecimals: its digits are printf's, exact
-// binary values, ties and signs included, and a value too long for a cell still comes whole.
+// binary values, ties and signs included, and a value too long for a cell still comes whole,
+// after a head of any length.
 TEST(NumberFormatTest, FixedDecimalsWritesWhatPrintfWrites) {
     const double values[] = {0.0,    -0.0, 0.125,      0.375, 2.675, -2.675, 1.005,     -0.004,    0.005,
                              99.995, 1e-9, 123456.789, -1e15, 1e300, 3.4e38, 1.0 / 0.0, -1.0 / 0.0};
-    for (double v : values) {
-        for (int decimals : {0, 1, 2, 3}) {
-            char expected[512];
-            std::snprintf(expected, sizeof expected, "%.*f万", decimals, v);
-            EXPECT_EQ(FixedDecimals(v, decimals, "万"), CString(expected)) << v << " " << decimals;
+    for (const char* head : {"", "+", "成交金额合计:"}) {
+        for (double v : values) {
+            for (int decimals : {0, 1, 2, 3}) {
+                char expected[512];
+                std::snprintf(expected, sizeof expected, "%s%.*f万", head, decimals, v);
+                EXPECT_EQ(FixedDecimals(head, v, decimals, "万"), CString(expected))
+                    << head << " " << v << " " << decimals;
+            }
         }
     }
     EXPECT_EQ(FixedDecimals(12.5, 2), CString("12.50"));
