@@ -1,11 +1,10 @@
 // The intraday chart's full frame at 1600 x 900: one 240-minute day with price, average and two
 // overlays, the volume pane and the fund-flow sub-chart (and again with the bid/ask sub-chart),
-// painted through Redraw (window context, off-screen context, copy back), beside a bare
-// Cairo/Pango drawing of the same lines, bars, grid lines and texts (the calls of one recorded
-// Redraw replayed onto an image, the texts laid out once: CallReplay.h) that is then copied the
-// same way. And one cursor move: the cross-hair erased and drawn in three panes, the
-// read-out box and the sub-chart's read-out line.
-
+// painted through Redraw (window context, off-screen context, copy back), beside a bare drawing of
+// the same picture through the same drawing interface with the fewest calls (the calls of one
+// recorded Redraw planned once by colour and pen: CallReplay.h), checked to give the chart's very
+// pixels, that is then copied out the same way. And one cursor move: the cross-hair erased and
+// drawn in three panes, the read-out box and the sub-chart's read-out line.
 #include "src/intradaychart/OLQuotes.h"
 #include "src/intradaychart/PaneDraw.h"
 
@@ -23,8 +22,6 @@
 #include "platform/user/PaintRecording.h"
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <cmath>
 #include <cstdio>
@@ -130,11 +127,11 @@ void BM_RedrawBidAsk(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawBidAsk)->Unit(benchmark::kMillisecond);
 
-// ---- the bare reference: one recorded frame replayed with Cairo and Pango ------------------------
+// ---- the bare reference: one recorded frame drawn again with the fewest calls --------------------
 
 // The calls of one Redraw (what the off-screen context drew, placed where the copy put them),
 // replayed onto an image that is then copied out as the chart's paint copies its picture.
-void BM_BareCairoFrame(benchmark::State& state) {
+void BM_BareFrame(benchmark::State& state) {
     static benchsupport::CallReplay* bare = [] {
         World& w = TheWorld();
         w.Type(4);
@@ -142,14 +139,24 @@ void BM_BareCairoFrame(benchmark::State& state) {
         platform::ui::RecordWindowDrawing(w.host.GetSafeHwnd(), rec);
         w.chart->Redraw();
         platform::ui::RecordWindowDrawing(w.host.GetSafeHwnd(), nullptr);
-        return new benchsupport::CallReplay(rec->Calls(), kWidth, kHeight, true);
+        auto* replay = new benchsupport::CallReplay(rec->Calls(), kWidth, kHeight, true);
+        replay->Draw();
+        CDC* window = w.host.GetDC();
+        const size_t differ = replay->Differing(window);
+        w.host.ReleaseDC(window);
+        if (differ) {
+            std::fprintf(stderr, "the reference's picture differs from the chart's in %zu pixels\n", differ);
+            std::abort();
+        }
+        return replay;
     }();
     for (auto _ : state) bare->Draw();
     state.counters["calls"] = static_cast<double>(bare->Calls());
     state.counters["replayed"] = static_cast<double>(bare->Replayed());
     state.counters["texts"] = static_cast<double>(bare->Texts());
+    state.counters["drawn"] = static_cast<double>(bare->FrameCalls());
 }
-BENCHMARK(BM_BareCairoFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond);
 
 // ---- cursor move ---------------------------------------------------------------------------------
 
@@ -199,7 +206,7 @@ BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchsupport::RatioReporter reporter("BM_RedrawFundFlow", "BM_BareCairoFrame", 1.5,
-                                         "intraday frame through Redraw / bare Cairo and Pango");
+    benchsupport::RatioReporter reporter("BM_RedrawFundFlow", "BM_BareFrame", 1.5,
+                                         "intraday frame through Redraw / same picture in the fewest calls");
     return benchsupport::RunWithRatio(argc, argv, reporter);
 }

@@ -1,10 +1,10 @@
 // The K-line chart at 1600 x 900: 1,000 day bars as candles with three moving averages, a volume
 // pane and a MACD pane (the indicators' values computed first), painted by the controller's Draw
 // (the panes' drawing passes, the date strip and the tags) into one memory context, beside a bare
-// Cairo/Pango drawing of the same rectangles, lines, dots and texts (the calls of one recorded
-// frame replayed straight onto an image surface, the texts laid out once: CallReplay.h). And one
-// cursor move: the cross-hair erased and
-// drawn again in the three panes and the three title lines redrawn through memory contexts.
+// drawing of the same picture through the same drawing interface with the fewest calls (the calls
+// of one recorded frame planned once by colour and pen: CallReplay.h), checked to give the chart's
+// very pixels. And one cursor move: the cross-hair erased and drawn again in the three panes and
+// the three title lines redrawn through memory contexts.
 
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotes.h"
@@ -24,11 +24,10 @@
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -185,23 +184,30 @@ void BM_PaneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PaneFrame)->Unit(benchmark::kMillisecond);
 
-// ---- the bare reference: one recorded frame replayed with Cairo and Pango ------------------------
+// ---- the bare reference: one recorded frame drawn again with the fewest calls --------------------
 
-void BM_BareCairoFrame(benchmark::State& state) {
+void BM_BareFrame(benchmark::State& state) {
     static benchsupport::CallReplay* bare = [] {
         World& w = TheWorld();
         auto rec = std::make_shared<platform::DcRecorder>();
         w.frame.SetRecorder(rec);
         w.Paint(&w.frame);
         w.frame.SetRecorder(nullptr);
-        return new benchsupport::CallReplay(rec->Calls(), kWidth, kHeight, false);
+        auto* replay = new benchsupport::CallReplay(rec->Calls(), kWidth, kHeight, false);
+        replay->Draw();
+        if (const size_t differ = replay->Differing(&w.frame)) {
+            std::fprintf(stderr, "the reference's picture differs from the chart's in %zu pixels\n", differ);
+            std::abort();
+        }
+        return replay;
     }();
     for (auto _ : state) bare->Draw();
     state.counters["calls"] = static_cast<double>(bare->Calls());
     state.counters["replayed"] = static_cast<double>(bare->Replayed());
     state.counters["texts"] = static_cast<double>(bare->Texts());
+    state.counters["drawn"] = static_cast<double>(bare->FrameCalls());
 }
-BENCHMARK(BM_BareCairoFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond);
 
 // ---- cursor move ---------------------------------------------------------------------------------
 
@@ -230,8 +236,8 @@ BENCHMARK(BM_CursorMove)->Unit(benchmark::kMicrosecond);
 class Reporter : public benchsupport::RatioReporter {
 public:
     Reporter()
-        : RatioReporter("BM_PaneFrame", "BM_BareCairoFrame", 1.5,
-                        "K-line frame through the panes' drawing / bare Cairo and Pango") {}
+        : RatioReporter("BM_PaneFrame", "BM_BareFrame", 1.5,
+                        "K-line frame through the panes' drawing / same picture in the fewest calls") {}
     void Finalize() override {
         RatioReporter::Finalize();
         const double move = Seconds("BM_CursorMove");

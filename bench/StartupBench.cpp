@@ -17,6 +17,13 @@
 // takes longer than the budget, the start-up is within when it is within 1.2 times the
 // reference's median of the same run.
 //
+// quotesim runs in this process. Beside the program it answers the whole start-up (the quote
+// session, the code list, the pages), beside the reference only the page: on the programs' own
+// cores that is work the reference never competes with. MK_BENCH_SERVER_CPUS (a list as taskset
+// takes it, e.g. "5" or "4,5"; scripts/bench --server-cpus) puts quotesim's threads on those
+// cores instead, so both programs have their cores to themselves and the server; every round
+// says where quotesim ran.
+//
 // Each figure (the median of the rounds) is printed beside the time quotesim's handlers took to
 // answer the requests of the same span, against the budgets start-up <= 1 s + server and code to
 // chart <= 100 ms + server, on both displays (GTK under an Xvfb of its own, where Xvfb is
@@ -29,6 +36,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +69,54 @@ constexpr double kStartReferenceFactor = 1.2;
 constexpr int kReferenceLimitMs = 90000;
 // The sign-in page as the program's login dialog asks for it.
 constexpr const char* kSignInPagePath = "/zhongduan/index.php?s=/index/user/login/theme/rwpm";
+
+// The cores of a list as taskset takes it ("5", "4,5", "2-3,6"); false when the text is not one or
+// names no core.
+bool ParseCpuList(const std::string& text, cpu_set_t* cpus) {
+    CPU_ZERO(cpus);
+    size_t at = 0;
+    while (at < text.size()) {
+        char* end = nullptr;
+        const long first = std::strtol(text.c_str() + at, &end, 10);
+        if (end == text.c_str() + at || first < 0 || first >= CPU_SETSIZE) return false;
+        long last = first;
+        at = static_cast<size_t>(end - text.c_str());
+        if (at < text.size() && text[at] == '-') {
+            last = std::strtol(text.c_str() + at + 1, &end, 10);
+            if (end == text.c_str() + at + 1 || last < first || last >= CPU_SETSIZE) return false;
+            at = static_cast<size_t>(end - text.c_str());
+        }
+        for (long cpu = first; cpu <= last; ++cpu) CPU_SET(static_cast<int>(cpu), cpus);
+        if (at < text.size() && text[at++] != ',') return false;
+    }
+    return CPU_COUNT(cpus) > 0;
+}
+
+// Starts the servers; with MK_BENCH_SERVER_CPUS their threads run on those cores (a thread made
+// by a server's thread inherits its cores, so the sessions' threads follow). `where` says where
+// they run, for the report.
+bool StartServers(Servers& servers, std::string* where) {
+    const char* list = std::getenv("MK_BENCH_SERVER_CPUS");
+    if (!list || !*list) {
+        *where = "quotesim beside the programs, on their cores";
+        return servers.Start();
+    }
+    cpu_set_t serverCpus, own;
+    if (!ParseCpuList(list, &serverCpus)) {
+        *where = std::string("MK_BENCH_SERVER_CPUS is not a list of cores: ") + list;
+        return false;
+    }
+    if (pthread_getaffinity_np(pthread_self(), sizeof own, &own) != 0 ||
+        pthread_setaffinity_np(pthread_self(), sizeof serverCpus, &serverCpus) != 0) {
+        *where = std::string("quotesim cannot run on cores ") + list;
+        return false;
+    }
+    const bool started = servers.Start();
+    // This thread forks the programs: it goes back to theirs.
+    const bool back = pthread_setaffinity_np(pthread_self(), sizeof own, &own) == 0;
+    *where = std::string("quotesim on cores ") + list + ", apart from the programs";
+    return started && back;
+}
 
 double Ms(BenchClock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -147,7 +204,9 @@ double ChartDrawnAt(const std::vector<std::string>& trace, const std::string& co
 }  // namespace
 
 TEST_P(Acceptance, BenchStartUpAndCodeToChart) {
-    ASSERT_TRUE(servers->Start());
+    std::string serverPlace;
+    ASSERT_TRUE(StartServers(*servers, &serverPlace)) << serverPlace;
+    std::printf("%s\n", serverPlace.c_str());
     auto serverTime = [&] {
         return servers->quote.HandlingTime() + servers->gjs.HandlingTime() + servers->http.HandlingTime();
     };

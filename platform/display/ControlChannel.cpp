@@ -549,10 +549,13 @@ void Channel::Pixel(HWND hwnd, int x, int y) {
 // pixels over the channel.
 void Channel::Digest(HWND hwnd, int x, int y, int width, int height) {
     if (static_cast<long long>(width) * height > kMaxDigestPixels) return Reply("error area too large");
+    // The window's surface is found once: the harness asks for digests while it waits for a
+    // change, and finding it again for each pixel made the program spend most of a wait on them.
+    const headless::ClientPixels pixels(hwnd);
     uint64_t hash = 1469598103934665603ull;
     for (int row = y; row < y + height; ++row) {
         for (int col = x; col < x + width; ++col) {
-            const COLORREF c = headless::ClientPixel(hwnd, POINT{col, row});
+            const COLORREF c = pixels.At(col, row);
             for (int shift = 0; shift < 32; shift += 8) {
                 hash ^= (c >> shift) & 0xFF;
                 hash *= 1099511628211ull;

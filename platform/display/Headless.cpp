@@ -11,6 +11,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -187,22 +189,33 @@ bool SaveWindowPngWithPopups(HWND topLevel, const std::string& path) {
     return ok;
 }
 
-COLORREF ClientPixel(HWND hwnd, POINT clientPt) {
+ClientPixels::ClientPixels(HWND hwnd) {
     HWND top = GetAncestor(hwnd, GA_ROOT);
     cairo_surface_t* surface = ui::WindowSurfaceOf(top);
-    if (!surface) return 0xFFFFFFFF;
-    POINT screen = clientPt;
-    ClientToScreen(hwnd, &screen);
+    if (!surface) return;
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
     RECT topRect{};
     GetWindowRect(top, &topRect);
-    int x = screen.x - topRect.left, y = screen.y - topRect.top;
+    m_dx = origin.x - topRect.left;
+    m_dy = origin.y - topRect.top;
     cairo_surface_flush(surface);
-    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFFFF;
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+    m_width = cairo_image_surface_get_width(surface);
+    m_height = cairo_image_surface_get_height(surface);
+    m_stride = cairo_image_surface_get_stride(surface);
+    m_data = cairo_image_surface_get_data(surface);
+}
+
+COLORREF ClientPixels::At(int x, int y) const {
+    const long long sx = static_cast<long long>(x) + m_dx, sy = static_cast<long long>(y) + m_dy;
+    if (!m_data || sx < 0 || sy < 0 || sx >= m_width || sy >= m_height) return 0xFFFFFFFF;
+    uint32_t px = 0;
+    std::memcpy(&px, m_data + sy * m_stride + sx * 4, sizeof px);
     return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
+}
+
+COLORREF ClientPixel(HWND hwnd, POINT clientPt) {
+    return ClientPixels(hwnd).At(clientPt.x, clientPt.y);
 }
 
 }  // namespace headless

@@ -77,6 +77,20 @@ bool SaveWindowPngWithPopups(HWND topLevel, const std::string& path);
 // The colour of a pixel of a window's client area as drawn (0xFFFFFFFF outside).
 COLORREF ClientPixel(HWND hwnd, POINT clientPt);
 
+// A window's client area as drawn, found once for many reads: the top-level window's surface
+// and where the client area lies on it. Valid until the loop runs again.
+class ClientPixels {
+public:
+    explicit ClientPixels(HWND hwnd);
+    // The colour of a pixel of the client area (0xFFFFFFFF outside the surface).
+    COLORREF At(int x, int y) const;
+
+private:
+    const unsigned char* m_data = nullptr;
+    int m_stride = 0, m_width = 0, m_height = 0;
+    int m_dx = 0, m_dy = 0;  // the client origin on the surface
+};
+
 }  // namespace headless
 
 }  // namespace platform::display

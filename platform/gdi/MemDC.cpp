@@ -3,16 +3,39 @@
 #include "platform/gdi/GdiClasses.h"
 
 CMemDC::CMemDC(CDC* target, const CRect& rect) {
+    Begin(target, rect);
+    if (!target) return;  // nothing to draw for; the destructor copies nothing either
+    auto* bitmap = new CBitmap;
+    // A bitmap of no area stays without a handle: drawing goes nowhere and nothing is copied.
+    if (!m_rect.IsRectEmpty()) bitmap->CreateCompatibleBitmap(target, m_rect.Width(), m_rect.Height());
+    Select(bitmap);
+}
+
+CMemDC::CMemDC(CDC* target, const CRect& rect, CBitmap& kept) {
+    Begin(target, rect);
+    m_ownsBitmap = false;
+    if (!target) return;
+    if (m_rect.IsRectEmpty()) return;  // no area: drawing goes nowhere and nothing is copied
+    BITMAP held{};
+    if (!kept.GetSafeHandle() || !kept.GetBitmap(&held) || held.bmWidth != m_rect.Width() ||
+        held.bmHeight != m_rect.Height()) {
+        kept.DeleteObject();
+        kept.CreateCompatibleBitmap(target, m_rect.Width(), m_rect.Height());
+    }
+    Select(&kept);
+}
+
+void CMemDC::Begin(CDC* target, const CRect& rect) {
     m_rect.SetRectEmpty();
     m_bMemDC = TRUE;
     m_pDC = target;
-    if (!target) return;  // nothing to draw for; the destructor copies nothing either
-
+    if (!target) return;
     CreateCompatibleDC(target);
     m_rect = rect;
-    m_bitmap = new CBitmap;
-    // A bitmap of no area stays without a handle: drawing goes nowhere and nothing is copied.
-    if (!m_rect.IsRectEmpty()) m_bitmap->CreateCompatibleBitmap(target, m_rect.Width(), m_rect.Height());
+}
+
+void CMemDC::Select(CBitmap* bitmap) {
+    m_bitmap = bitmap;
     if (m_bitmap->GetSafeHandle()) m_oldBitmap = SelectObject(m_bitmap);
     SetWindowOrg(m_rect.left, m_rect.top);
     // Made compatible with the target, the context records for a recorded window what it draws,
@@ -25,6 +48,6 @@ CMemDC::~CMemDC() {
                       SRCCOPY);
     }
     if (m_oldBitmap) SelectObject(m_oldBitmap);
-    delete m_bitmap;  // deletes the bitmap handle with it
+    if (m_ownsBitmap) delete m_bitmap;  // deletes the bitmap handle with it
     // The memory context itself goes with the CDC part.
 }

@@ -26,6 +26,12 @@ class CMemDC : public CDC {
 public:
     // target must not be null; rect is in the target's logical coordinates.
     CMemDC(CDC* target, const CRect& rect);
+    // The same over a bitmap the caller keeps between paints, so that a view painted again and
+    // again does not make and clear a picture's worth of pixels each time: the bitmap is made
+    // (again) only when it is missing or not of the rectangle's size, and it is left to the
+    // caller afterwards. What the last paint left in it stays until drawn over, which the rule
+    // above (every pixel painted) makes no matter.
+    CMemDC(CDC* target, const CRect& rect, CBitmap& kept);
     ~CMemDC() override;
 
     CMemDC(const CMemDC&) = delete;
@@ -36,7 +42,11 @@ public:
     operator CMemDC*() { return this; }
 
 private:
-    CBitmap* m_bitmap = nullptr;     // owned; deleted with its handle at destruction
+    void Begin(CDC* target, const CRect& rect);
+    void Select(CBitmap* bitmap);
+
+    CBitmap* m_bitmap = nullptr;  // deleted with its handle at destruction when owned
+    bool m_ownsBitmap = true;
     CBitmap* m_oldBitmap = nullptr;  // the bitmap the memory context held before, put back at the end
     CDC* m_pDC = nullptr;            // the target, not owned
     CRect m_rect;                    // in the target's logical coordinates

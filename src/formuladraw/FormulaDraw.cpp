@@ -102,6 +102,33 @@ void IFormulaPane::RecordHit(CExpression* e, int i, int x, int y1, int y2) {
     e->m_pHitRec[i] = HitRecord{x, y1, y2};
 }
 
+void IFormulaPane::ValueRows(const float* values, int count, int* rows) const {
+    for (int k = 0; k < count; ++k) rows[k] = values[k] > kNoValue ? ValueY(values[k]) : 0;
+}
+
+std::shared_ptr<const BarColumns> IFormulaPane::MakeColumns() const {
+    auto c = std::make_shared<BarColumns>();
+    c->first = FirstBar();
+    c->end = std::max(EndBar(), c->first);
+    c->x.resize(static_cast<size_t>(c->end - c->first));
+    for (int i = c->first; i < c->end; ++i)
+        c->x[static_cast<size_t>(i - c->first)] = BarShown(i) ? BarX(i) : BarColumns::kHidden;
+    return c;
+}
+
+std::shared_ptr<const BarColumns> IFormulaPane::Columns() const {
+    return m_passColumns ? m_passColumns : MakeColumns();
+}
+
+IFormulaPane::ColumnPass::ColumnPass(IFormulaPane& pane)
+    : m_pane(pane), m_outer(std::move(pane.m_passColumns)) {
+    m_pane.m_passColumns = m_pane.MakeColumns();
+}
+
+IFormulaPane::ColumnPass::~ColumnPass() {
+    m_pane.m_passColumns = std::move(m_outer);
+}
+
 const DrawRules& IFormulaPane::Rules() const {
     static const DrawRules kKLine;
     return kKLine;
@@ -135,15 +162,25 @@ int SelectionStep(const IFormulaPane& p) {
 // ---- shapes -------------------------------------------------------------------------------------
 
 void DrawCandle(CDC* pDC, int x, int w, int open, int high, int low, int close, CBrush& brush, bool fill) {
-    const CRect body(x - w, fill ? open : close, x + w + 1, (fill ? close : open) + 1);
-    if (fill)
-        pDC->FillRect(&body, &brush);
-    else
-        pDC->FrameRect(&body, &brush);
+    DrawBody(pDC, x, w, fill ? open : close, fill ? close : open, brush, fill);
     pDC->MoveTo(x, close);
     pDC->LineTo(x, high);
     pDC->MoveTo(x, open);
     pDC->LineTo(x, low);
+}
+
+void CandleShadows::Add(CDC* pDC, int x, int w, int open, int high, int low, int close, CBrush& brush,
+                        bool fill) {
+    DrawBody(pDC, x, w, fill ? open : close, fill ? close : open, brush, fill);
+    m_points.insert(m_points.end(), {POINT{x, close}, POINT{x, high}, POINT{x, open}, POINT{x, low}});
+    m_counts.insert(m_counts.end(), {2, 2});
+}
+
+void CandleShadows::Flush(CDC* pDC) {
+    if (!m_counts.empty())
+        pDC->PolyPolyline(m_points.data(), m_counts.data(), static_cast<int>(m_counts.size()));
+    m_points.clear();
+    m_counts.clear();
 }
 
 void DrawBar(CDC* pDC, int x, int low, int high, int close, int tick) {
@@ -159,13 +196,6 @@ void Polyline::To(CDC* pDC, int x, int y) {
     else
         pDC->MoveTo(x, y);
     started = true;
-}
-
-void LinePath::To(CDC* pDC, int x, int y) {
-    if (m_gather)
-        m_points.push_back(POINT{x, y});
-    else
-        m_line.To(pDC, x, y);
 }
 
 void LinePath::Finish(CDC* pDC) {
@@ -240,11 +270,16 @@ void DrawLine(CDC* pDC, IFormulaPane& p, COLORREF colour, const float* values, s
     if (e && e->m_nWidth < 1) return;
     CPen pen(PS_SOLID, PenWidth(e), OutputColour(e, colour));
     CPen* old = pDC->SelectObject(&pen);
-    LinePath line(PenWidth(e));
-    for (int i = std::max<int>(p.FirstBar(), first); i < p.EndBar(); ++i) {
-        if (!p.BarShown(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
-        const int x = p.BarX(i);
-        const int y = p.ValueY(values[i]);
+    const std::shared_ptr<const BarColumns> columns = p.Columns();
+    const int start = std::max<int>(columns->first, first);
+    const int stop = e ? std::min<int>(columns->end, e->m_nLen) : columns->end;
+    std::vector<int> rows(static_cast<size_t>(std::max(stop - start, 0)));
+    if (!rows.empty()) p.ValueRows(values + start, static_cast<int>(rows.size()), rows.data());
+    LinePath line(PenWidth(e), rows.size());
+    for (int i = start; i < stop; ++i) {
+        if (!columns->Shown(i) || values[i] <= kNoValue) continue;
+        const int x = columns->X(i);
+        const int y = rows[static_cast<size_t>(i - start)];
         line.To(pDC, x, y);
         p.RecordHit(e, i, x, y, y + 10);
     }
@@ -258,10 +293,11 @@ void DrawVolumn(CDC* pDC, IFormulaPane& p, const float* values, CExpression* e) 
     RiseFallColours c;
     const int w = HalfBody(p);
     const int bottom = p.PaneRect().bottom;
-    for (int i = p.FirstBar(); i < p.EndBar(); ++i) {
+    const std::shared_ptr<const BarColumns> columns = p.Columns();
+    for (int i = columns->first; i < columns->end; ++i) {
         BarPrices bar;
-        if (!p.BarShown(i) || (e && i >= e->m_nLen) || !p.Bar(i, bar)) continue;
-        const int x = p.BarX(i);
+        if (!columns->Shown(i) || (e && i >= e->m_nLen) || !p.Bar(i, bar)) continue;
+        const int x = columns->X(i);
         const int y = p.ValueY(values[i]);
         const bool falling = bar.open > bar.close;
         DrawBody(pDC, x, w, y, bottom - 1, c.Brush(!falling), falling);
@@ -276,9 +312,10 @@ void DrawColorStick(CDC* pDC, IFormulaPane& p, const float* values, short first,
     CPen* old = pDC->SelectObject(&c.upPen);
     HGDIOBJ selected = c.upPen.m_hObject;
     const int zero = p.ValueY(0);
-    for (int i = std::max<int>(p.FirstBar(), first); i < p.EndBar(); ++i) {
-        if (!p.BarShown(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
-        const int x = p.BarX(i);
+    const std::shared_ptr<const BarColumns> columns = p.Columns();
+    for (int i = std::max<int>(columns->first, first); i < columns->end; ++i) {
+        if (!columns->Shown(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
+        const int x = columns->X(i);
         const int y = p.ValueY(values[i]);
         c.Select(pDC, values[i] > 0, selected);
         pDC->MoveTo(x, y);
@@ -294,9 +331,10 @@ void DrawStick(CDC* pDC, IFormulaPane& p, COLORREF colour, const float* values, 
     CPen pen(PS_SOLID, 1, colour);
     CPen* old = pDC->SelectObject(&pen);
     const int zero = p.ValueY(0);
-    for (int i = std::max<int>(p.FirstBar(), first); i < p.EndBar(); ++i) {
-        if (!p.BarShown(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
-        const int x = p.BarX(i);
+    const std::shared_ptr<const BarColumns> columns = p.Columns();
+    for (int i = std::max<int>(columns->first, first); i < columns->end; ++i) {
+        if (!columns->Shown(i) || values[i] <= kNoValue || (e && i >= e->m_nLen)) continue;
+        const int x = columns->X(i);
         const int y = p.ValueY(values[i]);
         pDC->MoveTo(x, y);
         pDC->LineTo(x, zero);

@@ -34,6 +34,8 @@
 #include "platform/core/WinDef.h"
 #include "platform/gdi/GdiClasses.h"
 
+#include <climits>
+#include <memory>
 #include <vector>
 
 class CBrush;
@@ -78,15 +80,48 @@ struct DrawRules {
 };
 const DrawRules& IntradayRules();
 
+// The columns of a pane's bar window FirstBar() .. EndBar() - 1, worked out once for a run of
+// bars: the column of each shown bar.
+struct BarColumns {
+    static constexpr int kHidden = INT_MIN;
+    int first = 0;
+    int end = 0;
+    std::vector<int> x;  // from bar `first` on; kHidden for a bar not shown
+    bool Shown(int i) const { return i >= first && i < end && x[static_cast<size_t>(i - first)] != kHidden; }
+    int X(int i) const { return x[static_cast<size_t>(i - first)]; }
+};
+
 class IFormulaPane {
 public:
     virtual ~IFormulaPane() = default;
+
+    // The bar window's columns from FirstBar, EndBar, BarShown and BarX: made for the caller, or,
+    // while a ColumnPass of the pane is open, the table made when it opened.
+    std::shared_ptr<const BarColumns> Columns() const;
+    // A pane pass that draws many outputs (or a price series and outputs) over the same bars maps
+    // them to columns once: while the object lives, nothing may change the bar window or the
+    // columns.
+    class ColumnPass {
+    public:
+        explicit ColumnPass(IFormulaPane& pane);
+        ~ColumnPass();
+        ColumnPass(const ColumnPass&) = delete;
+        ColumnPass& operator=(const ColumnPass&) = delete;
+
+    private:
+        IFormulaPane& m_pane;
+        std::shared_ptr<const BarColumns> m_outer;
+    };
 
     virtual int FirstBar() const = 0;
     virtual int EndBar() const = 0;
     virtual bool BarShown(int i) const = 0;
     virtual int BarX(int i) const = 0;
     virtual int ValueY(float value) const = 0;
+    // ValueY of each of values[0 .. count - 1] into rows[0 .. count - 1], for a run of values that
+    // a pane may map faster at once; a value without a value (formulakit::kNoValue and below) gets
+    // row 0.
+    virtual void ValueRows(const float* values, int count, int* rows) const;
     virtual CRect PaneRect() const = 0;
     virtual float BarWidth() const = 0;
     virtual int ChartWidth() const = 0;
@@ -114,6 +149,10 @@ public:
     virtual float ReferencePrice() const { return 0; }
 
     virtual const DrawRules& Rules() const;
+
+private:
+    std::shared_ptr<const BarColumns> MakeColumns() const;
+    std::shared_ptr<const BarColumns> m_passColumns;
 };
 
 // Half the body width of a candle or bar: pixels per bar / 2.75.
@@ -126,6 +165,19 @@ int SelectionStep(const IFormulaPane& pane);
 // open and close filled (fill) or outlined with the brush, then the shadows with the selected
 // pen from the close up to the high and from the open down to the low.
 void DrawCandle(CDC* pDC, int x, int w, int open, int high, int low, int close, CBrush& brush, bool fill);
+// Candles drawn as DrawCandle draws them, one after another, with their shadows gathered into one
+// PolyPolyline per run of candles in one pen: Add each candle with its pen selected and a brush
+// of the pen's colour, Flush before another pen is selected and at the end. Bodies and shadows of
+// one colour give the same pixels in either order, so the picture is that of DrawCandle's.
+class CandleShadows {
+public:
+    void Add(CDC* pDC, int x, int w, int open, int high, int low, int close, CBrush& brush, bool fill);
+    void Flush(CDC* pDC);
+
+private:
+    std::vector<POINT> m_points;
+    std::vector<DWORD> m_counts;
+};
 // Rising and falling pens and brushes of one call: scheme entries 1 and 2.
 struct RiseFallColours {
     RiseFallColours();
@@ -152,8 +204,16 @@ struct Polyline {
 // the ends of separate segments round it.
 class LinePath {
 public:
-    explicit LinePath(int penWidth) : m_gather(penWidth <= 1) {}
-    void To(CDC* pDC, int x, int y);
+    // `points`: how many points the line may have at most (room made at once), 0 where unknown.
+    explicit LinePath(int penWidth, size_t points = 0) : m_gather(penWidth <= 1) {
+        if (m_gather) m_points.reserve(points);
+    }
+    void To(CDC* pDC, int x, int y) {
+        if (m_gather)
+            m_points.push_back(POINT{x, y});
+        else
+            m_line.To(pDC, x, y);
+    }
     void Finish(CDC* pDC);
 
 private:

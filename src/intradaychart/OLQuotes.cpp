@@ -342,21 +342,29 @@ int COLQuotes::IsShowBidChart() {
 }
 
 float COLQuotes::WidthPerPos() {
+    if (m_drawColumns) return static_cast<float>(m_drawColumns->width);
     const double span = m_rcDraw.right - m_rcDraw.left;
     const int n = m_nDrawPos + (IsShowBidChart() ? intraday::kBidEntries : 0);
     return n > 0 ? static_cast<float>(span / n) : 0.0f;
 }
 
+COLQuotes::Columns COLQuotes::ColumnsNow() {
+    if (m_drawColumns) return *m_drawColumns;
+    Columns c;
+    c.left = m_rcDraw.left;
+    c.bid = IsShowBidChart() != 0;
+    const double span = m_rcDraw.right - m_rcDraw.left;
+    const int n = m_nDrawPos + (c.bid ? intraday::kBidEntries : 0);
+    c.width = n > 0 ? static_cast<double>(static_cast<float>(span / n)) : 0.0;
+    return c;
+}
+
 int COLQuotes::Pos2X(short pos) {
-    const double w = WidthPerPos();
-    if (IsShowBidChart()) return m_rcDraw.left + static_cast<int>(w * (pos + 10 + 0.5)) + 1;
-    if (pos < 0) return m_rcDraw.left;
-    return m_rcDraw.left + static_cast<int>(w * (pos + 0.5)) + 1;
+    return ColumnsNow().X(pos);
 }
 
 int COLQuotes::Pos2XBid(int pos) {
-    if (pos < 0) return m_rcDraw.left;
-    return m_rcDraw.left + static_cast<int>(static_cast<double>(WidthPerPos()) * (pos + 0.5)) + 1;
+    return ColumnsNow().BidX(pos);
 }
 
 short COLQuotes::X2Pos(int x) {

@@ -17,7 +17,10 @@
 
 #include "outside/sketchpad/ToolChart.h"
 
+#include "platform/gdi/GdiClasses.h"
+
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CAxeTipEx;
@@ -195,6 +198,23 @@ public:
 
     // ---- time axis ----
     float WidthPerPos();
+    // How positions map to columns at the chart's present size and settings, worked out once for
+    // a run of positions (a drawing pass maps thousands).
+    struct Columns {
+        int left = 0;
+        double width = 0;  // pixels per position
+        bool bid = false;  // the call-auction columns come first
+        int X(short pos) const {
+            if (bid) return left + static_cast<int>(width * (pos + 10 + 0.5)) + 1;
+            if (pos < 0) return left;
+            return left + static_cast<int>(width * (pos + 0.5)) + 1;
+        }
+        int BidX(int pos) const {
+            if (pos < 0) return left;
+            return left + static_cast<int>(width * (pos + 0.5)) + 1;
+        }
+    };
+    Columns ColumnsNow();
     int Pos2XBid(int pos);
     int Pos2Y(short pos);
     int IsShowBidChart();
@@ -286,6 +306,8 @@ public:
     int m_bLargeChartVert = 0;
     int m_bTypeBitsFlag = 0;               // the stock's type bits include 0x6000000
     CRect m_rcDraw;                        // the panes' drawing rectangle (the time axis spans it)
+    std::optional<Columns> m_drawColumns;  // the column mapping while Draw draws
+    CBitmap m_offscreen;                   // the picture Redraw draws before copying it out
     IOLQuotesTabRow* m_pTabRow = nullptr;  // the hosting panel view's tab row, or null
     int m_bBorder = 0;                     // a 1-pixel frame round the module
     int m_bRightAxis = 1;                  // the right value axis

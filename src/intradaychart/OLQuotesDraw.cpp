@@ -119,11 +119,17 @@ void COLQuotes::Redraw() {
         m_bNeedRedraw = 1;
         return;
     }
-    intraday::DrawOffscreen(*this, window);
+    intraday::DrawOffscreen(*this, window, &m_offscreen);
 }
 
 void COLQuotes::Draw(CDC* pDC, int erase) {
     if (m_bHide || !pDC) return;
+    // Nothing the panes do while drawing changes the time axis: its columns are worked out once.
+    m_drawColumns = ColumnsNow();
+    struct Done {
+        std::optional<Columns>& columns;
+        ~Done() { columns.reset(); }
+    } done{m_drawColumns};
     pDC->FillSolidRect(&m_rect, Colour(0));
     CStock* stock = g_MyGetStock(m_lStockID);
     if (m_lStockID == -1 || !stock) {

@@ -5,6 +5,8 @@
 #include "src/intradaychart/OLQuotesPanes.h"
 #include "src/intradaychart/PaneDraw.h"
 
+#include "src/formuladraw/FormulaDraw.h"
+
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -178,16 +180,17 @@ bool TodayMinute(const COLQuotes& c, int slot, int minute) {
 // minute 0.
 template <typename Row>
 void SeriesLine(CDC* pDC, COLQuotes& c, int n, int slot, COLORREF colour, int width, Row row) {
+    if (n <= 0) return;
     platform::PenScope pen(pDC, PS_SOLID, width, colour);
+    const COLQuotes::Columns columns = c.ColumnsNow();
+    formuladraw::LinePath line(width, static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
-        const int x = c.Pos2X(static_cast<short>(i + slot * c.m_nDayPos));
-        if (i == 0) {
-            pDC->SetPixel(x, row(0), colour);
-            pDC->MoveTo(x, row(0));
-        } else {
-            pDC->LineTo(x, row(i));
-        }
+        const int x = columns.X(static_cast<short>(i + slot * c.m_nDayPos));
+        const int y = row(i);
+        if (i == 0) pDC->SetPixel(x, y, colour);
+        line.To(pDC, x, y);
     }
+    line.Finish(pDC);
 }
 
 int TodayCount(const COLQuotes& c, size_t room) {

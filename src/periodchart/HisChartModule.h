@@ -177,6 +177,7 @@ public:
     bool BarShown(int i) const override;
     int BarX(int i) const override;
     int ValueY(float value) const override;
+    void ValueRows(const float* values, int count, int* rows) const override;
     CRect PaneRect() const override;
     float BarWidth() const override;
     int ChartWidth() const override;

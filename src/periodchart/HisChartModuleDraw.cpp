@@ -95,6 +95,8 @@ void CHisChartModule::Draw(CDC* pDC, int erase) {
         DrawCheck(pDC, cursor, erase);
         return;
     }
+    // The price series and the outputs draw over the same bars: their columns are worked out once.
+    const formuladraw::IFormulaPane::ColumnPass columns(*this);
     const BYTE kind = m_pInd->m_nPlace;
     if (kind > 0) {
         if (kind == 2)

@@ -39,6 +39,11 @@ int CHisChartModule::ValueY(float value) const {
     return m_outputRows ? m_outputRows->Row(value, 1) : Value2Y(value, 1);
 }
 
+void CHisChartModule::ValueRows(const float* values, int count, int* rows) const {
+    const RowScale scale = m_outputRows ? *m_outputRows : Rows();
+    for (int k = 0; k < count; ++k) rows[k] = values[k] > formulakit::kNoValue ? scale.Row(values[k], 1) : 0;
+}
+
 CRect CHisChartModule::PaneRect() const {
     return m_rect;
 }

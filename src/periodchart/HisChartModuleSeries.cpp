@@ -59,10 +59,12 @@ void CHisChartModule::DrawKLine(CDC* pDC) {
     const int w = HalfBody();
     const CHisDay* bars = Bars();
     const RowScale rows = Rows();
-    for (int i = q.m_nDrawFirst; i < q.m_nDrawEnd; ++i) {
-        if (!ValidBar(i)) continue;
+    const std::shared_ptr<const formuladraw::BarColumns> columns = Columns();
+    formuladraw::CandleShadows candles;
+    for (int i = columns->first; i < columns->end; ++i) {
+        if (!columns->Shown(i)) continue;
         const CHisDay& b = bars[i];
-        const int x = q.Pos2X(static_cast<short>(i));
+        const int x = columns->X(i);
         const int o = rows.Row(b.m_fOpen, 1);
         const int h = rows.Row(b.m_fHigh, 1);
         const int l = rows.Row(b.m_fLow, 1);
@@ -71,9 +73,11 @@ void CHisChartModule::DrawKLine(CDC* pDC) {
         const bool falling = b.m_fOpen > b.m_fClose;
         bool up = !falling;
         if (colour) up = i < colour->m_nLen && colour->m_pValue[i] == 1.0f;
+        if (c.Pen(up).m_hObject != selected) candles.Flush(pDC);
         c.Select(pDC, up, selected);
-        periodchart::DrawCandle(pDC, x, w, o, h, l, cl, c.Brush(up), falling);
+        candles.Add(pDC, x, w, o, h, l, cl, c.Brush(up), falling);
     }
+    candles.Flush(pDC);
     pDC->SelectObject(old);
     if (q.m_bKLineSel != 1) return;
     CPen white(PS_SOLID, 5, kWhite);

@@ -191,6 +191,8 @@ void CChildView::DrawDotLine(CDC* pDC, int dash, int gap, int x1, int y1, int x2
     if (!pDC || step <= 0 || (x1 != x2 && y1 != y2)) return;
     // Every dash a two-point line of its own, all of them in one call: a grid line has hundreds.
     std::vector<POINT> points;
+    const int length = x1 == x2 ? y2 - y1 : x2 - x1;
+    if (length > 0) points.reserve(2 * static_cast<size_t>((length + step - 1) / step));
     if (x1 == x2) {
         for (int y = y1; y < y2; y += step) {
             points.push_back(POINT{x1, y});

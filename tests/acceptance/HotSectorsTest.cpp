@@ -2,7 +2,8 @@
 // tab (概念指数板块), whose rows are the concept indices of the base data, each reckoned from its
 // constituents' quotes as the server has them: the best average rise on top, its share of rising
 // members and its leading stock. Its 所有 tab holds the block of the industry indices too, whose
-// amount is a part of the market's.
+// amount is a part of the market's; its members are indices, which have no share capital,
+// tradable shares or earnings, so it shows no weighted rise, turnover or P/E, and an index leads.
 
 #include "tests/acceptance/Harness.h"
 
@@ -31,32 +32,36 @@ struct HotRow {
     std::string leader;  // UTF-8, empty when none rose
 };
 
+// A block's row as the report reckons it from its members' prices on the server (the caller
+// holds the market's lock).
+HotRow RowOf(const quotesim::Market& market, const std::string& gbkName, const std::vector<uint32_t>& ids) {
+    HotRow row;
+    row.name = platform::GbkToUtf8(gbkName);
+    row.members = static_cast<int>(ids.size());
+    double sum = 0, best = 0;
+    int valid = 0;
+    for (uint32_t id : ids) {
+        const float prev = quotesim::FieldValue(market, id, 0), last = quotesim::FieldValue(market, id, 2);
+        if (prev == 0 || last == 0) continue;
+        const double rise = static_cast<double>(last) / prev - 1;
+        sum += rise;
+        ++valid;
+        if (rise > 0) ++row.up;
+        if (rise > best) {
+            best = rise;
+            row.leader = platform::GbkToUtf8(market.Find(id)->name);
+        }
+    }
+    row.rise = valid ? sum / valid : 0;
+    return row;
+}
+
 // The concept indices' rows as the report reckons them from the server's prices.
 std::vector<HotRow> ConceptIndexRows(quotesim::Market& market) {
     std::lock_guard<std::mutex> lock(market.Mutex());
     std::vector<HotRow> rows;
-    for (const quotesim::NamedBlock& block : quotesim::ConceptIndexBlocks(market)) {
-        HotRow row;
-        row.name = platform::GbkToUtf8(block.name);
-        row.members = static_cast<int>(block.ids.size());
-        double sum = 0, best = 0;
-        int valid = 0;
-        for (uint32_t id : block.ids) {
-            const float prev = quotesim::FieldValue(market, id, 0),
-                        last = quotesim::FieldValue(market, id, 2);
-            if (prev == 0 || last == 0) continue;
-            const double rise = static_cast<double>(last) / prev - 1;
-            sum += rise;
-            ++valid;
-            if (rise > 0) ++row.up;
-            if (rise > best) {
-                best = rise;
-                row.leader = platform::GbkToUtf8(market.Find(id)->name);
-            }
-        }
-        row.rise = valid ? sum / valid : 0;
-        rows.push_back(row);
-    }
+    for (const quotesim::NamedBlock& block : quotesim::ConceptIndexBlocks(market))
+        rows.push_back(RowOf(market, block.name, block.ids));
     std::stable_sort(rows.begin(), rows.end(),
                      [](const HotRow& a, const HotRow& b) { return a.rise > b.rise; });
     return rows;
@@ -125,6 +130,45 @@ TEST_P(Acceptance, HotSectorReportOpensOnTheConceptIndicesWithTheirFigures) {
         EXPECT_TRUE(found) << expected[i].name;
     }
     Png(frame, "hot_sectors_concept_indices");
+
+    // Tab 所有, sorted by 市场比% (a first click sorts downwards): the block of the industry
+    // indices comes first, as it holds every industry, yet it trades no more than the market.
+    const Window view = ChildView();
+    auto click = [&](const std::string& text) {
+        for (const DrawnText& t : Drawn(view)) {
+            int x = 0, y = 0;
+            if (t.text != text || !ClientPointOf(view, t, x, y)) continue;
+            Click(view, x + 6, y + 6);
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(click(U8(u8"所有"))) << DrawnJoined(view).substr(0, 600);
+    ASSERT_TRUE(WaitFor(
+        [&] { return DrawnJoined(view).find(U8(u8"热门板块报表 － 所有板块")) != std::string::npos; }));
+    ASSERT_TRUE(click(U8(u8"市场比%")));
+    HotRow industries;
+    {
+        std::lock_guard<std::mutex> lock(servers->market.Mutex());
+        industries = RowOf(servers->market, "Talmere行业指数", quotesim::IndustryIndexIds(servers->market));
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        line = RowLine(Drawn(view), 1, industries.name);
+        return line.size() >= 9;
+    })) << DrawnJoined(view).substr(0, 1500);
+    // 涨幅 加权涨幅% 涨股比 成交量 成交金额 市场比% 换手率% 市盈率 领涨股票
+    std::snprintf(rise, sizeof rise, "%.2f", industries.rise * 100);
+    std::snprintf(ratio, sizeof ratio, "%d/%d", industries.up, industries.members);
+    EXPECT_EQ(line[0], rise);
+    EXPECT_EQ(line[1], U8(u8"－"));
+    EXPECT_EQ(line[2], ratio);
+    EXPECT_GT(CellNumber(line[5]), 0);
+    EXPECT_LE(CellNumber(line[5]), 100);
+    EXPECT_EQ(line[6], "0.00");
+    EXPECT_EQ(line[7], "0.00");
+    ASSERT_FALSE(industries.leader.empty());
+    EXPECT_EQ(line[8], "  " + industries.leader);
+    Png(frame, "hot_sectors_all");
     KillProgram();
 }
 

@@ -9,6 +9,9 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/Wnd.h"
+#include "platform/display/Headless.h"
+
 #include <cmath>
 
 namespace charttest {
@@ -31,6 +34,49 @@ TEST_F(ChartPicturesTest, OneDayStockWithFundFlowAndCursor) {
     Canvas canvas(960, 640);
     chart->Draw(&canvas.dc, 1);
     EXPECT_TRUE(canvas.WritePng("intraday_stock_fundflow.png"));
+}
+
+// Redraw draws the chart on a picture the chart keeps from one redraw to the next and copies it
+// to the window: whatever it drew there before, at whatever size, the window then shows what a
+// fresh paint of the chart shows.
+TEST_F(ChartPicturesTest, ARedrawShowsTheWholeChartWhateverItDrewBefore) {
+    class Window : public CWnd {
+    protected:
+        BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    } window;
+    ASSERT_TRUE(
+        window.CreateEx(0, nullptr, "intraday", WS_POPUP | WS_VISIBLE, 0, 0, 700, 500, nullptr, nullptr));
+    platform::display::headless::PumpPending();
+    auto chart = Chart(kShare, CRect(0, 0, 700, 500), 4);
+    chart->m_pOwner = &window;
+    const struct {
+        CRect area;
+        int minutes;
+        short type;
+    } steps[] = {
+        {CRect(30, 20, 530, 380), 120, 1},
+        {CRect(0, 0, 700, 500), 160, 4},    // larger, another sub-chart
+        {CRect(0, 0, 700, 500), 200, 4},    // the same size: more minutes
+        {CRect(30, 20, 530, 380), 240, 1},  // smaller again
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.minutes);
+        chart->set_DataType(step.type);
+        chart->Size(step.area);
+        Feed(*chart, step.minutes, [](int i) { return DayMinute(i); });
+        chart->Redraw();
+        Canvas fresh(700, 500);
+        fresh.dc.SetBkMode(TRANSPARENT);
+        chart->Draw(&fresh.dc, 1);
+        CDC* dc = window.GetDC();
+        ASSERT_NE(dc, nullptr);
+        int differ = 0;
+        for (int y = step.area.top; y < step.area.bottom; ++y)
+            for (int x = step.area.left; x < step.area.right; ++x)
+                differ += dc->GetPixel(x, y) != fresh.Pixel(x, y);
+        window.ReleaseDC(dc);
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST_F(ChartPicturesTest, ThreeDayIndex) {

@@ -31,7 +31,10 @@ public:
     int FirstBar() const override { return 0; }
     int EndBar() const override { return 10; }
     bool BarShown(int i) const override { return i >= 2 && i < 10; }
-    int BarX(int i) const override { return 100 + 7 * i; }
+    int BarX(int i) const override {
+        ++columnsAsked;
+        return left + 7 * i;
+    }
     int ValueY(float v) const override { return 300 - static_cast<int>(2 * v); }
     CRect PaneRect() const override { return CRect(90, 100, 190, 310); }
     float BarWidth() const override { return 11; }
@@ -63,6 +66,8 @@ public:
 
     float max = 100;
     float min = 0;
+    int left = 100;  // the column of bar 0
+    mutable int columnsAsked = 0;
     bool metals = false;
     bool intraday = false;  // draws by the intraday pane's rules instead of the K-line pane's
     std::vector<std::tuple<int, int, int>> icons;
@@ -106,6 +111,110 @@ TEST_F(FormulaDrawHostTest, ALineFollowsTheHostsColumnsRowsAndSeriesAndHitsGoToI
     EXPECT_EQ(host.hits[2][0], 5);
     EXPECT_EQ(lines.back().points.back().x, 163);
     EXPECT_EQ(lines.back().points.back().y, 280);
+}
+
+TEST_F(FormulaDrawHostTest, ALineShorterThanTheBarWindowEndsAtItsOwnLastValue) {
+    // Six values over a window of ten bars: nothing is read or drawn past the line's end.
+    auto* e = new CExpression;
+    e->m_nStyle = 1;
+    e->AllocMem(6);
+    for (int i = 0; i < 6; ++i) e->m_pValue[i] = static_cast<float>(10 * i);
+    e->m_nFirst = 0;
+    e->m_nEnd = 6;
+    e->m_bValid = 1;
+    ind.reset(new CIndicator);
+    ind->m_arExp.Add(e);
+    ASSERT_TRUE(formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), e));
+    const auto lines = rec->Segments();
+    ASSERT_EQ(lines.size(), 3u);  // bars 2 to 5
+    EXPECT_EQ(lines.back().points.back().x, 135);
+    EXPECT_EQ(lines.back().points.back().y, 200);
+    ASSERT_EQ(host.hits.size(), 4u);
+    EXPECT_EQ(host.hits.back()[0], 5);
+}
+
+TEST_F(FormulaDrawHostTest, OutputsOfOnePassMapTheBarsToColumnsOnceAndAfterItAgain) {
+    CExpression* line = Line(1, std::vector<float>(10, 20));
+    auto drawn = [&] {
+        rec->Clear();
+        formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), line);
+        formuladraw::DrawOutput(&canvas->dc, host, RGB(9, 9, 9), line);
+        const auto lines = rec->Segments();
+        return lines.empty() ? -1 : lines.front().points.front().x;
+    };
+    // Each output maps the eight shown bars for itself outside a pass, once for all in one.
+    EXPECT_EQ(drawn(), 114);
+    EXPECT_EQ(host.columnsAsked, 16);
+    host.columnsAsked = 0;
+    {
+        const formuladraw::IFormulaPane::ColumnPass pass(host);
+        EXPECT_EQ(drawn(), 114);
+        EXPECT_EQ(host.columnsAsked, 8);
+        // Nested passes (a pane drawn inside another's pass) make their own and leave the outer's.
+        host.left = 50;
+        {
+            const formuladraw::IFormulaPane::ColumnPass inner(host);
+            EXPECT_EQ(drawn(), 64);
+        }
+        EXPECT_EQ(drawn(), 114);
+    }
+    // The chart scrolled after the pass: the next output sees the new columns.
+    EXPECT_EQ(drawn(), 64);
+}
+
+// Candles of a run in one pen with their shadows gathered give the picture of the same candles
+// drawn one by one, wherever neighbours of the other colour overlap them.
+TEST_F(FormulaDrawHostTest, CandlesWithGatheredShadowsGiveTheCandleByCandlePicture) {
+    struct Candle {
+        int x, w, open, high, low, close;
+        bool up;
+    };
+    const struct {
+        const char* what;
+        std::vector<Candle> candles;
+    } cases[] = {
+        {"apart",
+         {{20, 2, 100, 80, 130, 120, true},
+          {40, 2, 120, 90, 150, 100, false},
+          {60, 2, 110, 95, 140, 125, true}}},
+        {"overlapping neighbours of both colours",
+         {{20, 3, 100, 70, 140, 120, true},
+          {22, 3, 110, 60, 150, 100, false},
+          {24, 3, 105, 90, 130, 115, true},
+          {25, 3, 115, 80, 160, 95, true},
+          {27, 3, 100, 75, 120, 110, false}}},
+        {"one-row bodies and shadows of no length",
+         {{20, 1, 100, 100, 100, 100, true},
+          {21, 1, 100, 100, 110, 100, false},
+          {22, 0, 90, 80, 90, 90, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        formuladraw::RiseFallColours colours;
+        Canvas oneByOne(100, 200, RGB(0, 0, 0));
+        Canvas gathered(100, 200, RGB(0, 0, 0));
+        HGDIOBJ penOne = nullptr, penGathered = nullptr;
+        formuladraw::CandleShadows shadows;
+        for (const Candle& k : c.candles) {
+            const bool fill = !k.up;  // falling candles are filled
+            colours.Select(&oneByOne.dc, k.up, penOne);
+            formuladraw::DrawCandle(&oneByOne.dc, k.x, k.w, k.open, k.high, k.low, k.close,
+                                    colours.Brush(k.up), fill);
+            if (colours.Pen(k.up).m_hObject != penGathered) shadows.Flush(&gathered.dc);
+            colours.Select(&gathered.dc, k.up, penGathered);
+            shadows.Add(&gathered.dc, k.x, k.w, k.open, k.high, k.low, k.close, colours.Brush(k.up), fill);
+        }
+        shadows.Flush(&gathered.dc);
+        int differ = 0, lit = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const COLORREF a = oneByOne.dc.GetPixel(x, y);
+                differ += a != gathered.dc.GetPixel(x, y);
+                lit += a != RGB(0, 0, 0);
+            }
+        EXPECT_GT(lit, 0);
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST_F(FormulaDrawHostTest, VolumeBarsTakeTheHostsBarsAndNoneForAMetalsContract) {

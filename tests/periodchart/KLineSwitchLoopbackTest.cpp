@@ -90,7 +90,7 @@ protected:
     // bar's centre.
     static int WickColumns(const platform::DcRecorder& drawn) {
         std::set<int> xs;
-        for (const platform::DrawCall& c : drawn.CallsOf(platform::DrawKind::Line))
+        for (const platform::DrawCall& c : drawn.Segments())
             if (c.points.size() == 2 && c.points[0].x == c.points[1].x && c.points[0].y != c.points[1].y)
                 xs.insert(c.points[0].x);
         return static_cast<int>(xs.size());

@@ -146,7 +146,7 @@ TEST_F(PaneDrawTest, CandleGeometryAndHitRecords) {
         EXPECT_EQ(hit[2].bottom, row(10.2f) + 1);
         // The shadows of the falling candle in the falling colour: close up to the high, open
         // down to the low.
-        const auto lines = Calls(DrawKind::Line);
+        const auto lines = rec->Segments();
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0].penColor, g_MyUiColor[2]);
         EXPECT_EQ(lines[0].points[0].y, row(10));

@@ -157,4 +157,47 @@ TEST_F(MemDCTest, AWindowContextsRecordingHoldsTheDrawingAtThePlaceItIsCopiedTo)
     EXPECT_EQ(recorder->CallsOf(platform::DrawKind::Blit).size(), 1u);
 }
 
+TEST_F(MemDCTest, AKeptBitmapServesEveryPaintOfItsSizeAndIsMadeAgainForAnother) {
+    // Paints of a view that keeps its off-screen bitmap: each lands in place whole; the bitmap
+    // stays while the size holds and is made again, of the new size, when it changes.
+    struct Paint {
+        CRect area;
+        COLORREF colour;
+        bool sameBitmap;  // as the paint before
+    };
+    const Paint paints[] = {
+        {CRect(20, 10, 50, 30), kRed, false}, {CRect(20, 10, 50, 30), kBlue, true},
+        {CRect(0, 0, 30, 20), kRed, true},     // moved, same size
+        {CRect(5, 5, 45, 35), kBlue, false},   // larger
+        {CRect(10, 10, 20, 15), kRed, false},  // smaller
+        {CRect(10, 10, 10, 15), kBlue, true},  // no area: nothing drawn, the bitmap left alone
+    };
+    CBitmap kept;
+    HGDIOBJ before = nullptr;
+    for (const Paint& p : paints) {
+        SCOPED_TRACE(testing::Message()
+                     << p.area.left << "," << p.area.top << " " << p.area.Width() << "x" << p.area.Height());
+        target.FillSolidRect(0, 0, 60, 40, kWhite);
+        {
+            CMemDC mem(&target, p.area, kept);
+            mem.FillSolidRect(&p.area, p.colour);
+            mem.SetPixel(p.area.left, p.area.top, kWhite);
+        }
+        EXPECT_EQ(kept.m_hObject == before, p.sameBitmap);
+        before = kept.m_hObject;
+        BITMAP size{};
+        ASSERT_TRUE(kept.GetBitmap(&size));
+        if (p.area.IsRectEmpty()) {
+            EXPECT_EQ(WhitePixels(), 60 * 40);
+            continue;
+        }
+        EXPECT_EQ(size.bmWidth, p.area.Width());
+        EXPECT_EQ(size.bmHeight, p.area.Height());
+        EXPECT_EQ(target.GetPixel(p.area.left, p.area.top), kWhite);
+        EXPECT_EQ(target.GetPixel(p.area.left + 1, p.area.top), p.colour);
+        EXPECT_EQ(target.GetPixel(p.area.right - 1, p.area.bottom - 1), p.colour);
+        EXPECT_EQ(WhitePixels(), 60 * 40 - p.area.Width() * p.area.Height() + 1);
+    }
+}
+
 }  // namespace

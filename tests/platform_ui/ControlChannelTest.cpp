@@ -158,7 +158,9 @@ TEST_F(ControlChannelTest, ServesOneClientAndChecksEveryCommand) {
         ASSERT_EQ(fields.size(), 7u) << line;
         EXPECT_EQ(fields[5].size(), 6u) << line;
         EXPECT_EQ(fields[5].find_first_not_of("0123456789ABCDEF"), std::string::npos) << line;
-        if (fields[2] != "Line" && fields[2] != "Polyline") EXPECT_EQ(fields[6], "0") << line;
+        if (fields[2] != "Line" && fields[2] != "Polyline") {
+            EXPECT_EQ(fields[6], "0") << line;
+        }
     }
     EXPECT_TRUE(editDrew);
     EXPECT_EQ(answers[recorded + 1].size(), 1u);

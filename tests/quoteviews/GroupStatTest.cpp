@@ -2,7 +2,8 @@
 // previous close, "－", a favourite leader, the hidden class, a strategy block), the tabs, the
 // up-count sort, reply checks and the rebuild after the last packet only, row opening in and
 // out of layouts, following the panel's stock, timer 1 only while shown, the menu toggle and
-// the layout key; against the simulator with faults; a picture.
+// the layout key; against the simulator with faults, and a block of indices beside blocks of
+// shares as the grid draws them; pictures.
 #include "SideTabsFixture.h"
 #include "TickerFixture.h"
 
@@ -25,17 +26,24 @@
 #include "tools/quotesim/Snapshot.h"
 
 #include "platform/controls/Menu.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
 #include "platform/display/Headless.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/user/PaintRecording.h"
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -578,22 +586,50 @@ TEST_F(GroupStatLoopbackTest, BrokenRepliesDoNoHarmAndSplitOrSlowOnesArrive) {
     }
 }
 
-// A block of indices beside blocks of shares: the industry indices together count each share of
-// an industry once, so they trade no more than the market (the two exchanges' composites), as
-// the A shares of either exchange do.
-TEST_F(GroupStatLoopbackTest, ABlockOfIndicesTradesNoMoreThanTheMarket) {
-    FakeGroups blocks;
+// The simulator's industry indices as one block, beside the A shares of either exchange.
+FakeGroups IndexAndShareBlocks(const quotesim::Market& market) {
     std::vector<LONG> industries, shanghaiA, shenzhenA;
-    for (uint32_t id : quotesim::IndustryIndexIds(whole)) industries.push_back(static_cast<LONG>(id));
-    for (const quotesim::SimStock& s : whole.Stocks()) {
+    for (uint32_t id : quotesim::IndustryIndexIds(market)) industries.push_back(static_cast<LONG>(id));
+    for (const quotesim::SimStock& s : market.Stocks()) {
         if (s.isIndex) continue;
         const uint32_t bits = quotesim::SnapshotTypeBits(s);
         if (bits & 0x2) shanghaiA.push_back(static_cast<LONG>(s.id));
         if (bits & 0x2000) shenzhenA.push_back(static_cast<LONG>(s.id));
     }
+    FakeGroups blocks;
     blocks.blocks = {{"指数板块", "行业指数", industries},
                      {"指数板块", "上证A股", shanghaiA},
                      {"指数板块", "深证A股", shenzhenA}};
+    return blocks;
+}
+
+// The rows the grid draws as a person reads them: by the block's name (GBK), the texts of the
+// other cells left to right.
+std::map<std::string, Strings> DrawnRows(HWND grid) {
+    std::map<LONG, std::vector<std::pair<LONG, std::string>>> lines;  // by top, then left
+    for (const platform::DrawCall& call :
+         platform::ui::RecordRepaint(grid)->CallsOf(platform::DrawKind::Text))
+        lines[call.rect.top].push_back({call.rect.left, platform::Utf8ToGbk(call.text)});
+    std::map<std::string, Strings> rows;
+    for (auto& [top, cells] : lines) {
+        std::sort(cells.begin(), cells.end());
+        // The first cell is "%3d  name"; the title line has no number.
+        const std::string& first = cells.front().second;
+        const size_t number = first.find_first_not_of(' ');
+        if (number == std::string::npos || !std::isdigit(static_cast<unsigned char>(first[number]))) continue;
+        const size_t name = first.find_first_not_of(' ', first.find(' ', number));
+        if (name == std::string::npos) continue;
+        Strings& row = rows[first.substr(name)];
+        for (size_t c = 1; c < cells.size(); ++c) row.push_back(cells[c].second);
+    }
+    return rows;
+}
+
+// A block of indices beside blocks of shares: the industry indices together count each share of
+// an industry once, so they trade no more than the market (the two exchanges' composites), as
+// the A shares of either exchange do.
+TEST_F(GroupStatLoopbackTest, ABlockOfIndicesTradesNoMoreThanTheMarket) {
+    FakeGroups blocks = IndexAndShareBlocks(whole);
     CGroupStatView report;
     ASSERT_EQ(Run(report, blocks, 10000), 1);
     std::map<std::string, float> ratios;
@@ -613,6 +649,72 @@ TEST_F(GroupStatLoopbackTest, ABlockOfIndicesTradesNoMoreThanTheMarket) {
     hl::PumpPending();
     EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd,
                                   (testsupport::PictureFolder() / "hot_sector_report_indices.png").string()));
+    report.RemoveData();
+    report.DestroyWindow();
+}
+
+// What the report shows of a block of indices beside blocks of shares, as the grid draws it. An
+// index has no share capital, no tradable shares and no earnings: the block has no weighted rise
+// ("－" beside its rise), and its turnover and P/E are the members' zeros. Its leader is the index
+// that rose most by the server's prices. The blocks of shares show all three from their members.
+TEST_F(GroupStatLoopbackTest, ABlockOfIndicesHasNoWeightedRiseTurnoverOrEarningsAndAnIndexLeadsIt) {
+    FakeGroups blocks = IndexAndShareBlocks(whole);
+    CGroupStatView report;
+    ASSERT_EQ(Run(report, blocks, 10000), 1);
+    pageHost.MoveWindow(0, 0, 1000, 160);
+    report.MoveWindow(0, 0, 1000, 160);
+    hl::PumpPending();
+    const std::map<std::string, Strings> rows = DrawnRows(report.Module()->m_Grid.GetSafeHwnd());
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& [name, cells] : rows) ASSERT_EQ(cells.size(), 9u) << name;
+
+    // By the server's prices: the member that rose most, and the rise weighted by total shares.
+    struct Figures {
+        std::string leader;
+        double weightedRise = 0;
+    };
+    auto figuresOf = [&](const std::vector<LONG>& ids) {
+        std::lock_guard<std::mutex> lock(whole.Mutex());
+        Figures f;
+        double best = 0, shares = 0, weighted = 0;
+        for (LONG id : ids) {
+            const float prev = quotesim::FieldValue(whole, id, 0), last = quotesim::FieldValue(whole, id, 2),
+                        held = quotesim::FieldValue(whole, id, 90);
+            shares += held;
+            if (prev == 0 || last == 0) continue;
+            const double rise = static_cast<double>(last) / prev - 1;
+            weighted += rise * held;
+            if (rise > best) {
+                best = rise;
+                f.leader = whole.Find(static_cast<uint32_t>(id))->name;
+            }
+        }
+        f.weightedRise = shares > 0 ? weighted / shares * 100 : 0;
+        return f;
+    };
+    // The cells right of the name: 涨幅 加权涨幅% 涨股比 成交量 成交金额 市场比% 换手率% 市盈率 领涨股票.
+    enum { kRise, kWeighted, kUp, kVolume, kAmount, kRatio, kTurnover, kPE, kLeader };
+
+    const Strings& indices = rows.at("行业指数");
+    const Figures industry = figuresOf(blocks.blocks[0].members);
+    ASSERT_NE(indices[kRise], "0.00") << "a rise beside which the missing weighted rise shows";
+    EXPECT_EQ(indices[kWeighted], "－");
+    EXPECT_EQ(indices[kTurnover], "0.00");
+    EXPECT_EQ(indices[kPE], "0.00");
+    ASSERT_FALSE(industry.leader.empty());
+    EXPECT_EQ(indices[kLeader], "  " + industry.leader);
+
+    for (size_t b = 1; b < blocks.blocks.size(); ++b) {
+        const FakeGroups::Block& block = blocks.blocks[b];
+        SCOPED_TRACE(block.name);
+        const Strings& shares = rows.at(block.name);
+        const Figures f = figuresOf(block.members);
+        EXPECT_NE(shares[kWeighted], "－");
+        EXPECT_NEAR(std::atof(shares[kWeighted].c_str()), f.weightedRise, 0.0051);
+        EXPECT_GT(std::atof(shares[kTurnover].c_str()), 0);
+        EXPECT_GT(std::atof(shares[kPE].c_str()), 0);
+        EXPECT_EQ(shares[kLeader], "  " + f.leader);
+    }
     report.RemoveData();
     report.DestroyWindow();
 }
