@@ -11,9 +11,11 @@ namespace {
 constexpr double kYi = 100000000.0;  // 亿
 constexpr double kWan = 10000.0;     // 万
 
-// What FixedDecimals writes without printf: a head of a few bytes and a number of at most 64.
+// What FixedDecimals writes without printf: a head and a tail of a few bytes around a number of
+// at most 64.
 constexpr size_t kLongestHead = 8;
 constexpr size_t kLongestNumber = 64;
+constexpr size_t kLongestTail = 24;
 
 bool Beyond(double v, double limit) {
     return v > limit || v < -limit;
@@ -52,22 +54,20 @@ void MapIndexCode(char* code, bool toNew) {
 }  // namespace
 
 CString FixedDecimals(const char* head, double value, int decimals, const char* tail) {
-    char text[96];
-    char* end = text;
-    // A head beyond a sign or a currency mark, or more digits than a cell shows: printf writes them.
-    const size_t headLength = std::strlen(head);
+    char text[kLongestHead + kLongestNumber + kLongestTail];
+    // A head or tail beyond a sign or a unit, or more digits than a cell shows: printf writes them.
+    const size_t headLength = std::strlen(head), tailLength = std::strlen(tail);
     std::to_chars_result r{nullptr, std::errc::value_too_large};
-    if (headLength <= kLongestHead) {
-        end = std::copy_n(head, headLength, end);
-        r = std::to_chars(end, end + kLongestNumber, value, std::chars_format::fixed, decimals);
+    if (headLength <= kLongestHead && tailLength <= kLongestTail) {
+        char* number = std::copy_n(head, headLength, text);
+        r = std::to_chars(number, number + kLongestNumber, value, std::chars_format::fixed, decimals);
     }
     if (r.ec != std::errc()) {
         CString whole;
         whole.Format("%s%.*f%s", head, decimals, value, tail);
         return whole;
     }
-    end = r.ptr;
-    for (; *tail && end < text + sizeof text; ++tail) *end++ = *tail;
+    char* end = std::copy_n(tail, tailLength, r.ptr);
     return CString(std::string_view(text, static_cast<size_t>(end - text)));
 }
 

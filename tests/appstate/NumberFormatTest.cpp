@@ -27,17 +27,24 @@ TEST(NumberFormatTest, Volumes) {
 
 // Cells of whole pages are written through FixedDecimals: its digits are printf's, exact
 // binary values, ties and signs included, and a value too long for a cell still comes whole,
-// after a head of any length.
+// between a head and a tail of any length (a long tail after a long number is not cut).
 TEST(NumberFormatTest, FixedDecimalsWritesWhatPrintfWrites) {
     const double values[] = {0.0,    -0.0, 0.125,      0.375, 2.675, -2.675, 1.005,     -0.004,    0.005,
                              99.995, 1e-9, 123456.789, -1e15, 1e300, 3.4e38, 1.0 / 0.0, -1.0 / 0.0};
-    for (const char* head : {"", "+", "成交金额合计:"}) {
+    const struct {
+        const char* head;
+        const char* tail;
+    } frames[] = {{"", "万"},
+                  {"+", "%"},
+                  {"成交金额合计:", "万"},
+                  {"", "万元(按最近一个交易日的收盘价计算,不含停牌及退市的股票)"}};
+    for (const auto& frame : frames) {
         for (double v : values) {
             for (int decimals : {0, 1, 2, 3}) {
                 char expected[512];
-                std::snprintf(expected, sizeof expected, "%s%.*f万", head, decimals, v);
-                EXPECT_EQ(FixedDecimals(head, v, decimals, "万"), CString(expected))
-                    << head << " " << v << " " << decimals;
+                std::snprintf(expected, sizeof expected, "%s%.*f%s", frame.head, decimals, v, frame.tail);
+                EXPECT_EQ(FixedDecimals(frame.head, v, decimals, frame.tail), CString(expected))
+                    << frame.head << " " << v << " " << decimals;
             }
         }
     }
