@@ -152,13 +152,18 @@ TEST_P(Acceptance, FirstStartLogsInToTheMainFrame) {
     EXPECT_GE(pictureWidth, 100);
     const Rect corner{menuBar.rect.left - frame.rect.left, menuBar.rect.top - frame.rect.top,
                       firstMenu.rect.left - frame.rect.left, firstMenu.rect.bottom - frame.rect.top};
-    const std::vector<uint32_t> shown = ShownPixels(frame, corner);
-    ASSERT_EQ(shown.size(), static_cast<size_t>(corner.Width() * corner.Height()));
-    std::map<uint32_t, int> colours;
-    for (uint32_t p : shown) ++colours[p];
-    int strip = 0;
-    for (const auto& [colour, count] : colours) strip = std::max(strip, count);
-    EXPECT_GT(static_cast<int>(shown.size()) - strip, 200) << "the title picture's corner shows one colour";
+    // The picture is there when more than 200 of the corner's pixels differ from its most common
+    // colour. The screen may show a paint a little after the program made it.
+    auto pictureShown = [&] {
+        const std::vector<uint32_t> shown = ShownPixels(frame, corner);
+        if (shown.size() != static_cast<size_t>(corner.Width() * corner.Height())) return false;
+        std::map<uint32_t, int> colours;
+        for (uint32_t p : shown) ++colours[p];
+        int strip = 0;
+        for (const auto& [colour, count] : colours) strip = std::max(strip, count);
+        return static_cast<int>(shown.size()) - strip > 200;
+    };
+    EXPECT_TRUE(WaitFor(pictureShown)) << "the title picture's corner shows one colour";
 
     // The status bars: the index tickers above, the information bar below with the market radar
     // and the condition alerts.
