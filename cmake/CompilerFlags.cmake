@@ -58,11 +58,6 @@ set(MK_SANITIZE "" CACHE STRING "Sanitizers for the whole tree (-fsanitize list;
 set(MK_SANITIZE_OPTIONS "")
 if(MK_SANITIZE)
   set(MK_SANITIZE_OPTIONS -Og -fsanitize=${MK_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
-  if(MK_SANITIZE MATCHES "address")
-    # AddressSanitizer makes each check a call into its run-time library rather than inline code:
-    # the same checks, in less code to compile.
-    list(APPEND MK_SANITIZE_OPTIONS --param=asan-instrumentation-with-call-threshold=0)
-  endif()
   add_compile_options(${MK_SANITIZE_OPTIONS})
   add_link_options(-fsanitize=${MK_SANITIZE})
 endif()
