@@ -70,7 +70,9 @@ endfunction()
 
 # Test suites compile in batches of their sources (unity build): a batch parses GoogleTest and
 # the headers its files share once instead of once per file, which is most of a test file's
-# compile time. Small batches keep both cores of a CI machine busy to the end of the build.
+# compile time. Twelve files a batch take about a seventh less processor time than six (at -Og
+# a batch costs little more than its files' own code), and the suites still make enough
+# batches to keep both cores of a CI machine busy to the end of the build.
 # Files of one suite may share a translation unit, so no two files of a suite may define
 # same-named helpers in their anonymous namespaces (or static functions, or file-level macros
 # left defined); when they do, the compiler says "redefinition". Rename one of the helpers, or
@@ -79,7 +81,7 @@ endfunction()
 # -DMK_UNITY_TESTS=OFF compiles every test file on its own; -DMK_UNITY_BATCH=0 puts each
 # whole suite in one batch (that shows every clash at once).
 option(MK_UNITY_TESTS "Compile each test suite in batches of its sources" ON)
-set(MK_UNITY_BATCH 6 CACHE STRING "Test files per unity batch (0: the whole suite)")
+set(MK_UNITY_BATCH 12 CACHE STRING "Test files per unity batch (0: the whole suite)")
 
 function(mk_test name)
   cmake_parse_arguments(ARG "LONG;SERIAL" "DIR" "SOURCES;LINKS;SEPARATE" ${ARGN})
