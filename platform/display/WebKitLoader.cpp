@@ -67,6 +67,18 @@ namespace {
 // through it too).
 constexpr const char* kWebKitLibrary = "libwebkit2gtk-4.1.so.0";
 
+// How the engine is loaded. Its functions are bound at their first call, as in a program linked
+// with it. Its own references are looked up in its own libraries first (RTLD_DEEPBIND): looked
+// up as usual, each of its tens of thousands of symbols would first be sought in every library
+// this program links, which takes as long as the rest of the loading together. The sanitizers'
+// runtimes must see every allocation and refuse a library bound that way, so their builds load
+// the engine as usual.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kLoadFlags = RTLD_LAZY | RTLD_LOCAL;
+#else
+constexpr int kLoadFlags = RTLD_LAZY | RTLD_LOCAL | RTLD_DEEPBIND;
+#endif
+
 void* g_engine = nullptr;
 
 void* EngineFunction(const char* name) {
@@ -84,7 +96,7 @@ void* EngineFunction(const char* name) {
 bool LoadWebKit() {
     static const bool loaded = [] {
         const auto start = std::chrono::steady_clock::now();
-        void* engine = dlopen(kWebKitLibrary, RTLD_NOW | RTLD_LOCAL);
+        void* engine = dlopen(kWebKitLibrary, kLoadFlags);
         if (!engine) {
             ::OutputDebugString((std::string("page view: no web engine: ") + dlerror() + "\n").c_str());
             return false;

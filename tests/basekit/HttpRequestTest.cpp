@@ -27,6 +27,50 @@ long long MsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
+// Routes whose answers the server holds until the test opens their gate, so the order in which
+// requests finish, and what happens while one is in flight, are the test's and not the
+// machine's. Every gate opens when this goes away, so the server's stop never waits on one.
+class Gates {
+public:
+    Gates(quotesim::HttpServer& server, const std::vector<std::pair<std::string, std::string>>& routes)
+        : m_state(std::make_shared<State>()) {
+        for (const auto& [path, body] : routes) {
+            m_paths.push_back(path);
+            server.Route(path, [state = m_state, path = path, body = body](const quotesim::HttpRequestInfo&) {
+                state->Wait(path);
+                return quotesim::HttpReply{200, body, "application/json"};
+            });
+        }
+    }
+    Gates(const Gates&) = delete;
+    Gates& operator=(const Gates&) = delete;
+    ~Gates() {
+        for (const std::string& path : m_paths) Open(path);
+    }
+
+    void Open(const std::string& path) { m_state->Open(path); }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable opened;
+        std::set<std::string> open;
+        void Wait(const std::string& path) {
+            std::unique_lock<std::mutex> lock(mutex);
+            opened.wait(lock, [&] { return open.count(path) != 0; });
+        }
+        void Open(const std::string& path) {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                open.insert(path);
+            }
+            opened.notify_all();
+        }
+    };
+    std::shared_ptr<State> m_state;  // shared with the routes, which may outlive this
+    std::vector<std::string> m_paths;
+};
+
 class HttpRequestTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -226,38 +270,8 @@ TEST_F(HttpRequestTest, FailedAsyncRequestStillCallsBack) {
 }
 
 TEST_F(HttpRequestTest, ThreeWorkersServeFourRequestsInOrderOfCompletion) {
-    // a, b and c are held by the server until the test lets each go, so the order in which
-    // they finish is the test's and not the machine's.
-    struct Gates {
-        std::mutex mutex;
-        std::condition_variable opened;
-        std::set<std::string> open;
-        void Wait(const std::string& path) {
-            std::unique_lock<std::mutex> lock(mutex);
-            opened.wait(lock, [&] { return open.count(path) != 0; });
-        }
-        void Open(const std::string& path) {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                open.insert(path);
-            }
-            opened.notify_all();
-        }
-    };
-    auto gates = std::make_shared<Gates>();
-    struct OpenAllAtEnd {
-        std::shared_ptr<Gates> gates;
-        ~OpenAllAtEnd() {
-            for (const char* path : {"/a", "/b", "/c"}) gates->Open(path);
-        }
-    } openAllAtEnd{gates};
-    for (const auto& [path, body] :
-         std::vector<std::pair<std::string, std::string>>{{"/a", "A"}, {"/b", "B"}, {"/c", "C"}}) {
-        m_server.Route(path, [gates, path = path, body = body](const quotesim::HttpRequestInfo&) {
-            gates->Wait(path);
-            return quotesim::HttpReply{200, body, "application/json"};
-        });
-    }
+    // a, b and c finish in the order the test opens them; d is answered at once.
+    Gates gates(m_server, {{"/a", "A"}, {"/b", "B"}, {"/c", "C"}});
 
     CLifeCycle owner;
     std::vector<std::string> done;
@@ -273,11 +287,11 @@ TEST_F(HttpRequestTest, ThreeWorkersServeFourRequestsInOrderOfCompletion) {
     EXPECT_EQ(m_server.RequestCount(), 3u);
     EXPECT_TRUE(done.empty());
 
-    gates->Open("/b");
+    gates.Open("/b");
     EXPECT_TRUE(PumpUntil([&] { return done.size() == 2; }, 5000));
-    gates->Open("/c");
+    gates.Open("/c");
     EXPECT_TRUE(PumpUntil([&] { return done.size() == 3; }, 5000));
-    gates->Open("/a");
+    gates.Open("/a");
     EXPECT_TRUE(PumpUntil([&] { return done.size() == 4; }, 5000));
     EXPECT_EQ(done, (std::vector<std::string>{"B", "D", "C", "A"}));
     const auto requests = m_server.Requests();
@@ -286,17 +300,20 @@ TEST_F(HttpRequestTest, ThreeWorkersServeFourRequestsInOrderOfCompletion) {
 }
 
 TEST_F(HttpRequestTest, CallbackNeverReachesADestroyedOwner) {
-    m_server.SetFault("/slow", quotesim::HttpFault{.delayMs = 300});
+    // The answer is held until the owner is gone, so the owner dies with its request in flight.
+    Gates gates(m_server, {{"/held", "late"}});
     bool called = false;
     LifeWatch watch;
     {
         CLifeCycle owner;
         ASSERT_EQ(http::AsynRequest(
-                      Url("/slow").c_str(),
+                      Url("/held").c_str(),
                       [&called, t = watch.Take()](http::HttpResponse&) { called = true; }, &owner),
                   1);
     }
-    EXPECT_TRUE(m_server.WaitForRequests(1, 2000));           // the request still runs
+    ASSERT_TRUE(m_server.WaitForRequests(1, 30000));  // the request still runs
+    EXPECT_FALSE(watch.Deleted());
+    gates.Open("/held");
     EXPECT_TRUE(PumpUntil([&] { return watch.Deleted(); }));  // freed at the delivery
     EXPECT_FALSE(called);
 }
