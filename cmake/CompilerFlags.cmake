@@ -10,12 +10,15 @@
 # ccache hashes a unit's precompiled header with the unit, and reading a header of 100 MB costs
 # more than a second of processor time per unit, so the targets that make the headers compile
 # through cmake/pch-compile (MK_PCH_LAUNCHER), which writes <header>.gch.sum, and ccache hashes
-# that instead (CCACHE_PCH_EXTSUM).
+# that instead (CCACHE_PCH_EXTSUM). Ninja has every compile write its dependency file (-MD), so
+# ccache takes the included files from it (CCACHE_DEPEND) and never runs the preprocessor, on a
+# hit or a miss: a miss costs the compile alone.
 find_program(MK_CCACHE ccache)
 find_program(MK_ENV env)
 if(MK_CCACHE AND MK_ENV)
   set(MK_CCACHE_ENVIRONMENT ${MK_ENV} CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
-      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime CCACHE_PCH_EXTSUM=true)
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime CCACHE_PCH_EXTSUM=true
+      CCACHE_DEPEND=true)
   set(MK_CCACHE_LAUNCHER ${MK_CCACHE_ENVIRONMENT} ${MK_CCACHE})
   set(MK_PCH_LAUNCHER ${MK_CCACHE_ENVIRONMENT} ${CMAKE_SOURCE_DIR}/cmake/pch-compile ${MK_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${MK_CCACHE_LAUNCHER})

@@ -70,7 +70,9 @@ endfunction()
 
 # Test suites compile in batches of their sources (unity build): a batch parses GoogleTest and
 # the headers its files share once instead of once per file, which is most of a test file's
-# compile time. Small batches keep both cores of a CI machine busy to the end of the build.
+# compile time. Twelve files a batch take about a seventh less processor time than six (at -Og
+# a batch costs little more than its files' own code), and the suites still make enough
+# batches to keep both cores of a CI machine busy to the end of the build.
 # Files of one suite may share a translation unit, so no two files of a suite may define
 # same-named helpers in their anonymous namespaces (or static functions, or file-level macros
 # left defined); when they do, the compiler says "redefinition". Rename one of the helpers, or
@@ -79,7 +81,7 @@ endfunction()
 # -DMK_UNITY_TESTS=OFF compiles every test file on its own; -DMK_UNITY_BATCH=0 puts each
 # whole suite in one batch (that shows every clash at once).
 option(MK_UNITY_TESTS "Compile each test suite in batches of its sources" ON)
-set(MK_UNITY_BATCH 6 CACHE STRING "Test files per unity batch (0: the whole suite)")
+set(MK_UNITY_BATCH 12 CACHE STRING "Test files per unity batch (0: the whole suite)")
 
 function(mk_test name)
   cmake_parse_arguments(ARG "LONG;SERIAL" "DIR" "SOURCES;LINKS;SEPARATE" ${ARGN})
@@ -179,10 +181,19 @@ function(mk_test_fixture name)
   endforeach()
   add_library(${name} OBJECT ${sources})
   mk_apply_flags(${name})
+  mk_program_code(${name})
   target_compile_options(${name} PRIVATE ${MK_TEST_OPTIMIZE})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} mk_test_support GTest::gtest)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   set_target_properties(${name} PROPERTIES MK_FIXTURE_SOURCES "${sources}")
+endfunction()
+
+# A library whose code only test programs link (the suites' fixtures and support) compiles as
+# the programs' own code (-fPIE rather than -fPIC): it then shares the suites' precompiled
+# header instead of needing one of its own (mk_attach_precompiled_headers).
+function(mk_program_code target)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF MK_PROGRAM_CODE ON)
+  target_compile_options(${target} PRIVATE -fPIE)
 endfunction()
 
 function(mk_bench name)
@@ -352,14 +363,15 @@ endfunction()
 
 # The options of a target that a precompiled header must share with it (the character sets of
 # mk_apply_flags among them: GCC names the execution character set in a macro). Warnings, symbol
-# visibility, coverage hooks and -pthread (every target has it) do not matter.
+# visibility, coverage hooks and -pthread (every target has it) do not matter, nor -fPIE, which
+# the kind of code (mk_program_code) stands for.
 function(mk_pch_signature out target)
   get_target_property(options ${target} COMPILE_OPTIONS)
   get_target_property(definitions ${target} COMPILE_DEFINITIONS)
   set(signature "")
   foreach(option IN LISTS options)
     if(option MATCHES "^-W" OR option MATCHES "^-fvisibility" OR option MATCHES "^-fsanitize-coverage"
-       OR option STREQUAL "-pthread" OR option MATCHES "-NOTFOUND$")
+       OR option STREQUAL "-pthread" OR option STREQUAL "-fPIE" OR option MATCHES "-NOTFOUND$")
       continue()
     endif()
     list(APPEND signature ${option})
@@ -396,7 +408,10 @@ function(mk_attach_precompiled_headers)
       continue()
     endif()
     get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
-    if(NOT pic)
+    get_target_property(programCode ${target} MK_PROGRAM_CODE)
+    if(programCode)
+      set(code pie)
+    elseif(NOT pic)
       set(code plain)
     elseif(type STREQUAL "EXECUTABLE")
       set(code pie)

@@ -24,7 +24,8 @@ using namespace capflowbase;
 
 namespace {
 
-constexpr DWORD kSectorIndexBits = STOCK_INDUSTRY_INDEX | STOCK_REGION_INDEX | STOCK_CONCEPT_INDEX;
+constexpr DWORD kInduStatViewSectorIndexBits =
+    STOCK_INDUSTRY_INDEX | STOCK_REGION_INDEX | STOCK_CONCEPT_INDEX;
 constexpr short kChangeField = 63;
 constexpr short kNetInflowField = 140;
 constexpr const char* kIndustryClass = "行业";
@@ -42,7 +43,7 @@ CInduStatView::~CInduStatView() {
 
 bool CInduStatView::Serves() const {
     const CStock* stock = g_MyGetStock(m_lStockID);
-    return stock && (stock->IsIndex() || (stock->m_dwType & kSectorIndexBits));
+    return stock && (stock->IsIndex() || (stock->m_dwType & kInduStatViewSectorIndexBits));
 }
 
 void CInduStatView::SetStockID(LONG lStockID) {

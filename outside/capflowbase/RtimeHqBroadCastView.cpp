@@ -32,7 +32,7 @@ constexpr const char* kTitles[kColumns] = {"时间", "名称", "价格", "成交
 constexpr const char* kWidest[kColumns] = {"00:00:00", "四字股名", "888.88", "8888.8万",
                                            "买",       "88888手",  "+10.00%"};
 constexpr UINT kAligns[kColumns] = {DT_LEFT, DT_LEFT, DT_RIGHT, DT_RIGHT, DT_CENTER, DT_RIGHT, DT_RIGHT};
-constexpr int kGap = 6;
+constexpr int kRtimeHqBroadCastViewGap = 6;
 constexpr int kOpenedInLayout = 1;
 
 CString NameOf(LONG id) {
@@ -122,7 +122,7 @@ CRtimeHqBroadCastView::Layout CRtimeHqBroadCastView::LayoutFor(CDC* dc, const CR
     for (int c = 0; c < kColumns; ++c) {
         const int width =
             std::max(dc->GetTextExtent(CString(kWidest[c])).cx, dc->GetTextExtent(CString(kTitles[c])).cx) +
-            kGap;
+            kRtimeHqBroadCastViewGap;
         if (used + width > client.Width()) break;
         l.widths[static_cast<size_t>(c)] = width;
         used += width;
@@ -248,7 +248,7 @@ void CRtimeHqBroadCastView::OnPaint() {
                 const int width = l.widths[static_cast<size_t>(c)];
                 if (width <= 0) break;
                 const auto [text, colour] = cellOf(c);
-                const CRect box(x, line.top, x + width - kGap / 2, line.bottom);
+                const CRect box(x, line.top, x + width - kRtimeHqBroadCastViewGap / 2, line.bottom);
                 PutText(dc, box, text, colour, kAligns[c]);
                 x += width;
             }

@@ -18,7 +18,7 @@ using namespace quotepanels;
 
 namespace {
 
-constexpr int kPad = 3;
+constexpr int kL2QueueOrderViewPad = 3;
 constexpr int kBarGap = 1;
 
 bool SameSide(const DepthBook& a, const DepthBook& b, bool ask) {
@@ -63,8 +63,8 @@ CRect CL2QueueModule::HeaderRect(bool ask) const {
 CRect CL2QueueModule::BarsRect(bool ask) const {
     // Under the bars a line for their sizes.
     const CRect side = SideRect(ask);
-    CRect bars(side.left + kPad, HeaderRect(ask).bottom + 2, side.right - kPad,
-               side.bottom - 3 - PanelLineHeight() - 2);
+    CRect bars(side.left + kL2QueueOrderViewPad, HeaderRect(ask).bottom + 2,
+               side.right - kL2QueueOrderViewPad, side.bottom - 3 - PanelLineHeight() - 2);
     if (bars.bottom < bars.top) bars.bottom = bars.top;
     return bars;
 }
@@ -178,7 +178,8 @@ void CL2QueueModule::Draw(CDC* pDC, int erase) {
 
 void CL2QueueModule::DrawSide(CDC* pDC, bool ask) {
     const CRect header = HeaderRect(ask);
-    CRect text(header.left + kPad, header.top, header.right - kPad, header.bottom);
+    CRect text(header.left + kL2QueueOrderViewPad, header.top, header.right - kL2QueueOrderViewPad,
+               header.bottom);
     const CString label = ask ? "卖一" : "买一";
     DrawCellText(pDC, text, label, g_MyUiColor[kSchemeLabel], DT_LEFT);
     if (!m_bHaveBook || m_Book.levels == 0) return;

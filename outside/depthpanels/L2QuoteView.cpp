@@ -27,7 +27,7 @@ const char* const kAskLabels[kDepthLevels] = {"卖①", "卖②", "卖③", "卖
                                               "卖⑥", "卖⑦", "卖⑧", "卖⑨", "卖⑩"};
 const char* const kBidLabels[kDepthLevels] = {"买①", "买②", "买③", "买④", "买⑤",
                                               "买⑥", "买⑦", "买⑧", "买⑨", "买⑩"};
-constexpr int kGap = 6;
+constexpr int kL2QuoteViewGap = 6;
 
 CString Text(const char* format, auto... args) {
     char text[64];
@@ -248,7 +248,7 @@ bool CL2QuoteModule::MeasureColumns(CDC* pDC) {
     auto needed = [&] {
         int sum = 0;
         for (int c = 0; c < kColumns; ++c)
-            if (shown[c]) sum += kGap + widths[c];
+            if (shown[c]) sum += kL2QuoteViewGap + widths[c];
         return sum;
     };
     for (int c : {kChangeColumn, kOrdersColumn, kVolumeColumn}) {
@@ -261,10 +261,10 @@ bool CL2QuoteModule::MeasureColumns(CDC* pDC) {
     for (int c = kChangeColumn; c >= kVolumeColumn; --c) {
         if (!shown[c]) continue;
         lefts[c] = x - widths[c];
-        x = lefts[c] - kGap;
+        x = lefts[c] - kL2QuoteViewGap;
     }
-    const int spare = std::max(0, x - widths[kPriceColumn] - (labelRight + kGap));
-    lefts[kPriceColumn] = labelRight + kGap + spare / 2;
+    const int spare = std::max(0, x - widths[kPriceColumn] - (labelRight + kL2QuoteViewGap));
+    lefts[kPriceColumn] = labelRight + kL2QuoteViewGap + spare / 2;
     const bool moved = labelRight != m_nLabelRight || !std::equal(lefts, lefts + kColumns, m_nColumnLeft) ||
                        !std::equal(widths, widths + kColumns, m_nColumnWidths) ||
                        !std::equal(shown, shown + kColumns, m_bShown);

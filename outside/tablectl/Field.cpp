@@ -208,11 +208,11 @@ private:
     COLORREF m_colour;
 };
 
-constexpr UINT kOneLine = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+constexpr UINT kFieldOneLine = DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
 
 void DrawLine(CDC* dc, const CString& text, CRect rc, COLORREF colour, CFont* font, UINT align) {
     TextState state(dc, font, colour);
-    dc->DrawText(text, &rc, align | kOneLine);
+    dc->DrawText(text, &rc, align | kFieldOneLine);
 }
 
 COLORREF ColourAgainst(float value, float reference) {
@@ -236,7 +236,7 @@ template <class Form>
 void DrawFirstFitting(CDC* dc, int count, const Form& form, CRect rc, COLORREF colour, CFont* font,
                       UINT align) {
     TextState state(dc, font, colour);
-    dc->DrawText(tablectl::FitFirst(dc, count, form, rc.Width()), &rc, align | kOneLine);
+    dc->DrawText(tablectl::FitFirst(dc, count, form, rc.Width()), &rc, align | kFieldOneLine);
 }
 
 // The forms of a cell's number, made one at a time when the painter asks for them: the usual
@@ -336,11 +336,11 @@ void CField::DrawBS(CDC* pDC, float volume, char side, CRect rc, COLORREF colour
     const NumberForms forms = NumberForms::Volume(std::floor(hands));
     pDC->DrawText(tablectl::FitFirst(
                       pDC, forms.Count(), [&forms](int i) { return forms.At(i); }, number.Width()),
-                  &number, DT_RIGHT | kOneLine);
+                  &number, DT_RIGHT | kFieldOneLine);
     if (side != 'B' && side != 'S') return;
     CRect mark(rc.right - markWidth, rc.top, rc.right, rc.bottom);
     pDC->SetTextColor(side == 'B' ? tablectl::kRiseColour : tablectl::kFallColour);
-    pDC->DrawText(side == 'B' ? "B" : "S", 1, &mark, DT_RIGHT | kOneLine);
+    pDC->DrawText(side == 'B' ? "B" : "S", 1, &mark, DT_RIGHT | kFieldOneLine);
 }
 
 void CField::Size(CRect rc) {
@@ -445,7 +445,7 @@ void CField::Draw(CDC* pDC, int fill, int code) {
         area.right -= width;
         pDC->SetTextColor(tailColour);
         CRect mark = m_rcMark;
-        pDC->DrawText(tail, &mark, DT_RIGHT | kOneLine);
+        pDC->DrawText(tail, &mark, DT_RIGHT | kFieldOneLine);
         pDC->SetTextColor(colour);
         if (kind == FieldKind::Code) {
             // The code column reports the status where the quote table looks for its tip.
@@ -463,7 +463,7 @@ void CField::Draw(CDC* pDC, int fill, int code) {
     }
     if (!text.IsEmpty()) {
         if (m_rcSecond.IsRectEmpty()) m_rcSecond = area;
-        pDC->DrawText(text, &area, align | kOneLine);
+        pDC->DrawText(text, &area, align | kFieldOneLine);
     }
     if (code == 1 || code == 2) {
         CBrush frame(colour);
@@ -492,8 +492,8 @@ void CField::DrawTitle(CDC* pDC, CString title, int sortArrow, char align) {
             area.right -= width;
         }
         pDC->SetTextColor(tablectl::kMarkColour);
-        pDC->DrawText(arrow, &mark, DT_LEFT | kOneLine);
+        pDC->DrawText(arrow, &mark, DT_LEFT | kFieldOneLine);
         pDC->SetTextColor(m_crText);
     }
-    pDC->DrawText(title, &area, where | kOneLine);
+    pDC->DrawText(title, &area, where | kFieldOneLine);
 }

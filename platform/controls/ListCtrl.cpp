@@ -26,7 +26,7 @@ namespace platform::ui {
 
 namespace {
 
-constexpr const char* kClassName = "SysListView32";
+constexpr const char* kListViewClass = "SysListView32";
 constexpr int kLabelPad = 2;    // text inset of the first column
 constexpr int kSubItemPad = 6;  // text inset of the other columns
 constexpr int kCheckSize = 13;
@@ -42,7 +42,7 @@ struct Cell {
     int image = I_IMAGENONE;
 };
 
-struct Item {
+struct ListItem {
     std::vector<Cell> cells;  // cells[0] is the item itself
     LPARAM lParam = 0;
     UINT state = 0;
@@ -208,7 +208,7 @@ private:
             DispInfo(i, sub, LVIF_TEXT, &t, nullptr, nullptr);
             return t;
         }
-        const Item& item = m_items[static_cast<size_t>(i)];
+        const ListItem& item = m_items[static_cast<size_t>(i)];
         if (sub < 0 || static_cast<size_t>(sub) >= item.cells.size()) return {};
         const Cell& c = item.cells[static_cast<size_t>(sub)];
         if (c.callback) {
@@ -226,7 +226,7 @@ private:
             DispInfo(i, sub, LVIF_IMAGE, nullptr, &image, nullptr);
             return image;
         }
-        const Item& item = m_items[static_cast<size_t>(i)];
+        const ListItem& item = m_items[static_cast<size_t>(i)];
         if (sub < 0 || static_cast<size_t>(sub) >= item.cells.size()) return I_IMAGENONE;
         int image = item.cells[static_cast<size_t>(sub)].image;
         if (image == I_IMAGECALLBACK) DispInfo(i, sub, LVIF_IMAGE, nullptr, &image, nullptr);
@@ -236,7 +236,7 @@ private:
     int Indent(int i) const { return Valid(i) && !OwnerData() ? m_items[static_cast<size_t>(i)].indent : 0; }
 
     Cell& CellOf(int i, int sub) {
-        Item& item = m_items[static_cast<size_t>(i)];
+        ListItem& item = m_items[static_cast<size_t>(i)];
         if (item.cells.size() <= static_cast<size_t>(sub)) item.cells.resize(static_cast<size_t>(sub) + 1);
         return item.cells[static_cast<size_t>(sub)];
     }
@@ -700,7 +700,7 @@ private:
 
     int InsertItem(const LVITEM* lv) {
         if (!lv || OwnerData() || Count() >= kMaxItems) return -1;
-        Item item;
+        ListItem item;
         item.cells.resize(1);
         if (lv->mask & LVIF_TEXT) {
             item.cells[0].callback = lv->pszText == LPSTR_TEXTCALLBACK;
@@ -1041,7 +1041,7 @@ private:
             LPARAM y = byIndex ? static_cast<LPARAM>(b) : m_items[b].lParam;
             return compare(x, y, data) < 0;
         });
-        std::vector<Item> sorted;
+        std::vector<ListItem> sorted;
         sorted.reserve(m_items.size());
         for (size_t k : order) sorted.push_back(std::move(m_items[k]));
         int focusOld = m_focus, markOld = m_mark;
@@ -1559,7 +1559,7 @@ private:
 
     static constexpr const char* kHeaderClass = "SysHeader32";
 
-    std::vector<Item> m_items;
+    std::vector<ListItem> m_items;
     std::vector<Column> m_columns;
     int m_ownerCount = 0;
     std::map<int, UINT> m_odStates;  // owner data: states that differ from the plain one
@@ -1972,7 +1972,7 @@ std::optional<LRESULT> ListViewState::StateMessage(UINT msg, WPARAM wParam, LPAR
             m_exStyle = (m_exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
             if ((m_exStyle & LVS_EX_CHECKBOXES) && !(old & LVS_EX_CHECKBOXES) && !OwnerData()) {
                 // Every item starts unchecked when the boxes appear.
-                for (Item& item : m_items)
+                for (ListItem& item : m_items)
                     if (!(item.state & LVIS_STATEIMAGEMASK)) item.state |= INDEXTOSTATEIMAGEMASK(1);
             }
             Relayout();
@@ -2023,7 +2023,7 @@ std::optional<LRESULT> ListViewState::StateMessage(UINT msg, WPARAM wParam, LPAR
 
 void RegisterListViewClass() {
     RegisterHeaderClass();
-    RegisterControlClass(kClassName, ControlWndProc<ListViewState>, CS_DBLCLKS, IDC_ARROW);
+    RegisterControlClass(kListViewClass, ControlWndProc<ListViewState>, CS_DBLCLKS, IDC_ARROW);
 }
 
 }  // namespace platform::ui

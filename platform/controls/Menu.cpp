@@ -41,19 +41,19 @@ struct MenuTable {
     uintptr_t next = 1;
 };
 
-MenuTable& Table() {
+MenuTable& Menus() {
     static auto* table = new MenuTable;  // lives for the process: menus may outlive static destructors
     return *table;
 }
 
-MenuData* FindLocked(HMENU menu) {
-    auto& t = Table();
+MenuData* FindMenuLocked(HMENU menu) {
+    auto& t = Menus();
     auto it = t.menus.find(menu);
     return it == t.menus.end() ? nullptr : it->second.get();
 }
 
 HMENU NewMenu(bool popup) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
     // Handles are never reused, so a stale handle never finds a newer menu; they lie above the
     // 32-bit window handles, so a menu handle in DRAWITEMSTRUCT::hwndItem never names a window.
@@ -67,7 +67,7 @@ HMENU NewMenu(bool popup) {
 // Frees a menu and its submenus; the temporary wrappers are handed back for deletion outside
 // the lock.
 void DestroyLocked(HMENU menu, std::vector<std::unique_ptr<CMenu>>& wrappers, int depth = 0) {
-    auto& t = Table();
+    auto& t = Menus();
     auto it = t.menus.find(menu);
     if (it == t.menus.end()) return;
     std::unique_ptr<MenuData> data = std::move(it->second);
@@ -90,7 +90,7 @@ struct Found {
 
 // An item by position, or by command searching submenus first as Windows does.
 bool FindItemLocked(HMENU menu, UINT item, UINT flags, Found* out, int depth = 0) {
-    MenuData* data = FindLocked(menu);
+    MenuData* data = FindMenuLocked(menu);
     if (!data) return false;
     if (flags & MF_BYPOSITION) {
         if (item >= data->items.size()) return false;
@@ -120,7 +120,7 @@ bool FillFromFlags(MenuItem& item, UINT flags, UINT_PTR idNewItem, LPCSTR newIte
     item.text.clear();
     if (flags & MF_POPUP) {
         auto sub = reinterpret_cast<HMENU>(idNewItem);
-        if (!FindLocked(sub)) return false;
+        if (!FindMenuLocked(sub)) return false;
         item.sub = sub;
     }
     item.id = static_cast<UINT>(idNewItem);
@@ -140,7 +140,7 @@ bool FillFromFlags(MenuItem& item, UINT flags, UINT_PTR idNewItem, LPCSTR newIte
 // A submenu may be placed in only one menu, and never inside itself.
 bool ContainsLocked(HMENU root, HMENU wanted, int depth = 0) {
     if (root == wanted) return true;
-    MenuData* data = FindLocked(root);
+    MenuData* data = FindMenuLocked(root);
     if (!data || depth >= kMaxMenuDepth) return false;
     for (const MenuItem& it : data->items) {
         if (it.sub && ContainsLocked(it.sub, wanted, depth + 1)) return true;
@@ -149,7 +149,7 @@ bool ContainsLocked(HMENU root, HMENU wanted, int depth = 0) {
 }
 
 bool InsertLocked(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
-    MenuData* data = FindLocked(menu);
+    MenuData* data = FindMenuLocked(menu);
     if (!data) return false;
     if ((flags & MF_POPUP) && ContainsLocked(reinterpret_cast<HMENU>(idNewItem), menu)) return false;
     MenuItem item;
@@ -185,9 +185,9 @@ std::mutex& SystemMenusMutex() {
 }  // namespace
 
 std::optional<std::vector<MenuItemInfo>> SnapshotMenu(HMENU menu) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    MenuData* data = FindLocked(menu);
+    MenuData* data = FindMenuLocked(menu);
     if (!data) return std::nullopt;
     std::vector<MenuItemInfo> out;
     out.reserve(data->items.size());
@@ -196,16 +196,16 @@ std::optional<std::vector<MenuItemInfo>> SnapshotMenu(HMENU menu) {
 }
 
 bool IsPopupMenu(HMENU menu) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    MenuData* data = FindLocked(menu);
+    MenuData* data = FindMenuLocked(menu);
     return data && data->popup;
 }
 
 void SetItemHilite(HMENU menu, int position, bool on) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    MenuData* data = FindLocked(menu);
+    MenuData* data = FindMenuLocked(menu);
     if (!data || position < 0 || static_cast<size_t>(position) >= data->items.size()) return;
     UINT& state = data->items[static_cast<size_t>(position)].state;
     state = on ? (state | MFS_HILITE) : (state & ~MFS_HILITE);
@@ -296,35 +296,35 @@ HMENU CreatePopupMenu() {
 BOOL DestroyMenu(HMENU menu) {
     std::vector<std::unique_ptr<CMenu>> wrappers;
     {
-        auto& t = Table();
+        auto& t = Menus();
         std::lock_guard guard(t.mutex);
-        if (!FindLocked(menu)) return FALSE;
+        if (!FindMenuLocked(menu)) return FALSE;
         DestroyLocked(menu, wrappers);
     }
     return TRUE;
 }
 
 BOOL IsMenu(HMENU menu) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    return FindLocked(menu) != nullptr;
+    return FindMenuLocked(menu) != nullptr;
 }
 
 BOOL AppendMenu(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
     return InsertLocked(menu, static_cast<UINT>(-1), flags | MF_BYPOSITION, idNewItem, newItem);
 }
 
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
     return InsertLocked(menu, position, flags, idNewItem, newItem);
 }
 
 BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCSTR newItem) {
     std::vector<std::unique_ptr<CMenu>> wrappers;
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
     Found f;
     if (!FindItemLocked(menu, position, flags, &f)) return FALSE;
@@ -339,7 +339,7 @@ BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idNewItem, LPCST
 }
 
 BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
     Found f;
     if (!FindItemLocked(menu, position, flags, &f)) return FALSE;
@@ -349,7 +349,7 @@ BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
 
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
     std::vector<std::unique_ptr<CMenu>> wrappers;
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
     Found f;
     if (!FindItemLocked(menu, position, flags, &f)) return FALSE;
@@ -360,7 +360,7 @@ BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
 }
 
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
     Found f;
     if (!FindItemLocked(menu, item, check, &f)) return static_cast<DWORD>(-1);
@@ -371,7 +371,7 @@ DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
 }
 
 BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
     Found f;
     if (!FindItemLocked(menu, first, flags, &f)) return FALSE;
@@ -409,7 +409,7 @@ BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flag
 }
 
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
     Found f;
     if (!FindItemLocked(menu, item, enable, &f)) return -1;
@@ -422,7 +422,7 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT enable) {
 
 BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT hilite) {
     {
-        auto& t = Table();
+        auto& t = Menus();
         std::lock_guard guard(t.mutex);
         Found f;
         if (!FindItemLocked(menu, item, hilite, &f)) return FALSE;
@@ -434,24 +434,24 @@ BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT hilite) {
 }
 
 HMENU GetSubMenu(HMENU menu, int position) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    MenuData* data = FindLocked(menu);
+    MenuData* data = FindMenuLocked(menu);
     if (!data || position < 0 || static_cast<size_t>(position) >= data->items.size()) return nullptr;
     return data->items[static_cast<size_t>(position)].sub;
 }
 
 int GetMenuItemCount(HMENU menu) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    MenuData* data = FindLocked(menu);
+    MenuData* data = FindMenuLocked(menu);
     return data ? static_cast<int>(data->items.size()) : -1;
 }
 
 UINT GetMenuItemID(HMENU menu, int position) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    MenuData* data = FindLocked(menu);
+    MenuData* data = FindMenuLocked(menu);
     if (!data || position < 0 || static_cast<size_t>(position) >= data->items.size())
         return static_cast<UINT>(-1);
     const MenuItem& it = data->items[static_cast<size_t>(position)];
@@ -460,7 +460,7 @@ UINT GetMenuItemID(HMENU menu, int position) {
 }
 
 UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
     Found f;
     if (!FindItemLocked(menu, item, flags, &f)) return static_cast<UINT>(-1);
@@ -468,7 +468,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
     UINT state = (it.state & (MF_CHECKED | MF_HILITE | MF_DEFAULT)) | (it.type & ~MFT_RADIOCHECK);
     if (it.state & MFS_GRAYED) state |= (it.state & MFS_GRAYED);
     if (it.sub) {
-        MenuData* sub = FindLocked(it.sub);
+        MenuData* sub = FindMenuLocked(it.sub);
         size_t count = sub ? std::min<size_t>(sub->items.size(), 0xFF) : 0;
         state = MF_POPUP | (state & 0xFF) | static_cast<UINT>(count << 8);
     }
@@ -478,7 +478,7 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
 int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int maxCount, UINT flags) {
     std::string text;
     {
-        auto& t = Table();
+        auto& t = Menus();
         std::lock_guard guard(t.mutex);
         Found f;
         if (!FindItemLocked(menu, item, flags, &f)) {
@@ -509,7 +509,7 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int maxCount, UINT flags)
 
 BOOL GetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPMENUITEMINFO info) {
     if (!info) return FALSE;
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
     Found f;
     if (!FindItemLocked(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND, &f)) return FALSE;
@@ -559,7 +559,7 @@ void ApplyItemInfo(MenuItem& it, LPCMENUITEMINFO info, std::vector<std::unique_p
     if (info->fMask & MIIM_ID) it.id = info->wID;
     if (info->fMask & MIIM_SUBMENU) {
         if (it.sub && it.sub != info->hSubMenu) DestroyLocked(it.sub, wrappers);
-        it.sub = FindLocked(info->hSubMenu) ? info->hSubMenu : nullptr;
+        it.sub = FindMenuLocked(info->hSubMenu) ? info->hSubMenu : nullptr;
     }
     if (info->fMask & MIIM_CHECKMARKS) {
         it.bmpChecked = info->hbmpChecked;
@@ -575,7 +575,7 @@ void ApplyItemInfo(MenuItem& it, LPCMENUITEMINFO info, std::vector<std::unique_p
 BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFO info) {
     if (!info) return FALSE;
     std::vector<std::unique_ptr<CMenu>> wrappers;
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
     Found f;
     if (!FindItemLocked(menu, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND, &f)) return FALSE;
@@ -588,9 +588,9 @@ BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFO inf
 BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFO info) {
     if (!info) return FALSE;
     std::vector<std::unique_ptr<CMenu>> wrappers;
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    MenuData* data = FindLocked(menu);
+    MenuData* data = FindMenuLocked(menu);
     if (!data) return FALSE;
     if ((info->fMask & MIIM_SUBMENU) && info->hSubMenu && ContainsLocked(info->hSubMenu, menu)) return FALSE;
     MenuItem it;
@@ -611,7 +611,7 @@ BOOL InsertMenuItem(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFO info
 }
 
 BOOL SetMenuItemBitmaps(HMENU menu, UINT position, UINT flags, HBITMAP unchecked, HBITMAP checked) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
     Found f;
     if (!FindItemLocked(menu, position, flags, &f)) return FALSE;
@@ -626,9 +626,9 @@ LONG GetMenuCheckMarkDimensions() {
 }
 
 BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    MenuData* data = FindLocked(menu);
+    MenuData* data = FindMenuLocked(menu);
     if (!data) return FALSE;
     for (MenuItem& it : data->items) it.state &= ~MFS_DEFAULT;
     if (item == static_cast<UINT>(-1)) {
@@ -653,9 +653,9 @@ BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition) {
 }
 
 UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    MenuData* data = FindLocked(menu);
+    MenuData* data = FindMenuLocked(menu);
     if (!data) return static_cast<UINT>(-1);
     for (size_t i = 0; i < data->items.size(); ++i) {
         if (data->items[i].state & MFS_DEFAULT) return byPosition ? static_cast<UINT>(i) : data->items[i].id;
@@ -753,9 +753,9 @@ BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags) {
 
 BOOL CMenu::Attach(HMENU hMenu) {
     if (!hMenu || m_hMenu) return FALSE;
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    MenuData* data = FindLocked(hMenu);
+    MenuData* data = FindMenuLocked(hMenu);
     if (!data || data->permanent) return FALSE;
     data->permanent = this;
     m_hMenu = hMenu;
@@ -765,24 +765,24 @@ BOOL CMenu::Attach(HMENU hMenu) {
 HMENU CMenu::Detach() {
     HMENU menu = m_hMenu;
     if (!menu) return nullptr;
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    if (MenuData* data = FindLocked(menu); data && data->permanent == this) data->permanent = nullptr;
+    if (MenuData* data = FindMenuLocked(menu); data && data->permanent == this) data->permanent = nullptr;
     m_hMenu = nullptr;
     return menu;
 }
 
 CMenu* PASCAL CMenu::FromHandlePermanent(HMENU hMenu) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    MenuData* data = FindLocked(hMenu);
+    MenuData* data = FindMenuLocked(hMenu);
     return data ? data->permanent : nullptr;
 }
 
 CMenu* PASCAL CMenu::FromHandle(HMENU hMenu) {
-    auto& t = Table();
+    auto& t = Menus();
     std::lock_guard guard(t.mutex);
-    MenuData* data = FindLocked(hMenu);
+    MenuData* data = FindMenuLocked(hMenu);
     if (!data) return nullptr;
     if (data->permanent) return data->permanent;
     if (!data->temporary) {

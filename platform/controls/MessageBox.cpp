@@ -23,7 +23,7 @@ namespace {
 // Every box is logged, answered or shown; the log keeps the last 256.
 using MessageBoxSlot = ResponderSlot<MessageBoxInfo, int, 256>;
 
-MessageBoxSlot& Responders() {
+MessageBoxSlot& MessageBoxResponders() {
     static auto* slot = new MessageBoxSlot;  // never destroyed: boxes may come up during exit
     return *slot;
 }
@@ -306,11 +306,11 @@ INT_PTR BoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder) {
-    return Responders().Set(std::move(responder));
+    return MessageBoxResponders().Set(std::move(responder));
 }
 
 std::vector<MessageBoxInfo> TakeMessageBoxLog() {
-    return Responders().TakeLog();
+    return MessageBoxResponders().TakeLog();
 }
 
 }  // namespace platform::ui
@@ -326,7 +326,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     info.buttons = platform::ui::ButtonsFor(type);
     info.defaultButton = platform::ui::DefaultFor(type, info.buttons);
     // An answer of 0 shows the box after all.
-    if (std::optional<int> answer = platform::ui::Responders().Ask(info); answer && *answer) return *answer;
+    if (std::optional<int> answer = platform::ui::MessageBoxResponders().Ask(info); answer && *answer)
+        return *answer;
 
     platform::ui::BoxState state;
     state.info = info;

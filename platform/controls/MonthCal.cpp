@@ -37,7 +37,7 @@ int CompareDates(const SYSTEMTIME& a, const SYSTEMTIME& b) {
 
 namespace {
 
-constexpr int kTitle = 26;
+constexpr int kCalendarTitle = 26;
 constexpr int kWeekRow = 20;
 constexpr int kFoot = 20;
 constexpr int kCellH = 18;
@@ -85,8 +85,8 @@ private:
     }
     int CellW() const { return std::max(14, static_cast<int>(Client().right / 7)); }
     int GridLeft() const { return (Client().right - CellW() * 7) / 2; }
-    RECT PrevArrow() const { return RECT{4, 4, 24, kTitle - 4}; }
-    RECT NextArrow() const { return RECT{Client().right - 24, 4, Client().right - 4, kTitle - 4}; }
+    RECT PrevArrow() const { return RECT{4, 4, 24, kCalendarTitle - 4}; }
+    RECT NextArrow() const { return RECT{Client().right - 24, 4, Client().right - 4, kCalendarTitle - 4}; }
 
     // The first cell shows this date (a Sunday on or before the 1st).
     SYSTEMTIME FirstCell() const {
@@ -97,7 +97,7 @@ private:
 
     RECT CellRect(int index) const {
         int row = index / 7, col = index % 7;
-        int x = GridLeft() + col * CellW(), y = kTitle + kWeekRow + row * kCellH;
+        int x = GridLeft() + col * CellW(), y = kCalendarTitle + kWeekRow + row * kCellH;
         return RECT{x, y, x + CellW(), y + kCellH};
     }
 
@@ -151,7 +151,7 @@ private:
         RECT c = Client();
         HGDIOBJ oldFont = ::SelectObject(dc, ControlFont(m_hwnd));
         FillSolid(dc, c, m_colors[MCSC_BACKGROUND]);
-        RECT title{0, 0, c.right, kTitle};
+        RECT title{0, 0, c.right, kCalendarTitle};
         FillSolid(dc, title, m_colors[MCSC_TITLEBK]);
         char text[64];
         std::snprintf(text, sizeof text, "%d年%d月", m_year, m_month);
@@ -161,11 +161,14 @@ private:
         DrawArrowGlyph(dc, NextArrow(), Arrow::Right, m_colors[MCSC_TITLETEXT]);
         static const char* const kDays[] = {"日", "一", "二", "三", "四", "五", "六"};
         for (int col = 0; col < 7; ++col) {
-            RECT r{GridLeft() + col * CellW(), kTitle, GridLeft() + (col + 1) * CellW(), kTitle + kWeekRow};
+            RECT r{GridLeft() + col * CellW(), kCalendarTitle, GridLeft() + (col + 1) * CellW(),
+                   kCalendarTitle + kWeekRow};
             DrawTextIn(dc, ControlFont(m_hwnd), kDays[(col + m_firstDay) % 7], r,
                        DT_CENTER | DT_VCENTER | DT_SINGLELINE, skin::kAccentDark);
         }
-        FillSolid(dc, RECT{GridLeft(), kTitle + kWeekRow - 1, GridLeft() + 7 * CellW(), kTitle + kWeekRow},
+        FillSolid(dc,
+                  RECT{GridLeft(), kCalendarTitle + kWeekRow - 1, GridLeft() + 7 * CellW(),
+                       kCalendarTitle + kWeekRow},
                   skin::kBorder);
         SYSTEMTIME day = FirstCell();
         SYSTEMTIME today = m_todaySet ? m_today : Today();
@@ -186,7 +189,8 @@ private:
         }
         if (!(Style() & MCS_NOTODAY)) {
             std::snprintf(text, sizeof text, "今天: %d-%d-%d", today.wYear, today.wMonth, today.wDay);
-            RECT foot{0, kTitle + kWeekRow + 6 * kCellH, c.right, kTitle + kWeekRow + 6 * kCellH + kFoot};
+            RECT foot{0, kCalendarTitle + kWeekRow + 6 * kCellH, c.right,
+                      kCalendarTitle + kWeekRow + 6 * kCellH + kFoot};
             DrawTextIn(dc, ControlFont(m_hwnd), text, foot, DT_CENTER | DT_VCENTER | DT_SINGLELINE,
                        m_colors[MCSC_TEXT]);
         }
@@ -212,7 +216,7 @@ private:
             }
             day = AddDays(day, 1);
         }
-        int footTop = kTitle + kWeekRow + 6 * kCellH;
+        int footTop = kCalendarTitle + kWeekRow + 6 * kCellH;
         if (!(Style() & MCS_NOTODAY) && pt.y >= footTop && pt.y < footTop + kFoot)
             Pick(m_todaySet ? m_today : Today(), true);
     }
@@ -350,7 +354,7 @@ LRESULT MonthCalControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
         case MCM_GETMINREQRECT:
             if (!lParam) return FALSE;
             *reinterpret_cast<LPRECT>(lParam) =
-                RECT{0, 0, 7 * kCellW + 8, kTitle + kWeekRow + 6 * kCellH + kFoot + 2};
+                RECT{0, 0, 7 * kCellW + 8, kCalendarTitle + kWeekRow + 6 * kCellH + kFoot + 2};
             return TRUE;
         case MCM_GETMAXSELCOUNT:
             return 1;

@@ -29,13 +29,13 @@ constexpr int kPadding = 2;  // between the outline and the items
 // Popup menus keep no log: the owner's WM_COMMAND shows what was chosen.
 using PopupMenuSlot = ResponderSlot<CMenu, UINT>;
 
-PopupMenuSlot& Responders() {
+PopupMenuSlot& PopupMenuResponders() {
     static auto* slot = new PopupMenuSlot;
     return *slot;
 }
 
 PopupMenuResponder CurrentResponder() {
-    return Responders().Current();
+    return PopupMenuResponders().Current();
 }
 
 HFONT MenuFont() {
@@ -911,7 +911,7 @@ BOOL Deliver(HWND owner, UINT flags, UINT chosen, bool systemMenu) {
 }  // namespace
 
 PopupMenuResponder SetPopupMenuResponder(PopupMenuResponder responder) {
-    return Responders().Set(std::move(responder));
+    return PopupMenuResponders().Set(std::move(responder));
 }
 
 HMENU TrackingRootMenu() {

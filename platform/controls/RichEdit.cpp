@@ -27,7 +27,7 @@ namespace platform::ui {
 namespace {
 
 constexpr int kMaxChars = 16 * 1024 * 1024;      // a hard cap on the text, whatever the limit says
-constexpr int kDefaultLimit = 32767;             // what the user may type before EM_EXLIMITTEXT
+constexpr int kRichDefaultLimit = 32767;         // what the user may type before EM_EXLIMITTEXT
 constexpr size_t kMaxStream = 64 * 1024 * 1024;  // bytes EM_STREAMIN reads at most
 constexpr int kTabWidth = 48;                    // default tab stops every half inch
 constexpr int kInset = 1;
@@ -75,13 +75,13 @@ struct ParaFmt {
 
 // One character: a GBK byte or byte pair (lead << 8 | trail), its character format (0: the
 // default format) and its paragraph's format.
-struct Cell {
+struct RichCell {
     uint16_t ch;
     uint16_t cf;
     uint16_t pf;
 };
 
-struct Line {
+struct RichLine {
     int start = 0;  // first cell
     int end = 0;    // one past the last cell shown (a paragraph mark is not part of a line)
     int top = 0;    // document coordinates
@@ -96,7 +96,7 @@ bool IsWordChar(uint16_t ch) {
     return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || ch == '_';
 }
 
-POINT PointOf(LPARAM lParam) {
+POINT RichPointOf(LPARAM lParam) {
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
 
@@ -145,21 +145,21 @@ private:
     }
 
     // Cells from GBK text: "\r\n", "\r" and "\n" each end a paragraph.
-    std::vector<Cell> ToCells(std::string_view text, uint16_t cf, uint16_t pf) const {
-        std::vector<Cell> out;
+    std::vector<RichCell> ToCells(std::string_view text, uint16_t cf, uint16_t pf) const {
+        std::vector<RichCell> out;
         out.reserve(text.size());
         for (size_t i = 0; i < text.size() && out.size() < static_cast<size_t>(kMaxChars);) {
             auto c = static_cast<unsigned char>(text[i]);
             if (c == 0) break;
             if (c == '\r' || c == '\n') {
-                out.push_back(Cell{kParagraph, cf, pf});
+                out.push_back(RichCell{kParagraph, cf, pf});
                 i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
                 continue;
             }
             size_t n = platform::GbkCharLen(text, i);
             uint16_t ch =
                 n == 2 ? static_cast<uint16_t>(c << 8 | static_cast<unsigned char>(text[i + 1])) : c;
-            out.push_back(Cell{ch, cf, pf});
+            out.push_back(RichCell{ch, cf, pf});
             i += n;
         }
         return out;
@@ -200,7 +200,7 @@ private:
         from = std::clamp(from, 0, Length());
         to = std::clamp(to, from, Length());
         auto [cf, pf] = FormatsAt(from);
-        std::vector<Cell> cells = ToCells(text, cf, pf);
+        std::vector<RichCell> cells = ToCells(text, cf, pf);
         int limit = byUser ? m_limit : kMaxChars;
         int room = limit - (Length() - (to - from));
         bool cut = false;
@@ -459,7 +459,7 @@ private:
                 int avail = width - TwipsToPx(pf.right) - left;
                 int w = 0, j = i, lastBreak = -1, widthAtBreak = 0;
                 while (j < pe) {
-                    const Cell& c = m_cells[static_cast<size_t>(j)];
+                    const RichCell& c = m_cells[static_cast<size_t>(j)];
                     bool link = IsLink(j);
                     int cw = CharWidth(c.ch, c.cf, link, w);
                     if (wrap && w + cw > avail && j > i) break;
@@ -478,7 +478,7 @@ private:
                     j = lastBreak;
                     w = widthAtBreak;
                 }
-                Line line;
+                RichLine line;
                 line.start = i;
                 line.end = j;
                 int ascent = 0, descent = 0;
@@ -534,7 +534,7 @@ private:
     int LineOf(int pos) {
         Layout();
         for (size_t k = 0; k < m_lines.size(); ++k) {
-            const Line& l = m_lines[k];
+            const RichLine& l = m_lines[k];
             int stop = l.paragraphEnd ? l.end + 1 : l.end;
             if (pos < stop || k + 1 == m_lines.size()) return static_cast<int>(k);
         }
@@ -546,12 +546,12 @@ private:
         Layout();
         RECT fr = FormatRect();
         int k = LineOf(pos);
-        const Line& l = m_lines[static_cast<size_t>(k)];
+        const RichLine& l = m_lines[static_cast<size_t>(k)];
         int x;
         if (pos < l.end) {
             x = m_x[static_cast<size_t>(pos)];
         } else if (l.end > l.start) {
-            const Cell& c = m_cells[static_cast<size_t>(l.end - 1)];
+            const RichCell& c = m_cells[static_cast<size_t>(l.end - 1)];
             x = m_x[static_cast<size_t>(l.end - 1)] +
                 CharWidth(c.ch, c.cf, IsLink(l.end - 1), m_x[static_cast<size_t>(l.end - 1)]);
         } else {
@@ -566,10 +566,10 @@ private:
         int y = p.y - fr.top + m_scrollY;
         size_t k = 0;
         while (k + 1 < m_lines.size() && y >= m_lines[k].top + m_lines[k].height) ++k;
-        const Line& l = m_lines[k];
+        const RichLine& l = m_lines[k];
         int x = p.x - fr.left + m_scrollX - l.x0;
         for (int i = l.start; i < l.end; ++i) {
-            const Cell& c = m_cells[static_cast<size_t>(i)];
+            const RichCell& c = m_cells[static_cast<size_t>(i)];
             int cw = CharWidth(c.ch, c.cf, IsLink(i), m_x[static_cast<size_t>(i)]);
             if (x < m_x[static_cast<size_t>(i)] + cw / 2) return i;
         }
@@ -581,11 +581,11 @@ private:
         Layout();
         RECT fr = FormatRect();
         int y = p.y - fr.top + m_scrollY;
-        for (const Line& l : m_lines) {
+        for (const RichLine& l : m_lines) {
             if (y < l.top || y >= l.top + l.height) continue;
             int x = p.x - fr.left + m_scrollX - l.x0;
             for (int i = l.start; i < l.end; ++i) {
-                const Cell& c = m_cells[static_cast<size_t>(i)];
+                const RichCell& c = m_cells[static_cast<size_t>(i)];
                 int cw = CharWidth(c.ch, c.cf, IsLink(i), m_x[static_cast<size_t>(i)]);
                 if (x >= m_x[static_cast<size_t>(i)] && x < m_x[static_cast<size_t>(i)] + cw) return i;
             }
@@ -642,7 +642,7 @@ private:
         Layout();
         RECT fr = FormatRect();
         int k = LineOf(m_active);
-        const Line& l = m_lines[static_cast<size_t>(k)];
+        const RichLine& l = m_lines[static_cast<size_t>(k)];
         int page = fr.bottom - fr.top;
         if (l.top < m_scrollY)
             ScrollTo(l.top);
@@ -1022,7 +1022,7 @@ private:
     // ---- Input -------------------------------------------------------------------------
     bool OfferLink(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!(m_eventMask & ENM_LINK)) return false;
-        int i = CharUnder(PointOf(lParam));
+        int i = CharUnder(RichPointOf(lParam));
         CHARRANGE range{};
         if (i < 0 || !LinkRange(i, &range)) return false;
         ENLINK link{};
@@ -1192,18 +1192,18 @@ private:
         ::SetBkMode(dc, TRANSPARENT);
         bool showSel = (::GetFocus() == m_hwnd || (Style() & ES_NOHIDESEL)) && !m_hideSel;
         int selA = showSel ? SelMin() : 0, selB = showSel ? SelMax() : 0;
-        for (const Line& l : m_lines) {
+        for (const RichLine& l : m_lines) {
             int top = fr.top + l.top - m_scrollY;
             if (top >= fr.bottom) break;
             if (top + l.height <= fr.top) continue;
             int i = l.start;
             while (i < l.end) {
-                const Cell& first = m_cells[static_cast<size_t>(i)];
+                const RichCell& first = m_cells[static_cast<size_t>(i)];
                 bool link = IsLink(i);
                 bool sel = i >= selA && i < selB;
                 int j = i + 1;
                 while (j < l.end) {
-                    const Cell& c2 = m_cells[static_cast<size_t>(j)];
+                    const RichCell& c2 = m_cells[static_cast<size_t>(j)];
                     if (c2.cf != first.cf || IsLink(j) != link || (j >= selA && j < selB) != sel ||
                         c2.ch == '\t')
                         break;
@@ -1212,7 +1212,7 @@ private:
                 }
                 const CharFmt& f = Fmt(first.cf);
                 int x = fr.left + l.x0 + m_x[static_cast<size_t>(i)] - m_scrollX;
-                const Cell& last = m_cells[static_cast<size_t>(j - 1)];
+                const RichCell& last = m_cells[static_cast<size_t>(j - 1)];
                 int xEnd = fr.left + l.x0 + m_x[static_cast<size_t>(j - 1)] - m_scrollX +
                            CharWidth(last.ch, last.cf, IsLink(j - 1), m_x[static_cast<size_t>(j - 1)]);
                 COLORREF ink = link ? RGB(0, 0, 255) : ((f.effects & CFE_AUTOCOLOR) ? m_autoText : f.color);
@@ -1245,14 +1245,14 @@ private:
     CharFmt m_default;
     std::vector<CharFmt> m_cfs;
     std::vector<ParaFmt> m_pfs;
-    std::vector<Cell> m_cells;
+    std::vector<RichCell> m_cells;
     uint16_t m_tailCf = 0;
     uint16_t m_tailPf = 0;
     int m_defaultVersion = 0;
     std::unordered_map<uint32_t, HFONT> m_fonts;
     std::unordered_map<uint32_t, Metrics> m_metrics;
     std::unordered_map<uint64_t, int> m_widths;
-    std::vector<Line> m_lines;
+    std::vector<RichLine> m_lines;
     std::vector<int> m_x;
     std::vector<CHARRANGE> m_links;
     bool m_layoutDirty = true;
@@ -1261,7 +1261,7 @@ private:
     int m_scrollX = 0;
     int m_anchor = 0;
     int m_active = 0;
-    int m_limit = kDefaultLimit;
+    int m_limit = kRichDefaultLimit;
     DWORD m_eventMask = 0;
     CHARRANGE m_lastReported{0, 0};
     bool m_modified = false;
@@ -1427,7 +1427,7 @@ std::optional<LRESULT> RichEditState::MouseMessage(UINT msg, WPARAM wParam, LPAR
         case WM_LBUTTONDOWN: {
             if (OfferLink(msg, wParam, lParam)) return 0;
             ::SetFocus(m_hwnd);
-            int pos = PosFromPoint(PointOf(lParam));
+            int pos = PosFromPoint(RichPointOf(lParam));
             bool shift = (wParam & MK_SHIFT) != 0;
             SetSel(shift ? m_anchor : pos, pos);
             m_selecting = true;
@@ -1437,7 +1437,7 @@ std::optional<LRESULT> RichEditState::MouseMessage(UINT msg, WPARAM wParam, LPAR
         }
         case WM_MOUSEMOVE:
             if (m_selecting) {
-                SetSel(m_anchor, PosFromPoint(PointOf(lParam)));
+                SetSel(m_anchor, PosFromPoint(RichPointOf(lParam)));
                 ScrollCaretIntoView();
                 UpdateCaret();
                 return 0;
@@ -1456,7 +1456,7 @@ std::optional<LRESULT> RichEditState::MouseMessage(UINT msg, WPARAM wParam, LPAR
             return 0;
         case WM_LBUTTONDBLCLK: {
             if (OfferLink(msg, wParam, lParam)) return 0;
-            int pos = PosFromPoint(PointOf(lParam));
+            int pos = PosFromPoint(RichPointOf(lParam));
             SetSel(WordStart(pos), WordEnd(pos));
             UpdateCaret();
             return 0;
@@ -1530,7 +1530,7 @@ std::optional<LRESULT> RichEditState::SelectionMessage(UINT msg, WPARAM wParam, 
             if (flags & GTL_NUMCHARS) {
                 int n = Length();
                 if (flags & GTL_USECRLF)
-                    for (const Cell& c : m_cells) n += c.ch == kParagraph ? 1 : 0;
+                    for (const RichCell& c : m_cells) n += c.ch == kParagraph ? 1 : 0;
                 return n;
             }
             return static_cast<LRESULT>(TextOf(0, Length(), (flags & GTL_USECRLF) != 0).size());
@@ -1566,7 +1566,7 @@ std::optional<LRESULT> RichEditState::LineMessage(UINT msg, WPARAM wParam, LPARA
         case EM_LINELENGTH: {
             Layout();
             int pos = static_cast<int>(static_cast<INT_PTR>(wParam));
-            const Line& l = m_lines[static_cast<size_t>(LineOf(pos < 0 ? m_active : pos))];
+            const RichLine& l = m_lines[static_cast<size_t>(LineOf(pos < 0 ? m_active : pos))];
             return l.end - l.start;
         }
         case EM_LINEFROMCHAR:
@@ -1581,7 +1581,7 @@ std::optional<LRESULT> RichEditState::LineMessage(UINT msg, WPARAM wParam, LPARA
             if (!buffer || k < 0 || k >= static_cast<int>(m_lines.size())) return 0;
             WORD cap = 0;
             std::memcpy(&cap, buffer, sizeof cap);
-            const Line& l = m_lines[static_cast<size_t>(k)];
+            const RichLine& l = m_lines[static_cast<size_t>(k)];
             std::string text = TextOf(l.start, l.end, false);
             if (l.paragraphEnd && l.end < Length()) text += '\r';
             size_t n = CharBoundaryAtOrBefore(text, std::min(text.size(), static_cast<size_t>(cap)));
@@ -1794,7 +1794,7 @@ std::optional<LRESULT> RichEditState::FormatMessage(UINT msg, WPARAM wParam, LPA
 // EM_FINDTEXT and EM_FINDTEXTEX: the first match of the key in the range, searched down or up.
 LRESULT RichEditState::FindText(UINT msg, WPARAM wParam, FINDTEXTEX* ft) {
     if (!ft || !ft->lpstrText) return -1;
-    std::vector<Cell> key = ToCells(ft->lpstrText, 0, 0);
+    std::vector<RichCell> key = ToCells(ft->lpstrText, 0, 0);
     if (key.empty()) return -1;
     bool matchCase = (wParam & FR_MATCHCASE) != 0;
     bool down = (wParam & FR_DOWN) != 0 || msg == EM_FINDTEXT;

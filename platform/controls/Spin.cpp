@@ -18,7 +18,7 @@ namespace platform::ui {
 
 namespace {
 
-constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT_PTR kSpinRepeatTimer = 1;
 constexpr char kSpinProp[] = "PlatformSpinOfBuddy";
 
 LRESULT BuddyProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -222,12 +222,12 @@ LRESULT SpinControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             ::SetCapture(m_hwnd);
             ::InvalidateRect(m_hwnd, nullptr, FALSE);
             Step(half);
-            if (::IsWindow(m_hwnd)) ::SetTimer(m_hwnd, kRepeatTimer, 400, nullptr);
+            if (::IsWindow(m_hwnd)) ::SetTimer(m_hwnd, kSpinRepeatTimer, 400, nullptr);
             return 0;
         }
         case WM_TIMER:
-            if (wParam == kRepeatTimer && m_pressed) {
-                ::SetTimer(m_hwnd, kRepeatTimer, 100, nullptr);
+            if (wParam == kSpinRepeatTimer && m_pressed) {
+                ::SetTimer(m_hwnd, kSpinRepeatTimer, 100, nullptr);
                 POINT pt{};
                 ::GetCursorPos(&pt);
                 ::ScreenToClient(m_hwnd, &pt);
@@ -240,7 +240,7 @@ LRESULT SpinControl::Proc(UINT msg, WPARAM wParam, LPARAM lParam) {
             if (m_pressed) {
                 m_pressed = 0;
                 m_pressStart = 0;
-                ::KillTimer(m_hwnd, kRepeatTimer);
+                ::KillTimer(m_hwnd, kSpinRepeatTimer);
                 if (msg == WM_LBUTTONUP && ::GetCapture() == m_hwnd) ::ReleaseCapture();
                 ::InvalidateRect(m_hwnd, nullptr, FALSE);
                 HWND parent = ::GetParent(m_hwnd);

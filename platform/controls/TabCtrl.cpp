@@ -20,7 +20,7 @@ namespace platform::ui {
 
 namespace {
 
-constexpr const char* kClassName = "SysTabControl32";
+constexpr const char* kTabClassName = "SysTabControl32";
 constexpr int kArrowWidth = 16;
 constexpr int kMaxTabs = 10000;
 
@@ -31,10 +31,10 @@ struct Tab {
     DWORD state = 0;
 };
 
-POINT PointOf(LPARAM lParam) {
+POINT TabPointOf(LPARAM lParam) {
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
-bool PtIn(const RECT& r, POINT p) {
+bool TabPtIn(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
@@ -134,11 +134,11 @@ private:
 
     int HitTest(POINT p, UINT* flags) const {
         *flags = TCHT_NOWHERE;
-        if (m_scrolling && (PtIn(ArrowRect(false), p) || PtIn(ArrowRect(true), p))) return -1;
+        if (m_scrolling && (TabPtIn(ArrowRect(false), p) || TabPtIn(ArrowRect(true), p))) return -1;
         for (size_t i = 0; i < m_rects.size(); ++i) {
             RECT r = m_rects[i];
             if (m_scrolling) r.right = std::min<int>(r.right, Client().right - 2 * kArrowWidth);
-            if (PtIn(r, p)) {
+            if (TabPtIn(r, p)) {
                 *flags = TCHT_ONITEMLABEL;
                 int cx = 0, cy = 0;
                 if (m_images && m_tabs[i].image >= 0 && ImageList_GetIconSize(m_images, &cx, &cy) &&
@@ -410,7 +410,7 @@ std::optional<LRESULT> TabState::WindowMessage(UINT msg, WPARAM wParam, LPARAM l
             ::ScreenToClient(m_hwnd, &p);
             Layout();
             UINT flags = 0;
-            bool arrow = m_scrolling && (PtIn(ArrowRect(false), p) || PtIn(ArrowRect(true), p));
+            bool arrow = m_scrolling && (TabPtIn(ArrowRect(false), p) || TabPtIn(ArrowRect(true), p));
             return arrow || HitTest(p, &flags) >= 0 ? HTCLIENT : HTTRANSPARENT;
         }
         default:
@@ -423,16 +423,16 @@ std::optional<LRESULT> TabState::InputMessage(UINT msg, WPARAM wParam, LPARAM lP
     switch (msg) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
-            POINT p = PointOf(lParam);
+            POINT p = TabPointOf(lParam);
             Layout();
             if (m_scrolling) {
-                if (PtIn(ArrowRect(false), p)) {
+                if (TabPtIn(ArrowRect(false), p)) {
                     if (m_first > 0) --m_first;
                     Layout();
                     Redraw();
                     return 0;
                 }
-                if (PtIn(ArrowRect(true), p)) {
+                if (TabPtIn(ArrowRect(true), p)) {
                     if (Valid(m_first + 1)) ++m_first;
                     Layout();
                     Redraw();
@@ -458,7 +458,7 @@ std::optional<LRESULT> TabState::InputMessage(UINT msg, WPARAM wParam, LPARAM lP
         case WM_MOUSEMOVE:
             if (Style() & TCS_HOTTRACK) {
                 UINT flags = 0;
-                int i = HitTest(PointOf(lParam), &flags);
+                int i = HitTest(TabPointOf(lParam), &flags);
                 if (i != m_hot) {
                     m_hot = i;
                     Redraw();
@@ -650,7 +650,7 @@ std::optional<LRESULT> TabState::LookMessage(UINT msg, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 void RegisterTabControlClass() {
-    RegisterControlClass(kClassName, ControlWndProc<TabState>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+    RegisterControlClass(kTabClassName, ControlWndProc<TabState>, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
                          IDC_ARROW);
 }
 

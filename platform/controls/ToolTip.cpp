@@ -23,7 +23,7 @@ namespace platform::ui {
 
 namespace {
 
-constexpr const char* kClassName = "tooltips_class32";
+constexpr const char* kToolTipClass = "tooltips_class32";
 constexpr UINT_PTR kInitialTimer = 1;
 constexpr UINT_PTR kAutoPopTimer = 2;
 constexpr int kDefaultInitial = 500;
@@ -653,7 +653,7 @@ LRESULT CALLBACK WatchProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterToolTipClass() {
-    RegisterControlClass(kClassName, ControlWndProc<ToolTipState>, CS_SAVEBITS, IDC_ARROW);
+    RegisterControlClass(kToolTipClass, ControlWndProc<ToolTipState>, CS_SAVEBITS, IDC_ARROW);
 }
 
 }  // namespace platform::ui

@@ -26,14 +26,14 @@ namespace platform::ui {
 
 namespace {
 
-constexpr const char* kClassName = "SysTreeView32";
+constexpr const char* kTreeClassName = "SysTreeView32";
 constexpr const char* kEditProp = "TreeViewEditOwner";
 constexpr int kDefaultIndent = 19;
-constexpr int kCheckSize = 13;
+constexpr int kTreeCheckSize = 13;
 constexpr int kStateWidth = 16;
 constexpr int kButtonSize = 9;
-constexpr int kLabelPad = 2;
-constexpr int kDispTextMax = 260;
+constexpr int kTreeLabelPad = 2;
+constexpr int kTreeDispTextMax = 260;
 constexpr int kMaxDepth = 1000;  // deeper trees are refused rather than risking the stack
 constexpr UINT_PTR kEditTimer = 0x7E01;
 
@@ -52,13 +52,13 @@ struct Node {
     int visibleIndex = -1;
 };
 
-bool KeyDown(int vk) {
+bool TreeKeyDown(int vk) {
     return (::GetKeyState(vk) & 0x8000) != 0;
 }
-POINT PointOf(LPARAM lParam) {
+POINT TreePointOf(LPARAM lParam) {
     return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
 }
-bool PtIn(const RECT& r, POINT p) {
+bool TreePtIn(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
@@ -100,18 +100,19 @@ private:
 
     void DispInfo(const Node* n, UINT mask, std::string* text, int* image, int* children) const {
         NMTVDISPINFO di{};
-        char buffer[kDispTextMax + 1] = {};
+        char buffer[kTreeDispTextMax + 1] = {};
         di.item.mask = mask;
         di.item.hItem = n->handle;
         di.item.state = n->state;
         di.item.lParam = n->lParam;
         di.item.pszText = buffer;
-        di.item.cchTextMax = kDispTextMax;
+        di.item.cchTextMax = kTreeDispTextMax;
         NotifyParent(m_hwnd, TVN_GETDISPINFO, &di.hdr);
         if (text && (mask & TVIF_TEXT)) {
             const char* src =
                 di.item.pszText && di.item.pszText != reinterpret_cast<LPSTR>(-1) ? di.item.pszText : "";
-            *text = src == buffer ? std::string(buffer, ::strnlen(buffer, kDispTextMax)) : std::string(src);
+            *text =
+                src == buffer ? std::string(buffer, ::strnlen(buffer, kTreeDispTextMax)) : std::string(src);
         }
         if (image && (mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
             *image = (mask & TVIF_SELECTEDIMAGE) ? di.item.iSelectedImage : di.item.iImage;
@@ -334,7 +335,7 @@ private:
         x += StateWidth();
         p.icon = RECT{x, top, x + ImageWidth(), top + m_itemH};
         x += ImageWidth() + (ImageWidth() ? 3 : 0);
-        int w = TextSize(nullptr, FontFor(n), Text(n)).cx + 2 * kLabelPad;
+        int w = TextSize(nullptr, FontFor(n), Text(n)).cx + 2 * kTreeLabelPad;
         p.label = RECT{x, top, x + w, top + m_itemH};
         return p;
     }
@@ -370,13 +371,13 @@ private:
         }
         Node* n = vis[static_cast<size_t>(row)];
         Parts parts = PartsOf(n);
-        if (PtIn(parts.button, p) && HasChildren(n))
+        if (TreePtIn(parts.button, p) && HasChildren(n))
             *flags = TVHT_ONITEMBUTTON;
-        else if (PtIn(parts.state, p))
+        else if (TreePtIn(parts.state, p))
             *flags = TVHT_ONITEMSTATEICON;
-        else if (PtIn(parts.icon, p))
+        else if (TreePtIn(parts.icon, p))
             *flags = TVHT_ONITEMICON;
-        else if (PtIn(parts.label, p))
+        else if (TreePtIn(parts.label, p))
             *flags = TVHT_ONITEMLABEL;
         else if (p.x < parts.state.left)
             *flags = TVHT_ONITEMINDENT;
@@ -726,7 +727,7 @@ private:
     }
 
     void OnChar(UINT ch) {
-        if (ch <= 0x20 || ch >= 0x80 || KeyDown(VK_CONTROL)) return;
+        if (ch <= 0x20 || ch >= 0x80 || TreeKeyDown(VK_CONTROL)) return;
         const auto& vis = Visible();
         int n = static_cast<int>(vis.size());
         int from = m_caret ? VisibleIndex(m_caret) : -1;
@@ -829,8 +830,8 @@ private:
             ImageList_Draw(m_stateImages, static_cast<int>(stateImage) - 1, dc, parts.state.left,
                            parts.state.top + (m_itemH - cy) / 2, ILD_TRANSPARENT);
         } else if (stateImage && Checkboxes()) {
-            int top = parts.state.top + (m_itemH - kCheckSize) / 2;
-            RECT box{parts.state.left + 1, top, parts.state.left + 1 + kCheckSize, top + kCheckSize};
+            int top = parts.state.top + (m_itemH - kTreeCheckSize) / 2;
+            RECT box{parts.state.left + 1, top, parts.state.left + 1 + kTreeCheckSize, top + kTreeCheckSize};
             ButtonLook look;
             look.disabled = !Enabled();
             DrawCheckBoxGlyph(dc, box, stateImage == 2 ? 1 : 0, look);
@@ -856,7 +857,7 @@ private:
         }
         HFONT itemFont =
             (r & CDRF_NEWFONT) ? static_cast<HFONT>(::GetCurrentObject(dc, OBJ_FONT)) : FontFor(n);
-        RECT tr{label.left + kLabelPad, label.top, label.right, label.bottom};
+        RECT tr{label.left + kTreeLabelPad, label.top, label.right, label.bottom};
         DrawTextIn(dc, itemFont, Text(n), tr, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX, ink);
         if (n == m_caret && HasFocus() && !m_editing) ::DrawFocusRect(dc, &label);
         if (notifyItems && (r & CDRF_NOTIFYPOSTPAINT)) {
@@ -870,7 +871,7 @@ private:
         if (m_itemHSet <= 0) {
             int cx = 0, cy = 0;
             if (m_images && ImageList_GetIconSize(m_images, &cx, &cy)) h = std::max(h, cy + 1);
-            if (Checkboxes()) h = std::max(h, kCheckSize + 3);
+            if (Checkboxes()) h = std::max(h, kTreeCheckSize + 3);
         }
         m_itemH = std::max(1, h);
     }
@@ -1157,16 +1158,16 @@ std::optional<LRESULT> TreeViewState::WindowMessage(UINT msg, WPARAM wParam, LPA
 std::optional<LRESULT> TreeViewState::InputMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_LBUTTONDOWN:
-            OnButtonDown(PointOf(lParam), false, false);
+            OnButtonDown(TreePointOf(lParam), false, false);
             return 0;
         case WM_LBUTTONDBLCLK:
-            OnButtonDown(PointOf(lParam), false, true);
+            OnButtonDown(TreePointOf(lParam), false, true);
             return 0;
         case WM_RBUTTONDOWN:
-            OnButtonDown(PointOf(lParam), true, false);
+            OnButtonDown(TreePointOf(lParam), true, false);
             return 0;
         case WM_RBUTTONDBLCLK:
-            OnButtonDown(PointOf(lParam), true, true);
+            OnButtonDown(TreePointOf(lParam), true, true);
             return 0;
         case WM_LBUTTONUP:
             OnButtonUp(false);
@@ -1175,7 +1176,7 @@ std::optional<LRESULT> TreeViewState::InputMessage(UINT msg, WPARAM wParam, LPAR
             OnButtonUp(true);
             return 0;
         case WM_MOUSEMOVE:
-            OnMouseMove(PointOf(lParam));
+            OnMouseMove(TreePointOf(lParam));
             return 0;
         case WM_CAPTURECHANGED:
             if (reinterpret_cast<HWND>(lParam) != m_hwnd) m_press = Press{};
@@ -1377,7 +1378,7 @@ std::optional<LRESULT> TreeViewState::ViewMessage(UINT msg, WPARAM wParam, LPARA
 }  // namespace
 
 void RegisterTreeViewClass() {
-    RegisterControlClass(kClassName, ControlWndProc<TreeViewState>, CS_DBLCLKS, IDC_ARROW);
+    RegisterControlClass(kTreeClassName, ControlWndProc<TreeViewState>, CS_DBLCLKS, IDC_ARROW);
 }
 
 }  // namespace platform::ui

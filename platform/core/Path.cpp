@@ -34,7 +34,7 @@ bool IsAscii(std::string_view s) {
     return true;
 }
 
-char FoldAscii(char c) {
+char FoldPathChar(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
@@ -121,7 +121,7 @@ private:
 
     static std::string Fold(std::string_view s) {
         std::string out(s);
-        for (char& c : out) c = FoldAscii(c);
+        for (char& c : out) c = FoldPathChar(c);
         return out;
     }
 
@@ -406,7 +406,7 @@ std::string CanonicalWindowsPath(std::string_view path) {
 namespace {
 
 // Index of the last separator that is a whole character, or npos.
-size_t LastSeparator(std::string_view s) {
+size_t LastSeparatorOf(std::string_view s) {
     size_t last = std::string_view::npos;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\\' || s[i] == '/') {
@@ -419,7 +419,7 @@ size_t LastSeparator(std::string_view s) {
 }
 
 bool EndsWithSeparator(std::string_view s) {
-    size_t last = LastSeparator(s);
+    size_t last = LastSeparatorOf(s);
     return last != std::string_view::npos && last + 1 == s.size();
 }
 
@@ -433,7 +433,7 @@ size_t FileNameOffset(std::string_view s) {
     // The last component; a trailing separator belongs to it ("a\\b\\" -> "b\\").
     size_t end = s.size();
     if (EndsWithSeparator(s) && end > 1) --end;
-    size_t last = LastSeparator(s.substr(0, end));
+    size_t last = LastSeparatorOf(s.substr(0, end));
     return last == std::string_view::npos ? 0 : last + 1;
 }
 
@@ -507,7 +507,7 @@ BOOL PathAppend(LPSTR path, LPCSTR more) {
 BOOL PathRemoveFileSpec(LPSTR path) {
     if (!path || !*path) return FALSE;
     std::string_view s = path;
-    size_t last = LastSeparator(s);
+    size_t last = LastSeparatorOf(s);
     if (last == std::string_view::npos) {
         path[0] = '\0';
         return TRUE;
@@ -572,7 +572,7 @@ BOOL MakeSureDirectoryPathExists(LPCSTR path) {
         return FALSE;
     }
     std::string_view s = path;
-    size_t last = LastSeparator(s);
+    size_t last = LastSeparatorOf(s);
     if (last == std::string_view::npos) return TRUE;  // a bare file name needs no folder
     std::string native = platform::ToNativePath(s.substr(0, last + 1));
     if (native.empty()) return FALSE;

@@ -41,7 +41,7 @@ std::string_view TrimRight(std::string_view s) {
     return s;
 }
 
-char FoldAscii(char c) {
+char FoldKeyChar(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
@@ -52,7 +52,7 @@ bool NamesEqual(std::string_view a, std::string_view b) {
         if (platform::IsGbkLeadByte(a[i]) && i + 1 < a.size()) {
             if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
             ++i;
-        } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+        } else if (FoldKeyChar(a[i]) != FoldKeyChar(b[i])) {
             return false;
         }
     }

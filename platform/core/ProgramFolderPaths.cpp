@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-char FoldAscii(char c) {
+char FoldFolderChar(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
@@ -22,7 +22,7 @@ char FoldAscii(char c) {
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+        if (FoldFolderChar(a[i]) != FoldFolderChar(b[i])) return false;
     return true;
 }
 

@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr BYTE kMagic[4] = {'M', 'K', 'S', 'P'};
+constexpr BYTE kSecretMagic[4] = {'M', 'K', 'S', 'P'};
 constexpr BYTE kFormatVersion = 1;
 constexpr size_t kKeyBytes = 32;
 constexpr size_t kNonceBytes = 12;
 constexpr size_t kTagBytes = 16;
-constexpr size_t kHeaderBytes = sizeof(kMagic) + 1 + kNonceBytes;
+constexpr size_t kHeaderBytes = sizeof(kSecretMagic) + 1 + kNonceBytes;
 constexpr const char* kKeyFileName = "secret.key";
 constexpr size_t kMaxEntropyBytes = 4096;
 
@@ -144,7 +144,7 @@ bool LoadKey(bool createWhenMissing, CryptoPP::SecByteBlock& key, DWORD& error) 
 
 // What is authenticated besides the data: the blob's magic and version, and the entropy.
 std::string AdditionalData(const DATA_BLOB* entropy) {
-    std::string aad(reinterpret_cast<const char*>(kMagic), sizeof(kMagic));
+    std::string aad(reinterpret_cast<const char*>(kSecretMagic), sizeof(kSecretMagic));
     aad.push_back(static_cast<char>(kFormatVersion));
     if (entropy && entropy->cbData)
         aad.append(reinterpret_cast<const char*>(entropy->pbData), entropy->cbData);
@@ -159,7 +159,7 @@ bool PromptRequested(const CRYPTPROTECT_PROMPTSTRUCT* prompt) {
     return prompt && prompt->dwPromptFlags != 0;
 }
 
-BOOL Fail(DWORD error) {
+BOOL FailWith(DWORD error) {
     SetLastError(error);
     return FALSE;
 }
@@ -178,23 +178,23 @@ std::string SecretKeyFilePath() {
 BOOL CryptProtectData(DATA_BLOB* pDataIn, LPCWSTR, DATA_BLOB* pOptionalEntropy, PVOID,
                       CRYPTPROTECT_PROMPTSTRUCT* pPromptStruct, DWORD dwFlags, DATA_BLOB* pDataOut) {
     if (!ValidBlob(pDataIn) || !pDataOut || (pOptionalEntropy && !ValidBlob(pOptionalEntropy)))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER);
     if (pDataIn->cbData > kMaxProtectedBytes ||
         (pOptionalEntropy && pOptionalEntropy->cbData > kMaxEntropyBytes))
-        return Fail(ERROR_INVALID_PARAMETER);
+        return FailWith(ERROR_INVALID_PARAMETER);
     if ((dwFlags & CRYPTPROTECT_LOCAL_MACHINE) || PromptRequested(pPromptStruct))
-        return Fail(ERROR_NOT_SUPPORTED);
+        return FailWith(ERROR_NOT_SUPPORTED);
 
     CryptoPP::SecByteBlock key;
     DWORD error = ERROR_SUCCESS;
-    if (!LoadKey(true, key, error)) return Fail(error);
+    if (!LoadKey(true, key, error)) return FailWith(error);
 
     size_t total = kHeaderBytes + pDataIn->cbData + kTagBytes;
     auto* out = static_cast<BYTE*>(std::malloc(total));
-    if (!out) return Fail(ERROR_NOT_ENOUGH_MEMORY);
-    std::memcpy(out, kMagic, sizeof(kMagic));
-    out[sizeof(kMagic)] = kFormatVersion;
-    BYTE* nonce = out + sizeof(kMagic) + 1;
+    if (!out) return FailWith(ERROR_NOT_ENOUGH_MEMORY);
+    std::memcpy(out, kSecretMagic, sizeof(kSecretMagic));
+    out[sizeof(kSecretMagic)] = kFormatVersion;
+    BYTE* nonce = out + sizeof(kSecretMagic) + 1;
     try {
         CryptoPP::AutoSeededRandomPool rng;
         rng.GenerateBlock(nonce, kNonceBytes);
@@ -206,7 +206,7 @@ BOOL CryptProtectData(DATA_BLOB* pDataIn, LPCWSTR, DATA_BLOB* pOptionalEntropy, 
                                    pDataIn->pbData, pDataIn->cbData);
     } catch (const CryptoPP::Exception&) {
         std::free(out);
-        return Fail(ERROR_INVALID_DATA);
+        return FailWith(ERROR_INVALID_DATA);
     }
     pDataOut->cbData = static_cast<DWORD>(total);
     pDataOut->pbData = out;
@@ -217,23 +217,25 @@ BOOL CryptUnprotectData(DATA_BLOB* pDataIn, LPWSTR* ppszDataDescr, DATA_BLOB* pO
                         CRYPTPROTECT_PROMPTSTRUCT* pPromptStruct, DWORD, DATA_BLOB* pDataOut) {
     if (ppszDataDescr) *ppszDataDescr = nullptr;
     if (!ValidBlob(pDataIn) || !pDataOut || (pOptionalEntropy && !ValidBlob(pOptionalEntropy)))
-        return Fail(ERROR_INVALID_PARAMETER);
-    if (PromptRequested(pPromptStruct)) return Fail(ERROR_NOT_SUPPORTED);
-    if (pOptionalEntropy && pOptionalEntropy->cbData > kMaxEntropyBytes) return Fail(ERROR_INVALID_DATA);
+        return FailWith(ERROR_INVALID_PARAMETER);
+    if (PromptRequested(pPromptStruct)) return FailWith(ERROR_NOT_SUPPORTED);
+    if (pOptionalEntropy && pOptionalEntropy->cbData > kMaxEntropyBytes) return FailWith(ERROR_INVALID_DATA);
 
     // The blob's shape is checked before the key is touched.
     const BYTE* in = pDataIn->pbData;
     size_t size = pDataIn->cbData;
     if (size < kHeaderBytes + kTagBytes || size - kHeaderBytes - kTagBytes > kMaxProtectedBytes ||
-        std::memcmp(in, kMagic, sizeof(kMagic)) != 0 || in[sizeof(kMagic)] != kFormatVersion)
-        return Fail(ERROR_INVALID_DATA);
+        std::memcmp(in, kSecretMagic, sizeof(kSecretMagic)) != 0 ||
+        in[sizeof(kSecretMagic)] != kFormatVersion)
+        return FailWith(ERROR_INVALID_DATA);
 
     CryptoPP::SecByteBlock key;
     DWORD error = ERROR_SUCCESS;
-    if (!LoadKey(false, key, error)) return Fail(error == ERROR_FILE_NOT_FOUND ? ERROR_INVALID_DATA : error);
+    if (!LoadKey(false, key, error))
+        return FailWith(error == ERROR_FILE_NOT_FOUND ? ERROR_INVALID_DATA : error);
 
     size_t plainBytes = size - kHeaderBytes - kTagBytes;
-    const BYTE* nonce = in + sizeof(kMagic) + 1;
+    const BYTE* nonce = in + sizeof(kSecretMagic) + 1;
     // One spare byte so that an empty result still has a buffer to free.
     CryptoPP::SecByteBlock plain(plainBytes + 1);
     bool authentic = false;
@@ -247,10 +249,10 @@ BOOL CryptUnprotectData(DATA_BLOB* pDataIn, LPWSTR* ppszDataDescr, DATA_BLOB* pO
     } catch (const CryptoPP::Exception&) {
         authentic = false;
     }
-    if (!authentic) return Fail(ERROR_INVALID_DATA);
+    if (!authentic) return FailWith(ERROR_INVALID_DATA);
 
     auto* out = static_cast<BYTE*>(std::malloc(plainBytes + 1));
-    if (!out) return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    if (!out) return FailWith(ERROR_NOT_ENOUGH_MEMORY);
     std::memcpy(out, plain.data(), plainBytes);
     out[plainBytes] = 0;
     pDataOut->cbData = static_cast<DWORD>(plainBytes);

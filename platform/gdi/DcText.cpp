@@ -19,7 +19,7 @@ namespace platform {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kTextPi = 3.14159265358979323846;
 
 bool IsLead(unsigned char c) {
     return c >= 0x81 && c <= 0xFE;
@@ -288,7 +288,7 @@ bool DcDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::str
         cairo_matrix_init(&m, ax.x - o.x, ax.y - o.y, ay.x - o.x, ay.y - o.y, o.x, o.y);
         cairo_transform(cr, &m);
     }
-    if (rotated) cairo_rotate(cr, -f.escapement / 10.0 * kPi / 180.0);
+    if (rotated) cairo_rotate(cr, -f.escapement / 10.0 * kTextPi / 180.0);
     cairo_translate(cr, ox, oy);
 
     if (opaqueBox) {

@@ -38,7 +38,7 @@ struct TempMap {
         map.clear();
     }
 };
-TempMap& Temps() {
+TempMap& TempObjects() {
     thread_local TempMap temps;
     return temps;
 }
@@ -62,7 +62,7 @@ T* WrapperFor(HGDIOBJ h) {
         auto it = Owners().find(h);
         if (it != Owners().end()) return static_cast<T*>(it->second);
     }
-    auto& temps = Temps().map;
+    auto& temps = TempObjects().map;
     auto it = temps.find(h);
     if (it != temps.end()) return static_cast<T*>(it->second.get());
     std::unique_ptr<CGdiObject> w;
@@ -146,7 +146,7 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
 }
 
 void CGdiObject::DeleteTempMap() {
-    Temps().Clear();
+    TempObjects().Clear();
 }
 
 // ---- CPen -------------------------------------------------------------------------------------

@@ -19,7 +19,7 @@ namespace Gdiplus {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kGraphicsPi = 3.14159265358979323846;
 
 cairo_matrix_t ToMatrix(const double m[6]) {
     cairo_matrix_t c;
@@ -41,7 +41,7 @@ void AddArc(cairo_t* cr, double x, double y, double w, double h, double start, d
     cairo_save(cr);
     cairo_translate(cr, x + w / 2, y + h / 2);
     cairo_scale(cr, w / 2, h / 2);
-    double a0 = start * kPi / 180, a1 = (start + sweep) * kPi / 180;
+    double a0 = start * kGraphicsPi / 180, a1 = (start + sweep) * kGraphicsPi / 180;
     if (sweep >= 0)
         cairo_arc(cr, 0, 0, 1, a0, a1);
     else
@@ -227,7 +227,7 @@ Status Graphics::TranslateTransform(REAL dx, REAL dy, MatrixOrder order) {
 
 Status Graphics::RotateTransform(REAL degrees, MatrixOrder order) {
     cairo_matrix_t op;
-    cairo_matrix_init_rotate(&op, degrees * kPi / 180);
+    cairo_matrix_init_rotate(&op, degrees * kGraphicsPi / 180);
     return Combine(m_matrix, op, order);
 }
 

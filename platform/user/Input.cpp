@@ -64,7 +64,7 @@ struct InputState {
     UINT doubleClickTime = 500;
 };
 
-InputState& State() {
+InputState& TheInput() {
     static auto* s = new InputState;
     return *s;
 }
@@ -72,7 +72,7 @@ InputState& State() {
 thread_local std::array<BYTE, 256> t_syncKeys{};
 
 bool IsDown(int vk) {
-    return (State().async[static_cast<size_t>(vk & 0xFF)] & 0x80) != 0;
+    return (TheInput().async[static_cast<size_t>(vk & 0xFF)] & 0x80) != 0;
 }
 
 WPARAM MouseKeyFlags() {
@@ -97,15 +97,15 @@ std::shared_ptr<ThreadQueue> QueueOf(HWND hwnd) {
 
 void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (std::shared_ptr<ThreadQueue> q = QueueOf(hwnd))
-        q->Post(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(MonotonicMs()), State().cursor});
+        q->Post(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(MonotonicMs()), TheInput().cursor});
 }
 
 // Host mouse input for `hwnd`, with how it was routed (the loop routes it again if the capture
 // changed before it is taken).
 void PostMouseInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, const MouseRoute& route) {
     if (std::shared_ptr<ThreadQueue> q = QueueOf(hwnd))
-        q->PostMouseInput(MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(MonotonicMs()), State().cursor},
-                          route);
+        q->PostMouseInput(
+            MSG{hwnd, msg, wParam, lParam, static_cast<DWORD>(MonotonicMs()), TheInput().cursor}, route);
 }
 
 bool SameThread(HWND hwnd) {
@@ -126,7 +126,7 @@ bool EnabledForInput(HWND hwnd) {
 // under the pointer would get (clientMsg, or its non-client form), for the loop to deliver
 // instead if the capture ends before the message is taken.
 MouseRoute RouteOf(POINT pt, UINT clientMsg) {
-    InputState& s = State();
+    InputState& s = TheInput();
     MouseRoute route;
     route.keys = MouseKeyFlags();
     if (!s.captureRoute || !IsWindow(s.captureRoute)) return route;
@@ -148,7 +148,7 @@ MouseRoute RouteOf(POINT pt, UINT clientMsg) {
 }
 
 HWND MouseTarget(POINT pt, LRESULT* hit) {
-    InputState& s = State();
+    InputState& s = TheInput();
     if (s.captureRoute && IsWindow(s.captureRoute)) {
         *hit = HTCLIENT;
         return s.captureRoute;
@@ -159,7 +159,7 @@ HWND MouseTarget(POINT pt, LRESULT* hit) {
 }
 
 void EndTracking() {
-    InputState& s = State();
+    InputState& s = TheInput();
     if (s.hoverTimer) KillTimer(nullptr, s.hoverTimer);
     s.hoverTimer = 0;
     s.trackHwnd = nullptr;
@@ -167,7 +167,7 @@ void EndTracking() {
 }
 
 void CheckLeave(HWND target, LRESULT hit) {
-    InputState& s = State();
+    InputState& s = TheInput();
     if (!s.trackHwnd || !(s.trackFlags & TME_LEAVE)) return;
     bool nonClientTracking = (s.trackFlags & TME_NONCLIENT) != 0;
     bool inside = target == s.trackHwnd && ((hit == HTCLIENT) != nonClientTracking);
@@ -178,7 +178,7 @@ void CheckLeave(HWND target, LRESULT hit) {
 }
 
 void HoverTimerProc(HWND, UINT, UINT_PTR, DWORD) {
-    InputState& s = State();
+    InputState& s = TheInput();
     if (!s.trackHwnd || !(s.trackFlags & TME_HOVER)) return;
     if (MonotonicMs() - s.hoverStart < s.hoverTime) return;
     POINT client = s.cursor;
@@ -190,13 +190,13 @@ void HoverTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     s.hoverTimer = 0;
     if (!s.trackFlags) s.trackHwnd = nullptr;
     if (s.trackFlags & TME_NONCLIENT)
-        PostInput(h, WM_NCMOUSEHOVER, static_cast<WPARAM>(HTCLIENT), PackPoint(State().cursor));
+        PostInput(h, WM_NCMOUSEHOVER, static_cast<WPARAM>(HTCLIENT), PackPoint(TheInput().cursor));
     else
         PostInput(h, WM_MOUSEHOVER, MouseKeyFlags(), PackPoint(client));
 }
 
 void ResetHover(POINT pt) {
-    InputState& s = State();
+    InputState& s = TheInput();
     UINT w = 4, h = 4;
     s.hoverRect = RECT{pt.x - static_cast<LONG>(w / 2), pt.y - static_cast<LONG>(h / 2),
                        pt.x + static_cast<LONG>(w / 2), pt.y + static_cast<LONG>(h / 2)};
@@ -204,13 +204,13 @@ void ResetHover(POINT pt) {
 }
 
 void SendSetCursor(HWND target, LRESULT hit, UINT mouseMsg) {
-    if (!target || State().captureRoute) return;
+    if (!target || TheInput().captureRoute) return;
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target),
                 MAKELPARAM(static_cast<WORD>(static_cast<SHORT>(hit)), mouseMsg));
 }
 
 void SetKey(int vk, bool down) {
-    BYTE& k = State().async[static_cast<size_t>(vk & 0xFF)];
+    BYTE& k = TheInput().async[static_cast<size_t>(vk & 0xFF)];
     if (down) {
         if (!(k & 0x80)) k ^= 0x01;  // toggles flip on each press
         k |= 0x80;
@@ -391,11 +391,12 @@ int CharForKey(UINT vk, const std::array<BYTE, 256>& keys) {
 // calling thread's) and finds its window there when the loop takes it: the focus of that
 // moment, else the active window.
 void PostFocusInput(UINT msg, WPARAM wParam, LPARAM lParam) {
-    HWND fg = State().foreground;
+    HWND fg = TheInput().foreground;
     std::shared_ptr<ThreadQueue> q;
     if (fg && IsWindow(fg)) q = ThreadQueue::ForThread(GetWindowThreadProcessId(fg, nullptr));
     if (!q) q = ThreadQueue::CurrentShared();
-    q->Post(MSG{FocusInputWindow(), msg, wParam, lParam, static_cast<DWORD>(MonotonicMs()), State().cursor});
+    q->Post(
+        MSG{FocusInputWindow(), msg, wParam, lParam, static_cast<DWORD>(MonotonicMs()), TheInput().cursor});
 }
 
 }  // namespace
@@ -437,7 +438,7 @@ void NoteMessageRetrieved(const MSG& msg) {
 void NoteWindowHidden(HWND hwnd) {
     // On Windows a hide changes the window under the pointer, and the system sends that window a
     // mouse move; a window tracking the leave inside the hidden one hears WM_MOUSELEAVE from it.
-    InputState& s = State();
+    InputState& s = TheInput();
     if (!s.trackHwnd || !(s.trackFlags & TME_LEAVE)) return;
     if (s.trackHwnd != hwnd && !IsChild(hwnd, s.trackHwnd)) return;
     const bool nonClientTracking = (s.trackFlags & TME_NONCLIENT) != 0;
@@ -454,7 +455,7 @@ void ForgetWindowInput(HWND hwnd) {
         SendMessage(old, WM_KILLFOCUS, 0, 0);
     }
     if (q.capture == hwnd) ReleaseCapture();
-    InputState& s = State();
+    InputState& s = TheInput();
     if (s.captureRoute == hwnd) s.captureRoute = nullptr;
     if (s.trackHwnd == hwnd) EndTracking();
     if (s.lastClickHwnd == hwnd) s.lastClickHwnd = nullptr;
@@ -500,7 +501,7 @@ void ActivateOtherWindow(HWND leaving) {
     HWND old = q.active;
     if (!old) return;
     q.active = nullptr;
-    if (State().foreground == old) State().foreground = nullptr;
+    if (TheInput().foreground == old) TheInput().foreground = nullptr;
     if (IsWindow(old)) {
         SendMessage(old, WM_NCACTIVATE, FALSE, 0);
         SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
@@ -513,7 +514,7 @@ void ActivateOtherWindow(HWND leaving) {
 // Host input.
 
 void InputMouseMove(POINT pt) {
-    InputState& s = State();
+    InputState& s = TheInput();
     if (s.clipped) {
         pt.x = std::clamp<LONG>(pt.x, s.clip.left, std::max(s.clip.left, s.clip.right - 1));
         pt.y = std::clamp<LONG>(pt.y, s.clip.top, std::max(s.clip.top, s.clip.bottom - 1));
@@ -545,7 +546,7 @@ void InputMouseMove(POINT pt) {
 
 void InputMouseButton(int button, bool down, POINT pt) {
     if (button < 0 || button > 2) return;
-    InputState& s = State();
+    InputState& s = TheInput();
     if (pt.x != s.cursor.x || pt.y != s.cursor.y) InputMouseMove(pt);
     pt = s.cursor;
     static const int vks[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
@@ -614,7 +615,7 @@ void InputMouseButton(int button, bool down, POINT pt) {
 }
 
 void InputMouseWheel(int delta, POINT pt) {
-    InputState& s = State();
+    InputState& s = TheInput();
     if (pt.x != s.cursor.x || pt.y != s.cursor.y) InputMouseMove(pt);
     PostFocusInput(WM_MOUSEWHEEL, MAKEWPARAM(MouseKeyFlags(), static_cast<WORD>(static_cast<SHORT>(delta))),
                    PackPoint(s.cursor));
@@ -719,7 +720,7 @@ void HostActivated(HWND topLevel, bool active) {
         // focus): the dialog comes forward instead.
         HWND target = topLevel;
         if (!IsWindowEnabled(topLevel)) target = EnabledPopupOf(topLevel);
-        if (target && SameThread(target) && (q.active != target || State().foreground != target))
+        if (target && SameThread(target) && (q.active != target || TheInput().foreground != target))
             SetActiveWindow(target);
         return;
     }
@@ -727,7 +728,7 @@ void HostActivated(HWND topLevel, bool active) {
     // that it is no longer the active one; the focus leaves with it.
     if (q.active != topLevel) return;
     q.active = nullptr;
-    if (State().foreground == topLevel) State().foreground = nullptr;
+    if (TheInput().foreground == topLevel) TheInput().foreground = nullptr;
     SendMessage(topLevel, WM_NCACTIVATE, FALSE, 0);
     SendMessage(topLevel, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(topLevel)), 0);
     SendMessage(topLevel, WM_ACTIVATEAPP, FALSE, 0);
@@ -736,7 +737,7 @@ void HostActivated(HWND topLevel, bool active) {
 
 void HostKeyToggled(UINT vk, bool on) {
     auto set = [&](BYTE& k) { k = static_cast<BYTE>(on ? (k | 0x01) : (k & ~0x01)); };
-    set(State().async[vk & 0xFF]);
+    set(TheInput().async[vk & 0xFF]);
     set(t_syncKeys[vk & 0xFF]);
 }
 
@@ -808,21 +809,21 @@ HWND SetActiveWindow(HWND hwnd) {
         }
     }
     if (hwnd == old) {
-        State().foreground = hwnd;
+        TheInput().foreground = hwnd;
         return old;
     }
     if (!hwnd) {
         ActivateOtherWindow(old);
         return old;
     }
-    bool appWasInactive = State().foreground == nullptr;
+    bool appWasInactive = TheInput().foreground == nullptr;
     if (old) {
         SendMessage(old, WM_NCACTIVATE, FALSE, 0);
         SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(old)), reinterpret_cast<LPARAM>(hwnd));
     }
     if (!IsWindow(hwnd)) return old;
     q.active = hwnd;
-    State().foreground = hwnd;
+    TheInput().foreground = hwnd;
     {
         // Brought to the top of the z-order without further messages.
         std::lock_guard guard(TableMutex());
@@ -866,12 +867,12 @@ BOOL SetForegroundWindow(HWND hwnd) {
     if (SameThread(hwnd))
         SetActiveWindow(hwnd);
     else
-        State().foreground = GetAncestor(hwnd, GA_ROOT);
+        TheInput().foreground = GetAncestor(hwnd, GA_ROOT);
     return TRUE;
 }
 
 HWND GetForegroundWindow() {
-    HWND fg = State().foreground;
+    HWND fg = TheInput().foreground;
     return IsWindow(fg) ? fg : nullptr;
 }
 
@@ -880,7 +881,7 @@ HWND SetCapture(HWND hwnd) {
     HWND old = q.capture;
     if (hwnd && (!IsWindow(hwnd) || !SameThread(hwnd))) return nullptr;
     q.capture = hwnd;
-    State().captureRoute = hwnd;
+    TheInput().captureRoute = hwnd;
     if (old && old != hwnd && IsWindow(old))
         SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
     CurrentDisplay().CaptureChanged(hwnd);
@@ -891,7 +892,7 @@ BOOL ReleaseCapture() {
     ThreadQueue& q = ThreadQueue::Current();
     HWND old = q.capture;
     q.capture = nullptr;
-    if (State().captureRoute == old) State().captureRoute = nullptr;
+    if (TheInput().captureRoute == old) TheInput().captureRoute = nullptr;
     if (old) {
         CurrentDisplay().CaptureChanged(nullptr);
         if (IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
@@ -910,7 +911,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    InputState& s = State();
+    InputState& s = TheInput();
     if (tme->dwFlags & TME_QUERY) {
         tme->dwFlags = s.trackFlags;
         tme->hwndTrack = s.trackHwnd;
@@ -956,7 +957,7 @@ BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT tme) {
 
 BOOL GetCursorPos(LPPOINT pt) {
     if (!pt) return FALSE;
-    InputState& s = State();
+    InputState& s = TheInput();
     std::lock_guard guard(s.mutex);
     *pt = s.cursor;
     return TRUE;
@@ -965,12 +966,12 @@ BOOL GetCursorPos(LPPOINT pt) {
 BOOL SetCursorPos(int x, int y) {
     // Moving the pointer from code produces a mouse move, as it does on Windows.
     InputMouseMove(POINT{x, y});
-    CurrentDisplay().CursorMoved(State().cursor);
+    CurrentDisplay().CursorMoved(TheInput().cursor);
     return TRUE;
 }
 
 BOOL ClipCursor(const RECT* rect) {
-    InputState& s = State();
+    InputState& s = TheInput();
     if (!rect) {
         s.clipped = false;
         return TRUE;
@@ -985,13 +986,13 @@ BOOL ClipCursor(const RECT* rect) {
 
 BOOL GetClipCursor(LPRECT rect) {
     if (!rect) return FALSE;
-    InputState& s = State();
+    InputState& s = TheInput();
     *rect = s.clipped ? s.clip : CurrentDisplay().DesktopRect();
     return TRUE;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    InputState& s = State();
+    InputState& s = TheInput();
     HCURSOR old = s.current;
     s.current = cursor;
     if (old != cursor) CurrentDisplay().CursorChanged(cursor);
@@ -999,11 +1000,11 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 HCURSOR GetCursor() {
-    return State().current;
+    return TheInput().current;
 }
 
 int ShowCursor(BOOL show) {
-    InputState& s = State();
+    InputState& s = TheInput();
     s.showCount += show ? 1 : -1;
     return s.showCount;
 }
@@ -1032,12 +1033,12 @@ BOOL DestroyCursor(HCURSOR) {
 SHORT GetKeyState(int vk) {
     BYTE k = t_syncKeys[static_cast<size_t>(vk & 0xFF)];
     if ((vk & 0xFF) == VK_CAPITAL || (vk & 0xFF) == VK_NUMLOCK || (vk & 0xFF) == VK_SCROLL)
-        k = static_cast<BYTE>((k & 0x80) | (State().async[static_cast<size_t>(vk & 0xFF)] & 0x01));
+        k = static_cast<BYTE>((k & 0x80) | (TheInput().async[static_cast<size_t>(vk & 0xFF)] & 0x01));
     return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
 }
 
 SHORT GetAsyncKeyState(int vk) {
-    return static_cast<SHORT>((State().async[static_cast<size_t>(vk & 0xFF)] & 0x80) ? 0x8000 : 0);
+    return static_cast<SHORT>((TheInput().async[static_cast<size_t>(vk & 0xFF)] & 0x80) ? 0x8000 : 0);
 }
 
 BOOL GetKeyboardState(PBYTE state) {
@@ -1054,11 +1055,11 @@ UINT MapVirtualKey(UINT code, UINT mapType) {
 }
 
 UINT GetDoubleClickTime() {
-    return State().doubleClickTime;
+    return TheInput().doubleClickTime;
 }
 
 BOOL SetDoubleClickTime(UINT ms) {
-    State().doubleClickTime = ms ? ms : 500;
+    TheInput().doubleClickTime = ms ? ms : 500;
     return TRUE;
 }
 

@@ -36,13 +36,13 @@ namespace {
 // Descriptors are looked at without blocking at least this often while messages keep coming.
 constexpr uint64_t kWatchPollIntervalMs = 2;
 
-struct Registry {
+struct QueueRegistry {
     std::mutex mutex;
     std::unordered_map<uint32_t, std::weak_ptr<ThreadQueue>> queues;
 };
 
-Registry& TheRegistry() {
-    static auto* registry = new Registry;  // never destroyed: threads may end during exit
+QueueRegistry& TheQueueRegistry() {
+    static auto* registry = new QueueRegistry;  // never destroyed: threads may end during exit
     return *registry;
 }
 
@@ -55,7 +55,7 @@ struct QueueHolder {
         // Windows of an ended thread go with it, as on Windows (without messages: nothing
         // runs on this thread any more).
         ReleaseThreadWindows(queue->ThreadId());
-        Registry& r = TheRegistry();
+        QueueRegistry& r = TheQueueRegistry();
         std::lock_guard guard(r.mutex);
         r.queues.erase(queue->ThreadId());
     }
@@ -109,7 +109,7 @@ ThreadQueue& ThreadQueue::Current() {
 std::shared_ptr<ThreadQueue> ThreadQueue::CurrentShared() {
     if (!t_holder.queue) {
         auto queue = std::make_shared<ThreadQueue>(CurrentThreadId());
-        Registry& r = TheRegistry();
+        QueueRegistry& r = TheQueueRegistry();
         std::lock_guard guard(r.mutex);
         r.queues[queue->ThreadId()] = queue;
         t_holder.queue = std::move(queue);
@@ -119,7 +119,7 @@ std::shared_ptr<ThreadQueue> ThreadQueue::CurrentShared() {
 
 std::shared_ptr<ThreadQueue> ThreadQueue::ForThread(uint32_t threadId) {
     if (threadId == CurrentThreadId()) return CurrentShared();
-    Registry& r = TheRegistry();
+    QueueRegistry& r = TheQueueRegistry();
     std::lock_guard guard(r.mutex);
     auto it = r.queues.find(threadId);
     return it == r.queues.end() ? nullptr : it->second.lock();

@@ -22,7 +22,7 @@ constexpr int kTurnoverField = 71;
 constexpr int kSharesField = 90;
 constexpr int kMaxCount = 32767;
 
-void CopyName(char* dst, size_t size, const char* text) {
+void BlockStatCopyName(char* dst, size_t size, const char* text) {
     platform::CopyGbkFieldText(dst, size, text, std::strlen(text));
 }
 
@@ -60,8 +60,8 @@ GROUPSTAT GroupStatRow(const CString& className, const CString& groupName, const
                        float marketAmount) {
     GROUPSTAT row;
     std::memset(&row, 0, sizeof row);
-    CopyName(row.szClass, sizeof row.szClass, className.GetString());
-    CopyName(row.szName, sizeof row.szName, groupName.GetString());
+    BlockStatCopyName(row.szClass, sizeof row.szClass, className.GetString());
+    BlockStatCopyName(row.szName, sizeof row.szName, groupName.GetString());
     const int n = static_cast<int>(members.GetSize());
     row.nStockCount = Saturated(n);
 
@@ -106,7 +106,7 @@ GROUPSTAT GroupStatRow(const CString& className, const CString& groupName, const
     const double weighted = shares > 0 ? weightedSum / shares : 0;
     if (leader) {
         row.nLeaderID = leader->GetID();
-        CopyName(row.szLeaderName, sizeof row.szLeaderName, leader->GetName().GetString());
+        BlockStatCopyName(row.szLeaderName, sizeof row.szLeaderName, leader->GetName().GetString());
     }
     row.nUpCount = Saturated(up);
     row.fWeightedRise = static_cast<float>(weighted);

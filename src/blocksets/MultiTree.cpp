@@ -181,7 +181,7 @@ void CMultiTree::MarkAllVisibleExcept(BOOL bSelect, HTREEITEM hExcept) {
 HTREEITEM CMultiTree::MarkRange(HTREEITEM hAnchor, HTREEITEM hEnd, BOOL bClearOthers) {
     if (!hAnchor) hAnchor = hEnd;
     if (!hEnd) hEnd = hAnchor;
-    auto select = [&](HTREEITEM h) {
+    auto selectItem = [&](HTREEITEM h) {
         if (!IsSelected(h)) ChangeSelection(h, TVIS_SELECTED, TVIS_SELECTED);
     };
     auto clear = [&](HTREEITEM h) {
@@ -192,11 +192,11 @@ HTREEITEM CMultiTree::MarkRange(HTREEITEM hAnchor, HTREEITEM hEnd, BOOL bClearOt
     if (!h) return hEnd;
     const HTREEITEM other = h == hAnchor ? hEnd : hAnchor;
     if (hAnchor != hEnd) {
-        select(h);
+        selectItem(h);
         h = GetNextVisibleItem(h);
     }
     for (; h; h = GetNextVisibleItem(h)) {
-        select(h);
+        selectItem(h);
         if (h == other) {
             h = GetNextVisibleItem(h);
             break;

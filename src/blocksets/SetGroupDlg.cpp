@@ -31,7 +31,7 @@ constexpr int kMaxLabelChars = 32;
 // The import and export dialogs' filter: "ublk" files.
 constexpr char kFilter[] = "ublk\0*.ublk\0\0";
 
-char TypedChar(UINT vk) {
+char SetGroupDlgTypedChar(UINT vk) {
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return static_cast<char>('0' + (vk - VK_NUMPAD0));
     if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z')) return static_cast<char>(vk);
     return 0;
@@ -334,7 +334,7 @@ BOOL CSetGroupDlg::PreTranslateMessage(MSG* pMsg) {
             if (m_wndTree.m_nEditState != CGroupTreeBase::kNoEdit) m_wndTree.Enter();
             return TRUE;
         }
-        const char ch = TypedChar(vk);
+        const char ch = SetGroupDlgTypedChar(vk);
         CString cls, group;
         if (ch && m_wndTree.m_nEditState == CGroupTreeBase::kNoEdit && TargetGroup(cls, group) &&
             cls != CGroup::kSystemClass) {

@@ -36,7 +36,7 @@ constexpr COLORREF kInAmount = RGB(255, 204, 0);
 constexpr COLORREF kOutAmount = RGB(0, 151, 254);
 constexpr const char* kCategories[3] = {"机构", "私募", "散户"};
 
-CFont* ChildFont(bool song) {
+CFont* StockFundModulesChildFont(bool song) {
     CChildView* view = CModule::m_pChildView;
     if (!view) return nullptr;
     CFont* font = song ? &view->m_fontSong12 : &view->m_fontArial12;
@@ -60,7 +60,7 @@ COLORREF SignEntry(float v) {
     return g_MyUiColor[v > 0 ? 3 : (v < 0 ? 4 : 5)];
 }
 
-void Gradient(CDC* pDC, COLORREF from, COLORREF to, int l, int t, int r, int b) {
+void StockFundModulesGradient(CDC* pDC, COLORREF from, COLORREF to, int l, int t, int r, int b) {
     RECT rc{l, t, r, b};
     if (r > l && b > t) g_DrawGradientH(pDC->m_hDC, from, to, &rc);
 }
@@ -133,7 +133,7 @@ void PaintStockFund(CDC* pDC, const CRect& q, CModuleWnd* module, const CString&
                     void (*total)(CModuleWnd*, CDC*, const CRect&)) {
     pDC->FillSolidRect(&q, g_MyUiColor[0]);
     CFont* oldFont = nullptr;
-    if (CFont* arial = ChildFont(false)) oldFont = pDC->SelectObject(arial);
+    if (CFont* arial = StockFundModulesChildFont(false)) oldFont = pDC->SelectObject(arial);
     CPen pen(PS_SOLID, 1, g_MyUiColor[6]);
     CPen* oldPen = pDC->SelectObject(&pen);
     pDC->SetBkMode(TRANSPARENT);
@@ -550,7 +550,7 @@ void CStockRightModule::DrawClassified(CDC* pDC, const CRect& rc) {
     }
     const int areaTop = T + h + 1, areaBottom = B;
     const int c = (R - L) / 3;
-    CFont* song = ChildFont(true);
+    CFont* song = StockFundModulesChildFont(true);
     for (int k = 0; k < 3; ++k) {
         const int x0 = L + k * c;
         m_nLastLabelY = -1;
@@ -570,9 +570,9 @@ void CStockRightModule::DrawClassified(CDC* pDC, const CRect& rc) {
             const int right = side == 0 ? x0 + (c - 12) / 2 : x0 + c - 12;
             const int top = base - height;
             if (side == 0)
-                Gradient(pDC, g_MyUiColor[58], g_MyUiColor[59], left, top, right, base);
+                StockFundModulesGradient(pDC, g_MyUiColor[58], g_MyUiColor[59], left, top, right, base);
             else
-                Gradient(pDC, g_MyUiColor[60], g_MyUiColor[61], left, top, right, base);
+                StockFundModulesGradient(pDC, g_MyUiColor[60], g_MyUiColor[61], left, top, right, base);
             int labelY = top - 20;
             if (m_nLastLabelY > 0 && std::abs(labelY - m_nLastLabelY) <= 5) labelY = top - 15;
             m_nLastLabelY = labelY;
@@ -597,7 +597,7 @@ void CStockRightModule::DrawTotal(CDC* pDC, const CRect& rc) {
         m = ScaleOf({in, out});
     }
     const CRect area(L + 8, T + h + 1, R - 8, B - 20);
-    CFont* song = ChildFont(true);
+    CFont* song = StockFundModulesChildFont(true);
     auto bar = [&](float value, bool right) {
         if (m <= 0 || !(value > 0)) return;
         const int height = platform::PixelOf((area.bottom - area.top - 40) * value / m);
@@ -610,9 +610,11 @@ void CStockRightModule::DrawTotal(CDC* pDC, const CRect& rc) {
         const int left = right ? area.left + g + 16 : area.left + 8;
         const int barRight = right ? area.left + w - 8 : area.left + g;
         if (right)
-            Gradient(pDC, g_MyUiColor[60], g_MyUiColor[61], left, base - height, barRight, base);
+            StockFundModulesGradient(pDC, g_MyUiColor[60], g_MyUiColor[61], left, base - height, barRight,
+                                     base);
         else
-            Gradient(pDC, g_MyUiColor[58], g_MyUiColor[59], left, base - height, barRight, base);
+            StockFundModulesGradient(pDC, g_MyUiColor[58], g_MyUiColor[59], left, base - height, barRight,
+                                     base);
         CFont* old = song ? pDC->SelectObject(song) : nullptr;
         TextAt(pDC, left, base - height - 17, g_MyformatAmount(value), right ? kOutAmount : kInAmount);
         if (old) pDC->SelectObject(old);

@@ -47,14 +47,14 @@ HINSTANCE RegisterTemplates() {
     return library;
 }
 
-void RegisterOnce() {
+void RuleFileDialogsRegisterOnce() {
     [[maybe_unused]] static const HINSTANCE library = RegisterTemplates();
 }
 
 }  // namespace
 
 CSaveSelConditonDialog::CSaveSelConditonDialog(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    RegisterOnce();
+    RuleFileDialogsRegisterOnce();
 }
 
 INT_PTR CSaveSelConditonDialog::DoModal() {
@@ -68,7 +68,7 @@ void CSaveSelConditonDialog::DoDataExchange(CDataExchange* pDX) {
 }
 
 CSelStockFileDialog::CSelStockFileDialog(CWnd* pParent) : CMyDialog(IDD, pParent) {
-    RegisterOnce();
+    RuleFileDialogsRegisterOnce();
 }
 
 INT_PTR CSelStockFileDialog::DoModal() {

@@ -25,12 +25,12 @@ int head_id = -1;
 
 namespace {
 
-constexpr const char* kTextConnectFailed = "连接贵金属服务器失败。";
-constexpr const char* kTextLoginRefused = "登录贵金属行情服务器失败!";
+constexpr const char* kGJSDataSocketTextConnectFailed = "连接贵金属服务器失败。";
+constexpr const char* kGJSDataSocketTextLoginRefused = "登录贵金属行情服务器失败!";
 constexpr const char* kHeadContractName = "美原油连续";
 // Login reply: result flags (1 byte), 512 unread bytes, notice; the sender may cut it short.
-constexpr size_t kExtWidth = 512;
-constexpr size_t kNoticeWidth = 256;
+constexpr size_t kGJSDataSocketExtWidth = 512;
+constexpr size_t kGJSDataSocketNoticeWidth = 256;
 
 // The raw header a slot sends as stored: marks, data id and type, little-endian.
 void PutRawHead(CCommData& slot) {
@@ -42,7 +42,7 @@ void PutRawHead(CCommData& slot) {
 }
 
 // A reply body read through the bounded reader, little-endian as the precious-metals server writes.
-platform::ByteReader BodyReader(const char* body, DWORD length) {
+platform::ByteReader GJSDataSocketBodyReader(const char* body, DWORD length) {
     return platform::ByteReader(body, length, platform::ByteOrder::Little);
 }
 
@@ -97,7 +97,8 @@ void CGJSDataSocket::AfterConnect(int connected) {
                                 : "CGJSDataSocket: the precious-metals server cannot be reached");
     // Directly connected, the code list needs no login.
     ContinueAfterConnect(
-        connected, [this] { RequestInitData(); }, [this] { RequestLoginData(); }, kTextConnectFailed);
+        connected, [this] { RequestInitData(); }, [this] { RequestLoginData(); },
+        kGJSDataSocketTextConnectFailed);
 }
 
 void CGJSDataSocket::RequestInitData() {
@@ -186,7 +187,7 @@ void CGJSDataSocket::AfterReceive() {
             ProcLoginData(body, length);
             return;
         case kTypeTime: {
-            platform::ByteReader r = BodyReader(body, length);
+            platform::ByteReader r = GJSDataSocketBodyReader(body, length);
             tagTimeAck answer;
             if (r.U32(answer.dwCurrent) && r.U32(answer.dwStart) && r.U32(answer.dwUnused)) {
                 set_time(0, &answer);
@@ -223,17 +224,18 @@ void CGJSDataSocket::AfterReceive() {
 }
 
 void CGJSDataSocket::ProcLoginData(const char* body, DWORD length) {
-    platform::ByteReader r = BodyReader(body, length);
+    platform::ByteReader r = GJSDataSocketBodyReader(body, length);
     uint8_t flags = 0;
     if (!r.U8(flags)) {
         OutputDebugString("CGJSDataSocket: login reply without its result flags dropped");
         return;
     }
     char notice[sizeof g_MySysPopInfo];
-    r.SkipUpTo(kExtWidth);
-    r.FixedTextUpTo(kNoticeWidth, notice, sizeof notice);
+    r.SkipUpTo(kGJSDataSocketExtWidth);
+    r.FixedTextUpTo(kGJSDataSocketNoticeWidth, notice, sizeof notice);
     if (flags & 1) {
-        if (std::strlen(notice) < 2) std::snprintf(notice, sizeof notice, "%s", kTextLoginRefused);
+        if (std::strlen(notice) < 2)
+            std::snprintf(notice, sizeof notice, "%s", kGJSDataSocketTextLoginRefused);
         std::memcpy(g_MySysPopInfo, notice, sizeof notice);
         DisConnect();
         m_bAutoConnect = 0;
@@ -245,7 +247,7 @@ void CGJSDataSocket::ProcLoginData(const char* body, DWORD length) {
 }
 
 int CGJSDataSocket::ProcCodeListData(const char* body, DWORD length) {
-    platform::ByteReader r = BodyReader(body, length);
+    platform::ByteReader r = GJSDataSocketBodyReader(body, length);
     uint16_t total = 0;
     uint16_t first = 0;
     uint16_t count = 0;

@@ -32,7 +32,7 @@ IMPLEMENT_DYNAMIC(CHbvltLogOnDlg, CDialog)
 
 namespace {
 
-void CopyText(char* dst, size_t maxBytes, const CString& text) {
+void HbvltLogOnDlgCopyText(char* dst, size_t maxBytes, const CString& text) {
     datalink::CopyGbkBounded(dst, maxBytes,
                              std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
 }
@@ -85,7 +85,7 @@ void CHbvltLogOnDlg::SetProgressText(CString text) {
 
 void CHbvltLogOnDlg::ShowPrompt(const char* text) {
     if (!text) return;
-    CopyText(m_statusText, kStatusBytes - 1, CString(text));
+    HbvltLogOnDlgCopyText(m_statusText, kStatusBytes - 1, CString(text));
     if (::IsWindow(m_hWnd)) InvalidateRect(&m_rcStatus, FALSE);
 }
 
@@ -199,9 +199,9 @@ bool CHbvltLogOnDlg::LogIn() {
         return false;
     }
     const ServerNode& node = m_servers[static_cast<size_t>(index)];
-    CopyText(g_MyMainSvrIp, 15, node.szIp);
+    HbvltLogOnDlgCopyText(g_MyMainSvrIp, 15, node.szIp);
     g_MyMainSvrPort = static_cast<SHORT>(node.nPort);
-    CopyText(g_MyMainSvrName, 63, node.szName);
+    HbvltLogOnDlgCopyText(g_MyMainSvrName, 63, node.szName);
     datalink::TakeMachineIdentifier();
     datalink::WriteChosenServer(node.szName, node.szIp, node.nPort);
     datalink::WriteServerIndex(index);

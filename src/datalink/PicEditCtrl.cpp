@@ -18,7 +18,7 @@ IMPLEMENT_DYNAMIC(CPicEditCtrl, CStatic)
 namespace {
 
 constexpr COLORREF kFrame = RGB(185, 185, 185);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kPicEditCtrlWhite = RGB(255, 255, 255);
 
 }  // namespace
 
@@ -51,8 +51,8 @@ void CEditVC::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) {
 void CEditVC::OnNcPaint() {
     CEdit::OnNcPaint();
     CWindowDC dc(this);
-    if (!m_rcTopBand.IsRectEmpty()) dc.FillSolidRect(&m_rcTopBand, kWhite);
-    if (!m_rcBottomBand.IsRectEmpty()) dc.FillSolidRect(&m_rcBottomBand, kWhite);
+    if (!m_rcTopBand.IsRectEmpty()) dc.FillSolidRect(&m_rcTopBand, kPicEditCtrlWhite);
+    if (!m_rcBottomBand.IsRectEmpty()) dc.FillSolidRect(&m_rcBottomBand, kPicEditCtrlWhite);
 }
 
 UINT CEditVC::OnGetDlgCode() {
@@ -66,7 +66,7 @@ UINT CEditVC::OnGetDlgCode() {
 // ---- CPicEditCtrl ----------------------------------------------------------------------------
 
 CPicEditCtrl::CPicEditCtrl(int nEditId) : m_nEditId(nEditId) {
-    m_brushWhite.CreateSolidBrush(kWhite);
+    m_brushWhite.CreateSolidBrush(kPicEditCtrlWhite);
 }
 
 CPicEditCtrl::~CPicEditCtrl() = default;
@@ -99,7 +99,7 @@ void CPicEditCtrl::OnPaint() {
     mem.FillSolidRect(&client, kFrame);
     CRect inner = client;
     inner.DeflateRect(2, 2);
-    mem.FillSolidRect(&inner, kWhite);
+    mem.FillSolidRect(&inner, kPicEditCtrlWhite);
     CSkinImage image;  // nothing drawn when the file cannot be read
     if (!m_strImagePath.IsEmpty() && image.LoadImageA(m_strImagePath))
         image.DrawImage(&mem, client.right - kImageMargin, 0);
@@ -108,7 +108,7 @@ void CPicEditCtrl::OnPaint() {
 HBRUSH CPicEditCtrl::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
     const int id = pWnd ? pWnd->GetDlgCtrlID() : 0;
     if (id >= 11 && id <= 49) {
-        pDC->SetBkColor(kWhite);
+        pDC->SetBkColor(kPicEditCtrlWhite);
         return static_cast<HBRUSH>(m_brushWhite.GetSafeHandle());
     }
     return CStatic::OnCtlColor(pDC, pWnd, nCtlColor);

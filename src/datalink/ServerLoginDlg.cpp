@@ -30,7 +30,7 @@ namespace {
 
 constexpr UINT WM_LOGIN_CONNECT_FAILED = 18165;
 
-void CopyText(char* dst, size_t maxBytes, const CString& text) {
+void ServerLoginDlgCopyText(char* dst, size_t maxBytes, const CString& text) {
     datalink::CopyFieldText(dst, maxBytes, text);
 }
 
@@ -136,14 +136,15 @@ void CServerLoginDlg::PrepareInputs(AutoChoiceAtStart autoChoice) {
     } else {
         const CString name = custom.GetString(datalink::kBasicSection, "默认服务器", "");
         if (!name.IsEmpty()) {
-            CopyText(g_MyMainSvrIp, 15, custom.GetString(datalink::kBasicSection, "默认服务器IP", ""));
+            ServerLoginDlgCopyText(g_MyMainSvrIp, 15,
+                                   custom.GetString(datalink::kBasicSection, "默认服务器IP", ""));
             m_cmbServer.SelectString(
                 -1, custom.GetString(datalink::kBasicSection, "默认服务器", datalink::kDefaultServerName));
             g_MyMainSvrPort = static_cast<SHORT>(
                 custom.GetInt(datalink::kBasicSection, "默认服务器PORT", datalink::kDefaultServerPort));
         } else if (!m_servers.empty()) {
-            CopyText(g_MyMainSvrName, 63, m_servers[0].szName);
-            CopyText(g_MyMainSvrIp, 15, m_servers[0].szIp);
+            ServerLoginDlgCopyText(g_MyMainSvrName, 63, m_servers[0].szName);
+            ServerLoginDlgCopyText(g_MyMainSvrIp, 15, m_servers[0].szIp);
             g_MyMainSvrPort = static_cast<SHORT>(m_servers[0].nPort);
         }
     }
@@ -179,7 +180,7 @@ void CServerLoginDlg::ApplyChosenServer() {
 
 void CServerLoginDlg::ServerChosen(const ServerNode& node) {
     g_MyMainSvrPort = static_cast<SHORT>(node.nPort);
-    CopyText(g_MyMainSvrIp, 15, node.szIp);
+    ServerLoginDlgCopyText(g_MyMainSvrIp, 15, node.szIp);
     UpdateServerBox([&] {
         AppendNewServersToBox();
         m_cmbServer.SelectString(-1, node.szName);
@@ -248,10 +249,10 @@ void CServerLoginDlg::NetworkSettings() {
     CDlgNetSetting dialog(nullptr);
     if (dialog.DoModal() != IDOK) return;
     g_MyProxyType = dialog.CheckedProxyType();
-    CopyText(g_MyProxyAddr, sizeof g_MyProxyAddr - 1, dialog.m_strServer);
+    ServerLoginDlgCopyText(g_MyProxyAddr, sizeof g_MyProxyAddr - 1, dialog.m_strServer);
     g_MyProxyPort = static_cast<SHORT>(dialog.m_nPort);
-    CopyText(g_MyProxyUserName, 31, dialog.m_strUser);
-    CopyText(g_MyProxyUserPw, 31, dialog.m_strPassword);
+    ServerLoginDlgCopyText(g_MyProxyUserName, 31, dialog.m_strUser);
+    ServerLoginDlgCopyText(g_MyProxyUserPw, 31, dialog.m_strPassword);
 
     datalink::ProxySettings settings;
     settings.address = g_MyProxyAddr;

@@ -33,7 +33,7 @@ namespace {
 constexpr const char* kPackagePath = "/newhqdata/HqBaseFile.zip";
 constexpr const char* kTempFolder = "tmpfile\\zip_temp_file";
 
-bool IsLink(const CString& path) {
+bool WebFileMgrIsLink(const CString& path) {
     struct stat st;
     const std::string native = platform::ToNativePath(path.GetString());
     return !native.empty() && lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -102,7 +102,7 @@ void CopyTree(const CString& source, const CString& destination) {
         if (name == "." || name == "..") continue;
         const CString from = source + "\\" + name;
         const CString to = destination + "\\" + name;
-        if (IsLink(from)) continue;
+        if (WebFileMgrIsLink(from)) continue;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             CopyTree(from, to);
         } else {

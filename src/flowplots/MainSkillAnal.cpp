@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292222222222;
+constexpr double kMainSkillAnalDegree = 0.017453292222222222;
 
-Gdiplus::Color Solid(COLORREF c) {
+Gdiplus::Color MainSkillAnalSolid(COLORREF c) {
     return Gdiplus::Color(255, GetRValue(c), GetGValue(c), GetBValue(c));
 }
 
@@ -76,14 +76,14 @@ void CMainSkillAnal::ComputeSegments() {
         s.sweep = static_cast<float>(sweeps[i]);
         s.outer = static_cast<float>(r);
         s.inner = static_cast<float>(0.6 * r);
-        const double bisector = (starts[i] + sweeps[i] / 2) * kDegree;
+        const double bisector = (starts[i] + sweeps[i] / 2) * kMainSkillAnalDegree;
         const double cx = m_nCenterX + r / 4 * std::cos(bisector);
         const double cy = m_nCenterY + r / 4 * std::sin(bisector);
         s.cx = static_cast<float>(cx);
         s.cy = static_cast<float>(cy);
         double e = starts[i] + sweeps[i];
         if (e > 360) e -= 360;
-        const double a = starts[i] * kDegree, b = e * kDegree;
+        const double a = starts[i] * kMainSkillAnalDegree, b = e * kMainSkillAnalDegree;
         const double corners[4][3] = {{r, a, 0}, {r, b, 0}, {0.6 * r, b, 0}, {0.6 * r, a, 0}};
         for (int k = 0; k < 4; ++k) {
             s.corners[k][0] = static_cast<float>(cx + corners[k][0] * std::cos(corners[k][1]));
@@ -120,9 +120,9 @@ void CMainSkillAnal::DrawContent(CDC* dc) {
             path.AddArc(s.cx - s.inner, s.cy - s.inner, 2 * s.inner, 2 * s.inner, s.start + s.sweep,
                         -s.sweep);
             path.CloseFigure();
-            Gdiplus::Pen pen(Solid(lines[i]), 1);
+            Gdiplus::Pen pen(MainSkillAnalSolid(lines[i]), 1);
             if (any) {
-                Gdiplus::SolidBrush brush(Solid(fills[i]));
+                Gdiplus::SolidBrush brush(MainSkillAnalSolid(fills[i]));
                 g.FillPath(&brush, &path);
             } else {
                 pen.SetDashStyle(Gdiplus::DashStyleDash);

@@ -26,9 +26,9 @@ namespace formuladraw {
 
 namespace {
 
-constexpr float kNoValue = formulakit::kNoValue;
+constexpr float kFormulaDrawCommandsNoValue = formulakit::kNoValue;
 
-COLORREF Palette(int i) {
+COLORREF FormulaDrawCommandsPalette(int i) {
     return g_MyUiColor[i];
 }
 
@@ -178,10 +178,10 @@ void DrawFunc_Line(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
 
 void DrawFunc_KLine(CDC* pDC, IFormulaPane& p, COLORREF, CExpression* e) {
     if (!e) return;
-    CPen upPen(PS_SOLID, 1, Palette(1));
-    CPen downPen(PS_SOLID, 1, Palette(2));
-    CBrush upBrush(Palette(1));
-    CBrush downBrush(Palette(2));
+    CPen upPen(PS_SOLID, 1, FormulaDrawCommandsPalette(1));
+    CPen downPen(PS_SOLID, 1, FormulaDrawCommandsPalette(2));
+    CBrush upBrush(FormulaDrawCommandsPalette(1));
+    CBrush downBrush(FormulaDrawCommandsPalette(2));
     CPen* old = pDC->SelectObject(&upPen);
     const int w = HalfBody(p);
     for (int i = p.FirstBar(); i < p.EndBar(); ++i) {
@@ -474,7 +474,7 @@ void DrawFunc_HitTipInfo(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression
     const int bottom = p.PaneRect().bottom;
     for (int i = std::max<int>(p.FirstBar(), e->m_nFirst); i < p.EndBar(); ++i) {
         const DrawRecord* d = Record(e, i);
-        if (!p.BarShown(i) || !d || d->valB <= kNoValue) continue;
+        if (!p.BarShown(i) || !d || d->valB <= kFormulaDrawCommandsNoValue) continue;
         const int id = platform::ClampedTruncate<int>(d->valA);
         INT_PTR found = -1;
         for (INT_PTR k = 0; id > 0 && k < records.GetSize() && found < 0; ++k)
@@ -541,8 +541,8 @@ void DrawFunc_Sign(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
     const CString& headline = e->m_strText;
     const CSize size = pDC->GetTextExtent(headline);
     if (shown) {
-        const COLORREF c = headline.Find("空") >= 0   ? Palette(4)
-                           : headline.Find("多") >= 0 ? Palette(3)
+        const COLORREF c = headline.Find("空") >= 0   ? FormulaDrawCommandsPalette(4)
+                           : headline.Find("多") >= 0 ? FormulaDrawCommandsPalette(3)
                                                       : colour;
         pDC->SetTextColor(c);
         const int x0 = static_cast<int>(static_cast<float>(p.ChartWidth()) * 0.01f);
@@ -563,7 +563,7 @@ void DrawFunc_Sign(CDC* pDC, IFormulaPane& p, COLORREF colour, CExpression* e) {
         CString price;
         price.Format("%.02f", turning);
         const CSize priceSize = pDC->GetTextExtent(price);
-        pDC->SetTextColor(Palette(8));
+        pDC->SetTextColor(FormulaDrawCommandsPalette(8));
         CRect tag(xr + 2, yr, xr + 2 + priceSize.cx, yr + priceSize.cy);
         pDC->DrawText(price, &tag, DT_SINGLELINE | DT_VCENTER);
     }

@@ -21,11 +21,16 @@ namespace holderstats {
 
 namespace {
 
-constexpr int kColumnWidths[6] = {100, 120, 120, 120, 150, 150};
-constexpr const char* kColumnTitles[6] = {"序号",     "股票代码",       "股票名称",
-                                          "所属行业", "持股市值(万元)", "公告日-投资回报(%)"};
-constexpr int kCaptionBand = 26;
-constexpr HolderGridSpec kHoldingsGrid{kColumnTitles, kColumnWidths, 6, 4, kCaptionBand, kHoldingsRequestKey};
+constexpr int kSMOwnerStockDetailGridColumnWidths[6] = {100, 120, 120, 120, 150, 150};
+constexpr const char* kSMOwnerStockDetailGridColumnTitles[6] = {
+    "序号", "股票代码", "股票名称", "所属行业", "持股市值(万元)", "公告日-投资回报(%)"};
+constexpr int kSMOwnerStockDetailGridCaptionBand = 26;
+constexpr HolderGridSpec kHoldingsGrid{kSMOwnerStockDetailGridColumnTitles,
+                                       kSMOwnerStockDetailGridColumnWidths,
+                                       6,
+                                       4,
+                                       kSMOwnerStockDetailGridCaptionBand,
+                                       kHoldingsRequestKey};
 
 }  // namespace
 

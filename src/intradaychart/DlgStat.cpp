@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kLibrary = "intradaychart.dll";
+constexpr const char* kDlgStatLibrary = "intradaychart.dll";
 constexpr UINT kStartBack = 1147;
 constexpr UINT kStartOn = 1148;
 constexpr UINT kEndBack = 1149;
@@ -69,7 +69,7 @@ void RegisterTemplate() {
         for (int id : {1162, 1163, 1164}) value(id, 10, 90 + (id - 1162) * 10, 300);
         t.items.push_back(DialogItemTemplate{"Button", IDOK, "返回", RECT{262, 106, 312, 120},
                                              WS_CHILD | WS_TABSTOP | BS_DEFPUSHBUTTON, 0});
-        platform::ui::SetDialogTemplate(platform::ui::ResourceLibrary(kLibrary),
+        platform::ui::SetDialogTemplate(platform::ui::ResourceLibrary(kDlgStatLibrary),
                                         MAKEINTRESOURCE(CDlgStat::IDD), std::move(t));
     });
 }
@@ -97,7 +97,7 @@ public:
         dialog.m_nStart = static_cast<short>(request.first);
         dialog.m_nEnd = static_cast<short>(request.last);
         dialog.m_nMode = 0;
-        platform::ui::ScopedResourceLibrary resources(kLibrary);
+        platform::ui::ScopedResourceLibrary resources(kDlgStatLibrary);
         dialog.DoModal();
     }
 };

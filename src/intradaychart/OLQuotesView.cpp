@@ -43,7 +43,7 @@ constexpr SubChartEntry kSubCharts[] = {
     {8, 66, "大盘_盘面资金"}, {9, 67, "大盘_多空博弈"},
 };
 
-const char* kLibrary = "intradaychart.dll";
+const char* kOLQuotesViewLibrary = "intradaychart.dll";
 
 // Menu 40002 of the library: the chart's right-click menus.
 platform::ui::MenuTemplate RightMenu() {
@@ -108,7 +108,7 @@ platform::ui::MenuTemplate RightMenu() {
 void RegisterMenuResources() {
     static std::once_flag once;
     std::call_once(once, [] {
-        HINSTANCE library = platform::ui::ResourceLibrary(kLibrary);
+        HINSTANCE library = platform::ui::ResourceLibrary(kOLQuotesViewLibrary);
         platform::ui::SetMenuResource(library, MAKEINTRESOURCE(intraday::kRightMenu), RightMenu());
         for (int id : {237, 238, 239, 271, 272, 347, 350}) {
             char path[64];
@@ -463,7 +463,7 @@ void COLQuotesView::OnMyRButtonUp(UINT nFlags, CPoint point) {
 CMenu* COLQuotesView::get_OLQuotes_right_menu() {
     if (!m_pMenu) {
         RegisterMenuResources();
-        platform::ui::ScopedResourceLibrary library(kLibrary);
+        platform::ui::ScopedResourceLibrary library(kOLQuotesViewLibrary);
         auto menu = std::make_unique<BCMenu>();
         if (!menu->LoadMenu(intraday::kRightMenu)) return nullptr;
         menu->SetBitmapBackground(RGB(255, 255, 255));

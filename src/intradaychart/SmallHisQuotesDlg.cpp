@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kLibrary = "intradaychart.dll";
+constexpr const char* kSmallHisQuotesDlgLibrary = "intradaychart.dll";
 
 }  // namespace
 
@@ -22,7 +22,7 @@ void RegisterSmallHisQuotesTemplate() {
     std::call_once(once, [] {
         platform::ui::DialogTemplate t = platform::ui::DialogFrame(
             "历史分时", 358, 228, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX, "System", 10);
-        platform::ui::SetDialogTemplate(platform::ui::ResourceLibrary(kLibrary),
+        platform::ui::SetDialogTemplate(platform::ui::ResourceLibrary(kSmallHisQuotesDlgLibrary),
                                         MAKEINTRESOURCE(CSmallHisQuotesDlg::IDD), std::move(t));
     });
 }
@@ -38,7 +38,7 @@ CSmallHisQuotesDlg* g_MyCreateSmallHisQuotesDlg() {
     auto* dialog = new CSmallHisQuotesDlg(nullptr);
     g_MypSmallHisQuotesDlg = dialog;
     intraday::RegisterSmallHisQuotesTemplate();
-    platform::ui::ScopedResourceLibrary resources(kLibrary);
+    platform::ui::ScopedResourceLibrary resources(kSmallHisQuotesDlgLibrary);
     dialog->Create(CSmallHisQuotesDlg::IDD, nullptr);
     return dialog;
 }

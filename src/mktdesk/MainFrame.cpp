@@ -113,7 +113,7 @@ using namespace mktdesk::viewtype;
 
 // A web page's live-quotes message shares its number with the server chooser's.
 constexpr UINT kMsgLiveQuotes = kMsgServerChosen;
-constexpr UINT kFirstLayoutCommand = kCmdSavedLayoutFirst;
+constexpr UINT kMainFrameFirstLayoutCommand = kCmdSavedLayoutFirst;
 constexpr UINT kFixedLayoutItems = 8;
 // Where the ranking menu stands in the main menu: "报价" → "沪深综合排名".
 constexpr int kQuoteMenuPosition = 3;
@@ -422,7 +422,7 @@ void CMainFrame::BuildLayoutsMenu() {
         CString text;
         text.Format("%s\t  %s", g_MyLayoutItemArray[i].m_strName.GetString(),
                     g_MyLayoutItemArray[i].m_strShortCut.GetString());
-        layouts->AppendMenuA(MF_STRING | MF_UNCHECKED, kFirstLayoutCommand + static_cast<UINT>(i),
+        layouts->AppendMenuA(MF_STRING | MF_UNCHECKED, kMainFrameFirstLayoutCommand + static_cast<UINT>(i),
                              text.GetString());
     }
 }

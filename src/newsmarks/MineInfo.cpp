@@ -24,7 +24,7 @@ IMineBarLink* g_pMineBarLink = nullptr;
 
 namespace {
 
-constexpr UINT kMsgDownloadDone = 7024;
+constexpr UINT kMineInfoMsgDownloadDone = 7024;
 
 // The stock's code when it can be part of a file name.
 bool SafeCode(const CStock& stock, CString& code) {
@@ -206,7 +206,7 @@ void CMineInfoDownload::OnTimer(UINT_PTR nIDEvent) {
 const platform::ui::MessageTable* CMineInfoDownload::GetMessageTable() const {
     using Map = platform::ui::MessageMap<CMineInfoDownload>;
     static constexpr platform::ui::MessageEntry kEntries[] = {
-        Map::Message<&CMineInfoDownload::OnDownloadDone>(kMsgDownloadDone),
+        Map::Message<&CMineInfoDownload::OnDownloadDone>(kMineInfoMsgDownloadDone),
         Map::Message<&CMineInfoDownload::OnHotNewsRead>(kMsgHotNewsRead),
     };
     static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
@@ -234,7 +234,7 @@ void CMineInfoDownload::QueueDownload(const MINE_STOCK_ENTRY& entry) {
 int PASCAL CMineInfoDownload::DownloadFinished(void* owner, int msg, WPARAM wParam, LPARAM lParam) {
     // On the download thread. Only a new file is read; the window takes the rows on its thread.
     const char* path = reinterpret_cast<const char*>(wParam);
-    if (msg != static_cast<int>(kMsgDownloadDone) || !path || lParam != 1 || !owner) return 0;
+    if (msg != static_cast<int>(kMineInfoMsgDownloadDone) || !path || lParam != 1 || !owner) return 0;
     auto read = std::make_unique<HotNewsRead>();
     read->path = path;
     read->news = ReadHotNews(read->path);

@@ -194,13 +194,13 @@ void ClearPoolRows(CSelStockMngMode& mode) {
         VisitPoolRows(mode, kind, [](auto& rows) { rows.clear(); });
 }
 
-CString Number(const char* format, double value) {
+CString SelStockMngModeNumber(const char* format, double value) {
     CString text;
     text.Format(format, value);
     return text;
 }
 
-COLORREF SignColour(double value) {
+COLORREF SelStockMngModeSignColour(double value) {
     return g_MyUiColor[value > 0 ? 3 : (value < 0 ? 4 : 5)];
 }
 
@@ -241,8 +241,8 @@ bool PoolCell(const POOLSTOCKHEAD& r, int row, int column, CString& text, COLORR
         return true;
     }
     if (column == 6) {
-        text = Number("%.2f", r.zf);
-        colour = SignColour(r.zf);
+        text = SelStockMngModeNumber("%.2f", r.zf);
+        colour = SelStockMngModeSignColour(r.zf);
         return true;
     }
     return false;
@@ -463,46 +463,46 @@ bool CSelStockMngMode::CellText(int row, int column, CString& text, COLORREF& co
         case kHotPool: {
             const HOTSTOCKPOOLDATA& r = m_arrHot[row];
             if (PoolCell(r, row, column, text, colour)) return true;
-            if (column == 7) text = Number("%.2f", r.hsl);
-            if (column == 8) text = Number("%.2f", r.zhenf);
+            if (column == 7) text = SelStockMngModeNumber("%.2f", r.hsl);
+            if (column == 8) text = SelStockMngModeNumber("%.2f", r.zhenf);
             if (column == 9) text.Format("%d", platform::ClampedTruncate<int>(r.std));
             return true;
         }
         case kFundPool: {
             const FINSTOCKPOOLDATA& r = m_arrFund[row];
             if (PoolCell(r, row, column, text, colour)) return true;
-            if (column == 7) text = Number("%.3f", r.jlr);
-            if (column == 8) text = Number("%.3f", r.jlrb);
-            if (column == 9) text = Number("%.3f", r.dlnl);
+            if (column == 7) text = SelStockMngModeNumber("%.3f", r.jlr);
+            if (column == 8) text = SelStockMngModeNumber("%.3f", r.jlrb);
+            if (column == 9) text = SelStockMngModeNumber("%.3f", r.dlnl);
             return true;
         }
         case kKLinePool: {
             const KLineSTOCKPOOLDATA& r = m_arrKLine[row];
             if (PoolCell(r, row, column, text, colour)) return true;
             if (column == 7) text = r.type;
-            if (column == 8) text = Number("%.2f", r.zcw);
-            if (column == 9) text = Number("%.2f", r.ylw);
+            if (column == 8) text = SelStockMngModeNumber("%.2f", r.zcw);
+            if (column == 9) text = SelStockMngModeNumber("%.2f", r.ylw);
             return true;
         }
         case kOrgPool: {
             const OrgSTOCKPOOLDATA& r = m_arrOrg[row];
             if (PoolCell(r, row, column, text, colour)) return true;
             if (column == 7) text = r.zhpj == 4.0 ? "增持" : "买入";
-            if (column == 8) text = Number("%.3f", r.gzd);
-            if (column == 9) text = Number("%.3f", r.eps);
+            if (column == 8) text = SelStockMngModeNumber("%.3f", r.gzd);
+            if (column == 9) text = SelStockMngModeNumber("%.3f", r.eps);
             return true;
         }
         case kCompositePool: {
             const SynSTOCKPOOLDATA& r = m_arrComposite[row];
             if (HeadCell(r, row, column, text, colour)) return true;
             if (column == 5) {
-                text = Number("%.2f", r.zf);
-                colour = SignColour(r.zf);
+                text = SelStockMngModeNumber("%.2f", r.zf);
+                colour = SelStockMngModeSignColour(r.zf);
             } else if (column == 6) {
                 text.Format("%d", r.count);
             } else if (column == 7) {
-                text = Number("%.2f", r.price);
-                colour = SignColour(r.zf);
+                text = SelStockMngModeNumber("%.2f", r.price);
+                colour = SelStockMngModeSignColour(r.zf);
             }
             return true;
         }

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr UINT kCaptionFlags = 0x8024;  // DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS
+constexpr UINT kPointStartCtrlCaptionFlags = 0x8024;  // DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS
 
 CPointRadarCtrl::Geometry StarGeometry() {
     CPointRadarCtrl::Geometry g;
@@ -96,7 +96,7 @@ void CPointStartCtrl::DrawTitleLines(CDC* pDC, const CRect&) {
     DrawTitleAndTime(pDC, m_title);
     plotctl::DrawCaption(pDC, m_info.c_str(),
                          CRect(m_rcAxis.left + 5, m_rcInfo.top, m_rcInfo.right, m_rcInfo.bottom),
-                         kCaptionFlags, 12, false, m_crFont);
+                         kPointStartCtrlCaptionFlags, 12, false, m_crFont);
     DrawInfoRule(pDC);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kTurn = 6.2831852;
+constexpr double kPriceRadarCtrlTurn = 6.2831852;
 constexpr COLORREF kSegmentLine = RGB(200, 200, 200);
 constexpr COLORREF kPie = RGB(182, 0, 0);
 constexpr COLORREF kSelected = RGB(192, 192, 0);
@@ -117,9 +117,9 @@ void CPriceRadarCtrl::BuildSegments() {
             const CRect& area = upper ? c.rcUpper : c.rcLower;
             const int r = upper ? c.nUpperRadius : c.nLowerRadius;
             tagPieData s{};
-            s.dStart = sum / sideTotal * kTurn;
+            s.dStart = sum / sideTotal * kPriceRadarCtrlTurn;
             sum += item.amount;
-            s.dEnd = sum / sideTotal * kTurn;
+            s.dEnd = sum / sideTotal * kPriceRadarCtrlTurn;
             s.nLeft = area.left + (area.Width() - 2 * r) / 2;
             s.nTop = area.top + (area.Height() - 2 * r) / 2;
             s.nRadius = r;

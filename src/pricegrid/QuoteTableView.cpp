@@ -42,7 +42,7 @@ namespace {
 constexpr UINT kBlockMenuFirst = 100;
 constexpr int kClassMenuFirst = 100;
 constexpr int kClassMenuColumn = 16;
-constexpr const char* kSection = "QuoteTableGROUP";
+constexpr const char* kQuoteTableViewSection = "QuoteTableGROUP";
 constexpr DWORD kAShareGroupId = 8194;
 constexpr const char* kAShareName = "沪深A股";
 constexpr const char* kBrandClass = "Talmere指数";
@@ -1223,11 +1223,11 @@ int CQuoteTableView::SaveGroup() {
     const CString file = ConfigFile();
     char number[32];
     std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(m_Grid.m_Group.m_dwType));
-    ::WritePrivateProfileString(kSection, "GROUPID", number, file);
-    ::WritePrivateProfileString(kSection, "CLASS", m_Grid.m_Group.m_strClassName, file);
-    ::WritePrivateProfileString(kSection, "GROUP", m_Grid.m_Group.m_strGroupName, file);
+    ::WritePrivateProfileString(kQuoteTableViewSection, "GROUPID", number, file);
+    ::WritePrivateProfileString(kQuoteTableViewSection, "CLASS", m_Grid.m_Group.m_strClassName, file);
+    ::WritePrivateProfileString(kQuoteTableViewSection, "GROUP", m_Grid.m_Group.m_strGroupName, file);
     std::snprintf(number, sizeof number, "%d", m_pTab ? m_pTab->GetCurSel() : 0);
-    ::WritePrivateProfileString(kSection, "TABSEL", number, file);
+    ::WritePrivateProfileString(kQuoteTableViewSection, "TABSEL", number, file);
     return 1;
 }
 
@@ -1244,11 +1244,11 @@ int CQuoteTableView::LoadGroup() {
     }
     const CString file = ConfigFile();
     char buffer[260];
-    ::GetPrivateProfileString(kSection, "GROUPID", "", buffer, sizeof buffer, file);
+    ::GetPrivateProfileString(kQuoteTableViewSection, "GROUPID", "", buffer, sizeof buffer, file);
     DWORD id = static_cast<DWORD>(std::atoi(buffer));
-    ::GetPrivateProfileString(kSection, "CLASS", "", buffer, sizeof buffer, file);
+    ::GetPrivateProfileString(kQuoteTableViewSection, "CLASS", "", buffer, sizeof buffer, file);
     CString cls = buffer;
-    ::GetPrivateProfileString(kSection, "GROUP", "", buffer, sizeof buffer, file);
+    ::GetPrivateProfileString(kQuoteTableViewSection, "GROUP", "", buffer, sizeof buffer, file);
     CString grp = buffer;
     bool restoreTab = true;
     const bool bothSystem = cls == CGroup::kSystemClass && grp == CGroup::kSystemClass;
@@ -1274,7 +1274,7 @@ int CQuoteTableView::LoadGroup() {
     m_strCurGroup = group.m_strGroupName;
     int tab = 0;
     if (restoreTab) {
-        tab = static_cast<int>(::GetPrivateProfileInt(kSection, "TABSEL", 0, file));
+        tab = static_cast<int>(::GetPrivateProfileInt(kQuoteTableViewSection, "TABSEL", 0, file));
         if (tab < 0 || tab >= static_cast<int>(m_arrTab.size())) tab = 0;
     }
     SelectStripTab(tab);

@@ -20,9 +20,10 @@ using namespace quotepanels;
 
 namespace {
 
-constexpr int kBackground = 0, kAxis = 6, kFrameTitle = 9, kTableTitle = 10, kInfoText = 18;
+constexpr int kBargainDrawBackground = 0, kBargainDrawAxis = 6, kBargainDrawFrameTitle = 9,
+              kBargainDrawTableTitle = 10, kBargainDrawInfoText = 18;
 
-constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+constexpr UINT kBargainDrawLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 
 }  // namespace
 
@@ -31,7 +32,7 @@ void CBargainModule::Draw(CDC* pDC, int flag) {
     CModule::Draw(pDC, flag);
     const CRect& r = m_rect;
     const int w = r.Width() / m_nColumns;
-    CPen pen(PS_SOLID, 2, g_MyUiColor[kAxis]);
+    CPen pen(PS_SOLID, 2, g_MyUiColor[kBargainDrawAxis]);
     CPen* oldPen = pDC->SelectObject(&pen);
     const int headY = r.top + m_nHeaderHeight - 1;
     pDC->MoveTo(r.left, headY);
@@ -42,30 +43,30 @@ void CBargainModule::Draw(CDC* pDC, int flag) {
     }
 
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    pDC->SetBkColor(g_MyUiColor[kBackground]);
-    pDC->SetTextColor(g_MyUiColor[kFrameTitle]);
+    pDC->SetBkColor(g_MyUiColor[kBargainDrawBackground]);
+    pDC->SetTextColor(g_MyUiColor[kBargainDrawFrameTitle]);
     CFont* oldFont = pDC->SelectObject(&m_fontTitle);
     int titleEnd = r.left + 5;
     CStock* stock = g_MyGetStock(m_lStockID);
     if (stock) {
         const CString title = "  " + stock->GetCode() + " - " + stock->GetName() + " 分时成交明细";
         CRect band(r.left + 5, r.top, r.right, r.top + m_nHeaderHeight - 1);
-        pDC->DrawText(title, &band, kLine | DT_LEFT);
+        pDC->DrawText(title, &band, kBargainDrawLine | DT_LEFT);
         titleEnd = band.left + pDC->GetTextExtent(title).cx;
         const CString keys = "  Up/PageUp:上翻Down/PageDown:下翻";
         CRect rest(titleEnd, band.top, r.right, band.bottom);
-        pDC->DrawText(keys, &rest, kLine | DT_LEFT);
+        pDC->DrawText(keys, &rest, kBargainDrawLine | DT_LEFT);
     }
     if (m_pChildView) pDC->SelectObject(&m_pChildView->m_fontSys1);
     if (m_nTotal > 0) {
         char page[64];
         std::snprintf(page, sizeof page, "第%d页/共%d页", (m_nEndShown - 1) / m_nRowsPerPage + 1,
                       (m_nTotal - 1) / m_nRowsPerPage + 1);
-        pDC->SetTextColor(g_MyUiColor[kInfoText]);
+        pDC->SetTextColor(g_MyUiColor[kBargainDrawInfoText]);
         CRect band(titleEnd, r.top, r.right, r.top + m_nHeaderHeight - 1 - 4);
         pDC->DrawText(page, -1, &band, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT | DT_NOPREFIX);
 
-        pDC->SetTextColor(g_MyUiColor[kTableTitle]);
+        pDC->SetTextColor(g_MyUiColor[kBargainDrawTableTitle]);
         const int t = w / 3;
         const int top = r.top + m_nHeaderHeight;
         for (int i = 0; i < m_nColumns; ++i) {
@@ -74,7 +75,7 @@ void CBargainModule::Draw(CDC* pDC, int flag) {
             for (int part = 0; part < 3; ++part) {
                 CRect rc(x0 + part * t, top, x0 + (part + 1) * t - (part == 2 ? 10 : 0),
                          top + m_nRowHeight - 1);
-                pDC->DrawText(titles[part], -1, &rc, kLine | DT_RIGHT);
+                pDC->DrawText(titles[part], -1, &rc, kBargainDrawLine | DT_RIGHT);
             }
         }
         pDC->MoveTo(r.left, top + m_nRowHeight);
@@ -103,9 +104,9 @@ void CBargainModule::DrawRow(CDC* pDC, int index, bool amounts) {
 
     const int hhmm = CStock::Sec2Min(tick->time, stock->m_cMarket);
     const CString time = appstate::HoursMinutesText(hhmm / 100 % 100, hhmm % 100);
-    pDC->SetTextColor(g_MyUiColor[kTableTitle]);
+    pDC->SetTextColor(g_MyUiColor[kBargainDrawTableTitle]);
     CRect timeRect(x0 + 2, top, x0 + w / 3, bottom);
-    pDC->DrawText(time, &timeRect, kLine | DT_LEFT);
+    pDC->DrawText(time, &timeRect, kBargainDrawLine | DT_LEFT);
     const int tw = pDC->GetTextExtent(time).cx;
     const int rest = w - tw;
 
@@ -126,7 +127,7 @@ void CBargainModule::DrawRow(CDC* pDC, int index, bool amounts) {
             CField::DrawBS(pDC, v, side, volume, colour, number, m_bHandUnit, m_bZQ, stock->IsHKStock());
         } else {
             CRect amount = DrawSideMark(pDC, volume, tick->side, DT_CENTER);
-            pDC->DrawText(g_MyformatAmount(v * tick->price), &amount, kLine | DT_RIGHT);
+            pDC->DrawText(g_MyformatAmount(v * tick->price), &amount, kBargainDrawLine | DT_RIGHT);
         }
     }
     if (shenzhen) DrawDealsCell(pDC, CRect(volume.right + 1, top, x0 + w - 2, bottom), tick->count);

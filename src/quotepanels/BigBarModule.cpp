@@ -29,9 +29,10 @@ namespace {
 
 constexpr WORD kBigOrderType = 2014;
 constexpr size_t kRecordSize = 17;
-constexpr int kBackground = 0, kRise = 3, kFall = 4, kFlat = 5, kAxis = 6, kVolume = 8, kFrameTitle = 9,
-              kTableTitle = 10;
-constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+constexpr int kBigBarModuleBackground = 0, kBigBarModuleRise = 3, kBigBarModuleFall = 4,
+              kBigBarModuleFlat = 5, kBigBarModuleAxis = 6, kBigBarModuleVolume = 8,
+              kBigBarModuleFrameTitle = 9, kBigBarModuleTableTitle = 10;
+constexpr UINT kBigBarModuleLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 constexpr UINT_PTR kTimerUp = 1, kTimerDown = 2;
 constexpr UINT kRepeatMs = 200;
 
@@ -245,7 +246,7 @@ void CStockBigBarModule::Draw(CDC* pDC, int flag) {
     if (m_bHide || !pDC) return;
     CModule::Draw(pDC, flag);
     const CRect& r = m_rect;
-    CPen axis(PS_SOLID, 1, g_MyUiColor[kAxis]);
+    CPen axis(PS_SOLID, 1, g_MyUiColor[kBigBarModuleAxis]);
     CPen* oldPen = pDC->SelectObject(&axis);
     DrawBorderLines(pDC, *this);
 
@@ -256,8 +257,8 @@ void CStockBigBarModule::Draw(CDC* pDC, int flag) {
     CFont* third = m_pChildView ? &m_pChildView->m_fontSys3 : nullptr;
     CFont* oldFont = first ? pDC->SelectObject(first) : nullptr;
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    pDC->SetBkColor(g_MyUiColor[kBackground]);
-    pDC->SetTextColor(g_MyUiColor[kFrameTitle]);
+    pDC->SetBkColor(g_MyUiColor[kBigBarModuleBackground]);
+    pDC->SetTextColor(g_MyUiColor[kBigBarModuleFrameTitle]);
     char title[64];
     if (m_lDate != 0) {
         std::snprintf(title, sizeof title, "%s(%ld/%02ld/%02ld)", "个股大单",
@@ -267,7 +268,7 @@ void CStockBigBarModule::Draw(CDC* pDC, int flag) {
         std::snprintf(title, sizeof title, "%s", "个股大单");
     }
     CRect titleRect(r.left + 1, r.top + 1, r.right - 1, r.top + 1 + ch);
-    pDC->DrawText(title, -1, &titleRect, kLine | DT_CENTER);
+    pDC->DrawText(title, -1, &titleRect, kBigBarModuleLine | DT_CENTER);
     pDC->MoveTo(r.left, titleRect.bottom + 1);
     pDC->LineTo(r.right, titleRect.bottom + 1);
 
@@ -283,20 +284,20 @@ void CStockBigBarModule::Draw(CDC* pDC, int flag) {
         std::snprintf(time, sizeof time, "%02ld:%02ld:%02ld", static_cast<long>(rec.time / 10000),
                       static_cast<long>(rec.time / 100 % 100), static_cast<long>(rec.time % 100));
         if (first) pDC->SelectObject(first);
-        pDC->SetTextColor(g_MyUiColor[kTableTitle]);
+        pDC->SetTextColor(g_MyUiColor[kBigBarModuleTableTitle]);
         // Seven character widths, widened when the font draws the time wider.
         const int timeWidth = std::max(7 * cw, static_cast<int>(pDC->GetTextExtent(time).cx) + 2);
         CRect timeRect(r.left + 1, y, r.left + 1 + timeWidth, y + m_nRowHeight);
-        pDC->DrawText(time, -1, &timeRect, kLine | DT_LEFT);
+        pDC->DrawText(time, -1, &timeRect, kBigBarModuleLine | DT_LEFT);
         CRect price(timeRect.right, y, timeRect.right + 6 * cw, y + m_nRowHeight);
         if (price.right < centre) price.right = centre + 2 * cw;
-        const COLORREF colour = rec.refPrice < rec.price   ? g_MyUiColor[kRise]
-                                : rec.refPrice > rec.price ? g_MyUiColor[kFall]
-                                                           : g_MyUiColor[kFlat];
+        const COLORREF colour = rec.refPrice < rec.price   ? g_MyUiColor[kBigBarModuleRise]
+                                : rec.refPrice > rec.price ? g_MyUiColor[kBigBarModuleFall]
+                                                           : g_MyUiColor[kBigBarModuleFlat];
         CField::DrawFloat(pDC, rec.price, price, colour, second, third, decimals3, 0);
         CRect volume(price.right, y, r.right - (bar ? 22 : 3), y + m_nRowHeight);
         const char side = rec.side > 0 ? 'B' : (rec.side < 0 ? 'S' : ' ');
-        CField::DrawBS(pDC, rec.volume, side, volume, g_MyUiColor[kVolume], second, 0, 0, 0);
+        CField::DrawBS(pDC, rec.volume, side, volume, g_MyUiColor[kBigBarModuleVolume], second, 0, 0, 0);
     }
     if (bar) DrawScrollBar(pDC);
     if (oldFont) pDC->SelectObject(oldFont);
@@ -305,7 +306,7 @@ void CStockBigBarModule::Draw(CDC* pDC, int flag) {
 }
 
 void CStockBigBarModule::DrawScrollBar(CDC* pDC) {
-    const COLORREF frame = g_MyUiColor[kAxis];
+    const COLORREF frame = g_MyUiColor[kBigBarModuleAxis];
     pDC->Draw3dRect(&m_rcBar, frame, frame);
     for (const CRect* box : {&m_rcUp, &m_rcDown}) {
         pDC->Draw3dRect(box, frame, frame);

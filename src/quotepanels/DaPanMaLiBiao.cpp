@@ -19,7 +19,7 @@ namespace quotepanels {
 namespace {
 
 constexpr int kBack = 0;
-constexpr int kAxis = 6;
+constexpr int kDaPanMaLiBiaoAxis = 6;
 constexpr int kPivot = 116;
 
 struct Formula {
@@ -213,7 +213,7 @@ void CDaPanMaLiBiao::OnPaint() {
 void CDaPanMaLiBiao::Paint(CDC* dc, int width, int height) {
     const CRect client(0, 0, width, height);
     dc->FillSolidRect(&client, g_MyUiColor[kBack]);
-    CPen pen(PS_SOLID, 1, g_MyUiColor[kAxis]);
+    CPen pen(PS_SOLID, 1, g_MyUiColor[kDaPanMaLiBiaoAxis]);
     CPen* oldPen = dc->SelectObject(&pen);
     if (m_border[0]) {
         dc->MoveTo(0, 0);

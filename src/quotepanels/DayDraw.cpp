@@ -16,8 +16,9 @@ using namespace quotepanels;
 
 namespace {
 
-constexpr int kBackground = 0, kAxis = 6, kFrameTitle = 9, kTableTitle = 10, kInfoText = 18;
-constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+constexpr int kDayDrawBackground = 0, kDayDrawAxis = 6, kDayDrawFrameTitle = 9, kDayDrawTableTitle = 10,
+              kDayDrawInfoText = 18;
+constexpr UINT kDayDrawLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 const char* const kTitles[kDayColumns] = {"时间",  "开盘",  "最高",   "最低",   "收盘",
                                           "涨幅%", "振幅%", "成交量", "成交额", "换手率"};
 
@@ -30,7 +31,7 @@ void CDayModule::Draw(CDC* pDC, int flag) {
     const int tableTop = r.top + m_nTitleHeight;
 
     // Grid.
-    CPen pen(PS_SOLID, 1, g_MyUiColor[kAxis]);
+    CPen pen(PS_SOLID, 1, g_MyUiColor[kDayDrawAxis]);
     CPen* oldPen = pDC->SelectObject(&pen);
     for (int i = 0; i < m_nRowsPerColumn; ++i) {
         const int y = tableTop + m_nRowHeight * (i + 1) - 1;
@@ -56,14 +57,14 @@ void CDayModule::Draw(CDC* pDC, int flag) {
 
     // Title bar and page indicator.
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    pDC->SetBkColor(g_MyUiColor[kBackground]);
-    pDC->SetTextColor(g_MyUiColor[kFrameTitle]);
+    pDC->SetBkColor(g_MyUiColor[kDayDrawBackground]);
+    pDC->SetTextColor(g_MyUiColor[kDayDrawFrameTitle]);
     CFont* oldFont = pDC->SelectObject(&m_fontTitle);
     CString title = m_strTitle;
     if (const CStock* stock = g_MyGetStock(m_lStockID))
         title = "  " + stock->GetCode() + " " + stock->GetName() + " " + m_strTitle;
     CRect band(r.left + 5, r.top, r.right, tableTop - 1);
-    pDC->DrawText(title, &band, kLine | DT_LEFT);
+    pDC->DrawText(title, &band, kDayDrawLine | DT_LEFT);
     if (m_pChildView) pDC->SelectObject(&m_pChildView->m_fontSys1);
     char page[64];
     if (m_nTotal < 1) {
@@ -76,15 +77,15 @@ void CDayModule::Draw(CDC* pDC, int flag) {
     const int pageWidth =
         static_cast<int>(std::strlen(page)) * (m_pChildView ? m_pChildView->m_nBigCharWidth : 8);
     CRect pageRect(r.right - 5 - pageWidth, r.top, r.right - 5, tableTop - 1);
-    pDC->SetTextColor(g_MyUiColor[kInfoText]);
+    pDC->SetTextColor(g_MyUiColor[kDayDrawInfoText]);
     pDC->DrawText(page, -1, &pageRect, DT_SINGLELINE | DT_BOTTOM | DT_CENTER | DT_NOPREFIX);
 
     // Column titles.
-    pDC->SetTextColor(g_MyUiColor[kTableTitle]);
+    pDC->SetTextColor(g_MyUiColor[kDayDrawTableTitle]);
     x = r.left;
     for (int i = 0; i < kDayColumns; ++i) {
         CRect cell(x, tableTop, x + m_nWidths[i], tableTop + m_nRowHeight - 1);
-        pDC->DrawText(kTitles[i], -1, &cell, kLine | DT_CENTER);
+        pDC->DrawText(kTitles[i], -1, &cell, kDayDrawLine | DT_CENTER);
         x += m_nWidths[i];
     }
 
@@ -101,7 +102,7 @@ void CDayModule::Draw(CDC* pDC, int flag) {
             for (int c = 0; c < kDayColumns; ++c) {
                 CRect cell(x + 2, y, x + m_nWidths[c] - 2, y + m_nRowHeight - 1);
                 pDC->SetTextColor(g_MyUiColor[row.colours[c]]);
-                pDC->DrawText(row.cells[c], &cell, kLine | DT_CENTER);
+                pDC->DrawText(row.cells[c], &cell, kDayDrawLine | DT_CENTER);
                 x += m_nWidths[c];
             }
         }

@@ -32,7 +32,8 @@ namespace {
 
 constexpr WORD kDayBarsType = 2008;
 constexpr int kFirstRequest = 160;
-constexpr int kRise = 3, kFall = 4, kFlat = 5, kVolume = 8, kTableTitle = 10;
+constexpr int kDayModuleRise = 3, kDayModuleFall = 4, kDayModuleFlat = 5, kDayModuleVolume = 8,
+              kDayModuleTableTitle = 10;
 
 // Shares or money in the list's units: as is up to 10,000, then 万 and 亿.
 CString Scaled(double v, double unit) {
@@ -293,27 +294,30 @@ DayRowTexts CDayModule::RowTexts(int index, float floatShares) const {
                       static_cast<long>(d.m_lDate % 10000 / 100), static_cast<long>(d.m_lDate % 100));
     }
     row.cells[0] = text;
-    row.colours[0] = kTableTitle;
+    row.colours[0] = kDayModuleTableTitle;
     const float prices[4] = {d.m_fOpen, d.m_fHigh, d.m_fLow, d.m_fClose};
     for (int i = 0; i < 4; ++i) {
         row.cells[1 + i] = FixedDecimals(prices[i], 2);
-        row.colours[1 + i] = prices[i] > pre ? kRise : (prices[i] < pre ? kFall : kFlat);
+        row.colours[1 + i] =
+            prices[i] > pre ? kDayModuleRise : (prices[i] < pre ? kDayModuleFall : kDayModuleFlat);
     }
     const bool known = pre > 0.0001f;
     const float change = d.m_fClose - pre;
     row.cells[5] = known ? FixedDecimals(change / pre * 100, 2) : CString("0.00");
-    row.colours[5] = !known ? kFlat : (change > 0.0001f ? kRise : (change < -0.0001f ? kFall : kFlat));
+    row.colours[5] =
+        !known ? kDayModuleFlat
+               : (change > 0.0001f ? kDayModuleRise : (change < -0.0001f ? kDayModuleFall : kDayModuleFlat));
     row.cells[6] = known ? FixedDecimals((d.m_fHigh - d.m_fLow) / pre * 100, 2) : CString("0.00");
-    row.colours[6] = kFlat;
+    row.colours[6] = kDayModuleFlat;
     row.cells[7] = Scaled(d.m_fVolume, 100);
-    row.colours[7] = kVolume;
+    row.colours[7] = kDayModuleVolume;
     row.cells[8] = Scaled(d.m_fAmount, 1);
-    row.colours[8] = kTableTitle;
+    row.colours[8] = kDayModuleTableTitle;
     const CStock* stock = g_MyGetStock(m_lStockID);
     if (stock && !stock->IsIndex() && !stock->IsZQ()) {
         row.cells[9] =
             floatShares > 0 ? FixedDecimals(d.m_fVolume / (floatShares * 100), 2, "%") : CString("0.00");
     }
-    row.colours[9] = kFlat;
+    row.colours[9] = kDayModuleFlat;
     return row;
 }

@@ -20,8 +20,8 @@ using namespace quotepanels;
 
 namespace {
 
-constexpr int kBackground = 0, kTableTitle = 10;
-constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+constexpr int kSBarDrawBackground = 0, kSBarDrawTableTitle = 10;
+constexpr UINT kSBarDrawLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ void CSBarModule::Draw(CDC* pDC, int flag) {
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
     CFont* font = m_pChildView ? &m_pChildView->m_fontSys2 : nullptr;
     CFont* oldFont = font ? pDC->SelectObject(font) : nullptr;
-    pDC->SetBkColor(g_MyUiColor[kBackground]);
+    pDC->SetBkColor(g_MyUiColor[kSBarDrawBackground]);
     const bool amounts = g_MySysConfig.isRepaceVolMoney != 0;
     for (int i = m_nFirst; i < m_nLast && i < m_nTotal; ++i) {
         if (const tagBargainTick* tick = Tick(i)) DrawRow(pDC, i - m_nFirst, *tick, amounts);
@@ -71,7 +71,7 @@ void CSBarModule::DrawRow(CDC* pDC, int row, const tagBargainTick& tick, bool am
     area.DeflateRect(1, 1);
     const int y0 = area.top + row * m_nRowHeight + 1;
     const int y1 = area.top + row * m_nRowHeight + m_nRowHeight;
-    pDC->FillSolidRect(CRect(area.left, y0, area.right, y1), g_MyUiColor[kBackground]);
+    pDC->FillSolidRect(CRect(area.left, y0, area.right, y1), g_MyUiColor[kSBarDrawBackground]);
     CFont* font = m_pChildView ? &m_pChildView->m_fontSys2 : nullptr;
     const bool index = stock->IsIndex() != 0;
     const int columns = (stock->m_cMarket == 1 && !index) ? 4 : 3;
@@ -81,9 +81,9 @@ void CSBarModule::DrawRow(CDC* pDC, int row, const tagBargainTick& tick, bool am
     const int hhmm = CStock::Sec2Min(tick.time, stock->m_cMarket);
     char time[16];
     std::snprintf(time, sizeof time, " %02d:%02d", hhmm / 100 % 100, hhmm % 100);
-    pDC->SetTextColor(g_MyUiColor[kTableTitle]);
+    pDC->SetTextColor(g_MyUiColor[kSBarDrawTableTitle]);
     CRect timeRect(area.left, y0, area.left + width / columns, y1);
-    pDC->DrawText(time, -1, &timeRect, kLine | DT_LEFT);
+    pDC->DrawText(time, -1, &timeRect, kSBarDrawLine | DT_LEFT);
     const int textWidth = pDC->GetTextExtent(time).cx;
     const int part = (width - textWidth) / (columns - 1);
 
@@ -99,7 +99,7 @@ void CSBarModule::DrawRow(CDC* pDC, int row, const tagBargainTick& tick, bool am
     } else if (amounts) {
         CRect amount = DrawSideMark(pDC, volume, tick.side, DT_RIGHT);
         const CString text = tick.volume < 0 ? CString("-") : g_MyformatAmount(tick.volume * tick.price);
-        pDC->DrawText(text, &amount, kLine | DT_RIGHT);
+        pDC->DrawText(text, &amount, kSBarDrawLine | DT_RIGHT);
     } else {
         const bool hongKong = stock->IsHKStock() != 0;
         const char side = tick.side > 0 ? 'B' : (tick.side < 0 ? 'S' : ' ');

@@ -20,10 +20,10 @@ IMPLEMENT_DYNAMIC(CStockFinanceModule, CModuleWnd)
 namespace quotepanels {
 namespace {
 
-constexpr int kBack = 0;
-constexpr int kAxis = 6;
-constexpr int kRise = 3;
-constexpr int kFall = 4;
+constexpr int kStockFinanceModuleBack = 0;
+constexpr int kStockFinanceModuleAxis = 6;
+constexpr int kStockFinanceModuleRise = 3;
+constexpr int kStockFinanceModuleFall = 4;
 constexpr int kTitle = 10;
 constexpr const char* kNotice = "提示:以下数据仅供参考";
 
@@ -110,7 +110,7 @@ int CStockFinanceModule::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         grid->InsertColumn(1, "值", g == 0 ? 1 : 3, 120);
         grid->SetStyle(0x40011100);
         grid->SetItemCount(0);
-        grid->m_crBack = g_MyUiColor[kBack];
+        grid->m_crBack = g_MyUiColor[kStockFinanceModuleBack];
         grid->m_nSetting = 4;
     }
     m_pGrid1->SetBorderLineEnable(1, 0, 0, 1);
@@ -121,7 +121,8 @@ int CStockFinanceModule::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         m_pGrid2->m_GridModule.SetTextFontCell(&m_pChildView->m_fontSys1);
     }
     // A selected row looks like any other.
-    m_pGrid1->m_GridModule.SetSelBackCloor(g_MyUiColor[kBack], g_MyUiColor[kBack]);
+    m_pGrid1->m_GridModule.SetSelBackCloor(g_MyUiColor[kStockFinanceModuleBack],
+                                           g_MyUiColor[kStockFinanceModuleBack]);
     m_Group.MakeGroup(8);
     m_Group.m_nSortID = 0;
     m_Group.init();
@@ -147,8 +148,8 @@ BOOL CStockFinanceModule::OnEraseBkgnd(CDC*) {
 
 void CStockFinanceModule::OnPaint() {
     platform::ui::PaintOffScreen(this, [this](CDC* pDC, const CRect& rc) {
-        pDC->FillSolidRect(&rc, g_MyUiColor[kBack]);
-        CPen pen(PS_SOLID, 1, g_MyUiColor[kAxis]);
+        pDC->FillSolidRect(&rc, g_MyUiColor[kStockFinanceModuleBack]);
+        CPen pen(PS_SOLID, 1, g_MyUiColor[kStockFinanceModuleAxis]);
         CPen* oldPen = pDC->SelectObject(&pen);
         pDC->MoveTo(0, rc.bottom - 1);
         pDC->LineTo(rc.right, rc.bottom - 1);
@@ -156,10 +157,10 @@ void CStockFinanceModule::OnPaint() {
         const bool gridShown = (m_pGrid1 && m_pGrid1->GetSafeHwnd() && m_pGrid1->IsWindowVisible()) ||
                                (m_pGrid2 && m_pGrid2->GetSafeHwnd() && m_pGrid2->IsWindowVisible());
         CRect notice = gridShown ? CRect(0, 0, rc.right, 30) : CRect(0, 0, rc.right, rc.bottom - 1);
-        pDC->FillSolidRect(&notice, g_MyUiColor[kBack]);
+        pDC->FillSolidRect(&notice, g_MyUiColor[kStockFinanceModuleBack]);
         CFont* oldFont = m_pChildView ? pDC->SelectObject(&m_pChildView->m_fontSys1) : nullptr;
         pDC->SetTextColor(g_MyUiColor[kTitle]);
-        pDC->SetBkColor(g_MyUiColor[kBack]);
+        pDC->SetBkColor(g_MyUiColor[kStockFinanceModuleBack]);
         notice.left = 2;
         pDC->DrawText(kNotice, &notice, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
         if (oldFont) pDC->SelectObject(oldFont);
@@ -201,7 +202,7 @@ void CStockFinanceModule::OnGridCellText(UINT id, NMHDR* pNMHDR, LRESULT* pResul
     *pResult = 0;
     if (r < 0 || r >= rows) return;
     const tagStockFinanceRow& row = m_nKind == kFinanceStock ? m_StockRows[r] : m_IndexRows[r];
-    record->crBack = g_MyUiColor[kBack];
+    record->crBack = g_MyUiColor[kStockFinanceModuleBack];
     if (record->A == 0) {
         std::snprintf(record->text, sizeof record->text, "%s", row.label);
         record->crText = g_MyUiColor[kTitle];
@@ -245,7 +246,8 @@ void CStockFinanceModule::FillStockRows() {
         if (row.id >= 90 && row.id <= 113) {
             const float v = stock->GetFinanceValue(static_cast<short>(row.id));
             SetText(row, FinanceValueText(row.id, v));
-            row.colour = g_MyUiColor[v > 0 ? kRise : (v < 0 ? kFall : kTitle)];
+            row.colour =
+                g_MyUiColor[v > 0 ? kStockFinanceModuleRise : (v < 0 ? kStockFinanceModuleFall : kTitle)];
             continue;
         }
         switch (row.id) {

@@ -7,7 +7,7 @@
 IMPLEMENT_DYNAMIC(CStockLinker, CPanelView)
 
 namespace {
-constexpr UINT kModuleId = 10;
+constexpr UINT kStockLinkerModuleId = 10;
 }
 
 CStockLinker::CStockLinker() = default;
@@ -18,7 +18,7 @@ CStockLinker::~CStockLinker() {
 
 int CStockLinker::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
-    CreateModule(CRect(0, 0, 200, 20), kModuleId);
+    CreateModule(CRect(0, 0, 200, 20), kStockLinkerModuleId);
     return 0;
 }
 

@@ -46,7 +46,7 @@ int SignColour(float v) {
     return v > 0 ? kColRise : (v < 0 ? kColFall : kColFlat);
 }
 
-CString Fmt(const char* format, double v) {
+CString StockLinkerModeFmt(const char* format, double v) {
     CString s;
     s.Format(format, v);
     return s;
@@ -85,13 +85,13 @@ void SetMainPageSetGroupHook(MainPageSetGroupHook hook) {
 }
 
 CString LinkerLargeNumber(double x, bool twoDecimals) {
-    CString text = Fmt(twoDecimals ? "%.02f" : "%.0f", x);
+    CString text = StockLinkerModeFmt(twoDecimals ? "%.02f" : "%.0f", x);
     if (x > 10000) {
         x /= 10000;
-        text = Fmt("%.02f万", x);
+        text = StockLinkerModeFmt("%.02f万", x);
         if (x > 10000) {
             x /= 10000;
-            text = Fmt("%.02f亿", x);
+            text = StockLinkerModeFmt("%.02f亿", x);
         }
     }
     if (x == 0) text = "－";
@@ -123,15 +123,15 @@ LinkerCell LinkerCellText(const tagGrid_StockLinkerItems& row, int column, const
             break;
         }
         case 1:
-            cell.text = Fmt("%.02f", RoundedToHundredths(v[0]));
+            cell.text = StockLinkerModeFmt("%.02f", RoundedToHundredths(v[0]));
             cell.colour = SignColour(RoundedToHundredths(v[0]));
             break;
         case 2:
-            cell.text = v[1] > 0 ? Fmt("%.02f", v[1]) : CString("-");
+            cell.text = v[1] > 0 ? StockLinkerModeFmt("%.02f", v[1]) : CString("-");
             cell.colour = SignColour(RoundedToHundredths(v[0]));
             break;
         case 3:
-            cell.text = Fmt("%.02f", RoundedToHundredths(v[2]));
+            cell.text = StockLinkerModeFmt("%.02f", RoundedToHundredths(v[2]));
             cell.colour = SignColour(RoundedToHundredths(v[2]));
             break;
         case 4:
@@ -139,11 +139,11 @@ LinkerCell LinkerCellText(const tagGrid_StockLinkerItems& row, int column, const
             cell.colour = kColVolume;
             break;
         case 5:
-            cell.text = v[4] == 0 ? CString("－") : Fmt("%.02f", v[4]);
+            cell.text = v[4] == 0 ? CString("－") : StockLinkerModeFmt("%.02f", v[4]);
             cell.colour = kColTableTitle;
             break;
         case 6:
-            cell.text = v[5] == 0 ? CString("－") : Fmt("%.0f", v[5] / 100.0);
+            cell.text = v[5] == 0 ? CString("－") : StockLinkerModeFmt("%.0f", v[5] / 100.0);
             cell.colour = LinkerIsBigTrade(stock, v[5]) ? kColBigTrade : kColVolume;
             break;
         case 7:
@@ -155,9 +155,9 @@ LinkerCell LinkerCellText(const tagGrid_StockLinkerItems& row, int column, const
             if (capital == 0)
                 cell.text = "－";
             else if (capital > 10000)
-                cell.text = Fmt("%.02f亿", capital / 10000);
+                cell.text = StockLinkerModeFmt("%.02f亿", capital / 10000);
             else
-                cell.text = Fmt("%.02f万", capital);
+                cell.text = StockLinkerModeFmt("%.02f万", capital);
             cell.colour = kColVolume;
             break;
         }

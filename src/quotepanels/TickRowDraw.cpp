@@ -13,19 +13,22 @@
 
 namespace {
 
-constexpr int kRise = 3, kFall = 4, kFlat = 5, kVolume = 8, kTableTitle = 10, kBigOrder = 28;
-constexpr UINT kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+constexpr int kTickRowDrawRise = 3, kTickRowDrawFall = 4, kTickRowDrawFlat = 5, kTickRowDrawVolume = 8,
+              kTickRowDrawTableTitle = 10, kBigOrder = 28;
+constexpr UINT kTickRowDrawLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
 
-COLORREF SignColour(float value) {
-    return value > 0 ? g_MyUiColor[kRise] : value < 0 ? g_MyUiColor[kFall] : g_MyUiColor[kFlat];
+COLORREF TickRowDrawSignColour(float value) {
+    return value > 0   ? g_MyUiColor[kTickRowDrawRise]
+           : value < 0 ? g_MyUiColor[kTickRowDrawFall]
+                       : g_MyUiColor[kTickRowDrawFlat];
 }
 
 }  // namespace
 
 void CTickListModule::DrawPriceCell(CDC* pDC, const CRect& cell, float price, CFont* font) const {
-    const COLORREF colour = price > m_fPreClose   ? g_MyUiColor[kRise]
-                            : price < m_fPreClose ? g_MyUiColor[kFall]
-                                                  : g_MyUiColor[kFlat];
+    const COLORREF colour = price > m_fPreClose   ? g_MyUiColor[kTickRowDrawRise]
+                            : price < m_fPreClose ? g_MyUiColor[kTickRowDrawFall]
+                                                  : g_MyUiColor[kTickRowDrawFlat];
     if (price >= 0) {
         CField::DrawFloat(pDC, price, cell, colour, font, font, m_bPrice3Decimal, 0);
     } else {
@@ -35,23 +38,23 @@ void CTickListModule::DrawPriceCell(CDC* pDC, const CRect& cell, float price, CF
 
 void CTickListModule::DrawIndexVolumeCell(CDC* pDC, const CRect& cell, float volume) {
     const CString text = volume < 0 ? CString("-") : g_MyformatVolume(1, 0, volume);
-    pDC->SetTextColor(g_MyUiColor[kVolume]);
+    pDC->SetTextColor(g_MyUiColor[kTickRowDrawVolume]);
     CRect rc = cell;
-    pDC->DrawText(text, &rc, kLine | DT_RIGHT);
+    pDC->DrawText(text, &rc, kTickRowDrawLine | DT_RIGHT);
 }
 
 COLORREF CTickListModule::VolumeColour(float volume, bool hongKong) const {
     const int lots = platform::ClampedTruncate<int>(
         m_bHandUnit ? volume + 0.05f : (m_bZQ ? volume / 10 + 0.5f : volume / 100 + 0.05f));
-    return (lots >= 500 && !hongKong) ? g_MyUiColor[kBigOrder] : g_MyUiColor[kVolume];
+    return (lots >= 500 && !hongKong) ? g_MyUiColor[kBigOrder] : g_MyUiColor[kTickRowDrawVolume];
 }
 
 CRect CTickListModule::DrawSideMark(CDC* pDC, const CRect& cell, int8_t side, UINT markAlign) {
     const char* mark = side > 0 ? "B" : (side < 0 ? "S" : "-");
     const int box = pDC->GetTextExtent("0").cx * 3 / 2;
-    pDC->SetTextColor(SignColour(side));
+    pDC->SetTextColor(TickRowDrawSignColour(side));
     CRect markRect(cell.right - box, cell.top, cell.right, cell.bottom);
-    pDC->DrawText(mark, -1, &markRect, kLine | markAlign);
+    pDC->DrawText(mark, -1, &markRect, kTickRowDrawLine | markAlign);
     return CRect(cell.left, cell.top, cell.right - box, cell.bottom);
 }
 
@@ -62,7 +65,7 @@ void CTickListModule::DrawDealsCell(CDC* pDC, const CRect& cell, int16_t count) 
     } else {
         std::snprintf(text, sizeof text, "%d", count);
     }
-    pDC->SetTextColor(g_MyUiColor[kTableTitle]);
+    pDC->SetTextColor(g_MyUiColor[kTickRowDrawTableTitle]);
     CRect rc = cell;
-    pDC->DrawText(text, -1, &rc, kLine | DT_RIGHT);
+    pDC->DrawText(text, -1, &rc, kTickRowDrawLine | DT_RIGHT);
 }

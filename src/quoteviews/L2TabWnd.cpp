@@ -22,12 +22,12 @@
 
 namespace {
 
-constexpr const char* kStandardCaptions[] = {"笔", "价", "指", "队", "个", "值"};
-constexpr const char* kIndexCaptions[] = {"笔", "价", "指", "值"};
+constexpr const char* kL2TabWndStandardCaptions[] = {"笔", "价", "指", "队", "个", "值"};
+constexpr const char* kL2TabWndIndexCaptions[] = {"笔", "价", "指", "值"};
 constexpr int kTickPage = 6;
 
 // Control ids by CL2TabMoudle::Panel. The index chart and the finance panel share 103.
-constexpr UINT kPanelIds[CL2TabMoudle::kPanelCount] = {106, 10001, 103, 105, 101, 103};
+constexpr UINT kL2TabWndPanelIds[CL2TabMoudle::kPanelCount] = {106, 10001, 103, 105, 101, 103};
 
 CPanelView* MakeTicksPanel() {
     return quoteviews::MakeSidePanel<CSBarViewL2>("CSBarViewL2");
@@ -48,7 +48,7 @@ CPanelView* MakeQueuePanel() {
 IMPLEMENT_DYNAMIC(CL2TabMoudle, CModuleWnd)
 
 CL2TabMoudle::CL2TabMoudle()
-    : CSideTabMoudle({static_cast<int>(std::size(kIndexCaptions)),
+    : CSideTabMoudle({static_cast<int>(std::size(kL2TabWndIndexCaptions)),
                       3,
                       2,
                       {kTicks, kVolumeByPrice, kIndexChart, kQueue, kBigOrders, kFinance},
@@ -74,9 +74,11 @@ int CL2TabMoudle::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void CL2TabMoudle::FillStrip(bool indexLike) {
     m_wndTab.DeleteAllItems();
     if (indexLike) {
-        for (const char* caption : kIndexCaptions) m_wndTab.InsertItem(m_wndTab.GetItemCount(), caption);
+        for (const char* caption : kL2TabWndIndexCaptions)
+            m_wndTab.InsertItem(m_wndTab.GetItemCount(), caption);
     } else {
-        for (const char* caption : kStandardCaptions) m_wndTab.InsertItem(m_wndTab.GetItemCount(), caption);
+        for (const char* caption : kL2TabWndStandardCaptions)
+            m_wndTab.InsertItem(m_wndTab.GetItemCount(), caption);
     }
 }
 
@@ -139,7 +141,7 @@ void CL2TabMoudle::OnLButtonDblClk(UINT nFlags, CPoint point) {
 
 bool CL2TabMoudle::CreatePanel(CPanelView& panel, int slot) {
     const bool chart = slot == kIndexChart;
-    if (!panel.Create(chart ? CRect(0, 0, 0, 0) : m_rcPanel, this, kPanelIds[slot])) return false;
+    if (!panel.Create(chart ? CRect(0, 0, 0, 0) : m_rcPanel, this, kL2TabWndPanelIds[slot])) return false;
     if (chart) panel.set_layout_view_type(1);
     return true;
 }

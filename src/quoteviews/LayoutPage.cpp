@@ -44,7 +44,7 @@ constexpr DWORD kTabStripExtraStyle = 0x20;
 constexpr int kDoubleClickSwitch = static_cast<int>(appstate::kCmdLayoutDoubleClick);
 constexpr LONG kMetalsStock = 4395001;
 constexpr LONG kRedChartStock = 600475;
-constexpr DWORD kMetalsKind = 0x800;
+constexpr DWORD kLayoutPageMetalsKind = 0x800;
 
 // Appends a sub-menu built by fill and hands it to the parent menu.
 template <class Fill>
@@ -149,7 +149,7 @@ int CLayoutPage::Load(CString path, CString name, bool system) {
         if (m_pTree) m_pTree->Load(path);
         if (name == "gjs_Monitor") {
             const CStock* stock = g_MyGetStock(m_lStockID);
-            if (stock && !(stock->m_dwType & kMetalsKind)) m_lStockID = kMetalsStock;
+            if (stock && !(stock->m_dwType & kLayoutPageMetalsKind)) m_lStockID = kMetalsStock;
         } else if (name == "特色红图") {
             m_lStockID = kRedChartStock;
         }

@@ -33,7 +33,7 @@ namespace {
 
 constexpr int kMinPage = 10, kMaxPage = 50;
 constexpr int kTickDetailView = 6;
-constexpr UINT kGridStyle = 0x40001100;
+constexpr UINT kSBarViewL2GridStyle = 0x40001100;
 constexpr int kBackground = 0, kRise = 3, kFall = 4, kFlat = 5, kVolume = 8, kTableTitle = 10, kBigOrder = 28;
 constexpr DWORD kSectorIndexBits = 0x10000000 | 0x20000000 | 0x40000000;
 
@@ -101,7 +101,7 @@ int CSBarViewL2Moudle::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_Grid.InsertColumn(2, "成交量", 3, 43);
     m_Grid.InsertColumn(3, "B", 1, 10);
     m_Grid.InsertColumn(4, "笔数", 3, 43);
-    m_Grid.SetStyle(kGridStyle);
+    m_Grid.SetStyle(kSBarViewL2GridStyle);
     m_Grid.ShowWindow(SW_SHOW);
     return result;
 }

@@ -23,7 +23,7 @@ using namespace spotintraday;
 
 namespace {
 
-const char* kLibrary = "spotintraday.dll";
+const char* kOLQuotesGLibrary = "spotintraday.dll";
 
 // Menu 5000 of the library: the chart's right-button menu first; three further popups the
 // chart does not use.
@@ -46,8 +46,8 @@ platform::ui::MenuTemplate RightMenu() {
 void RegisterMenu() {
     static std::once_flag once;
     std::call_once(once, [] {
-        platform::ui::SetMenuResource(platform::ui::ResourceLibrary(kLibrary), MAKEINTRESOURCE(kRightMenu),
-                                      RightMenu());
+        platform::ui::SetMenuResource(platform::ui::ResourceLibrary(kOLQuotesGLibrary),
+                                      MAKEINTRESOURCE(kRightMenu), RightMenu());
     });
 }
 
@@ -119,7 +119,7 @@ void COLQuotesG::SendMain(UINT command) {
 int COLQuotesG::OnCreate(LPCREATESTRUCT cs) {
     if (CPanelView::OnCreate(cs) == -1) return -1;
     RegisterMenu();
-    platform::ui::ScopedResourceLibrary library(kLibrary);
+    platform::ui::ScopedResourceLibrary library(kOLQuotesGLibrary);
     auto menu = std::make_unique<BCMenu>();
     if (menu->LoadMenu(kRightMenu)) m_pMenu = std::move(menu);
     return 0;

@@ -28,7 +28,7 @@ const char* const kRankListClasses[8] = {"HuAUpList",       "HuADownList",      
 
 namespace {
 
-constexpr const char* kRootClass = "QuanJingRootHorizontalLayout";
+constexpr const char* kQuanJingViewRootClass = "QuanJingRootHorizontalLayout";
 constexpr const char* kNewsListClass = "DuiNewsList";
 constexpr const char* kFavouritesClass = "自选";
 constexpr DWORD kDuiStyle = 0x56000000;  // WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
@@ -87,7 +87,7 @@ void CDuiQuanJingView::SetRankLists(const std::array<CDuiZongHeList*, 8>& lists)
 
 CControlUI* CDuiQuanJingView::CreateControl(LPCTSTR pstrClass) {
     if (!pstrClass) return nullptr;
-    if (std::strcmp(pstrClass, webpanels::kRootClass) == 0) {
+    if (std::strcmp(pstrClass, webpanels::kQuanJingViewRootClass) == 0) {
         const HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
         return new CQuanJingRootHorizontalLayoutUI(parent);
     }

@@ -20,8 +20,9 @@ const char* const kPickPlaceholders[3] = {"OLQuote", "stockList", "HisQuotes"};
 
 namespace {
 
-constexpr DWORD kDuiStyle = 0x56000000;  // WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
-constexpr int kMainQuotePage = 3;
+constexpr DWORD kYiJianXuanGuDuiStyle =
+    0x56000000;  // WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
+constexpr int kYiJianXuanGuMainQuotePage = 3;
 
 }  // namespace
 
@@ -100,7 +101,7 @@ int CYiJianXuanGu::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_pHisQuotes->Create(CRect(0, 0, 0, 0), this, 0);
     m_pHisQuotes->Input("K");
 
-    if (!m_wndDui.Create(m_hWnd, "DUIWnd", webpanels::kDuiStyle, 0, 0, 0, 0, 0))
+    if (!m_wndDui.Create(m_hWnd, "DUIWnd", webpanels::kYiJianXuanGuDuiStyle, 0, 0, 0, 0, 0))
         TRACE0("one-click picking: the skin window could not be made\n");
 
     CRect waitRect(0, 0, webpanels::kWaitSize, webpanels::kWaitSize);
@@ -181,7 +182,7 @@ void CYiJianXuanGu::DoPaneViewMsg(ST_PANEVIEW_MSG* msg) {
     } else if (msg->type == 1) {
         CChildView* child = g_MyChildView;
         if (!child) return;
-        child->ActivePanelView(webpanels::kMainQuotePage, 0);
+        child->ActivePanelView(webpanels::kYiJianXuanGuMainQuotePage, 0);
         if (CPanelView* page = child->m_pCurView) {
             page->SetStockID(row->stockId);
             page->RequestData();

@@ -18,13 +18,13 @@ namespace acceptance {
 
 namespace {
 
-constexpr int kLayoutsChildViewId = 1;
+constexpr int kChildViewWindowId = 1;
 // The save dialog's name edit box.
 constexpr int kLayoutNameEdit = 1007;
 // Its shortcut edit box.
 constexpr int kLayoutShortcutEdit = 1364;
 // The layout page within the child view.
-constexpr int kLayoutPageId = 30;
+constexpr int kLayoutPageWindowId = 30;
 
 }  // namespace
 
@@ -36,14 +36,14 @@ TEST_P(Acceptance, LayoutsAreMadeSavedSwitchedAndKeptOverARestart) {
     Window view;
     auto findView = [&] {
         for (const Window& c : Children(frame))
-            if (c.id == kLayoutsChildViewId && c.visible && c.parent == frame.handle) view = c;
+            if (c.id == kChildViewWindowId && c.visible && c.parent == frame.handle) view = c;
         return bool(view);
     };
     ASSERT_TRUE(findView());
     // The layout page inside the child view.
     auto layoutPage = [&] {
         for (const Window& c : Children(view))
-            if (c.id == kLayoutPageId && c.visible && c.parent == view.handle) return c;
+            if (c.id == kLayoutPageWindowId && c.visible && c.parent == view.handle) return c;
         return Window{};
     };
 

@@ -25,7 +25,7 @@ constexpr int kGroupTabX = 95, kTabY = 10;
 constexpr int kStrokePixels = 20;
 
 // Whether a pixel is near a colour (every channel within a quarter of the range).
-bool Near(uint32_t pixel, uint32_t colour) {
+bool PixelNear(uint32_t pixel, uint32_t colour) {
     for (int shift = 0; shift < 24; shift += 8) {
         const int a = static_cast<int>((pixel >> shift) & 0xFF),
                   b = static_cast<int>((colour >> shift) & 0xFF);
@@ -87,7 +87,7 @@ TEST_P(Acceptance, TheGroupPageOfTheSettingsShowsItsTreeOnScreen) {
         const Rect box{item.x - 1, item.y - 1, item.x + 13 * Characters(item.text) + 1, item.y + 15};
         const std::vector<uint32_t> pixels = ShownPixels(tree, box);
         return std::count_if(pixels.begin(), pixels.end(),
-                             [&](uint32_t p) { return Near(p, item.colour); }) >= kStrokePixels;
+                             [&](uint32_t p) { return PixelNear(p, item.colour); }) >= kStrokePixels;
     };
     for (const DrawnText& item : items)
         EXPECT_TRUE(WaitFor([&] { return onScreen(item); }))
@@ -98,8 +98,8 @@ TEST_P(Acceptance, TheGroupPageOfTheSettingsShowsItsTreeOnScreen) {
         const std::vector<uint32_t> pixels =
             ShownPixels(tree, Rect{item.x - 22, item.y - 1, item.x - 2, item.y + 15});
         ASSERT_FALSE(pixels.empty());
-        EXPECT_EQ(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return Near(p, 0x000000); }),
-                  0)
+        EXPECT_EQ(
+            std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return PixelNear(p, 0x000000); }), 0)
             << item.text;
     }
     ShownPng(dialog, "group_page");

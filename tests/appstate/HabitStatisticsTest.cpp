@@ -23,7 +23,7 @@ public:
     FreshStatistics() = default;
 };
 
-struct Row {
+struct HabitRow {
     int module, date, time, op, edition, upload;
     std::string describe, user;
 };
@@ -53,8 +53,8 @@ protected:
     static fs::path StatFolder() { return testsupport::ProgramFolder() / "data" / "modelStat"; }
     static CString DbPath(const char* name) { return CString(g_MyExePath) + "data\\modelStat\\" + name; }
 
-    static std::vector<Row> ReadRows(const char* name, const char* key) {
-        std::vector<Row> rows;
+    static std::vector<HabitRow> ReadRows(const char* name, const char* key) {
+        std::vector<HabitRow> rows;
         CRecordstoreDB db;
         if (!db.open(DbPath(name), key)) return rows;
         CRecordstoreQuery q = db.execQuery("select * from habit_table order by ID");
@@ -86,7 +86,7 @@ TEST_F(HabitStatisticsTest, RowsAreStoredAndReadBackWithTheKey) {
         again.AddRecorde(12, static_cast<EN_HABIT_S>(6), "x");
     }
     ASSERT_TRUE(fs::exists(StatFolder() / "u1001_20240105.db"));
-    const std::vector<Row> rows = ReadRows("u1001_20240105.db", kTestKey);
+    const std::vector<HabitRow> rows = ReadRows("u1001_20240105.db", kTestKey);
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0].module, 7);
     EXPECT_EQ(rows[0].op, 3);
@@ -154,7 +154,7 @@ TEST_F(HabitStatisticsTest, ANewDayKeepsWritingIntoTheOpenFile) {
     g_MySystemDate = 20240106;
     g_MySystemTime = 100;
     stats.AddRecorde(2, static_cast<EN_HABIT_S>(2), "next day");
-    const std::vector<Row> rows = ReadRows("u1001_20240105.db", kTestKey);
+    const std::vector<HabitRow> rows = ReadRows("u1001_20240105.db", kTestKey);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].date, 20240106);
     EXPECT_EQ(rows[0].time, 100);

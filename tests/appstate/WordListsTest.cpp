@@ -16,12 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Native(const CString& windowsPath) {
+fs::path WordListsTestNative(const CString& windowsPath) {
     return fs::path(platform::ToNativePath(windowsPath.GetString()));
 }
 
 void WriteProgramFile(const CString& windowsPath, const std::string& bytes) {
-    const fs::path path = Native(windowsPath);
+    const fs::path path = WordListsTestNative(windowsPath);
     fs::create_directories(path.parent_path());
     testsupport::WriteBytes(path, bytes);
 }
@@ -37,8 +37,8 @@ protected:
     void TearDown() override {
         g_MyRemoveWords();
         std::error_code ec;
-        fs::remove(Native(g_MyGetFilePath(FILE_CWORD)), ec);
-        fs::remove(Native(g_MyGetFilePath(FILE_PPWORD)), ec);
+        fs::remove(WordListsTestNative(g_MyGetFilePath(FILE_CWORD)), ec);
+        fs::remove(WordListsTestNative(g_MyGetFilePath(FILE_PPWORD)), ec);
     }
 };
 
@@ -52,7 +52,7 @@ TEST_F(WordListTest, LinesAreKeptAsReadWithoutLineEnds) {
     EXPECT_EQ(Lines(g_MyArrayppword), (std::vector<std::string>{"CZ重", "HX行"}));
 
     // A reload replaces the lists; a missing file leaves its list empty.
-    fs::remove(Native(g_MyGetFilePath(FILE_CWORD)));
+    fs::remove(WordListsTestNative(g_MyGetFilePath(FILE_CWORD)));
     g_MyLoadppword();
     EXPECT_TRUE(g_MyArrayNotPpword.IsEmpty());
     EXPECT_EQ(g_MyArrayppword.GetSize(), 2);
@@ -75,7 +75,7 @@ TEST(TradeDatesTest, PositiveNumbersInTheirOrder) {
 class LayoutItemTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_folder = Native(g_MyGetFilePath(FILE_WORKSPACE_DIR));
+        m_folder = WordListsTestNative(g_MyGetFilePath(FILE_WORKSPACE_DIR));
         std::error_code ec;
         fs::remove_all(m_folder, ec);
         fs::create_directories(m_folder);

@@ -14,7 +14,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long long MsSince(Clock::time_point start) {
+long long SimpleThreadTestMsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
@@ -61,7 +61,7 @@ TEST(SimpleThreadTest, NoThreadStarted) {
     EXPECT_EQ(thread.GetThreadID(), 0u);
     const auto start = Clock::now();
     EXPECT_EQ(thread.Wait(1000), 1);
-    EXPECT_LT(MsSince(start), 100);
+    EXPECT_LT(SimpleThreadTestMsSince(start), 100);
     thread.Destroy();  // nothing to do
     EXPECT_EQ(thread.GetThreadHandle(), nullptr);
 }
@@ -74,7 +74,7 @@ TEST(SimpleThreadTest, OwnerStopPatternAndRestart) {
 
     const auto start = Clock::now();
     EXPECT_EQ(thread.Wait(0), 0);  // still running: tested without blocking
-    EXPECT_LT(MsSince(start), 100);
+    EXPECT_LT(SimpleThreadTestMsSince(start), 100);
 
     thread.running = false;
     EXPECT_EQ(thread.Wait(500), 1);
@@ -97,7 +97,7 @@ TEST(SimpleThreadTest, DestroyAsksTheThreadToStop) {
 
     const auto start = Clock::now();
     thread.Destroy();
-    EXPECT_LT(MsSince(start), 450);  // the thread saw the request and ended early
+    EXPECT_LT(SimpleThreadTestMsSince(start), 450);  // the thread saw the request and ended early
     EXPECT_TRUE(thread.sawStopRequest.load());
     EXPECT_EQ(thread.GetThreadHandle(), nullptr);
     EXPECT_EQ(thread.GetThreadID(), 0u);
@@ -115,7 +115,7 @@ TEST(SimpleThreadTest, DestroyOfAThreadThatIgnoresTheRequestWaitsThenLetsGo) {
 
     const auto start = Clock::now();
     thread.Destroy();
-    const auto waited = MsSince(start);
+    const auto waited = SimpleThreadTestMsSince(start);
     EXPECT_GE(waited, 450);
     EXPECT_LT(waited, 2000);
     EXPECT_EQ(thread.GetThreadHandle(), nullptr);

@@ -22,7 +22,8 @@ namespace {
 
 using uitest::hl::PumpUntil;
 
-CStock* AddStock(LONG id, const char* name, std::initializer_list<const char*> pinyin, DWORD type = 0) {
+CStock* AddSpelledStock(LONG id, const char* name, std::initializer_list<const char*> pinyin,
+                        DWORD type = 0) {
     auto* stock = new CStock;
     stock->m_cMarket = static_cast<signed char>(id / 1000000);
     stock->m_lCode = id % 1000000;
@@ -54,14 +55,14 @@ protected:
         uitest::UiTest::SetUp();
         g_MyRemoveStocks();
         g_MyRemoveIndicators();
-        AddStock(1, "上证指数", {"SZZS"});
-        AddStock(600000, "浦发银行", {"PFYH", "PFYX"});
-        AddStock(600016, "民生银行", {"MSYH", "MSYX"});
-        AddStock(601988, "中国银行", {"ZGYH", "ZGYX"});
-        AddStock(1000001, "平安银行", {"PAYH", "PAYX"});
-        AddStock(1000016, "深康佳Ａ", {"SKJA"});
-        AddStock(1399001, "深证成指", {"SZCZ"});
-        AddStock(4395001, "天津白银", {"TJBY"}, STOCK_GJS);
+        AddSpelledStock(1, "上证指数", {"SZZS"});
+        AddSpelledStock(600000, "浦发银行", {"PFYH", "PFYX"});
+        AddSpelledStock(600016, "民生银行", {"MSYH", "MSYX"});
+        AddSpelledStock(601988, "中国银行", {"ZGYH", "ZGYX"});
+        AddSpelledStock(1000001, "平安银行", {"PAYH", "PAYX"});
+        AddSpelledStock(1000016, "深康佳Ａ", {"SKJA"});
+        AddSpelledStock(1399001, "深证成指", {"SZCZ"});
+        AddSpelledStock(4395001, "天津白银", {"TJBY"}, STOCK_GJS);
         AddIndicator("KDJ", 0, "随机指标", {"KDJ"});
         AddIndicator("POS", 0, "价格位置", {"POS", "PS"});
         AddIndicator("PSY", 0, "心理线", {"PSY"});

@@ -13,7 +13,7 @@
 namespace {
 
 namespace hl = uitest::hl;
-constexpr UINT kTreeId = 4000;
+constexpr UINT kMultiTreeTestTreeId = 4000;
 
 // Records the tree's notifications (code and item) and can veto selection changes.
 class Host : public CWnd {
@@ -29,7 +29,7 @@ public:
         // Custom-draw notes come with every repaint and carry another structure: only the
         // tree's own notes are kept.
         auto* nm = reinterpret_cast<NMTREEVIEW*>(lParam);
-        if (nm->hdr.idFrom == kTreeId && nm->hdr.code != NM_CUSTOMDRAW) {
+        if (nm->hdr.idFrom == kMultiTreeTestTreeId && nm->hdr.code != NM_CUSTOMDRAW) {
             HTREEITEM item = nm->itemNew.hItem ? nm->itemNew.hItem : nm->itemOld.hItem;
             notes.push_back(Note{nm->hdr.code, item});
             if (veto && nm->hdr.code == TVN_SELCHANGING) {
@@ -53,7 +53,7 @@ protected:
         m_host.CreateEx(0, AfxRegisterWndClass(0), "host", WS_POPUP | WS_VISIBLE, CRect(100, 100, 400, 500),
                         nullptr, 0);
         m_tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
-                      CRect(0, 0, 300, 400), &m_host, kTreeId);
+                      CRect(0, 0, 300, 400), &m_host, kMultiTreeTestTreeId);
         for (const char* name : {"A", "B", "C", "D", "E"}) m_items[name] = m_tree.InsertItem(name);
         m_items["P"] = m_tree.InsertItem("P");
         m_items["P1"] = m_tree.InsertItem("P1", m_items["P"]);

@@ -32,7 +32,7 @@ using linktest::Pump;
 using linktest::PumpFor;
 using linktest::QuoteFrame;
 
-constexpr WORD kViewType = 5000;
+constexpr WORD kDataSocketTestViewType = 5000;
 
 bool Contains(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
@@ -304,19 +304,19 @@ TEST_F(DataSocketTest, StockHoldersReachTheSessionFromItsStart) {
 TEST_F(DataSocketTest, CompressedRepliesAreInflatedOrDropped) {
     const std::string plain(5000, 'q');
     const std::string packed = quotesim::Compress(plain);
-    server.OnMessage(kViewType, [packed](quotesim::Session& s, const quotesim::Frame& request) {
+    server.OnMessage(kDataSocketTestViewType, [packed](quotesim::Session& s, const quotesim::Frame& request) {
         const uint32_t id = request.head.dataId;
-        if (request.body == "good") s.Send(kViewType, id, packed, 1, 5000);
-        if (request.body == "huge") s.Send(kViewType, id, packed, 1, 0x1A001);
-        if (request.body == "short") s.Send(kViewType, id, packed, 1, 4999);
-        if (request.body == "broken") s.Send(kViewType, id, "not a zlib stream", 1, 5000);
+        if (request.body == "good") s.Send(kDataSocketTestViewType, id, packed, 1, 5000);
+        if (request.body == "huge") s.Send(kDataSocketTestViewType, id, packed, 1, 0x1A001);
+        if (request.body == "short") s.Send(kDataSocketTestViewType, id, packed, 1, 4999);
+        if (request.body == "broken") s.Send(kDataSocketTestViewType, id, "not a zlib stream", 1, 5000);
     });
     Start();
     ASSERT_TRUE(LogIn());
     std::vector<CCommData*> bad;
     for (const char* what : {"huge", "short", "broken"})
-        bad.push_back(Request(g_MyGetControlID(), kViewType, what));
-    CCommData* good = Request(g_MyGetControlID(), kViewType, "good");
+        bad.push_back(Request(g_MyGetControlID(), kDataSocketTestViewType, what));
+    CCommData* good = Request(g_MyGetControlID(), kDataSocketTestViewType, "good");
     ASSERT_TRUE(Pump([&] { return good->m_bRecv == 1; }));
     EXPECT_EQ(good->m_nRecvLen, 5000u);
     EXPECT_EQ(std::string(good->m_pRecvBuf, good->m_nRecvLen), plain);
@@ -402,7 +402,8 @@ TEST_F(DataSocketTest, EachReplyHasExactlyOneConsumer) {
     hooks.condStocks = [](CCondStocks*) { told.push_back("selection"); };
     datalink::SetSessionHooks(hooks);
     g_MypSmallHisQuotesDlg = reinterpret_cast<CSmallHisQuotesDlg*>(&told);
-    server.OnMessage(kViewType, [](quotesim::Session& s, const quotesim::Frame& r) { s.Reply(r, "reply"); });
+    server.OnMessage(kDataSocketTestViewType,
+                     [](quotesim::Session& s, const quotesim::Frame& r) { s.Reply(r, "reply"); });
     Start();
     socket->AddCondStocks(reinterpret_cast<CCondStocks*>(&told));
     ASSERT_TRUE(LogIn());
@@ -410,12 +411,12 @@ TEST_F(DataSocketTest, EachReplyHasExactlyOneConsumer) {
     DWORD even = static_cast<DWORD>(g_MyGetControlID());
     if (even % 2) even = static_cast<DWORD>(g_MyGetControlID());
     const DWORD odd = static_cast<DWORD>(g_MyGetControlID()) | 1u;
-    CCommData* mine = Request(even, kViewType);
+    CCommData* mine = Request(even, kDataSocketTestViewType);
     ASSERT_TRUE(Pump([&] { return mine->m_bRecv == 1; }));
-    CCommData* theirs = Request(odd, kViewType);
+    CCommData* theirs = Request(odd, kDataSocketTestViewType);
     ASSERT_TRUE(Pump([&] { return theirs->m_bRecv == 1; }));
     // Unknown ids are dropped without telling anyone.
-    server.Broadcast(kViewType, 29999, "nobody's");
+    server.Broadcast(kDataSocketTestViewType, 29999, "nobody's");
     PumpFor(50);
     EXPECT_EQ(told, (std::vector<std::string>{"history " + std::to_string(even),
                                               "history " + std::to_string(odd), "selection"}));

@@ -27,7 +27,7 @@ namespace {
 namespace hl = logintest::hl;
 namespace fs = std::filesystem;
 
-std::optional<DWORD> QuickEcho(const char*, DWORD, platform::PingStatus* status) {
+std::optional<DWORD> DlgTestSvrSpeedTestQuickEcho(const char*, DWORD, platform::PingStatus* status) {
     if (status) *status = platform::PingStatus::Ok;
     return 5;
 }
@@ -60,7 +60,7 @@ public:
     void SetUp() override {
         LoginUiTest::SetUp();
         testsupport::InstallSkinImages();
-        CTestServer::SetEchoFunction(&QuickEcho);
+        CTestServer::SetEchoFunction(&DlgTestSvrSpeedTestQuickEcho);
         fs::remove(testsupport::ProgramFolder() / "config_svr.ini");
         m_sink.CreateEx(0, AfxRegisterWndClass(0), "sink", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50),
                         nullptr, 0);

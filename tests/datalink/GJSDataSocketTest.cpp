@@ -27,7 +27,7 @@ namespace {
 using linktest::Pump;
 using linktest::PumpFor;
 
-constexpr WORD kViewType = 6001;
+constexpr WORD kGJSDataSocketTestViewType = 6001;
 
 std::string LeFrame(uint16_t type, uint32_t dataId, std::string_view body) {
     quotesim::FrameHeader head;
@@ -176,20 +176,21 @@ TEST_F(GJSDataSocketTest, LoginRefusedOrNotConfigured) {
 }
 
 TEST_F(GJSDataSocketTest, RepliesGoToTheRegisteredWindowInsteadOfEveryoneElse) {
-    server.OnMessage(kViewType, [](quotesim::Session& s, const quotesim::Frame& r) {
+    server.OnMessage(kGJSDataSocketTestViewType, [](quotesim::Session& s, const quotesim::Frame& r) {
         // Two frames in one write; the second belongs to nobody.
-        s.SendRaw(LeFrame(kViewType, r.head.dataId, "abc") + LeFrame(8888, r.head.dataId + 100000, "pushed"));
+        s.SendRaw(LeFrame(kGJSDataSocketTestViewType, r.head.dataId, "abc") +
+                  LeFrame(8888, r.head.dataId + 100000, "pushed"));
     });
     Start();
     ASSERT_TRUE(Connect());
     ReplyWindow window;
     const DWORD id = static_cast<DWORD>(g_MyGetControlID());
     data_id_to_hwnd[static_cast<int>(id)] = window.hwnd;
-    CCommData* slot = Request(id, kViewType);
+    CCommData* slot = Request(id, kGJSDataSocketTestViewType);
     ASSERT_TRUE(Pump([&] { return window.replies == 1; }));
     // The slot holds its frame from the header on, with a length that covers the frame behind it.
     EXPECT_EQ(slot->m_nRecvLen, 23u + 26u);
-    EXPECT_EQ(datalink::LeU16(slot->m_pRecvBuf + 8), kViewType);
+    EXPECT_EQ(datalink::LeU16(slot->m_pRecvBuf + 8), kGJSDataSocketTestViewType);
     EXPECT_EQ(std::string(slot->m_pRecvBuf + 20, 3), "abc");
 
     // A push for the id reaches the slot and the window, nobody else.
@@ -200,7 +201,7 @@ TEST_F(GJSDataSocketTest, RepliesGoToTheRegisteredWindowInsteadOfEveryoneElse) {
 
     // Without a window the child view is told; a destroyed window's entry is dropped.
     DestroyWindow(window.hwnd);
-    CCommData* second = Request(static_cast<DWORD>(g_MyGetControlID()), kViewType);
+    CCommData* second = Request(static_cast<DWORD>(g_MyGetControlID()), kGJSDataSocketTestViewType);
     ASSERT_TRUE(Pump([&] { return env.view.procData == 1; }));
     EXPECT_EQ(second->m_bRecv, 1);
     server.Broadcast(8888, id, "late");
@@ -219,12 +220,12 @@ TEST_F(GJSDataSocketTest, RepliesGoToTheRegisteredWindowInsteadOfEveryoneElse) {
 
 TEST_F(GJSDataSocketTest, CompressedAndMalformedReplies) {
     const std::string plain(3000, 'g');
-    server.OnMessage(kViewType, [plain](quotesim::Session& s, const quotesim::Frame& r) {
-        s.Send(kViewType, r.head.dataId, quotesim::Compress(plain), 1, 3000);
+    server.OnMessage(kGJSDataSocketTestViewType, [plain](quotesim::Session& s, const quotesim::Frame& r) {
+        s.Send(kGJSDataSocketTestViewType, r.head.dataId, quotesim::Compress(plain), 1, 3000);
     });
     Start();
     ASSERT_TRUE(Connect());
-    CCommData* slot = Request(static_cast<DWORD>(g_MyGetControlID()), kViewType);
+    CCommData* slot = Request(static_cast<DWORD>(g_MyGetControlID()), kGJSDataSocketTestViewType);
     ASSERT_TRUE(Pump([&] { return slot->m_bRecv == 1; }));
     ASSERT_EQ(slot->m_nRecvLen, 3020u);
     EXPECT_EQ(datalink::LeU32(slot->m_pRecvBuf + 10), 3000u);

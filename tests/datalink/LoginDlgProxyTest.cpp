@@ -18,27 +18,27 @@
 
 namespace {
 
-std::vector<std::string> g_calls;
+std::vector<std::string> g_proxyCalls;
 
 class FakeLoginDlg : public CLoginDlgBase {
 public:
-    ~FakeLoginDlg() override { g_calls.push_back("deleted"); }
+    ~FakeLoginDlg() override { g_proxyCalls.push_back("deleted"); }
     void SetProgressText(CString text) override {
-        g_calls.push_back("progress " + std::string(text.GetString()));
+        g_proxyCalls.push_back("progress " + std::string(text.GetString()));
     }
-    void EnableInputs() override { g_calls.push_back("enable"); }
-    void StartFastestSearch() override { g_calls.push_back("search"); }
+    void EnableInputs() override { g_proxyCalls.push_back("enable"); }
+    void StartFastestSearch() override { g_proxyCalls.push_back("search"); }
     void OnSpeedResult(int status, int delay, float load) override {
-        g_calls.push_back("result " + std::to_string(status) + " " + std::to_string(delay) + " " +
-                          std::to_string(static_cast<int>(load)));
+        g_proxyCalls.push_back("result " + std::to_string(status) + " " + std::to_string(delay) + " " +
+                               std::to_string(static_cast<int>(load)));
     }
     void ShowPrompt(const char* text) override {
-        g_calls.push_back(std::string("prompt ") + (text ? text : ""));
+        g_proxyCalls.push_back(std::string("prompt ") + (text ? text : ""));
     }
 };
 
 TEST(LoginDlgProxyTest, WithoutADialogNothingHappens) {
-    g_calls.clear();
+    g_proxyCalls.clear();
     {
         CLoginDlgProxy bridge;
         // As a bridge whose dialog could not be made.
@@ -54,11 +54,11 @@ TEST(LoginDlgProxyTest, WithoutADialogNothingHappens) {
         bridge.set_child_view(view);
         EXPECT_EQ(bridge.get_child_view(), view);
     }
-    EXPECT_TRUE(g_calls.empty());
+    EXPECT_TRUE(g_proxyCalls.empty());
 }
 
 TEST(LoginDlgProxyTest, EveryCallReachesTheDialogWhichIsDeletedOnce) {
-    g_calls.clear();
+    g_proxyCalls.clear();
     auto* view = reinterpret_cast<CChildView*>(0x20);
     {
         CLoginDlgProxy bridge;
@@ -75,8 +75,8 @@ TEST(LoginDlgProxyTest, EveryCallReachesTheDialogWhichIsDeletedOnce) {
         tester.OnTestResult(1, -1, 100);
         bridge.set_promt_str("断开");
     }
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"progress 连接中", "enable", "search", "result 1 -1 100",
-                                                 "prompt 断开", "deleted"}));
+    EXPECT_EQ(g_proxyCalls, (std::vector<std::string>{"progress 连接中", "enable", "search",
+                                                      "result 1 -1 100", "prompt 断开", "deleted"}));
 }
 
 using LoginBridgeTest = logintest::LoginUiTest;

@@ -35,7 +35,7 @@ namespace {
 namespace hl = logintest::hl;
 namespace fs = std::filesystem;
 
-std::optional<DWORD> QuickEcho(const char*, DWORD, platform::PingStatus* status) {
+std::optional<DWORD> LoginDlgTestQuickEcho(const char*, DWORD, platform::PingStatus* status) {
     if (status) *status = platform::PingStatus::Ok;
     return 5;
 }
@@ -45,7 +45,7 @@ public:
     void SetUp() override {
         LoginUiTest::SetUp();
         testsupport::InstallSkinImages();
-        CTestServer::SetEchoFunction(&QuickEcho);
+        CTestServer::SetEchoFunction(&LoginDlgTestQuickEcho);
         for (const char* f : {"config_svr.ini", "config_custom.ini", "config_main.ini", "passport.dat"})
             fs::remove(testsupport::ProgramFolder() / f);
         g_MyIsConnectedInfoSvr = 0;

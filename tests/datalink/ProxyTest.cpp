@@ -18,13 +18,13 @@ namespace {
 using linktest::Pump;
 using linktest::PumpFor;
 
-std::string B(std::initializer_list<int> bytes) {
+std::string ProxyTestB(std::initializer_list<int> bytes) {
     std::string s;
     for (int b : bytes) s.push_back(static_cast<char>(b));
     return s;
 }
 
-bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+bool ProxyTestContains(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
@@ -85,10 +85,11 @@ TEST_F(ProxyTest, EveryKindCarriesTheSession) {
         std::string greeting;  // what the proxy saw first
     };
     const Case cases[] = {
-        {"SOCKS4", 1, {}, "", "", B({4, 1})},
-        {"SOCKS5", 2, {}, "", "", B({5, 1, 0})},
+        {"SOCKS4", 1, {}, "", "", ProxyTestB({4, 1})},
+        {"SOCKS5", 2, {}, "", "", ProxyTestB({5, 1, 0})},
         {"HTTP CONNECT", 3, {}, "", "", "CONNECT 127.0.0.1:"},
-        {"SOCKS5 with password", 4, WithUser("alice", "s3cret"), "alice", "s3cret", B({5, 2, 2, 0, 1, 5})},
+        {"SOCKS5 with password", 4, WithUser("alice", "s3cret"), "alice", "s3cret",
+         ProxyTestB({5, 2, 2, 0, 1, 5})},
         {"HTTP CONNECT with Basic", 5, WithUser("alice", "s3cret"), "alice", "s3cret", "CONNECT 127.0.0.1:"},
         {"HTTP reply in two pieces and without the usual words", 3, PlainHttp200InPieces(), "", "",
          "CONNECT"},
@@ -103,7 +104,8 @@ TEST_F(ProxyTest, EveryKindCarriesTheSession) {
         ASSERT_FALSE(proxy.Handshakes().empty()) << c.what;
         EXPECT_EQ(proxy.Handshakes()[0].substr(0, c.greeting.size()), c.greeting) << c.what;
         EXPECT_EQ(socket->m_nProxyState, 0) << c.what;
-        EXPECT_TRUE(Contains(linktest::SessionEnvironment::barMessages, "代理连接成功，正在等待数据..."))
+        EXPECT_TRUE(
+            ProxyTestContains(linktest::SessionEnvironment::barMessages, "代理连接成功，正在等待数据..."))
             << c.what;
         socket->DisConnect();
         linktest::SessionEnvironment::barMessages.clear();
@@ -119,9 +121,9 @@ TEST_F(ProxyTest, RefusedSocks5GreetingFallsBackToPasswordThenSocks4) {
     ASSERT_TRUE(LogIn());
     const auto handshakes = proxy.Handshakes();
     ASSERT_EQ(handshakes.size(), 3u);
-    EXPECT_EQ(handshakes[0], B({5, 1, 0}));
-    EXPECT_EQ(handshakes[1], B({5, 2, 2, 0}));
-    EXPECT_EQ(handshakes[2].substr(0, 2), B({4, 1}));
+    EXPECT_EQ(handshakes[0], ProxyTestB({5, 1, 0}));
+    EXPECT_EQ(handshakes[1], ProxyTestB({5, 2, 2, 0}));
+    EXPECT_EQ(handshakes[2].substr(0, 2), ProxyTestB({4, 1}));
     EXPECT_EQ(socket->m_nProxyType, 1);
     EXPECT_TRUE(linktest::SessionEnvironment::messageBoxes.empty());
 }
@@ -141,7 +143,7 @@ TEST_F(ProxyTest, SenderLateAfterARefusedGreetingStillGreetsTheRetry) {
     ASSERT_TRUE(loggedIn);
     const auto handshakes = proxy.Handshakes();
     ASSERT_EQ(handshakes.size(), 3u);
-    EXPECT_EQ(handshakes[1], B({5, 2, 2, 0}));
+    EXPECT_EQ(handshakes[1], ProxyTestB({5, 2, 2, 0}));
     EXPECT_EQ(socket->m_nProxyType, 1);
 }
 
@@ -207,7 +209,7 @@ TEST_F(ProxyTest, SilentProxyIsFailedOverLikeARefusal) {
         const auto& boxes = linktest::SessionEnvironment::messageBoxes;
         EXPECT_EQ(boxes, c.box ? std::vector<std::string>{c.box} : std::vector<std::string>{}) << c.what;
         if (c.barText) {
-            EXPECT_TRUE(Contains(linktest::SessionEnvironment::barMessages, c.barText)) << c.what;
+            EXPECT_TRUE(ProxyTestContains(linktest::SessionEnvironment::barMessages, c.barText)) << c.what;
         }
         socket->DisConnect();
     }
@@ -223,8 +225,8 @@ TEST_F(ProxyTest, RefusedCredentialsAndRefusedTunnel) {
         ASSERT_TRUE(Pump([&] { return !linktest::SessionEnvironment::messageBoxes.empty(); }));
         EXPECT_EQ(linktest::SessionEnvironment::messageBoxes,
                   std::vector<std::string>{"代理连接用户名密码错误!"});
-        EXPECT_TRUE(Contains(linktest::SessionEnvironment::barMessages, "代理服务器验证失败"));
-        EXPECT_TRUE(Contains(env.view.bridge.progress, "连接服务器失败，请重新选择服务器。"));
+        EXPECT_TRUE(ProxyTestContains(linktest::SessionEnvironment::barMessages, "代理服务器验证失败"));
+        EXPECT_TRUE(ProxyTestContains(env.view.bridge.progress, "连接服务器失败，请重新选择服务器。"));
     }
     {
         // An HTTP proxy that wants authorisation the terminal did not send.
@@ -233,10 +235,12 @@ TEST_F(ProxyTest, RefusedCredentialsAndRefusedTunnel) {
         UseProxy(3, proxy);
         env.view.bridge.progress.clear();
         socket->ConnectSvr();
-        ASSERT_TRUE(Pump(
-            [&] { return Contains(linktest::SessionEnvironment::barMessages, "代理连接目标服务器失败!"); }));
-        ASSERT_TRUE(
-            Pump([&] { return Contains(env.view.bridge.progress, "连接服务器失败，请重新选择服务器。"); }));
+        ASSERT_TRUE(Pump([&] {
+            return ProxyTestContains(linktest::SessionEnvironment::barMessages, "代理连接目标服务器失败!");
+        }));
+        ASSERT_TRUE(Pump([&] {
+            return ProxyTestContains(env.view.bridge.progress, "连接服务器失败，请重新选择服务器。");
+        }));
         EXPECT_EQ(socket->m_bConnected, 0);
     }
     EXPECT_TRUE(Received(CDataSocket::kTypeLogin).empty());
@@ -251,7 +255,7 @@ TEST_F(ProxyTest, SocksTargetGivenByNameIsResolvedHere) {
     ASSERT_TRUE(LogIn());
     const std::string last = proxy.Handshakes().back();
     ASSERT_GE(last.size(), 13u);
-    EXPECT_EQ(last.substr(3, 8), B({5, 1, 0, 1, 127, 0, 0, 1}));
+    EXPECT_EQ(last.substr(3, 8), ProxyTestB({5, 1, 0, 1, 127, 0, 0, 1}));
 }
 
 TEST_F(ProxyTest, ProxyTesterReportsTheOutcome) {
@@ -272,7 +276,7 @@ TEST_F(ProxyTest, ProxyTesterReportsTheOutcome) {
     tester.ConnectSvr();
     ASSERT_TRUE(Pump([&] { return tester.GetTestState() != 0; }));
     EXPECT_EQ(tester.GetTestState(), 1);
-    EXPECT_TRUE(Contains(linktest::SessionEnvironment::barMessages, "连接代理服务器成功!"));
+    EXPECT_TRUE(ProxyTestContains(linktest::SessionEnvironment::barMessages, "连接代理服务器成功!"));
     // Closed by the other side.
     proxy.Stop();
     ASSERT_TRUE(Pump([&] { return tester.GetTestState() == -1; }));
@@ -281,7 +285,7 @@ TEST_F(ProxyTest, ProxyTesterReportsTheOutcome) {
     tester.ResetTestState();
     tester.ConnectSvr();
     ASSERT_TRUE(Pump([&] { return tester.GetTestState() == -1; }));
-    EXPECT_TRUE(Contains(linktest::SessionEnvironment::barMessages, "连接代理服务器失败..."));
+    EXPECT_TRUE(ProxyTestContains(linktest::SessionEnvironment::barMessages, "连接代理服务器失败..."));
 }
 
 }  // namespace

@@ -270,7 +270,7 @@ private:
     CTestServer m_tester;
 };
 
-ServerNode Node(const char* name, uint16_t port) {
+ServerNode TestServerTestNode(const char* name, uint16_t port) {
     ServerNode node{};
     std::snprintf(node.szName, sizeof node.szName, "%s", name);
     std::snprintf(node.szIp, sizeof node.szIp, "%s", "127.0.0.1");
@@ -288,8 +288,9 @@ TEST_F(TestServerTest, RankingOfAServerList) {
     ASSERT_TRUE(busy.Start() && idle.Start() && full.Start());
     const uint16_t gonePort = ClosedPort();
 
-    std::vector<ServerNode> list = {Node("满载", full.Port()), Node("不通", gonePort),
-                                    Node("繁忙", busy.Port()), Node("空闲", idle.Port())};
+    std::vector<ServerNode> list = {
+        TestServerTestNode("满载", full.Port()), TestServerTestNode("不通", gonePort),
+        TestServerTestNode("繁忙", busy.Port()), TestServerTestNode("空闲", idle.Port())};
     Script({Answer(1), Answer(1), Answer(1), Answer(1),        // full: delay 1, load 100
             Answer(5), Answer(5), Answer(5), Answer(5),        // gone: no connection
             Answer(30), Answer(30), Answer(30), Answer(30),    // busy: (50 + 270) / 10 = 32
@@ -314,8 +315,9 @@ TEST_F(TestServerTest, RankingWithoutEchoPermissionPicksByConnectTime) {
     ASSERT_TRUE(busy.Start() && idle.Start());
     const uint16_t gonePort = ClosedPort();
 
-    std::vector<ServerNode> list = {Node("不通", gonePort), Node("繁忙", busy.Port()),
-                                    Node("空闲", idle.Port())};
+    std::vector<ServerNode> list = {TestServerTestNode("不通", gonePort),
+                                    TestServerTestNode("繁忙", busy.Port()),
+                                    TestServerTestNode("空闲", idle.Port())};
     Script({NotPermitted(), NotPermitted(), NotPermitted()});
     ListTester tester(list);
     tester.Start();

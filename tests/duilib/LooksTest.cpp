@@ -11,7 +11,7 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-const char8_t* kSkin =
+const char8_t* kLooksTestSkin =
     u8R"(<Window>
   <HorizontalLayout bkcolor="0xFF000000">
     <Button name="btn" width="60" bkcolor="0xFF101010" hotbkcolor="0xFF888888" pushedbkcolor="0xFF444444"/>
@@ -24,7 +24,7 @@ class LooksTest : public duitest::DuiTest {
 protected:
     void SetUp() override {
         DuiTest::SetUp();
-        WriteSkin("Looks.xml", kSkin);
+        WriteSkin("Looks.xml", kLooksTestSkin);
         ASSERT_TRUE(wnd.Open(200, 200, 200, 30));
         Pump();
     }

@@ -14,7 +14,7 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-const char8_t* kSkin =
+const char8_t* kNotifySequenceTestSkin =
     u8R"(<?xml version="1.0" encoding="utf-8"?>
 <Window size="400,200">
   <Font id="0" name="宋体" size="12" default="true"/>
@@ -38,7 +38,7 @@ class NotifySequenceTest : public duitest::DuiTest {
 protected:
     void SetUp() override {
         DuiTest::SetUp();
-        WriteSkin("Seq.xml", kSkin);
+        WriteSkin("Seq.xml", kNotifySequenceTestSkin);
         wnd.factory["Custom"] = [] { return new CLabelUI; };
         ASSERT_TRUE(wnd.Open(100, 100, 400, 200));
         Pump();

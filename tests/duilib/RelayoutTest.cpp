@@ -16,7 +16,7 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-const char8_t* kSkin =
+const char8_t* kRelayoutTestSkin =
     u8R"(<Window>
   <HorizontalLayout bkcolor="0xFF000000">
     <Control name="side" width="60" bkcolor="0xFF202020"/>
@@ -33,7 +33,7 @@ class RelayoutTest : public duitest::DuiTest {
 protected:
     void SetUp() override {
         DuiTest::SetUp();
-        WriteSkin("Relayout.xml", kSkin);
+        WriteSkin("Relayout.xml", kRelayoutTestSkin);
         ASSERT_TRUE(wnd.Open(100, 100, 400, 20));
         Pump();
     }

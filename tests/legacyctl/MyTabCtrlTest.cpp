@@ -22,8 +22,8 @@ constexpr COLORREF kStripEnd = RGB(0, 0, 60);
 constexpr COLORREF kBody = RGB(0, 200, 0);
 constexpr COLORREF kNormal = RGB(200, 0, 0);
 constexpr COLORREF kHover = RGB(200, 200, 0);
-constexpr COLORREF kSelected = RGB(0, 200, 200);
-constexpr COLORREF kText = RGB(255, 255, 255);
+constexpr COLORREF kMyTabCtrlTestSelected = RGB(0, 200, 200);
+constexpr COLORREF kMyTabCtrlTestText = RGB(255, 255, 255);
 constexpr COLORREF kImage = RGB(250, 0, 250);
 
 class MyTabCtrlTest : public LegacyTest {
@@ -32,8 +32,8 @@ protected:
         LegacyTest::SetUp();
         ASSERT_TRUE(host_.MakeTopLevel(CRect(100, 100, 500, 300)));
         ASSERT_TRUE(tab_.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 310, 110), &host_, 1234));
-        tab_.SetBtnColor(kNormal, kHover, kSelected);
-        tab_.SetBtnText(kText, 12);
+        tab_.SetBtnColor(kNormal, kHover, kMyTabCtrlTestSelected);
+        tab_.SetBtnText(kMyTabCtrlTestText, 12);
         for (const char* text : {"日线", "周线", "月线"}) tab_.InsertItem(tab_.GetItemCount(), text);
         tab_.SetCurSel(0);
     }
@@ -81,7 +81,8 @@ TEST_F(MyTabCtrlTest, FlatWithoutBorderPaintsFlatAreasOnly) {
     EXPECT_EQ(At(0, 0), kStrip);
     EXPECT_EQ(At(client.right - 1, 0), kStrip);
     const CRect selected = Tab(0), other = Tab(1);
-    EXPECT_EQ(At(selected.left + 2, selected.top), kSelected) << "the selected head is full height";
+    EXPECT_EQ(At(selected.left + 2, selected.top), kMyTabCtrlTestSelected)
+        << "the selected head is full height";
     EXPECT_EQ(At(selected.left + 1, selected.top + 4), kStrip) << "heads start 2 pixels right of their tab";
     EXPECT_EQ(At(other.left + 3, other.top + 1), kStrip) << "other heads start 2 pixels lower";
     EXPECT_EQ(At(other.left + 3, other.top + 2), kNormal);

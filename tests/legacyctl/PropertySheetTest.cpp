@@ -40,7 +40,7 @@ namespace {
 
 constexpr UINT kListPage = 910;
 constexpr UINT kPlainPage = 911;
-constexpr UINT kBarTemplate = 912;
+constexpr UINT kPropertySheetTestBarTemplate = 912;
 constexpr int kListId = 1500;
 constexpr COLORREF kSheetBody = 0x96C8A0;
 
@@ -116,7 +116,7 @@ public:
              {"600000 浦发银行", "000001 平安银行", "D:\\行情\\数据\\日线\\sh600000.day", "300750 宁德时代"})
             list.AppendString(text);
         list.SetCurSel(1);
-        if (bar.Create(this, kBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 0xE810)) {
+        if (bar.Create(this, kPropertySheetTestBarTemplate, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, 0xE810)) {
             CRect client;
             GetClientRect(&client);
             bar.MoveWindow(0, client.bottom - bar.m_sizeDefault.cy - 4, client.Width(), bar.m_sizeDefault.cy);
@@ -176,7 +176,7 @@ protected:
         HINSTANCE lib = platform::ui::ResourceLibrary("legacysheettest.dll");
         platform::ui::SetDialogTemplate(lib, MAKEINTRESOURCE(kListPage), PageTemplate("列表", true));
         platform::ui::SetDialogTemplate(lib, MAKEINTRESOURCE(kPlainPage), PageTemplate("高级", false));
-        platform::ui::SetDialogTemplate(lib, MAKEINTRESOURCE(kBarTemplate), BarTemplate());
+        platform::ui::SetDialogTemplate(lib, MAKEINTRESOURCE(kPropertySheetTestBarTemplate), BarTemplate());
         previous_ = AfxGetResourceHandle();
         AfxSetResourceHandle(lib);
         ASSERT_TRUE(host_.MakeTopLevel(CRect(0, 0, 900, 700)));

@@ -235,7 +235,7 @@ protected:
 
 // The child view with its switches and its own commands journaled; the commands go no further,
 // so that the journal shows what typed input decided and not what the commands do.
-class TestChildView : public CMyChildView {
+class InputChildView : public CMyChildView {
 public:
     std::vector<std::string> inputs;  // every text Input got
 
@@ -284,7 +284,7 @@ protected:
         InterlockedExchange(&g_MyCurStockID, 1);
         ASSERT_TRUE(
             parent.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1200, 800), nullptr, 0));
-        view = new TestChildView;
+        view = new InputChildView;
         delete view->m_LoginProxy.m_pLoginDlg;
         view->m_LoginProxy.m_pLoginDlg = nullptr;
         auto dialogs = std::make_unique<FakeDialogs>();
@@ -347,7 +347,7 @@ protected:
     }
 
     ParentWnd parent;
-    TestChildView* view = nullptr;  // deleted after its window
+    InputChildView* view = nullptr;  // deleted after its window
     FakeDialogs* fakeDialogs = nullptr;
     std::vector<std::string> journal;
 };

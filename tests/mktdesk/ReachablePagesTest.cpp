@@ -27,8 +27,8 @@ namespace {
 
 using namespace childviewtest;
 
-constexpr LONG kShare = 600000;  // a Shanghai A share of the simulated market
-constexpr LONG kIndex = 1;       // the Shanghai composite
+constexpr LONG kReachablePagesTestShare = 600000;  // a Shanghai A share of the simulated market
+constexpr LONG kIndex = 1;                         // the Shanghai composite
 
 // Where a stand-in was met, by the class it stands for.
 using Found = std::map<std::string, std::string>;
@@ -84,7 +84,7 @@ protected:
         auto* page = dynamic_cast<CMainHQView*>(view->m_pCurView);
         ASSERT_NE(page, nullptr);
         // A stock change makes the side panels of the quote mode.
-        page->SetStockID(stock == kShare ? kIndex : kShare);
+        page->SetStockID(stock == kReachablePagesTestShare ? kIndex : kReachablePagesTestShare);
         page->SetStockID(stock);
         page->RequestData();
         hl::PumpPending(50);
@@ -176,7 +176,7 @@ TEST_F(ReachablePagesTest, NoPageOrPanelIsAStandIn) {
 
     // The main quote page's columns, tabs and strip.
     for (int hqType : {1, 2})
-        for (LONG stock : {kShare, kIndex}) {
+        for (LONG stock : {kReachablePagesTestShare, kIndex}) {
             WalkMainQuotePage(hqType, stock, found);
             if (HasFatalFailure()) return;
         }

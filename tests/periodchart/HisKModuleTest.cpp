@@ -19,7 +19,7 @@ using namespace panetest;
 
 namespace {
 
-constexpr float N = formulakit::kNoValue;
+constexpr float HisKModuleTestN = formulakit::kNoValue;
 
 // The reduced controller as its panes read it.
 class Owner : public CHisKOwner {
@@ -108,7 +108,7 @@ TEST_F(ReducedPaneTest, Ranges) {
         {"volume sets the minimum to 0", {{2, {300, 500, 400, 200}}}, {}, 0, 500, 0},
         {"drawing commands enter by their values", {{26, {7, 8, 9, 1}, {far, far, far, far}}}, {}, 0, 9, 1},
         {"candles take the bars' range", {}, {}, 1, 11.2f, 9.7f},
-        {"no test for missing values", {{1, {N, 3, 4, 5}}}, {}, 0, 5, N},
+        {"no test for missing values", {{1, {HisKModuleTestN, 3, 4, 5}}}, {}, 0, 5, HisKModuleTestN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,7 +210,7 @@ TEST_F(ReducedPaneTest, TwoPaneChartPicture) {
     std::vector<float> ma;
     for (int i = 0; i < 40; ++i) {
         volume.push_back(owner.data[i].m_fVolume * (1 + (i % 7) * 0.3f));
-        ma.push_back(i < 4 ? N
+        ma.push_back(i < 4 ? HisKModuleTestN
                            : (closes[i] + closes[i - 1] + closes[i - 2] + closes[i - 3] + closes[i - 4]) / 5);
     }
     auto price = MakePane(CRect(0, 0, 400, 210), MakeIndicator("MA", {{1, ma, {}, 4}}, {}, 1));

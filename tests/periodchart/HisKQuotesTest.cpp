@@ -31,7 +31,7 @@ using periodtest::Flat;
 using periodtest::PeriodBody;
 using periodtest::Weekdays;
 
-constexpr LONG kStock = 600000;
+constexpr LONG kHisKQuotesTestStock = 600000;
 constexpr LONG kMetal = 3000101;
 
 // A 3808 answer as its slot holds it (the frame's header, then the body): the period-data head,
@@ -103,7 +103,7 @@ protected:
         for (int i = 0; i < n; ++i)
             bars.push_back(
                 Flat(static_cast<uint32_t>(dates[static_cast<size_t>(i)]), price + 0.01f * (i % 30)));
-        const std::string body = PeriodBody(kStock, 1, 0, static_cast<int16_t>(n), 0, bars);
+        const std::string body = PeriodBody(kHisKQuotesTestStock, 1, 0, static_cast<int16_t>(n), 0, bars);
         return chart->TakePeriodReply(body.data(), body.size(), 0);
     }
     std::unique_ptr<shelltest::TestChildView> view;
@@ -136,7 +136,7 @@ TEST_F(HisKQuotesTest, SettingsGiveTwoFixedPanesAndChartNumIsWrittenAsTwo) {
 
 TEST_F(HisKQuotesTest, FortyBarsAfterEveryChangeAndTheZoomSteps) {
     chart->init();
-    chart->SetStockID(kStock);
+    chart->SetStockID(kHisKQuotesTestStock);
     EXPECT_EQ(chart->m_nScreenBars, 40);
     ASSERT_TRUE(LoadDays(100));
     EXPECT_EQ(chart->m_bLoading, 0);
@@ -182,7 +182,7 @@ TEST_F(HisKQuotesTest, FortyBarsAfterEveryChangeAndTheZoomSteps) {
 
 TEST_F(HisKQuotesTest, TypingZeroEightStepsThroughThePeriods) {
     chart->init();
-    chart->SetStockID(kStock);
+    chart->SetStockID(kHisKQuotesTestStock);
     int changes = 0;
     int listener = 0;
     MsgCenter::GetMsgCenter()->RegCallBack(MsgCenter::MCT_PERIOD_CHANGED, &listener,
@@ -210,13 +210,13 @@ TEST_F(HisKQuotesTest, TypingZeroEightStepsThroughThePeriods) {
 
 TEST_F(HisKQuotesTest, AnswersThatAreRefused) {
     chart->init();
-    chart->SetStockID(kStock);
+    chart->SetStockID(kHisKQuotesTestStock);
     ASSERT_TRUE(LoadDays(60));
     const short count = chart->m_nCount;
     const short end = chart->m_nDrawEnd;
     // A negative total (the server holds no bars) ends the wait and changes nothing else, not
     // even the period count.
-    const std::string negative = PeriodBody(kStock, 1, 0, -5, 0, {Flat(20240105, 1)});
+    const std::string negative = PeriodBody(kHisKQuotesTestStock, 1, 0, -5, 0, {Flat(20240105, 1)});
     chart->m_bLoading = 1;
     EXPECT_TRUE(chart->TakePeriodReply(negative.data(), negative.size(), 0));
     EXPECT_EQ(chart->m_bLoading, 0);
@@ -230,10 +230,10 @@ TEST_F(HisKQuotesTest, AnswersThatAreRefused) {
 
     // One-minute answers of more than one day (241 minutes) are ignored.
     chart->ChangeDataType(6);
-    const std::string tooLong = MinuteBody(kStock, 242);
+    const std::string tooLong = MinuteBody(kHisKQuotesTestStock, 242);
     chart->TakeOneMinuteReply(tooLong.data(), tooLong.size());
     EXPECT_EQ(chart->m_nTotal, -1);
-    const std::string day = MinuteBody(kStock, 241);
+    const std::string day = MinuteBody(kHisKQuotesTestStock, 241);
     ASSERT_TRUE(chart->TakeOneMinuteReply(day.data(), day.size()));
     EXPECT_EQ(chart->m_nTotal, 3615);
     EXPECT_EQ(chart->m_nLoadFirst, 3133 - 241 + 1);
@@ -241,7 +241,7 @@ TEST_F(HisKQuotesTest, AnswersThatAreRefused) {
 }
 
 TEST_F(HisKQuotesTest, WeeksAreGroupedOnlyFrom1970) {
-    chart->SetStockID(kStock);
+    chart->SetStockID(kHisKQuotesTestStock);
     chart->m_nPeriod = 2;
     const struct {
         int64_t a, b;
@@ -308,7 +308,7 @@ TEST_F(HisKQuotesTest, MetalsDayAnswersRepairNegativePrices) {
 }
 
 TEST_F(HisKQuotesTest, TitleTexts) {
-    chart->SetStockID(kStock);
+    chart->SetStockID(kHisKQuotesTestStock);
     const struct {
         float previous, last;
         std::vector<std::pair<std::string, int>> parts;
@@ -335,7 +335,7 @@ TEST_F(HisKQuotesTest, TitleTexts) {
 
 TEST_F(HisKQuotesTest, ReducedChartPicture) {
     chart->init();
-    chart->SetStockID(kStock);
+    chart->SetStockID(kHisKQuotesTestStock);
     chart->Size(CRect(0, 0, 460, 320));
     std::vector<periodtest::Bar> bars;
     const std::vector<LONG> dates = Weekdays(80);
@@ -347,7 +347,7 @@ TEST_F(HisKQuotesTest, ReducedChartPicture) {
                         1e5f * (2 + std::sin(i * 0.2f)), 0});
         price = close;
     }
-    const std::string body = PeriodBody(kStock, 1, 0, 80, 0, bars);
+    const std::string body = PeriodBody(kHisKQuotesTestStock, 1, 0, 80, 0, bars);
     ASSERT_TRUE(chart->TakePeriodReply(body.data(), body.size(), 0));
     std::vector<float> ma, volumes;
     for (int i = 0; i < 80; ++i) {

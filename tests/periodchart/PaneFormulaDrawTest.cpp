@@ -24,7 +24,7 @@ using platform::DrawKind;
 
 namespace {
 
-constexpr float kNo = formulakit::kNoValue;
+constexpr float kPaneFormulaDrawTestNo = formulakit::kNoValue;
 
 template <class T>
 void PutParam(CExpression& e, size_t offset, T v) {
@@ -305,7 +305,8 @@ TEST_F(FormulaDrawTest, FixedTextsAndNumbers) {
     pane->m_fMax = 20;
     pane->m_fMin = 0;
     rec->Clear();
-    e = Command(33, {1, 1, 1, 1}, {{0.1f, 1, 5, 0}, {0.11f, 2.5f, 5, 0}, {kNo, 3, 5, 0}, {1, 4, 0, 0}});
+    e = Command(33, {1, 1, 1, 1},
+                {{0.1f, 1, 5, 0}, {0.11f, 2.5f, 5, 0}, {kPaneFormulaDrawTestNo, 3, 5, 0}, {1, 4, 0, 0}});
     pane->DrawFunc_Number_Fix(&canvas->dc, RGB(1, 1, 1), e);
     texts = Calls(DrawKind::Text);
     ASSERT_EQ(texts.size(), 2u);

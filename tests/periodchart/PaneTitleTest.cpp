@@ -22,7 +22,7 @@ using platform::DrawKind;
 
 namespace {
 
-constexpr float kNo = formulakit::kNoValue;
+constexpr float kPaneTitleTestNo = formulakit::kNoValue;
 
 void AddParams(CIndicator& ind, std::initializer_list<short> values) {
     for (short v : values) {
@@ -109,7 +109,9 @@ TEST_F(PaneTitleTest, TextsOfTheTitleLine) {
         {"MA layout: labels with parameters, no description and no list",
          0,
          "MA",
-         {{1, {1, 2, 3, 4}}, {1, {5, 6, 7, 8}}, {1, {kNo, kNo, kNo, kNo}}},
+         {{1, {1, 2, 3, 4}},
+          {1, {5, 6, 7, 8}},
+          {1, {kPaneTitleTestNo, kPaneTitleTestNo, kPaneTitleTestNo, kPaneTitleTestNo}}},
          {"", "", ""},
          {5, 10, 20},
          1,

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string WindowsPath(const fs::path& native) {
+std::string SpawnTestWindowsPath(const fs::path& native) {
     return platform::FromNativePath(native.string());
 }
 
@@ -252,7 +252,7 @@ TEST(Processes, OnlyOurProgramsAreListedOpenedAndEnded) {
     EXPECT_EQ(GetProcessId(opened), ours.dwProcessId);
     char path[MAX_PATH] = {};
     ASSERT_GT(GetModuleFileNameEx(opened, nullptr, path, MAX_PATH), 0u);
-    EXPECT_EQ(std::string(path), WindowsPath(fs::canonical(ProgramFolder() / "quotesvc")));
+    EXPECT_EQ(std::string(path), SpawnTestWindowsPath(fs::canonical(ProgramFolder() / "quotesvc")));
     EXPECT_EQ(WaitForSingleObject(opened, 0), WAIT_TIMEOUT);
     EXPECT_TRUE(TerminateProcess(opened, 0));
     EXPECT_EQ(WaitForSingleObject(opened, 10000), WAIT_OBJECT_0);
@@ -270,17 +270,18 @@ TEST(PlaySound, FailsQuietlyWithoutASoundToPlay) {
     fs::path dir = testsupport::MakeTempDir("sound");
     testsupport::WriteBytes(dir / "not.wav", "ID3 this is not a wave file");
     EXPECT_TRUE(PlaySound(nullptr, nullptr, 0));
-    EXPECT_FALSE(PlaySound(WindowsPath(dir / "missing.wav").c_str(), nullptr,
+    EXPECT_FALSE(PlaySound(SpawnTestWindowsPath(dir / "missing.wav").c_str(), nullptr,
                            SND_FILENAME | SND_SYNC | SND_NODEFAULT));
-    EXPECT_FALSE(
-        PlaySound(WindowsPath(dir / "not.wav").c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NODEFAULT));
+    EXPECT_FALSE(PlaySound(SpawnTestWindowsPath(dir / "not.wav").c_str(), nullptr,
+                           SND_FILENAME | SND_ASYNC | SND_NODEFAULT));
     EXPECT_FALSE(PlaySound("SystemAsterisk", nullptr, SND_ALIAS));
     // A valid (silent) wave file plays where there is audio, and fails quickly where there is none.
     std::string wav(
         "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1F\0\0\x40\x1F\0\0\x01\0\x08\0data\0\0\0\0", 44);
     testsupport::WriteBytes(dir / "silence.wav", wav);
     auto start = std::chrono::steady_clock::now();
-    PlaySound(WindowsPath(dir / "silence.wav").c_str(), nullptr, SND_FILENAME | SND_SYNC | SND_NODEFAULT);
+    PlaySound(SpawnTestWindowsPath(dir / "silence.wav").c_str(), nullptr,
+              SND_FILENAME | SND_SYNC | SND_NODEFAULT);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
@@ -290,7 +291,7 @@ TEST(CrashHandler, WritesAPrivateReportAndEndsByTheSignal) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (!platform::InstallCrashHandler(WindowsPath(dir).c_str(), "Mktdesk_1")) _exit(3);
+        if (!platform::InstallCrashHandler(SpawnTestWindowsPath(dir).c_str(), "Mktdesk_1")) _exit(3);
         raise(SIGSEGV);
         _exit(4);
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 5000) {
+bool ThreadTestWaitFor(const std::function<bool()>& condition, int ms = 5000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
@@ -47,7 +47,7 @@ TEST(Thread, ExitCodeAndWaitingOnTheThread) {
     DWORD id = 0;
     HANDLE thread = CreateThread(nullptr, 0, ProbeMain, &probe, 0, &id);
     ASSERT_NE(thread, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return probe.ran.load(); }));
+    ASSERT_TRUE(ThreadTestWaitFor([&] { return probe.ran.load(); }));
     EXPECT_EQ(probe.threadId.load(), id);
     EXPECT_EQ(GetThreadId(thread), id);
     EXPECT_NE(id, GetCurrentThreadId());
@@ -115,7 +115,7 @@ TEST(Thread, SuspendedThreadStartsOnTheLastResume) {
     Probe running;
     running.gate = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     HANDLE second = CreateThread(nullptr, 0, ProbeMain, &running, 0, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return running.ran.load(); }));
+    ASSERT_TRUE(ThreadTestWaitFor([&] { return running.ran.load(); }));
     SetLastError(0);
     EXPECT_EQ(SuspendThread(second), static_cast<DWORD>(-1));
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
@@ -144,7 +144,7 @@ TEST(Thread, TerminateIsAStopRequest) {
             return 5;
         },
         &worker, 0, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return worker.started.load(); }));
+    ASSERT_TRUE(ThreadTestWaitFor([&] { return worker.started.load(); }));
     EXPECT_FALSE(platform::ThreadStopRequested());  // not this thread's request
     SetLastError(0);
     EXPECT_FALSE(TerminateThread(thread, 99));
@@ -211,10 +211,10 @@ TEST(Thread, CooperativePause) {
             return 0;
         },
         &worker, 0, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return worker.steps > 2; }));
+    ASSERT_TRUE(ThreadTestWaitFor([&] { return worker.steps > 2; }));
     EXPECT_TRUE(platform::PauseThread(thread, true));
     int before = worker.steps;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(ThreadTestWaitFor([&] {
         int seen = worker.steps;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return worker.steps == seen;
@@ -222,7 +222,7 @@ TEST(Thread, CooperativePause) {
     EXPECT_LE(worker.steps - before, 2);
     int paused = worker.steps;
     EXPECT_TRUE(platform::PauseThread(thread, false));
-    ASSERT_TRUE(WaitFor([&] { return worker.steps > paused + 2; }));
+    ASSERT_TRUE(ThreadTestWaitFor([&] { return worker.steps > paused + 2; }));
 
     // A stop request ends a paused thread's pause point with false.
     platform::PauseThread(thread, true);

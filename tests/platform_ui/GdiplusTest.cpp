@@ -19,7 +19,7 @@ namespace {
 
 using namespace Gdiplus;
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kGdiplusTestWhite = RGB(255, 255, 255);
 
 class GdiplusDraw : public ::testing::Test {
 protected:
@@ -29,7 +29,7 @@ protected:
         dc.CreateCompatibleDC(nullptr);
         bmp.CreateBitmap(60, 40, 1, 32, nullptr);
         old = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, 60, 40, kWhite);
+        dc.FillSolidRect(0, 0, 60, 40, kGdiplusTestWhite);
     }
     void TearDown() override {
         dc.SelectObject(old);
@@ -57,8 +57,8 @@ TEST_F(GdiplusDraw, AliasedByDefaultAntiAliasedOnRequest) {
         EXPECT_EQ(g.GetSmoothingMode(), SmoothingModeDefault);
         g.FillEllipse(&black, 2, 2, 30, 30);
     }
-    EXPECT_EQ(Colours(0, 0, 34, 34), (std::set<COLORREF>{kWhite, RGB(0, 0, 0)}));
-    dc.FillSolidRect(0, 0, 60, 40, kWhite);
+    EXPECT_EQ(Colours(0, 0, 34, 34), (std::set<COLORREF>{kGdiplusTestWhite, RGB(0, 0, 0)}));
+    dc.FillSolidRect(0, 0, 60, 40, kGdiplusTestWhite);
     {
         Graphics g(dc.m_hDC);
         g.SetSmoothingMode(SmoothingModeAntiAlias);
@@ -66,7 +66,7 @@ TEST_F(GdiplusDraw, AliasedByDefaultAntiAliasedOnRequest) {
     }
     EXPECT_GT(Colours(0, 0, 34, 34).size(), 4u);  // grey edge pixels
     EXPECT_EQ(dc.GetPixel(17, 17), RGB(0, 0, 0));
-    EXPECT_EQ(dc.GetPixel(3, 3), kWhite);
+    EXPECT_EQ(dc.GetPixel(3, 3), kGdiplusTestWhite);
 }
 
 TEST_F(GdiplusDraw, FillsCoverTheirRectangleAndLinesWholePixels) {
@@ -75,18 +75,18 @@ TEST_F(GdiplusDraw, FillsCoverTheirRectangleAndLinesWholePixels) {
     g.FillRectangle(&red, 2, 2, 5, 3);
     EXPECT_EQ(dc.GetPixel(2, 2), RGB(255, 0, 0));
     EXPECT_EQ(dc.GetPixel(6, 4), RGB(255, 0, 0));
-    EXPECT_EQ(dc.GetPixel(7, 4), kWhite);
-    EXPECT_EQ(dc.GetPixel(6, 5), kWhite);
+    EXPECT_EQ(dc.GetPixel(7, 4), kGdiplusTestWhite);
+    EXPECT_EQ(dc.GetPixel(6, 5), kGdiplusTestWhite);
     Pen blue(Color(255, 0, 0, 255));
     g.DrawLine(&blue, 10, 20, 40, 20);
     EXPECT_EQ(dc.GetPixel(20, 20), RGB(0, 0, 255));
-    EXPECT_EQ(dc.GetPixel(20, 19), kWhite);
-    EXPECT_EQ(dc.GetPixel(20, 21), kWhite);
+    EXPECT_EQ(dc.GetPixel(20, 19), kGdiplusTestWhite);
+    EXPECT_EQ(dc.GetPixel(20, 21), kGdiplusTestWhite);
     // A rectangle outline spans width + 1 pixels, as in GDI+.
     g.DrawRectangle(&blue, 45, 2, 10, 10);
     EXPECT_EQ(dc.GetPixel(45, 5), RGB(0, 0, 255));
     EXPECT_EQ(dc.GetPixel(55, 5), RGB(0, 0, 255));
-    EXPECT_EQ(dc.GetPixel(50, 7), kWhite);
+    EXPECT_EQ(dc.GetPixel(50, 7), kGdiplusTestWhite);
 }
 
 TEST_F(GdiplusDraw, PiesAndGradients) {
@@ -96,10 +96,10 @@ TEST_F(GdiplusDraw, PiesAndGradients) {
     // 0 to 90 degrees clockwise from the x axis: the lower right quarter.
     g.FillPie(&green, 0.0f, 0.0f, 40.0f, 40.0f, 0.0f, 90.0f);
     EXPECT_EQ(dc.GetPixel(28, 28), RGB(0, 160, 0));
-    EXPECT_EQ(dc.GetPixel(10, 10), kWhite);
-    EXPECT_EQ(dc.GetPixel(28, 10), kWhite);
+    EXPECT_EQ(dc.GetPixel(10, 10), kGdiplusTestWhite);
+    EXPECT_EQ(dc.GetPixel(28, 10), kGdiplusTestWhite);
 
-    dc.FillSolidRect(0, 0, 60, 40, kWhite);
+    dc.FillSolidRect(0, 0, 60, 40, kGdiplusTestWhite);
     LinearGradientBrush grad(RectF(0, 0, 50, 10), Color(255, 0, 0, 0), Color(255, 255, 255, 255),
                              LinearGradientModeHorizontal);
     g.FillRectangle(&grad, 0, 0, 50, 10);
@@ -126,18 +126,18 @@ TEST_F(GdiplusDraw, ImagesWithAlphaWholePartAndScaled) {
     COLORREF blended = dc.GetPixel(12, 10);
     EXPECT_NEAR(GetRValue(blended), 127, 2);
     EXPECT_NEAR(GetBValue(blended), 255, 1);
-    EXPECT_EQ(dc.GetPixel(14, 10), kWhite);
+    EXPECT_EQ(dc.GetPixel(14, 10), kGdiplusTestWhite);
     // Part: only the right half, at (20, 10).
     g.DrawImage(&image, 20, 10, 2, 0, 2, 2, UnitPixel);
     EXPECT_NE(dc.GetPixel(20, 10), RGB(255, 0, 0));
-    EXPECT_EQ(dc.GetPixel(22, 10), kWhite);
+    EXPECT_EQ(dc.GetPixel(22, 10), kGdiplusTestWhite);
     // Scaled: 4x2 into 16x8; each source pixel becomes a 4x4 block.
     g.SetInterpolationMode(InterpolationModeNearestNeighbor);
     g.DrawImage(&image, 30, 20, 16, 8);
     EXPECT_EQ(dc.GetPixel(30, 20), RGB(255, 0, 0));
     EXPECT_EQ(dc.GetPixel(37, 27), RGB(255, 0, 0));
     EXPECT_NE(dc.GetPixel(38, 27), RGB(255, 0, 0));
-    EXPECT_EQ(dc.GetPixel(46, 20), kWhite);
+    EXPECT_EQ(dc.GetPixel(46, 20), kGdiplusTestWhite);
 }
 
 TEST_F(GdiplusDraw, ImagesFromFilesAndStatuses) {
@@ -215,7 +215,7 @@ TEST_F(GdiplusDraw, StringsInALayoutRectangle) {
     int minX = 100, maxX = -1;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 60; ++x)
-            if (dc.GetPixel(x, y) != kWhite) {
+            if (dc.GetPixel(x, y) != kGdiplusTestWhite) {
                 minX = std::min(minX, x);
                 maxX = std::max(maxX, x);
                 EXPECT_TRUE(box.Contains(REAL(x), REAL(y))) << x << "," << y;
@@ -266,7 +266,7 @@ TEST_F(GdiplusDraw, RecordedOnTheContextAndHonoursItsOrigin) {
     dc.SetViewportOrg(0, 0);
     dc.SetRecorder(nullptr);
     EXPECT_EQ(dc.GetPixel(20, 10), RGB(255, 0, 0));
-    EXPECT_EQ(dc.GetPixel(19, 9), kWhite);
+    EXPECT_EQ(dc.GetPixel(19, 9), kGdiplusTestWhite);
     auto calls = recorder->CallsOf(platform::DrawKind::GdiPlus);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].text, "FillRectangle");

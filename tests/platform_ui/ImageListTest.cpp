@@ -22,15 +22,15 @@ constexpr COLORREF kGreen = RGB(0, 160, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 200);
 
 // A memory context with its own bitmap, filled with one colour.
-class Canvas {
+class ImageListTestCanvas {
 public:
-    Canvas(int w, int h, COLORREF fill) {
+    ImageListTestCanvas(int w, int h, COLORREF fill) {
         m_dc = CreateCompatibleDC(nullptr);
         m_bmp = CreateCompatibleBitmap(m_dc, w, h);
         m_old = SelectObject(m_dc, m_bmp);
         Fill(RECT{0, 0, w, h}, fill);
     }
-    ~Canvas() {
+    ~ImageListTestCanvas() {
         SelectObject(m_dc, m_old);
         DeleteObject(m_bmp);
         DeleteDC(m_dc);
@@ -58,8 +58,8 @@ private:
 };
 
 // Three 16x16 images on a magenta ground: a red, a green and a blue 8x8 square at (4, 4).
-HBITMAP MakeStrip() {
-    Canvas c(48, 16, kMagenta);
+HBITMAP ImageListTestMakeStrip() {
+    ImageListTestCanvas c(48, 16, kMagenta);
     const COLORREF colours[] = {kRed, kGreen, kBlue};
     for (int i = 0; i < 3; ++i) c.Fill(RECT{i * 16 + 4, 4, i * 16 + 12, 12}, colours[i]);
     return c.Release();
@@ -71,7 +71,7 @@ TEST_F(ImageListTest, AMaskColourMakesPixelsTransparentAndTheBackgroundColourFil
     CImageList list;
     ASSERT_TRUE(list.Create(16, 16, ILC_COLOR24 | ILC_MASK, 3, 1));
     CBitmap strip;
-    strip.Attach(MakeStrip());
+    strip.Attach(ImageListTestMakeStrip());
     EXPECT_EQ(list.Add(&strip, kMagenta), 0);
     EXPECT_EQ(list.GetImageCount(), 3);
     int cx = 0, cy = 0;
@@ -94,7 +94,7 @@ TEST_F(ImageListTest, AMaskColourMakesPixelsTransparentAndTheBackgroundColourFil
         {"mask", CLR_NONE, ILD_MASK, RGB(255, 255, 255), RGB(0, 0, 0)},
     };
     for (const Case& c : cases) {
-        Canvas canvas(40, 40, RGB(255, 255, 255));
+        ImageListTestCanvas canvas(40, 40, RGB(255, 255, 255));
         list.SetBkColor(c.listBk);
         ASSERT_TRUE(ImageList_Draw(list, 1, canvas.Dc(), 10, 10, c.style)) << c.name;
         EXPECT_EQ(canvas.At(11, 11), c.ground) << c.name;
@@ -104,7 +104,7 @@ TEST_F(ImageListTest, AMaskColourMakesPixelsTransparentAndTheBackgroundColourFil
 
     // Selected: the colour mixes with the highlight colour, the ground stays transparent.
     list.SetBkColor(CLR_NONE);
-    Canvas canvas(40, 40, RGB(255, 255, 255));
+    ImageListTestCanvas canvas(40, 40, RGB(255, 255, 255));
     ImageList_Draw(list, 0, canvas.Dc(), 0, 0, ILD_SELECTED);
     EXPECT_NE(canvas.At(8, 8), kRed);
     EXPECT_EQ(canvas.At(1, 1), RGB(255, 255, 255));
@@ -112,9 +112,9 @@ TEST_F(ImageListTest, AMaskColourMakesPixelsTransparentAndTheBackgroundColourFil
 }
 
 TEST_F(ImageListTest, MaskBitmapsAndListsWithoutMasks) {
-    HBITMAP strip = MakeStrip();
+    HBITMAP strip = ImageListTestMakeStrip();
     // A mask that hides everything but the top-left 2x2 corner of each image.
-    Canvas maskCanvas(48, 16, RGB(255, 255, 255));
+    ImageListTestCanvas maskCanvas(48, 16, RGB(255, 255, 255));
     for (int i = 0; i < 3; ++i) maskCanvas.Fill(RECT{i * 16, 0, i * 16 + 2, 2}, RGB(0, 0, 0));
     HBITMAP mask = maskCanvas.Release();
 
@@ -123,11 +123,11 @@ TEST_F(ImageListTest, MaskBitmapsAndListsWithoutMasks) {
     HIMAGELIST plain = ImageList_Create(16, 16, ILC_COLOR24, 3, 0);
     EXPECT_EQ(ImageList_AddMasked(plain, strip, kMagenta), 0);  // no ILC_MASK: the colour stays
 
-    Canvas a(20, 20, RGB(255, 255, 255));
+    ImageListTestCanvas a(20, 20, RGB(255, 255, 255));
     ImageList_Draw(masked, 2, a.Dc(), 0, 0, ILD_TRANSPARENT);
     EXPECT_EQ(a.At(1, 1), kMagenta);
     EXPECT_EQ(a.At(8, 8), RGB(255, 255, 255));
-    Canvas b(20, 20, RGB(255, 255, 255));
+    ImageListTestCanvas b(20, 20, RGB(255, 255, 255));
     ImageList_Draw(plain, 2, b.Dc(), 0, 0, ILD_TRANSPARENT);
     EXPECT_EQ(b.At(1, 1), kMagenta);
     EXPECT_EQ(b.At(8, 8), kBlue);
@@ -139,8 +139,8 @@ TEST_F(ImageListTest, MaskBitmapsAndListsWithoutMasks) {
 
 TEST_F(ImageListTest, IconsAreScaledInAndExtractedOut) {
     // A 32x32 icon: a green disc-free square on transparent pixels (left half transparent).
-    Canvas colour(32, 32, kGreen);
-    Canvas mask(32, 32, RGB(0, 0, 0));
+    ImageListTestCanvas colour(32, 32, kGreen);
+    ImageListTestCanvas mask(32, 32, RGB(0, 0, 0));
     mask.Fill(RECT{0, 0, 16, 32}, RGB(255, 255, 255));
     ICONINFO info{};
     info.fIcon = TRUE;
@@ -153,7 +153,7 @@ TEST_F(ImageListTest, IconsAreScaledInAndExtractedOut) {
     CImageList list;
     ASSERT_TRUE(list.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1));
     EXPECT_EQ(list.Add(icon), 0);
-    Canvas out(16, 16, RGB(255, 255, 255));
+    ImageListTestCanvas out(16, 16, RGB(255, 255, 255));
     ImageList_Draw(list, 0, out.Dc(), 0, 0, ILD_TRANSPARENT);
     EXPECT_EQ(out.At(2, 8), RGB(255, 255, 255));
     EXPECT_EQ(out.At(13, 8), kGreen);
@@ -180,13 +180,13 @@ TEST_F(ImageListTest, IconsAreScaledInAndExtractedOut) {
 TEST_F(ImageListTest, RemoveReplaceInfoAndHandles) {
     CImageList list;
     ASSERT_TRUE(list.Create(16, 16, ILC_COLOR24 | ILC_MASK, 3, 1));
-    HBITMAP strip = MakeStrip();
+    HBITMAP strip = ImageListTestMakeStrip();
     ImageList_AddMasked(list, strip, kMagenta);
     ImageList_AddMasked(list, strip, kMagenta);
     EXPECT_EQ(list.GetImageCount(), 6);
     EXPECT_TRUE(list.Remove(0));
     EXPECT_EQ(list.GetImageCount(), 5);
-    Canvas c(16, 16, RGB(255, 255, 255));
+    ImageListTestCanvas c(16, 16, RGB(255, 255, 255));
     ImageList_Draw(list, 0, c.Dc(), 0, 0, ILD_TRANSPARENT);
     EXPECT_EQ(c.At(8, 8), kGreen);  // what was image 1
     EXPECT_FALSE(list.Remove(5));
@@ -249,7 +249,7 @@ TEST_F(ImageListTest, ListsLoadFromBitmapResourcesWithAMaskColour) {
     ASSERT_TRUE(list.Create(330, 18, 0, kMagenta));
     AfxSetResourceHandle(previous);
     EXPECT_EQ(list.GetImageCount(), 2);
-    Canvas c(18, 18, RGB(255, 255, 255));
+    ImageListTestCanvas c(18, 18, RGB(255, 255, 255));
     list.Draw(CDC::FromHandle(c.Dc()), 1, POINT{0, 0}, ILD_TRANSPARENT);
     EXPECT_EQ(c.At(3, 3), RGB(255, 255, 255));
     EXPECT_EQ(c.At(12, 3), kRed);

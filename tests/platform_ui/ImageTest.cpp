@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kImageTestWhite = RGB(255, 255, 255);
 
 void Put16(std::string& s, uint16_t v) {
     s.append(reinterpret_cast<const char*>(&v), 2);
@@ -93,7 +93,7 @@ protected:
         dc.CreateCompatibleDC(nullptr);
         bmp.CreateBitmap(64, 64, 1, 32, nullptr);
         old = dc.SelectObject(&bmp);
-        dc.FillSolidRect(0, 0, 64, 64, kWhite);
+        dc.FillSolidRect(0, 0, 64, 64, kImageTestWhite);
         dir = testsupport::MakeTempDir("images");
     }
     void TearDown() override { dc.SelectObject(old); }
@@ -158,7 +158,7 @@ TEST_F(Images, CImageLoadKeepsStraightAlphaAndDrawBlends) {
     COLORREF half = dc.GetPixel(12, 10);
     EXPECT_NEAR(GetRValue(half), 100 + 127, 3);
     EXPECT_NEAR(GetBValue(half), 127, 3);
-    EXPECT_EQ(dc.GetPixel(14, 10), kWhite);
+    EXPECT_EQ(dc.GetPixel(14, 10), kImageTestWhite);
     // Stretched: every source pixel covers 2 x 2.
     ASSERT_TRUE(image.Draw(dc.m_hDC, 20, 20, 8, 8));
     EXPECT_EQ(dc.GetPixel(23, 27), RGB(200, 100, 0));
@@ -179,11 +179,11 @@ TEST_F(Images, CImageWithoutAlphaCopiesOrKeysOut) {
     ASSERT_TRUE(image.Draw(dc.m_hDC, 0, 0));
     EXPECT_EQ(dc.GetPixel(0, 0), RGB(10, 20, 30));
     EXPECT_EQ(dc.GetPixel(1, 0), RGB(255, 0, 255));
-    dc.FillSolidRect(0, 0, 10, 10, kWhite);
+    dc.FillSolidRect(0, 0, 10, 10, kImageTestWhite);
     image.SetTransparentColor(RGB(255, 0, 255));
     ASSERT_TRUE(image.Draw(dc.m_hDC, 0, 0));
     EXPECT_EQ(dc.GetPixel(0, 0), RGB(10, 20, 30));
-    EXPECT_EQ(dc.GetPixel(1, 0), kWhite);
+    EXPECT_EQ(dc.GetPixel(1, 0), kImageTestWhite);
     // The image's own context draws on its bits.
     HDC idc = image.GetDC();
     RECT row{0, 1, 3, 2};
@@ -207,8 +207,8 @@ TEST_F(Images, AlphaImageDrawnThroughARotatingWorldTransform) {
     dc.SetWorldTransform(&xf);
     needle.Draw(dc.m_hDC, 32, 30);
     dc.RestoreDC(saved);
-    EXPECT_EQ(dc.GetPixel(32, 38), RGB(0, 0, 0));  // below the pivot now
-    EXPECT_EQ(dc.GetPixel(38, 32), kWhite);        // where it pointed before
+    EXPECT_EQ(dc.GetPixel(32, 38), RGB(0, 0, 0));     // below the pivot now
+    EXPECT_EQ(dc.GetPixel(38, 32), kImageTestWhite);  // where it pointed before
 }
 
 TEST_F(Images, BitmapsFromFilesAndResources) {
@@ -257,11 +257,11 @@ TEST_F(Images, IconsAndCursorsFromFiles) {
     ASSERT_NE(icon, nullptr);
     ASSERT_TRUE(DrawIconEx(dc.m_hDC, 4, 4, icon, 0, 0, 0, nullptr, DI_NORMAL));
     EXPECT_EQ(dc.GetPixel(5, 5), RGB(255, 0, 0));
-    EXPECT_EQ(dc.GetPixel(15, 15), kWhite);  // transparent part
+    EXPECT_EQ(dc.GetPixel(15, 15), kImageTestWhite);  // transparent part
     // DrawIcon draws at the system icon size (32), scaling the 16-pixel image.
     ASSERT_TRUE(dc.DrawIcon(30, 30, icon));
     EXPECT_EQ(dc.GetPixel(44, 44), RGB(255, 0, 0));
-    EXPECT_EQ(dc.GetPixel(50, 50), kWhite);
+    EXPECT_EQ(dc.GetPixel(50, 50), kImageTestWhite);
     ICONINFO info{};
     ASSERT_TRUE(GetIconInfo(icon, &info));
     EXPECT_TRUE(info.fIcon);

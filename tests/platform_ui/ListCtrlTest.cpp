@@ -559,7 +559,7 @@ TEST_F(ListCtrlTest, CustomDrawColoursItemsAndCanSkipThem) {
     EXPECT_EQ(texts[3], (std::pair<std::string, COLORREF>{"r1", RGB(200, 0, 0)}));
 }
 
-class DrawnList : public CListCtrl {
+class ListCtrlTestDrawnList : public CListCtrl {
 public:
     int rowHeight = 30;
     std::vector<std::pair<UINT, UINT>> drawn;  // item, state
@@ -573,7 +573,7 @@ public:
 };
 
 TEST_F(ListCtrlTest, OwnerDrawnRowsAreMeasuredAndDrawnByTheReflectedMessages) {
-    DrawnList list;
+    ListCtrlTestDrawnList list;
     MakeList(list, 3, LVS_OWNERDRAWFIXED);
     CRect row;
     list.GetItemRect(0, &row, LVIR_BOUNDS);

@@ -47,23 +47,23 @@ private:
     COLORREF m_color;
 };
 
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kPaintTestBlue = RGB(0, 0, 255);
+constexpr COLORREF kPaintTestRed = RGB(255, 0, 0);
+constexpr COLORREF kPaintTestGreen = RGB(0, 255, 0);
 
 // A program makes many top-level windows hidden ahead of showing them (pop-ups, floating bars) and
 // sizes them before they are shown; their pixels come into being only when needed, which must not
 // change what is drawn: shown, a window is painted whole at its size of then, and drawing on a
 // window that was never shown keeps what was drawn.
 TEST_F(PaintTest, AHiddenTopLevelWindowIsDrawnWholeOnceShownAndKeepsWhatWasDrawnOnItBefore) {
-    SolidWnd sized("sized", kBlue);
+    SolidWnd sized("sized", kPaintTestBlue);
     ASSERT_TRUE(sized.CreateEx(0, nullptr, "s", WS_POPUP, 10, 10, 100, 80, nullptr, nullptr));
     sized.MoveWindow(20, 30, 400, 300, FALSE);
     sized.ShowWindow(SW_SHOW);
     PumpFor([&] { return sized.paints > 0; });
     Drain();
-    EXPECT_EQ(hl::ClientPixel(sized.GetSafeHwnd(), POINT{0, 79}), kBlue);
-    EXPECT_EQ(hl::ClientPixel(sized.GetSafeHwnd(), POINT{399, 299}), kBlue);  // past the first size
+    EXPECT_EQ(hl::ClientPixel(sized.GetSafeHwnd(), POINT{0, 79}), kPaintTestBlue);
+    EXPECT_EQ(hl::ClientPixel(sized.GetSafeHwnd(), POINT{399, 299}), kPaintTestBlue);  // past the first size
     std::string path = (testsupport::MakeTempDir("png") / "sized.png").string();
     ASSERT_TRUE(hl::SaveWindowPng(sized.GetSafeHwnd(), path));
     cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
@@ -73,21 +73,21 @@ TEST_F(PaintTest, AHiddenTopLevelWindowIsDrawnWholeOnceShownAndKeepsWhatWasDrawn
     cairo_surface_destroy(png);
     sized.DestroyWindow();
 
-    SolidWnd hidden("hidden", kBlue);
+    SolidWnd hidden("hidden", kPaintTestBlue);
     ASSERT_TRUE(hidden.CreateEx(0, nullptr, "h", WS_POPUP, 10, 10, 120, 90, nullptr, nullptr));
     {
         CClientDC dc(&hidden);
         ASSERT_TRUE(dc.GetSafeHdc());
-        dc.FillSolidRect(CRect(0, 0, 60, 45), kGreen);
+        dc.FillSolidRect(CRect(0, 0, 60, 45), kPaintTestGreen);
     }
     EXPECT_EQ(hidden.paints, 0);
-    EXPECT_EQ(hl::ClientPixel(hidden.GetSafeHwnd(), POINT{59, 44}), kGreen);
+    EXPECT_EQ(hl::ClientPixel(hidden.GetSafeHwnd(), POINT{59, 44}), kPaintTestGreen);
     EXPECT_EQ(hl::ClientPixel(hidden.GetSafeHwnd(), POINT{60, 45}), RGB(255, 255, 255));  // not drawn on
     hidden.DestroyWindow();
 }
 
 TEST_F(PaintTest, AChildIsPaintedIntoItsParentsSurfaceAndTheWindowSavesAsPng) {
-    SolidWnd parent("parent", kBlue), child("child", kRed);
+    SolidWnd parent("parent", kPaintTestBlue), child("child", kPaintTestRed);
     ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 100, 100, 300, 200,
                                 nullptr, nullptr));
     ASSERT_TRUE(child.Create(nullptr, "c", WS_VISIBLE, CRect(50, 40, 150, 100), &parent, 1));
@@ -95,10 +95,10 @@ TEST_F(PaintTest, AChildIsPaintedIntoItsParentsSurfaceAndTheWindowSavesAsPng) {
     PumpFor([&] { return parent.paints > 0 && child.paints > 0; });
     Drain();
     EXPECT_EQ(g_painted, (std::vector<std::string>{"parent", "child"}));  // parents first
-    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{40, 150}), kBlue);
-    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{140, 90}), kRed);  // inside the child
-    EXPECT_EQ(hl::ClientPixel(child.GetSafeHwnd(), POINT{99, 59}), kRed);
-    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{150, 100}), kBlue);  // just past it
+    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{40, 150}), kPaintTestBlue);
+    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{140, 90}), kPaintTestRed);  // inside the child
+    EXPECT_EQ(hl::ClientPixel(child.GetSafeHwnd(), POINT{99, 59}), kPaintTestRed);
+    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{150, 100}), kPaintTestBlue);  // just past it
 
     std::string path = (testsupport::MakeTempDir("png") / "window.png").string();
     ASSERT_TRUE(hl::SaveWindowPng(parent.GetSafeHwnd(), path));
@@ -118,7 +118,7 @@ TEST_F(PaintTest, AChildIsPaintedIntoItsParentsSurfaceAndTheWindowSavesAsPng) {
 
 TEST_F(PaintTest, ClipChildrenDecidesWhetherAParentRepaintCoversItsChildren) {
     for (bool clipChildren : {true, false}) {
-        SolidWnd parent("parent", kBlue), child("child", kRed);
+        SolidWnd parent("parent", kPaintTestBlue), child("child", kPaintTestRed);
         DWORD style = WS_POPUP | WS_VISIBLE | (clipChildren ? WS_CLIPCHILDREN : 0);
         ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", style, 100, 100, 300, 200, nullptr, nullptr));
         ASSERT_TRUE(child.Create(nullptr, "c", WS_VISIBLE, CRect(50, 40, 150, 100), &parent, 1));
@@ -134,7 +134,7 @@ TEST_F(PaintTest, ClipChildrenDecidesWhetherAParentRepaintCoversItsChildren) {
             // The parent draws over the child, which is invalidated and repaints after it.
             EXPECT_EQ(g_painted, (std::vector<std::string>{"parent", "child"}));
         }
-        EXPECT_EQ(hl::ClientPixel(child.GetSafeHwnd(), POINT{10, 10}), kRed) << clipChildren;
+        EXPECT_EQ(hl::ClientPixel(child.GetSafeHwnd(), POINT{10, 10}), kPaintTestRed) << clipChildren;
         parent.DestroyWindow();
     }
 }
@@ -146,8 +146,8 @@ TEST_F(PaintTest, ClipChildrenDecidesWhetherAParentRepaintCoversItsChildren) {
 // for the loop.
 TEST_F(PaintTest, AControlUpdatedAtOnceIsNotCoveredByWindowsStillToPaintUnderIt) {
     for (bool redraw : {false, true}) {
-        SolidWnd top("top", kGreen), page("page", kBlue), tab("tab", kGreen), control("control", kRed),
-            other("other", kGreen);
+        SolidWnd top("top", kPaintTestGreen), page("page", kPaintTestBlue), tab("tab", kPaintTestGreen),
+            control("control", kPaintTestRed), other("other", kPaintTestGreen);
         ASSERT_TRUE(top.CreateEx(0, nullptr, "t", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 300, 200,
                                  nullptr, nullptr));
         ASSERT_TRUE(page.Create(nullptr, "p", WS_VISIBLE, CRect(10, 10, 290, 190), &top, 1));
@@ -166,15 +166,15 @@ TEST_F(PaintTest, AControlUpdatedAtOnceIsNotCoveredByWindowsStillToPaintUnderIt)
         EXPECT_EQ(g_painted, (std::vector<std::string>{"top", "tab", "page", "control"})) << redraw;
         Drain();
         EXPECT_EQ(g_painted, (std::vector<std::string>{"top", "tab", "page", "control", "other"})) << redraw;
-        EXPECT_EQ(hl::ClientPixel(control.GetSafeHwnd(), POINT{50, 50}), kRed) << redraw;
-        EXPECT_EQ(hl::ClientPixel(other.GetSafeHwnd(), POINT{50, 50}), kGreen) << redraw;
-        EXPECT_EQ(hl::ClientPixel(page.GetSafeHwnd(), POINT{5, 150}), kBlue) << redraw;
+        EXPECT_EQ(hl::ClientPixel(control.GetSafeHwnd(), POINT{50, 50}), kPaintTestRed) << redraw;
+        EXPECT_EQ(hl::ClientPixel(other.GetSafeHwnd(), POINT{50, 50}), kPaintTestGreen) << redraw;
+        EXPECT_EQ(hl::ClientPixel(page.GetSafeHwnd(), POINT{5, 150}), kPaintTestBlue) << redraw;
         top.DestroyWindow();
     }
 }
 
 TEST_F(PaintTest, AWindowsDrawingIsClippedToItselfAndToSiblingsAboveIt) {
-    SolidWnd parent("parent", kBlue), low("low", kGreen), high("high", kRed);
+    SolidWnd parent("parent", kPaintTestBlue), low("low", kPaintTestGreen), high("high", kPaintTestRed);
     ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 300, 200,
                                 nullptr, nullptr));
     ASSERT_TRUE(
@@ -187,10 +187,10 @@ TEST_F(PaintTest, AWindowsDrawingIsClippedToItselfAndToSiblingsAboveIt) {
     low.Invalidate();
     low.UpdateWindow();
     HWND p = parent.GetSafeHwnd();
-    EXPECT_EQ(hl::ClientPixel(p, POINT{30, 30}), kGreen);
-    EXPECT_EQ(hl::ClientPixel(p, POINT{110, 110}), kRed);  // the sibling above keeps its pixels
-    EXPECT_EQ(hl::ClientPixel(p, POINT{10, 10}), kBlue);   // outside the child: untouched
-    EXPECT_EQ(hl::ClientPixel(p, POINT{200, 50}), kBlue);
+    EXPECT_EQ(hl::ClientPixel(p, POINT{30, 30}), kPaintTestGreen);
+    EXPECT_EQ(hl::ClientPixel(p, POINT{110, 110}), kPaintTestRed);  // the sibling above keeps its pixels
+    EXPECT_EQ(hl::ClientPixel(p, POINT{10, 10}), kPaintTestBlue);   // outside the child: untouched
+    EXPECT_EQ(hl::ClientPixel(p, POINT{200, 50}), kPaintTestBlue);
     parent.DestroyWindow();
 }
 
@@ -248,25 +248,25 @@ TEST_F(PaintTest, UpdateAreasEraseAndSynchronousUpdates) {
 }
 
 TEST_F(PaintTest, ClientAndWindowDcsPlaceTheirOriginAndPresent) {
-    SolidWnd parent("parent", kBlue);
+    SolidWnd parent("parent", kPaintTestBlue);
     ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 100, 100, nullptr,
                                 nullptr));
     PumpFor([&] { return parent.paints > 0; });
     int presents = platform::display::InstallHeadless().PresentCount();
     {
         CClientDC dc(&parent);
-        dc.FillSolidRect(0, 0, 1, 1, kGreen);  // client (0,0) is window (1,1) with the border
+        dc.FillSolidRect(0, 0, 1, 1, kPaintTestGreen);  // client (0,0) is window (1,1) with the border
     }
     {
         CWindowDC dc(&parent);
-        dc.FillSolidRect(0, 0, 1, 1, kRed);  // the frame's corner
+        dc.FillSolidRect(0, 0, 1, 1, kPaintTestRed);  // the frame's corner
     }
     // Both contexts drew on the same top-level window: it presents once, when the loop has
     // nothing left to paint.
     Drain();
     EXPECT_EQ(platform::display::InstallHeadless().PresentCount(), presents + 1);
-    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{0, 0}), kGreen);
-    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{-1, -1}), kRed);
+    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{0, 0}), kPaintTestGreen);
+    EXPECT_EQ(hl::ClientPixel(parent.GetSafeHwnd(), POINT{-1, -1}), kPaintTestRed);
     EXPECT_EQ(WindowFromDC(nullptr), nullptr);
     parent.DestroyWindow();
 }
@@ -275,7 +275,7 @@ TEST_F(PaintTest, ClientAndWindowDcsPlaceTheirOriginAndPresent) {
 // the copy reaches the window's context (through a memory context between), at once for a drawing
 // on the window's own context, and never for a memory context dropped uncopied.
 TEST_F(PaintTest, WhatWaitsForAnOffScreenDrawingRunsOnceItsCopyIsOnTheWindow) {
-    SolidWnd wnd("w", kBlue);
+    SolidWnd wnd("w", kPaintTestBlue);
     ASSERT_TRUE(wnd.CreateEx(0, nullptr, "w", WS_POPUP | WS_VISIBLE, 0, 0, 60, 60, nullptr, nullptr));
     PumpFor([&] { return wnd.paints > 0; });
     const HWND hwnd = wnd.GetSafeHwnd();
@@ -284,14 +284,14 @@ TEST_F(PaintTest, WhatWaitsForAnOffScreenDrawingRunsOnceItsCopyIsOnTheWindow) {
         CClientDC dc(&wnd);
         {
             CMemDC outer(&dc, CRect(0, 0, 40, 40));
-            outer.FillSolidRect(0, 0, 40, 40, kRed);
+            outer.FillSolidRect(0, 0, 40, 40, kPaintTestRed);
             {
                 CMemDC inner(&outer, CRect(0, 0, 20, 20));
-                inner.FillSolidRect(0, 0, 20, 20, kGreen);
+                inner.FillSolidRect(0, 0, 20, 20, kPaintTestGreen);
                 platform::WhenOnWindow(&inner, [&] {
                     // The window holds the picture when it runs.
-                    events.push_back(hl::ClientPixel(hwnd, POINT{5, 5}) == kGreen &&
-                                             hl::ClientPixel(hwnd, POINT{30, 30}) == kRed
+                    events.push_back(hl::ClientPixel(hwnd, POINT{5, 5}) == kPaintTestGreen &&
+                                             hl::ClientPixel(hwnd, POINT{30, 30}) == kPaintTestRed
                                          ? "inner on the window"
                                          : "inner run early");
                 });
@@ -314,7 +314,7 @@ TEST_F(PaintTest, WhatWaitsForAnOffScreenDrawingRunsOnceItsCopyIsOnTheWindow) {
 // was given.
 class ClientPaintWnd : public CWnd {
 public:
-    COLORREF fill = kBlue;
+    COLORREF fill = kPaintTestBlue;
     std::vector<CRect> areas;
     std::vector<CDC*> contexts;
     void OnPaint() override {
@@ -324,7 +324,7 @@ public:
             CRect client;
             GetClientRect(&client);
             dc.FillSolidRect(&client, fill);
-            dc.FillSolidRect(CRect(100, 60, 120, 80), kRed);
+            dc.FillSolidRect(CRect(100, 60, 120, 80), kPaintTestRed);
         });
     }
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
@@ -340,12 +340,12 @@ TEST_F(PaintTest, AfxPaintClientLendsAContextInClientCoordinatesOverTheUpdateAre
     ASSERT_FALSE(wnd.areas.empty());
     EXPECT_EQ(wnd.areas.back(), client);
     EXPECT_EQ(wnd.contexts.back()->GetWindow(), nullptr);  // a memory context, not the window's
-    EXPECT_EQ(hl::ClientPixel(wnd.GetSafeHwnd(), POINT{110, 70}), kRed);
+    EXPECT_EQ(hl::ClientPixel(wnd.GetSafeHwnd(), POINT{110, 70}), kPaintTestRed);
 
     // An update of part of the window: the painter still draws in client coordinates, and only
     // the update area changes on the window. The lent context goes back each time, so the next
     // paint works as the first did.
-    wnd.fill = kGreen;
+    wnd.fill = kPaintTestGreen;
     const CRect part(90, 50, 115, 75);
     wnd.InvalidateRect(&part, FALSE);
     wnd.UpdateWindow();
@@ -355,10 +355,10 @@ TEST_F(PaintTest, AfxPaintClientLendsAContextInClientCoordinatesOverTheUpdateAre
         COLORREF color;
     };
     const Case cases[] = {
-        {{95, 55}, kGreen},                      // repainted background
-        {{110, 70}, kRed},  {{114, 74}, kRed},   // the cell, at the same client place
-        {{118, 78}, kRed},                       // the cell outside the update area: as before
-        {{80, 40}, kBlue},  {{200, 150}, kBlue}  // outside: as before
+        {{95, 55}, kPaintTestGreen},                              // repainted background
+        {{110, 70}, kPaintTestRed},  {{114, 74}, kPaintTestRed},  // the cell, at the same client place
+        {{118, 78}, kPaintTestRed},  // the cell outside the update area: as before
+        {{80, 40}, kPaintTestBlue},  {{200, 150}, kPaintTestBlue}  // outside: as before
     };
     for (const Case& c : cases)
         EXPECT_EQ(hl::ClientPixel(wnd.GetSafeHwnd(), c.at), c.color) << c.at.x << "," << c.at.y;

@@ -24,7 +24,7 @@ namespace {
 
 constexpr UINT kEditId = 6001;
 
-class Parent : public CWnd {
+class RichEditTestParent : public CWnd {
 public:
     std::vector<UINT> commands;  // EN_ codes from WM_COMMAND
     std::vector<UINT> notices;   // EN_ codes from WM_NOTIFY
@@ -92,7 +92,7 @@ protected:
         wnd.GetWindowText(s);
         return s.GetString();
     }
-    Parent m_parent;
+    RichEditTestParent m_parent;
 };
 
 TEST_F(RichEditTest, PositionsCountCharactersAndParagraphMarks) {

@@ -121,7 +121,7 @@ TEST_F(RoutingTest, NotifyReachesTheParentsOnCmdMsgWithTheCodeAndResult) {
 
 // Frame -> active view -> document -> frame -> application.
 constexpr UINT ID_VIEW_CMD = 32001, ID_DOC_CMD = 32002, ID_FRAME_CMD = 32003, ID_APP_CMD = 32004,
-               ID_NOBODY = 32005;
+               RoutingTestID_NOBODY = 32005;
 
 // Each class lists its own handlers in OnCmdMsgMap and logs every command it is asked about.
 class TestDoc : public CDocument {
@@ -136,7 +136,7 @@ public:
     }
 };
 
-class TestView : public CView {
+class RoutingTestTestView : public CView {
 public:
     void OnDraw(CDC*) override {}
     BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override {
@@ -153,7 +153,7 @@ public:
     }
 };
 
-class TestFrame : public CFrameWnd {
+class RoutingTestTestFrame : public CFrameWnd {
 public:
     BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override {
         if (nCode == CN_COMMAND) g_visits.push_back("frame?");
@@ -165,7 +165,7 @@ public:
     }
 };
 
-class TestApp : public CWinApp {
+class RoutingTestTestApp : public CWinApp {
 public:
     BOOL OnCmdMsgMap(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override {
         if (nCode == CN_COMMAND) g_visits.push_back("app?");
@@ -178,11 +178,11 @@ public:
 };
 
 TEST_F(RoutingTest, CommandsGoToTheActiveViewItsDocumentTheFrameThenTheApplication) {
-    TestApp app;
-    auto* frame = new TestFrame;  // frames and views delete themselves
+    RoutingTestTestApp app;
+    auto* frame = new RoutingTestTestFrame;  // frames and views delete themselves
     ASSERT_TRUE(frame->Create(nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
     TestDoc doc;
-    auto* view = new TestView;
+    auto* view = new RoutingTestTestView;
     ASSERT_TRUE(view->Create(nullptr, nullptr, WS_VISIBLE, CRect(0, 0, 100, 100), frame, 0xE900));
     view->SetDocument(&doc);
     frame->SetActiveView(view);
@@ -197,7 +197,7 @@ TEST_F(RoutingTest, CommandsGoToTheActiveViewItsDocumentTheFrameThenTheApplicati
         {ID_DOC_CMD, {"view?", "doc?", "doc"}},
         {ID_FRAME_CMD, {"view?", "doc?", "frame?", "frame"}},
         {ID_APP_CMD, {"view?", "doc?", "frame?", "app?", "app"}},
-        {ID_NOBODY, {"view?", "doc?", "frame?", "app?"}},
+        {RoutingTestID_NOBODY, {"view?", "doc?", "frame?", "app?"}},
     };
     for (const Case& c : cases) {
         g_visits.clear();
@@ -213,7 +213,7 @@ TEST_F(RoutingTest, CommandsGoToTheActiveViewItsDocumentTheFrameThenTheApplicati
     EXPECT_TRUE(state.DoUpdate(frame, TRUE));
     EXPECT_EQ(state.m_nCheck, 1);
     CCmdUI none;
-    none.m_nID = ID_NOBODY;
+    none.m_nID = RoutingTestID_NOBODY;
     EXPECT_FALSE(none.DoUpdate(frame, TRUE));
     EXPECT_FALSE(none.m_bEnabled);
     CCmdUI frameOnly;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr UINT kTabId = 1316;
 
-class Parent : public CWnd {
+class TabCtrlTestParent : public CWnd {
 public:
     struct Note {
         UINT code;
@@ -81,7 +81,7 @@ protected:
         EXPECT_TRUE(tab.GetItemRect(i, &r));
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
-    Parent m_parent;
+    TabCtrlTestParent m_parent;
 };
 
 TEST_F(TabCtrlTest, ItemsKeepTextAndDataAndTheFirstBecomesCurrent) {

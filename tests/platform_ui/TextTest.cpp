@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kTextTestWhite = RGB(255, 255, 255);
 
 class Text : public ::testing::Test {
 protected:
@@ -33,7 +33,7 @@ protected:
     }
     void TearDown() override { dc.SelectObject(oldBitmap); }
 
-    void Clear() { dc.FillSolidRect(0, 0, 400, 200, kWhite); }
+    void Clear() { dc.FillSolidRect(0, 0, 400, 200, kTextTestWhite); }
 
     // Selects a font; the CFont lives in the fixture.
     void UseFont(const char* face, int height, int weight = FW_NORMAL, int escapement = 0) {
@@ -54,7 +54,7 @@ protected:
         CRect box(10000, 10000, -1, -1);
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 400; ++x)
-                if (dc.GetPixel(x, y) != kWhite) {
+                if (dc.GetPixel(x, y) != kTextTestWhite) {
                     box.left = std::min<LONG>(box.left, x);
                     box.top = std::min<LONG>(box.top, y);
                     box.right = std::max<LONG>(box.right, x + 1);
@@ -279,7 +279,7 @@ TEST_F(Text, DrawnTextStaysInItsCellAndHonoursBackgroundMode) {
     CSize x = dc.GetTextExtent("x", 1);
     EXPECT_EQ(dc.GetPixel(20, 30), RGB(0, 0, 255));
     EXPECT_EQ(dc.GetPixel(20 + x.cx - 1, 30 + x.cy - 1), RGB(0, 0, 255));
-    EXPECT_EQ(dc.GetPixel(20 + x.cx, 30), kWhite);
+    EXPECT_EQ(dc.GetPixel(20 + x.cx, 30), kTextTestWhite);
 
     // ExtTextOut: ETO_OPAQUE fills the rectangle, ETO_CLIPPED keeps the text inside it.
     Clear();  // FillSolidRect: the background colour is now white, as MFC leaves it

@@ -23,7 +23,7 @@ namespace {
 
 constexpr UINT kTreeId = 1282;
 
-struct Note {
+struct TreeCtrlTestNote {
     UINT code = 0;
     UINT action = 0;
     HTREEITEM oldItem = nullptr;
@@ -33,25 +33,25 @@ struct Note {
     UINT checkAtTheTime = 0;
 };
 
-class Parent : public CWnd {
+class TreeCtrlTestParent : public CWnd {
 public:
-    std::vector<Note> notes;
+    std::vector<TreeCtrlTestNote> notes;
     std::function<std::optional<LRESULT>(NMHDR*)> answer;
     HWND tree = nullptr;  // read through its handle: notes also come while its object is being destroyed
     HTREEITEM watched = nullptr;
 
     int Count(UINT code) const {
-        return static_cast<int>(
-            std::count_if(notes.begin(), notes.end(), [&](const Note& n) { return n.code == code; }));
+        return static_cast<int>(std::count_if(notes.begin(), notes.end(),
+                                              [&](const TreeCtrlTestNote& n) { return n.code == code; }));
     }
-    const Note* Last(UINT code) const {
+    const TreeCtrlTestNote* Last(UINT code) const {
         for (auto it = notes.rbegin(); it != notes.rend(); ++it)
             if (it->code == code) return &*it;
         return nullptr;
     }
     std::vector<UINT> Codes(std::initializer_list<UINT> only) const {
         std::vector<UINT> out;
-        for (const Note& n : notes)
+        for (const TreeCtrlTestNote& n : notes)
             if (std::find(only.begin(), only.end(), n.code) != only.end()) out.push_back(n.code);
         return out;
     }
@@ -59,7 +59,7 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
         auto* h = reinterpret_cast<NMHDR*>(lParam);
         if (h->code == NM_CUSTOMDRAW || h->code == TVN_GETDISPINFO) return Answer(h, wParam, lParam, pResult);
-        Note n;
+        TreeCtrlTestNote n;
         n.code = h->code;
         if (h->code <= TVN_FIRST - 1 && h->code >= TVN_FIRST - 9 && h->code != TVN_GETDISPINFO) {
             auto* nm = reinterpret_cast<NMTREEVIEW*>(h);
@@ -129,7 +129,7 @@ protected:
         return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
 
-    Parent m_parent;
+    TreeCtrlTestParent m_parent;
     HTREEITEM m_industry = nullptr, m_banks = nullptr, m_icbc = nullptr, m_ccb = nullptr, m_estate = nullptr,
               m_region = nullptr, m_shanghai = nullptr, m_mine = nullptr;
 };
@@ -234,7 +234,7 @@ TEST_F(TreeCtrlTest, AClickIsReportedBeforeTheSelectionChanges) {
     EXPECT_EQ(m_parent.Codes({NM_CLICK, TVN_SELCHANGING, TVN_SELCHANGED}),
               (std::vector<UINT>{NM_CLICK, TVN_SELCHANGING, TVN_SELCHANGED}));
     EXPECT_EQ(m_parent.Last(NM_CLICK)->selectedAtTheTime, m_region);
-    const Note* changed = m_parent.Last(TVN_SELCHANGED);
+    const TreeCtrlTestNote* changed = m_parent.Last(TVN_SELCHANGED);
     EXPECT_EQ(changed->oldItem, m_region);
     EXPECT_EQ(changed->newItem, m_mine);
     EXPECT_EQ(changed->action, TVC_BYMOUSE);

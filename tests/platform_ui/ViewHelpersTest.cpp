@@ -24,14 +24,14 @@ namespace {
 
 class ViewHelpersTest : public UiTest {};
 
-constexpr COLORREF kRed = RGB(220, 0, 0), kBlue = RGB(0, 0, 200), kGreen = RGB(0, 160, 0),
-                   kYellow = RGB(230, 230, 0);
+constexpr COLORREF kViewHelpersTestRed = RGB(220, 0, 0), kViewHelpersTestBlue = RGB(0, 0, 200),
+                   kViewHelpersTestGreen = RGB(0, 160, 0), kYellow = RGB(230, 230, 0);
 
 // A raw window procedure painting through PaintClient: the erase fills the client area with
 // `erase`; the painter fills `rect` with `color` and reports what it was given.
 struct Painted {
-    COLORREF erase = kBlue;
-    COLORREF color = kRed;
+    COLORREF erase = kViewHelpersTestBlue;
+    COLORREF color = kViewHelpersTestRed;
     RECT rect{10, 10, 30, 30};
     std::vector<RECT> areas;
     std::vector<HWND> dcWindows;  // WindowFromDC of the context the painter got
@@ -72,13 +72,14 @@ TEST_F(ViewHelpersTest, PaintGoesThroughAMemoryContextOverTheUpdateRectangle) {
     ASSERT_EQ(p.areas.size(), 1u);
     EXPECT_TRUE(Same(p.areas[0], client));
     EXPECT_EQ(p.dcWindows[0], nullptr);  // a memory context, not the window's
-    EXPECT_EQ(hl::ClientPixel(top, POINT{20, 20}), kRed);
-    EXPECT_EQ(hl::ClientPixel(top, POINT{29, 29}), kRed);  // client coordinates, right edge excluded
-    EXPECT_EQ(hl::ClientPixel(top, POINT{30, 30}), kBlue);
+    EXPECT_EQ(hl::ClientPixel(top, POINT{20, 20}), kViewHelpersTestRed);
+    EXPECT_EQ(hl::ClientPixel(top, POINT{29, 29}),
+              kViewHelpersTestRed);  // client coordinates, right edge excluded
+    EXPECT_EQ(hl::ClientPixel(top, POINT{30, 30}), kViewHelpersTestBlue);
 
     // A part of the window: what the painter leaves alone shows the erased background, and
     // what it draws beyond the update rectangle never reaches the window.
-    p.erase = kGreen;
+    p.erase = kViewHelpersTestGreen;
     p.color = kYellow;
     p.rect = RECT{120, 120, 160, 160};
     const RECT part{100, 100, 140, 140};
@@ -91,11 +92,13 @@ TEST_F(ViewHelpersTest, PaintGoesThroughAMemoryContextOverTheUpdateRectangle) {
         COLORREF color;
     };
     const Case cases[] = {
-        {{110, 110}, kGreen},                        // erased, not painted
-        {{130, 130}, kYellow},                       // painted inside the update rectangle
-        {{139, 139}, kYellow}, {{140, 140}, kBlue},  // painted, but outside it
-        {{150, 125}, kBlue},   {{20, 20}, kRed},     // the first paint, untouched
-        {{99, 99}, kBlue},
+        {{110, 110}, kViewHelpersTestGreen},  // erased, not painted
+        {{130, 130}, kYellow},                // painted inside the update rectangle
+        {{139, 139}, kYellow},
+        {{140, 140}, kViewHelpersTestBlue},  // painted, but outside it
+        {{150, 125}, kViewHelpersTestBlue},
+        {{20, 20}, kViewHelpersTestRed},  // the first paint, untouched
+        {{99, 99}, kViewHelpersTestBlue},
     };
     for (const Case& c : cases) EXPECT_EQ(hl::ClientPixel(top, c.at), c.color) << c.at.x << "," << c.at.y;
 
@@ -104,7 +107,7 @@ TEST_F(ViewHelpersTest, PaintGoesThroughAMemoryContextOverTheUpdateRectangle) {
     ::SendMessage(top, WM_PAINT, 0, 0);
     ASSERT_EQ(p.areas.size(), 3u);
     EXPECT_TRUE(::IsRectEmpty(&p.areas[2]));
-    EXPECT_EQ(hl::ClientPixel(top, POINT{20, 20}), kRed);
+    EXPECT_EQ(hl::ClientPixel(top, POINT{20, 20}), kViewHelpersTestRed);
     ::DestroyWindow(top);
 }
 
@@ -118,7 +121,7 @@ TEST_F(ViewHelpersTest, ARecordedWindowSeesThePaintersOwnCallsWhereTheyLand) {
     Log::Get().SetHandler(child, [&](HWND h, UINT msg, WPARAM wParam, LPARAM) -> std::optional<LRESULT> {
         if (msg != WM_PAINT && msg != WM_PRINTCLIENT) return std::nullopt;
         return platform::ui::PaintClient(h, msg, wParam, [&](HDC dc, const RECT&) {
-            HBRUSH brush = ::CreateSolidBrush(kRed);
+            HBRUSH brush = ::CreateSolidBrush(kViewHelpersTestRed);
             ::FillRect(dc, &cell, brush);
             ::DeleteObject(brush);
             ::TextOut(dc, 12, 40, "600000", 6);
@@ -178,7 +181,7 @@ TEST_F(ViewHelpersTest, PrintClientDrawsStraightIntoTheCallersContext) {
     ASSERT_EQ(fills.size(), 1u) << recorder->Dump();
     EXPECT_TRUE(Same(fills[0].rect, RECT{10, 10, 30, 30}));
     EXPECT_TRUE(recorder->CallsOf(platform::DrawKind::Blit).empty());
-    EXPECT_EQ(mem.GetPixel(20, 20), kRed);
+    EXPECT_EQ(mem.GetPixel(20, 20), kViewHelpersTestRed);
     mem.SelectObject(old);
 
     // No context: nothing is drawn.

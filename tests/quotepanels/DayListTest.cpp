@@ -25,8 +25,8 @@ using paneltest::BeF;
 using paneltest::Canvas;
 using testsupport::U8;
 
-constexpr LONG kShare = 600036;  // A share: 16-bit prices
-constexpr LONG kFund = 500001;   // float prices
+constexpr LONG kDayListTestShare = 600036;  // A share: 16-bit prices
+constexpr LONG kDayListTestFund = 500001;   // float prices
 constexpr LONG kIndex = 1;
 
 struct Bar {
@@ -56,8 +56,8 @@ class DayListTest : public paneltest::PanelsFixture {
 protected:
     void SetUp() override {
         PanelsFixture::SetUp();
-        AddStock(kShare, "招商银行", STOCK_SH_A, 10.0f);
-        AddStock(kFund, "基金金泰", STOCK_SH_FUND, 1.0f);
+        AddStock(kDayListTestShare, "招商银行", STOCK_SH_A, 10.0f);
+        AddStock(kDayListTestFund, "基金金泰", STOCK_SH_FUND, 1.0f);
         AddStock(kIndex, "上证指数", STOCK_SH_INDEX, 3000.0f);
     }
     void Make(CDayModule& m, LONG id, int rows) {
@@ -72,8 +72,8 @@ protected:
 
 TEST_F(DayListTest, EndHomeAndTheNewestPageFollowingNewBars) {
     CDayModule m;
-    Make(m, kFund, 10);
-    ASSERT_TRUE(Reply(m, DayReply(kFund, 1, 95, 0, 95, false)));
+    Make(m, kDayListTestFund, 10);
+    ASSERT_TRUE(Reply(m, DayReply(kDayListTestFund, 1, 95, 0, 95, false)));
     EXPECT_EQ(m.m_nFirst, 85);
     EXPECT_EQ(m.m_nLast, 95);
     const struct {
@@ -90,23 +90,23 @@ TEST_F(DayListTest, EndHomeAndTheNewestPageFollowingNewBars) {
     }
     EXPECT_EQ(m.KeyDown('A'), 0);
     // On an older page a new bar only grows the total; on the newest page the page follows.
-    ASSERT_TRUE(Reply(m, DayReply(kFund, 1, 96, 95, 1, false)));
+    ASSERT_TRUE(Reply(m, DayReply(kDayListTestFund, 1, 96, 95, 1, false)));
     EXPECT_EQ(m.m_nLast, 85);
     m.KeyDown(VK_END);
-    ASSERT_TRUE(Reply(m, DayReply(kFund, 1, 97, 96, 1, false)));
+    ASSERT_TRUE(Reply(m, DayReply(kDayListTestFund, 1, 97, 96, 1, false)));
     EXPECT_EQ(m.m_nFirst, 87);
     EXPECT_EQ(m.m_nLast, 97);
 }
 
 TEST_F(DayListTest, PagingPastTheLoadedBarsAsksForMore) {
     CDayModule m;
-    Make(m, kFund, 10);
+    Make(m, kDayListTestFund, 10);
     EXPECT_EQ(m.m_nWanted, 160) << "the first request asks for 160 bars";
-    ASSERT_TRUE(Reply(m, DayReply(kFund, 1, 300, 140, 160, false)));
+    ASSERT_TRUE(Reply(m, DayReply(kDayListTestFund, 1, 300, 140, 160, false)));
     m.KeyDown(VK_HOME);
     EXPECT_EQ(m.m_nWanted, 300) << "every bar from the first on the page to the newest";
     EXPECT_EQ(m.m_nLoadedFrom, 140);
-    ASSERT_TRUE(Reply(m, DayReply(kFund, 1, 300, 0, 300, false)));
+    ASSERT_TRUE(Reply(m, DayReply(kDayListTestFund, 1, 300, 0, 300, false)));
     EXPECT_EQ(m.m_nLoadedFrom, 0);
     EXPECT_FLOAT_EQ(m.m_Bars[140].m_fPreClose, m.m_Bars[139].m_fClose) << "the old run's first bar is mended";
 }
@@ -122,29 +122,30 @@ TEST_F(DayListTest, CellTexts) {
         const char* text;
     } cases[] = {
         {"largest A-share price",
-         kShare,
+         kDayListTestShare,
          1,
          {20240105, 327.67f, 327.67f, 327.67f, 327.67f, 1e4f, 100},
          4,
          "327.67"},
-        {"date and weekday", kFund, 1, {20240105, 10, 10, 10, 10, 0, 0}, 0, "2024-01-05,五"},
-        {"minute form", kFund, 6, {1401051030, 10, 10, 10, 10, 0, 0}, 0, "140105/10:30"},
-        {"volume in 万 lots", kFund, 1, {20240105, 10, 10, 10, 10, 0, 50000}, 7, "0.05万"},
-        {"volume in lots", kFund, 1, {20240105, 10, 10, 10, 10, 0, 5000}, 7, "50"},
-        {"volume in 亿 lots", kFund, 1, {20240105, 10, 10, 10, 10, 0, 3e12f}, 7, "300.00亿"},
-        {"amount", kFund, 1, {20240105, 10, 10, 10, 10, 2.5e8f, 0}, 8, "2.50亿"},
-        {"bar 0 against its own open", kFund, 1, {20240105, 10, 11, 9.5f, 10.5f, 0, 0}, 5, "5.00"},
-        {"amplitude", kFund, 1, {20240105, 10, 11, 9.5f, 10.5f, 0, 0}, 6, "15.00"},
-        {"no previous close", kFund, 1, {20240105, 0, 11, 9.5f, 10.5f, 0, 0}, 6, "0.00"},
+        {"date and weekday", kDayListTestFund, 1, {20240105, 10, 10, 10, 10, 0, 0}, 0, "2024-01-05,五"},
+        {"minute form", kDayListTestFund, 6, {1401051030, 10, 10, 10, 10, 0, 0}, 0, "140105/10:30"},
+        {"volume in 万 lots", kDayListTestFund, 1, {20240105, 10, 10, 10, 10, 0, 50000}, 7, "0.05万"},
+        {"volume in lots", kDayListTestFund, 1, {20240105, 10, 10, 10, 10, 0, 5000}, 7, "50"},
+        {"volume in 亿 lots", kDayListTestFund, 1, {20240105, 10, 10, 10, 10, 0, 3e12f}, 7, "300.00亿"},
+        {"amount", kDayListTestFund, 1, {20240105, 10, 10, 10, 10, 2.5e8f, 0}, 8, "2.50亿"},
+        {"bar 0 against its own open", kDayListTestFund, 1, {20240105, 10, 11, 9.5f, 10.5f, 0, 0}, 5, "5.00"},
+        {"amplitude", kDayListTestFund, 1, {20240105, 10, 11, 9.5f, 10.5f, 0, 0}, 6, "15.00"},
+        {"no previous close", kDayListTestFund, 1, {20240105, 0, 11, 9.5f, 10.5f, 0, 0}, 6, "0.00"},
         {"an index has no turnover", kIndex, 1, {20240105, 10, 10, 10, 10, 0, 100}, 9, ""},
-        {"no float shares", kFund, 1, {20240105, 10, 10, 10, 10, 0, 100}, 9, "0.00"},
+        {"no float shares", kDayListTestFund, 1, {20240105, 10, 10, 10, 10, 0, 100}, 9, "0.00"},
     };
     for (const auto& c : cases) {
         bar = c.b;
         CDayModule m;
         Make(m, c.id, 10);
         m.m_nDataType = c.kind;
-        ASSERT_TRUE(Reply(m, DayReply(c.id, c.kind, 1, 0, 1, c.id == kShare, [](int) { return bar; })))
+        ASSERT_TRUE(
+            Reply(m, DayReply(c.id, c.kind, 1, 0, 1, c.id == kDayListTestShare, [](int) { return bar; })))
             << c.what;
         EXPECT_EQ(std::string(m.RowTexts(0, 0).cells[c.column].GetString()), c.text) << c.what;
     }
@@ -152,12 +153,12 @@ TEST_F(DayListTest, CellTexts) {
 
 TEST_F(DayListTest, TurnoverTakesTheFloatSharesInForceOnEachDay) {
     CDayModule m;
-    Make(m, kFund, 10);
-    ASSERT_TRUE(Reply(m, DayReply(kFund, 1, 10, 0, 10, false,
+    Make(m, kDayListTestFund, 10);
+    ASSERT_TRUE(Reply(m, DayReply(kDayListTestFund, 1, 10, 0, 10, false,
                                   [](int i) { return Bar{20240101 + i, 10, 10, 10, 10, 0, 2e6f}; })));
     for (const auto& [date, shares] : {std::pair{20240103, 1000.0f}, {20240107, 4000.0f}}) {
         CPowerData p{};
-        p.m_lStockID = kFund;
+        p.m_lStockID = kDayListTestFund;
         p.m_lDate = date;
         p.m_fFloatShares = shares;
         m.m_Power.Add(p);
@@ -174,8 +175,8 @@ TEST_F(DayListTest, TurnoverTakesTheFloatSharesInForceOnEachDay) {
 
 TEST_F(DayListTest, OneBarShowsTheFrameButNoRows) {
     CDayModule m;
-    Make(m, kFund, 10);
-    ASSERT_TRUE(Reply(m, DayReply(kFund, 1, 1, 0, 1, false)));
+    Make(m, kDayListTestFund, 10);
+    ASSERT_TRUE(Reply(m, DayReply(kDayListTestFund, 1, 1, 0, 1, false)));
     Canvas canvas(880, 300);
     m.Draw(&canvas.dc, 1);
     EXPECT_NE(canvas.FindText(U8(u8"时间")), nullptr);
@@ -185,17 +186,17 @@ TEST_F(DayListTest, OneBarShowsTheFrameButNoRows) {
 
 TEST_F(DayListTest, BadRepliesChangeNothing) {
     CDayModule m;
-    Make(m, kFund, 10);
-    ASSERT_TRUE(Reply(m, DayReply(kFund, 1, 50, 0, 50, false)));
+    Make(m, kDayListTestFund, 10);
+    ASSERT_TRUE(Reply(m, DayReply(kDayListTestFund, 1, 50, 0, 50, false)));
     const struct {
         const char* what;
         std::string body;
     } cases[] = {
-        {"another stock", DayReply(kShare, 1, 60, 0, 60, true)},
-        {"another kind", DayReply(kFund, 2, 60, 0, 60, false)},
-        {"negative total", DayReply(kFund, 1, -3, 0, 0, false)},
-        {"records cut short", DayReply(kFund, 1, 60, 50, 10, false).substr(0, 100)},
-        {"head cut short", Be(kFund, 4) + Be(1, 2)},
+        {"another stock", DayReply(kDayListTestShare, 1, 60, 0, 60, true)},
+        {"another kind", DayReply(kDayListTestFund, 2, 60, 0, 60, false)},
+        {"negative total", DayReply(kDayListTestFund, 1, -3, 0, 0, false)},
+        {"records cut short", DayReply(kDayListTestFund, 1, 60, 50, 10, false).substr(0, 100)},
+        {"head cut short", Be(kDayListTestFund, 4) + Be(1, 2)},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Reply(m, c.body)) << c.what;
@@ -209,13 +210,13 @@ TEST_F(DayListTest, TheViewTakesItsShortcutAndPaintsAPage) {
     ASSERT_TRUE(host.Make(RECT{0, 0, 880, 420}));
     auto* v = new CDayView;
     ASSERT_TRUE(v->Create(CRect(0, 0, 880, 420), &host, 8));
-    v->SetStockID(kShare);
+    v->SetStockID(kDayListTestShare);
     EXPECT_EQ(v->Input("01"), 1);
     EXPECT_EQ(v->Input("02"), 0);
     v->SetDataType(2);
     EXPECT_EQ(v->Module()->m_nDataType, 2);
     v->Module()->m_nDataType = 1;
-    ASSERT_TRUE(Reply(*v->Module(), DayReply(kShare, 1, 200, 40, 160, true, [](int i) {
+    ASSERT_TRUE(Reply(*v->Module(), DayReply(kDayListTestShare, 1, 200, 40, 160, true, [](int i) {
         const float close = 10.0f + 0.3f * static_cast<float>((i * 7) % 11 - 5);
         return Bar{20240101 + (i / 28) * 100 + i % 28 + 1,
                    close - 0.1f,
@@ -238,11 +239,12 @@ TEST_F(DayListTest, TheViewsMinuteBarsShowTheirTimeAndADoubleClickOpensTheMainQu
     ASSERT_TRUE(host.Make(RECT{0, 0, 880, 420}));
     auto* v = new CDayView;
     ASSERT_TRUE(v->Create(CRect(0, 0, 880, 420), &host, 8));
-    v->SetStockID(kFund);  // the request asks for day bars
-    v->SetDataType(6);     // until the next request the list reads another kind
+    v->SetStockID(kDayListTestFund);  // the request asks for day bars
+    v->SetDataType(6);                // until the next request the list reads another kind
     auto minute = [](int i) { return Bar{12141000 + i, 1.0f, 1.02f, 0.99f, 1.01f, 5e5f, 4e4f}; };
-    EXPECT_FALSE(Reply(*v->Module(), DayReply(kFund, 1, 30, 0, 30, false, minute))) << "day bars no longer";
-    ASSERT_TRUE(Reply(*v->Module(), DayReply(kFund, 6, 30, 0, 30, false, minute)));
+    EXPECT_FALSE(Reply(*v->Module(), DayReply(kDayListTestFund, 1, 30, 0, 30, false, minute)))
+        << "day bars no longer";
+    ASSERT_TRUE(Reply(*v->Module(), DayReply(kDayListTestFund, 6, 30, 0, 30, false, minute)));
     Canvas canvas(880, 420);
     v->Module()->Draw(&canvas.dc, 1);
     EXPECT_NE(canvas.FindText("1214/10:29"), nullptr) << "month and day, hour and minute";

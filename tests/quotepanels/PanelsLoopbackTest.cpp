@@ -33,9 +33,9 @@
 
 namespace {
 
-constexpr LONG kShare = 600000;
-constexpr LONG kFund = 500001;
-constexpr LONG kIndex = 1;
+constexpr LONG kPanelsLoopbackTestShare = 600000;
+constexpr LONG kPanelsLoopbackTestFund = 500001;
+constexpr LONG kPanelsLoopbackTestIndex = 1;
 constexpr int32_t kGold = 4395001;
 
 class PanelsLoopbackTest : public shelltest::TickerFixture {
@@ -45,7 +45,11 @@ protected:
         quotesim::InstallQuoteMessages(server, whole);
         view->m_DataSocket.ConnectSvr();
         ASSERT_TRUE(PumpUntil(
-            [&] { return view->m_DataSocket.m_bConnected != 0 && g_MyGetStock(kFund) != nullptr; }, 10000));
+            [&] {
+                return view->m_DataSocket.m_bConnected != 0 &&
+                       g_MyGetStock(kPanelsLoopbackTestFund) != nullptr;
+            },
+            10000));
         ASSERT_TRUE(owner.Make(RECT{0, 0, 400, 500}));
     }
     void TearDown() override {
@@ -86,7 +90,8 @@ TEST_F(PanelsLoopbackTest, TheBoardOfAShareAFundAndAnIndex) {
     const struct {
         LONG id;
         int count;
-    } cases[] = {{kShare, 52}, {kFund, 52}, {kIndex, 14}};
+    } cases[] = {
+        {kPanelsLoopbackTestShare, 52}, {kPanelsLoopbackTestFund, 52}, {kPanelsLoopbackTestIndex, 14}};
     for (const auto& c : cases) {
         quote.m_pOwner = &owner;
         quote.SetStockID(c.id);
@@ -112,13 +117,13 @@ TEST_F(PanelsLoopbackTest, TheBoardOfAShareAFundAndAnIndex) {
 TEST_F(PanelsLoopbackTest, TheSummaryBoardOfAShareAsksNothing) {
     CQuoteModule summary;
     summary.m_nBoardMode = 3;
-    summary.SetStockID(kShare);
+    summary.SetStockID(kPanelsLoopbackTestShare);
     summary.RequestData();
     summary.RemoveData(1);
     // An index in the same mode asks for its three counts; its answer comes after anything the
     // share's module could have sent.
     quote.m_nBoardMode = 3;
-    quote.SetStockID(kIndex);
+    quote.SetStockID(kPanelsLoopbackTestIndex);
     quote.RequestData();
     ASSERT_TRUE(FetchQuote());
     EXPECT_EQ(quote.RequestCount(), 3);
@@ -127,17 +132,18 @@ TEST_F(PanelsLoopbackTest, TheSummaryBoardOfAShareAsksNothing) {
 }
 
 TEST_F(PanelsLoopbackTest, TicksOfAnAShareArriveAndFollowUntilTheCancel) {
-    StartTicks(kShare);
+    StartTicks(kPanelsLoopbackTestShare);
     ASSERT_TRUE(FetchTicks());
     int total = 0;
     {
         std::lock_guard<std::mutex> lock(whole.Mutex());
-        total = quotesim::TickCountAt(Sim(kShare));
+        total = quotesim::TickCountAt(Sim(kPanelsLoopbackTestShare));
     }
     ASSERT_EQ(ticks.m_nTotal, total);
     EXPECT_EQ(ticks.m_nLoadedTo, total);
     EXPECT_EQ(ticks.m_nLoadedFrom, total - ticks.m_nRowsPerPage) << "the newest `wanted` trades";
-    const quotesim::SimTick expected = quotesim::TicksOf(Sim(kShare))[static_cast<size_t>(total - 1)];
+    const quotesim::SimTick expected =
+        quotesim::TicksOf(Sim(kPanelsLoopbackTestShare))[static_cast<size_t>(total - 1)];
     ASSERT_NE(ticks.Tick(total - 1), nullptr);
     EXPECT_FLOAT_EQ(ticks.Tick(total - 1)->price, expected.price);
     EXPECT_EQ(ticks.Tick(total - 1)->time, expected.time);
@@ -172,7 +178,7 @@ TEST_F(PanelsLoopbackTest, TickRequestsAskForACountTheFieldHolds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wanted);
         CBargainModule t;
-        t.SetStockID(kShare);
+        t.SetStockID(kPanelsLoopbackTestShare);
         t.m_nWanted = c.wanted;
         t.RequestData();
         std::string body;
@@ -190,10 +196,11 @@ TEST_F(PanelsLoopbackTest, TickRequestsAskForACountTheFieldHolds) {
 }
 
 TEST_F(PanelsLoopbackTest, TicksOfAFundCarryFloatPrices) {
-    StartTicks(kFund);
+    StartTicks(kPanelsLoopbackTestFund);
     ASSERT_TRUE(FetchTicks());
     ASSERT_GT(ticks.m_nTotal, 0);
-    const quotesim::SimTick expected = quotesim::TicksOf(Sim(kFund))[static_cast<size_t>(ticks.m_nTotal - 1)];
+    const quotesim::SimTick expected =
+        quotesim::TicksOf(Sim(kPanelsLoopbackTestFund))[static_cast<size_t>(ticks.m_nTotal - 1)];
     EXPECT_EQ(ticks.Tick(ticks.m_nTotal - 1)->price, expected.price);
 }
 
@@ -217,7 +224,7 @@ TEST_F(PanelsLoopbackTest, BrokenRepliesDoNoHarm) {
         server.ClearFaults();
         ASSERT_TRUE(server.AddFault(c.rule));
         CQuoteModule m;
-        m.SetStockID(kShare);
+        m.SetStockID(kPanelsLoopbackTestShare);
         m.RequestData();
         m.m_Fields[20].m_fValue = -1;  // after the refresh from the stock table
         const bool replied = WaitReply(m.m_dwDataID, c.answered ? 3000 : 600);
@@ -225,7 +232,7 @@ TEST_F(PanelsLoopbackTest, BrokenRepliesDoNoHarm) {
         if (c.answered) {
             EXPECT_TRUE(replied);
             std::lock_guard<std::mutex> lock(whole.Mutex());
-            EXPECT_EQ(m.m_Fields[20].m_fValue, Sim(kShare).last);
+            EXPECT_EQ(m.m_Fields[20].m_fValue, Sim(kPanelsLoopbackTestShare).last);
         } else {
             EXPECT_EQ(m.m_Fields[20].m_fValue, -1.0f) << "nothing read from a broken reply";
         }
@@ -247,7 +254,7 @@ TEST_F(PanelsLoopbackTest, BrokenTickRepliesChangeNothing) {
         ASSERT_TRUE(server.AddFault(rule));
         CBargainModule t;
         t.Size(CRect(0, 0, 400, 500));
-        t.SetStockID(kShare);
+        t.SetStockID(kPanelsLoopbackTestShare);
         t.RequestData();
         WaitReply(t.m_dwTickID, 600);
         t.ProcData(1);
@@ -264,7 +271,7 @@ TEST_F(PanelsLoopbackTest, BrokenTickRepliesChangeNothing) {
     }
     ASSERT_TRUE(server.AddFault("split 7 pause=1 type=2007"));
     ASSERT_TRUE(server.AddFault("delay 200 type=2007"));
-    StartTicks(kFund);
+    StartTicks(kPanelsLoopbackTestFund);
     ASSERT_TRUE(PumpUntil(
         [&] {
             ticks.ProcData(1);

@@ -31,14 +31,14 @@ using paneltest::AddStock;
 using paneltest::Canvas;
 using testsupport::U8;
 
-constexpr LONG kShare = 600036;
+constexpr LONG kQuoteBoardTestShare = 600036;
 const CRect kBoard(0, 0, 300, 460);
 
 class QuoteBoardTest : public paneltest::PanelsFixture {
 protected:
     void SetUp() override {
         PanelsFixture::SetUp();
-        share = AddStock(kShare, "招商银行", STOCK_SH_A, 10.0f);
+        share = AddStock(kQuoteBoardTestShare, "招商银行", STOCK_SH_A, 10.0f);
         share->m_fValue[1] = 10.1f;  // open: the day has traded
     }
     // Levels: prices from 10.05 down (ask 5 .. bid 5), volumes as given.
@@ -77,7 +77,7 @@ protected:
 TEST_F(QuoteBoardTest, TheStockBoardShowsItsLabelsSeparatorsAndMark) {
     share->m_lUserMark = 3;
     CQuoteModule m;
-    m.SetStockID(kShare);
+    m.SetStockID(kQuoteBoardTestShare);
     m.Size(kBoard);
     Canvas canvas(300, 460);
     m.Draw(&canvas.dc, 1);
@@ -117,7 +117,7 @@ TEST_F(QuoteBoardTest, VolumeBarsAsATable) {
     for (const Case& c : cases) {
         share->m_fValue[1] = c.open;
         CQuoteModule m;
-        m.SetStockID(kShare);
+        m.SetStockID(kQuoteBoardTestShare);
         m.Size(kBoard);
         Levels(m, c.volumes);
         Canvas canvas(300, 460);
@@ -133,7 +133,7 @@ TEST_F(QuoteBoardTest, VolumeBarsAsATable) {
     // All ten volumes above 10000: the smallest stays 10000, so no bar is empty.
     share->m_fValue[1] = 10.1f;
     CQuoteModule m;
-    m.SetStockID(kShare);
+    m.SetStockID(kQuoteBoardTestShare);
     m.Size(kBoard);
     Levels(m, {20000, 30000, 40000, 50000, 60000, 70000, 80000, 90000, 100000, 110000});
     Canvas canvas(300, 460);
@@ -154,7 +154,7 @@ TEST_F(QuoteBoardTest, VolumeBarsAsATable) {
 TEST_F(QuoteBoardTest, VolumeChangesAreFoundByPrice) {
     g_MySysConfig.IsShowOLTradeChange = 1;
     CQuoteModule m;
-    m.SetStockID(kShare);
+    m.SetStockID(kQuoteBoardTestShare);
     m.Size(kBoard);
     Levels(m, std::vector<float>(10, 50000));
     // The price of ask 1 before (10.01, 40000 shares) is now ask 2's: +100 lots there.
@@ -202,7 +202,7 @@ TEST_F(QuoteBoardTest, BoardModesShowTheirParts) {
     for (const auto& c : cases) {
         CQuoteModule m;
         m.m_nBoardMode = c.mode;
-        m.SetStockID(kShare);
+        m.SetStockID(kQuoteBoardTestShare);
         m.Size(kBoard);
         Canvas canvas(300, 460);
         m.Draw(&canvas.dc, 1);
@@ -220,8 +220,10 @@ TEST_F(QuoteBoardTest, SeparatorsOfEachBoardAndMode) {
         int mode;
         std::vector<int> ys;
     } cases[] = {
-        {kShare, 2, {compact(0) - 2, compact(5) - 3, compact(5) - 2, compact(5) - 1, compact(10) + 1}},
-        {kShare, 3, {Row(0) - 2, Row(6) - 2}},
+        {kQuoteBoardTestShare,
+         2,
+         {compact(0) - 2, compact(5) - 3, compact(5) - 2, compact(5) - 1, compact(10) + 1}},
+        {kQuoteBoardTestShare, 3, {Row(0) - 2, Row(6) - 2}},
         {500001, 0, {Row(0) - 2, Row(5) - 3, Row(5) - 2, Row(5) - 1, Row(10) - 2, Row(15) - 2, Row(17) - 2}},
         {500001, 3, {Row(0) - 2, Row(5) - 2, Row(7) - 2}},
     };
@@ -240,7 +242,7 @@ TEST_F(QuoteBoardTest, TheCompactOrderBookMovesItsPricesIntoTheLabelRoom) {
     CQuoteModule full, compact;
     compact.m_nBoardMode = 2;
     for (CQuoteModule* m : {&full, &compact}) {
-        m->SetStockID(kShare);
+        m->SetStockID(kQuoteBoardTestShare);
         m->Size(kBoard);
         Levels(*m, std::vector<float>(10, 500));
     }
@@ -288,7 +290,7 @@ TEST_F(QuoteBoardTest, IndexBoardsShowTheirRows) {
 // member counts as whole numbers.
 TEST_F(QuoteBoardTest, SummaryFiguresShowInTheirOwnForms) {
     CQuoteModule m;
-    m.SetStockID(kShare);
+    m.SetStockID(kQuoteBoardTestShare);
     m.Size(kBoard);
     auto set = [&m](short id, float value) {
         for (CField& f : m.m_Fields)
@@ -331,7 +333,7 @@ TEST_F(QuoteBoardTest, AmplitudeAndTurnoverShowAsPercentages) {
         std::vector<const char*> notShown;
     } cases[] = {
         {1, 67, 0.55f, "0.55%", {"0.55", "+0.55%"}},
-        {kShare, 71, 1.2f, "1.20%", {"1.20", "+1.20%"}},
+        {kQuoteBoardTestShare, 71, 1.2f, "1.20%", {"1.20", "+1.20%"}},
     };
     for (const auto& c : cases) {
         CQuoteModule m;
@@ -411,7 +413,7 @@ TEST_F(L1QuoteViewTest, StripsAndOffsets) {
     v->SetBorderLineEnable(1, 0, 1, 1);
     v->SetOffsetRect(4, 6, 3, 0);  // left 4, right 6, top 3, bottom 0
     ASSERT_TRUE(v->Create(CRect(0, 0, 300, 460), &panelHost, 1));
-    v->SetStockID(kShare);
+    v->SetStockID(kQuoteBoardTestShare);
     EXPECT_EQ(v->Module()->m_rect, CRect(4, 3, 294, 460)) << "the module area shrinks by every offset";
     v->Invalidate();
     hl::PumpPending();
@@ -427,7 +429,7 @@ TEST_F(L1QuoteViewTest, ModeAndStockRoundTripThroughTheLayoutFile) {
     const std::string file = (testsupport::MakeTempDir("layout") / "pane.ws").string();
     CL1QuoteView saved;
     saved.SetMode(2);
-    saved.SetStockID(kShare);
+    saved.SetStockID(kQuoteBoardTestShare);
     saved.layout_save(file.c_str(), "UNIT3");
     char text[32] = {};
     GetPrivateProfileString("UNIT3", "MODE_TYPE", "", text, sizeof text, file.c_str());
@@ -438,14 +440,14 @@ TEST_F(L1QuoteViewTest, ModeAndStockRoundTripThroughTheLayoutFile) {
     CL1QuoteView loaded;
     loaded.layout_load(file.c_str(), "UNIT3");
     EXPECT_EQ(loaded.Module()->m_nBoardMode, 2);
-    EXPECT_EQ(loaded.GetStockID(), kShare);
+    EXPECT_EQ(loaded.GetStockID(), kQuoteBoardTestShare);
     EXPECT_EQ(loaded.m_strLayoutSection, "UNIT3");
 
     // Only the mode present: the stock stays.
     WritePrivateProfileString("UNIT4", "MODE_TYPE", "3", file.c_str());
     loaded.layout_load(file.c_str(), "UNIT4");
     EXPECT_EQ(loaded.Module()->m_nBoardMode, 3);
-    EXPECT_EQ(loaded.GetStockID(), kShare);
+    EXPECT_EQ(loaded.GetStockID(), kQuoteBoardTestShare);
     // Missing names change nothing.
     loaded.layout_load(nullptr, "UNIT3");
     EXPECT_EQ(loaded.Module()->m_nBoardMode, 3);
@@ -459,7 +461,7 @@ TEST_F(L1QuoteViewTest, PicturesOfTheFourBoards) {
     const struct {
         LONG id;
         const char* png;
-    } boards[] = {{kShare, "l1_stock_board.png"},
+    } boards[] = {{kQuoteBoardTestShare, "l1_stock_board.png"},
                   {1, "l1_index_board.png"},
                   {500001, "l1_fund_board.png"},
                   {4395001, "l1_metals_board.png"}};

@@ -20,9 +20,9 @@ namespace {
 using namespace quotepanels;
 using paneltest::AddStock;
 
-constexpr LONG kShare = 600036;  // Shanghai A share
-constexpr LONG kIndex = 1;       // the Shanghai composite
-constexpr LONG kGold = 4395001;  // a market-4 contract
+constexpr LONG kQuoteModuleTestShare = 600036;  // Shanghai A share
+constexpr LONG kQuoteModuleTestIndex = 1;       // the Shanghai composite
+constexpr LONG kQuoteModuleTestGold = 4395001;  // a market-4 contract
 
 std::string Be32(int32_t v) {
     std::string s(4, '\0');
@@ -60,9 +60,9 @@ class QuoteModuleTest : public paneltest::PanelsFixture {
 protected:
     void SetUp() override {
         PanelsFixture::SetUp();
-        share = AddStock(kShare, "招商银行", STOCK_SH_A, 10.0f);
-        AddStock(kIndex, "上证指数", STOCK_SH_INDEX, 3000.0f);
-        gold = AddStock(kGold, "黄金9999", STOCK_GJS, 452.3f);
+        share = AddStock(kQuoteModuleTestShare, "招商银行", STOCK_SH_A, 10.0f);
+        AddStock(kQuoteModuleTestIndex, "上证指数", STOCK_SH_INDEX, 3000.0f);
+        gold = AddStock(kQuoteModuleTestGold, "黄金9999", STOCK_GJS, 452.3f);
     }
     std::vector<short> Ids(const CQuoteModule& m) const {
         std::vector<short> ids;
@@ -75,19 +75,19 @@ protected:
 
 TEST_F(QuoteModuleTest, RequestBodiesCarryTheCellIdsAndTheRankingGlobals) {
     CQuoteModule m;
-    m.SetStockID(kShare);
+    m.SetStockID(kQuoteModuleTestShare);
     ASSERT_EQ(m.RequestCount(), 52);
     char buf[200] = {};
     std::vector<short> ids = Ids(m);
-    const int length = WriteFieldValueRequest(buf, kShare, ids.data(), 52);
+    const int length = WriteFieldValueRequest(buf, kQuoteModuleTestShare, ids.data(), 52);
     EXPECT_EQ(length, 110);
     const std::string body(buf, static_cast<size_t>(length));
-    EXPECT_EQ(body.substr(0, 6), Be32(kShare) + Be16(52));
+    EXPECT_EQ(body.substr(0, 6), Be32(kQuoteModuleTestShare) + Be16(52));
     EXPECT_EQ(body.substr(6, 6), Be16(26) + Be16(27) + Be16(24)) << "ask 5 first";
     EXPECT_EQ(body.substr(6 + 2 * 42, 6), Be16(-3) + Be16(-5) + Be16(-4)) << "cells 42 to 44";
 
     // 801: little-endian, 21 bytes, the quote table's sort field and direction inside.
-    const std::string gjs = GjsQuoteRequestBody(4, 12, 1, kGold);
+    const std::string gjs = GjsQuoteRequestBody(4, 12, 1, kQuoteModuleTestGold);
     ASSERT_EQ(gjs.size(), 21u);
     const unsigned char expected[21] = {4, 0, 0x21, 3,    0,    0, 0, 0, 1, 0, 12,
                                         0, 1, 0xF9, 0x0F, 0x43, 0, 0, 0, 0, 0};
@@ -106,17 +106,17 @@ TEST_F(QuoteModuleTest, IndexModeAsksForItsRowsOfTheBoardMode) {
     for (const auto& c : cases) {
         CQuoteModule m;
         m.m_nBoardMode = c.mode;
-        m.SetStockID(kIndex);
+        m.SetStockID(kQuoteModuleTestIndex);
         EXPECT_EQ(m.m_bIndex, 1);
         EXPECT_EQ(Ids(m), c.ids) << "mode " << c.mode;
     }
     // The ids follow a mode change only at the next stock change.
     CQuoteModule m;
-    m.SetStockID(kIndex);
+    m.SetStockID(kQuoteModuleTestIndex);
     m.m_nBoardMode = 3;
     EXPECT_EQ(m.RequestCount(), 14);
-    m.SetStockID(kShare);
-    m.SetStockID(kIndex);
+    m.SetStockID(kQuoteModuleTestShare);
+    m.SetStockID(kQuoteModuleTestIndex);
     EXPECT_EQ(m.RequestCount(), 3);
 }
 
@@ -127,16 +127,16 @@ TEST_F(QuoteModuleTest, FieldValueRepliesAsATable) {
         bool taken;
     };
     const Case cases[] = {
-        {"the module's stock and count", FieldReply(kShare, 52, 1.0f), true},
+        {"the module's stock and count", FieldReply(kQuoteModuleTestShare, 52, 1.0f), true},
         {"another stock", FieldReply(600000, 52, 1.0f), false},
-        {"another count (the index's 14)", FieldReply(kShare, 14, 1.0f), false},
-        {"values cut short", FieldReply(kShare, 52, 1.0f).substr(0, 100), false},
-        {"head cut short", FieldReply(kShare, 52, 1.0f).substr(0, 5), false},
-        {"garbage count", Be32(kShare) + Be16(-1) + std::string(40, 'x'), false},
+        {"another count (the index's 14)", FieldReply(kQuoteModuleTestShare, 14, 1.0f), false},
+        {"values cut short", FieldReply(kQuoteModuleTestShare, 52, 1.0f).substr(0, 100), false},
+        {"head cut short", FieldReply(kQuoteModuleTestShare, 52, 1.0f).substr(0, 5), false},
+        {"garbage count", Be32(kQuoteModuleTestShare) + Be16(-1) + std::string(40, 'x'), false},
     };
     for (const Case& c : cases) {
         CQuoteModule m;
-        m.SetStockID(kShare);
+        m.SetStockID(kQuoteModuleTestShare);
         m.m_Fields[20].m_fValue = 9.5f;
         EXPECT_EQ(m.ReadFieldValues(*share, c.body.data(), c.body.size()), c.taken) << c.what;
         EXPECT_EQ(m.m_Fields[20].m_fValue, c.taken ? 31.0f : 9.5f) << c.what;
@@ -145,9 +145,9 @@ TEST_F(QuoteModuleTest, FieldValueRepliesAsATable) {
 
 TEST_F(QuoteModuleTest, RepliesSaveThePreviousLevelsAndKeepMemberCountsOutOfTheTable) {
     CQuoteModule m;
-    m.SetStockID(kShare);
+    m.SetStockID(kQuoteModuleTestShare);
     share->m_fValue[0] = 10.0f;
-    std::string first = FieldReply(kShare, 52, 1.0f);
+    std::string first = FieldReply(kQuoteModuleTestShare, 52, 1.0f);
     ASSERT_TRUE(m.ReadFieldValues(*share, first.data(), first.size()));
     for (int k = 0; k < 10; ++k) {
         EXPECT_EQ(m.m_fPrePrice[k], 0.0f) << "the first reply after a stock change saves zeros";
@@ -158,7 +158,7 @@ TEST_F(QuoteModuleTest, RepliesSaveThePreviousLevelsAndKeepMemberCountsOutOfTheT
     EXPECT_EQ(m.m_Fields[42].m_fValue, 64.0f) << "the rising members' count is kept in its cell";
     EXPECT_EQ(m.m_Fields[40].m_fPreClose, 10.0f);
 
-    std::string second = FieldReply(kShare, 52, 100.0f);
+    std::string second = FieldReply(kQuoteModuleTestShare, 52, 100.0f);
     ASSERT_TRUE(m.ReadFieldValues(*share, second.data(), second.size()));
     EXPECT_EQ(m.m_fPrePrice[0], 1.0f);    // cell 0
     EXPECT_EQ(m.m_fPreVolume[0], 2.5f);   // cell 1
@@ -168,9 +168,9 @@ TEST_F(QuoteModuleTest, RepliesSaveThePreviousLevelsAndKeepMemberCountsOutOfTheT
 
 TEST_F(QuoteModuleTest, TheMetalsRecordFillsTheBoardAndDerivesTheOrderFigures) {
     CQuoteModule m;
-    m.SetStockID(kGold);
+    m.SetStockID(kQuoteModuleTestGold);
     GjsQuoteRecord rec;
-    rec.stockId = kGold;
+    rec.stockId = kQuoteModuleTestGold;
     rec.prevClose = 450.0f;
     rec.lastVolume = 3;
     rec.settle = 451;
@@ -210,7 +210,7 @@ TEST_F(QuoteModuleTest, TheMetalsRecordFillsTheBoardAndDerivesTheOrderFigures) {
     rec.stockId = 4395002;
     const std::string other = GjsPacket(rec);
     EXPECT_FALSE(m.ReadGjsRecord(other.data(), other.size()));
-    rec.stockId = kGold;
+    rec.stockId = kQuoteModuleTestGold;
     rec.last = 1;
     EXPECT_TRUE(m.ReadGjsRecord(GjsPacket(rec, 4).data(), GjsPacket(rec, 4).size())) << "156 bytes do";
     EXPECT_FALSE(m.ReadGjsRecord(GjsPacket(rec, 5).data(), GjsPacket(rec, 5).size()));
@@ -223,12 +223,12 @@ TEST_F(QuoteModuleTest, OnlySharesShowTheirIndustry) {
     share->m_lIndustryID = industry->GetID();
     fund->m_lIndustryID = industry->GetID();
     CQuoteModule m;
-    m.SetStockID(kShare);
+    m.SetStockID(kQuoteModuleTestShare);
     EXPECT_STREQ(m.m_szIndustry, "银行");
     m.SetStockID(500001);
     EXPECT_STREQ(m.m_szIndustry, "") << "a fund shows none";
     share->m_lIndustryID = -1;
-    m.SetStockID(kShare);
+    m.SetStockID(kQuoteModuleTestShare);
     EXPECT_STREQ(m.m_szIndustry, "");
 }
 
@@ -278,7 +278,7 @@ TEST_F(QuoteModuleTest, ReplayStepsApplyTheRecordsUpToTheirTime) {
                           ReplayRecord(93200, 10.2f, 2500)})
         holder.Add(r.data());
     CQuoteModule m;
-    m.SetStockID(kShare);
+    m.SetStockID(kQuoteModuleTestShare);
     m.m_bReview = 1;
     m.m_pReviewData = &holder;
     m.Review(93130);

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr LONG kShare = 600000;
+constexpr LONG kSBarLoopbackTestShare = 600000;
 
 class SBarLoopbackTest : public shelltest::TickerFixture {
 protected:
@@ -35,7 +35,11 @@ protected:
         quotesim::InstallQuoteMessages(server, whole);
         view->m_DataSocket.ConnectSvr();
         ASSERT_TRUE(PumpUntil(
-            [&] { return view->m_DataSocket.m_bConnected != 0 && g_MyGetStock(kShare) != nullptr; }, 10000));
+            [&] {
+                return view->m_DataSocket.m_bConnected != 0 &&
+                       g_MyGetStock(kSBarLoopbackTestShare) != nullptr;
+            },
+            10000));
         ASSERT_TRUE(owner.Make(RECT{0, 0, 260, 400}));
         g_MyCurTradeDate = static_cast<LONG>(whole.TradeDate());
     }
@@ -54,19 +58,20 @@ TEST_F(SBarLoopbackTest, TheCompactListShowsTheNewestPageAndFollowsPushes) {
     CSBarModule m;
     m.m_pOwner = &owner;
     m.Size(CRect(0, 0, 260, 400));
-    m.SetStockID(kShare);
+    m.SetStockID(kSBarLoopbackTestShare);
     m.RequestData();
     ASSERT_TRUE(WaitReply(m.m_dwTickID));
     m.ProcData(1);
     int total = 0;
     {
         std::lock_guard<std::mutex> lock(whole.Mutex());
-        total = quotesim::TickCountAt(Sim(kShare));
+        total = quotesim::TickCountAt(Sim(kSBarLoopbackTestShare));
     }
     ASSERT_EQ(m.m_nTotal, total);
     EXPECT_EQ(m.m_nLast, total);
     EXPECT_EQ(m.m_nFirst, total - m.m_nRowsPerPage);
-    EXPECT_EQ(m.Tick(total - 1)->time, quotesim::TicksOf(Sim(kShare))[static_cast<size_t>(total - 1)].time);
+    EXPECT_EQ(m.Tick(total - 1)->time,
+              quotesim::TicksOf(Sim(kSBarLoopbackTestShare))[static_cast<size_t>(total - 1)].time);
 
     whole.Advance();
     ASSERT_TRUE(PumpUntil([&] {
@@ -88,7 +93,7 @@ TEST_F(SBarLoopbackTest, TheBigOrdersOfTheTradeDate) {
     CStockBigBarModule m;
     m.m_pOwner = &owner;
     m.Size(CRect(0, 0, 260, 400));
-    m.SetStockID(kShare);  // date 0: the server answers for its trade date
+    m.SetStockID(kSBarLoopbackTestShare);  // date 0: the server answers for its trade date
     m.RequestData();
     ASSERT_TRUE(WaitReply(m.m_dwDataID));
     m.ProcData(1);
@@ -102,15 +107,15 @@ TEST_F(SBarLoopbackTest, TheBigOrdersOfTheTradeDate) {
 TEST_F(SBarLoopbackTest, TheDailyListReadsTheNewestBarsThenPagesBack) {
     CDayModule m;
     m.m_pOwner = &owner;
-    m.SetStockID(kShare);
+    m.SetStockID(kSBarLoopbackTestShare);
     m.Size(CRect(0, 0, 880, 400));  // asks for the newest 160 bars
     ASSERT_TRUE(WaitReply(m.m_dwDataID));
     m.ProcData(1);
-    const int total = quotesim::DayBarCount(Sim(kShare));
+    const int total = quotesim::DayBarCount(Sim(kSBarLoopbackTestShare));
     ASSERT_EQ(m.m_nTotal, total);
     EXPECT_EQ(m.m_nLoadedFrom, total - 160);
     EXPECT_EQ(m.m_nLast, total);
-    const quotesim::SimDayBar newest = quotesim::DayBarAt(Sim(kShare), total - 1);
+    const quotesim::SimDayBar newest = quotesim::DayBarAt(Sim(kSBarLoopbackTestShare), total - 1);
     EXPECT_EQ(m.m_Bars[static_cast<size_t>(total - 1)].m_lDate, newest.date);
     EXPECT_FLOAT_EQ(m.m_Bars[static_cast<size_t>(total - 1)].m_fClose, newest.close);
     m.KeyDown(VK_HOME);
@@ -125,14 +130,14 @@ TEST_F(SBarLoopbackTest, VolumeByPriceReadsTheDaysLevelsAndFollowsTheMarket) {
     CBarPVModule m;
     m.m_pOwner = &owner;
     m.Size(CRect(0, 0, 760, 400));
-    m.SetStockID(kShare);
+    m.SetStockID(kSBarLoopbackTestShare);
     m.RequestData();
     ASSERT_TRUE(WaitReply(m.m_dwDataID));
     m.ProcData(1);
     std::vector<quotesim::SimPriceLevel> levels;
     {
         std::lock_guard<std::mutex> lock(whole.Mutex());
-        levels = quotesim::PriceLevelsAt(Sim(kShare));
+        levels = quotesim::PriceLevelsAt(Sim(kSBarLoopbackTestShare));
     }
     ASSERT_FALSE(levels.empty());
     ASSERT_EQ(m.m_nTotal, static_cast<int>(levels.size()));
@@ -144,9 +149,9 @@ TEST_F(SBarLoopbackTest, VolumeByPriceReadsTheDaysLevelsAndFollowsTheMarket) {
         EXPECT_FLOAT_EQ(m.m_Levels[i].volume, want.volume) << i;
         EXPECT_FLOAT_EQ(m.m_Levels[i].askVolume, want.askVolume) << i;
     }
-    std::ifstream cache(
-        platform::ToNativePath(static_cast<const char*>(g_MyGetStock(kShare)->GetPVBarFilePath())),
-        std::ios::binary);
+    std::ifstream cache(platform::ToNativePath(static_cast<const char*>(
+                            g_MyGetStock(kSBarLoopbackTestShare)->GetPVBarFilePath())),
+                        std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(cache)), {});
     EXPECT_EQ(bytes.size(), 6 + 12 * levels.size());
 
@@ -183,16 +188,16 @@ TEST_F(SBarLoopbackTest, BrokenRepliesChangeNothing) {
         ASSERT_TRUE(server.AddFault(std::string(rule) + " type=2011"));
         CSBarModule list;
         list.Size(CRect(0, 0, 260, 400));
-        list.SetStockID(kShare);
+        list.SetStockID(kSBarLoopbackTestShare);
         list.RequestData();
         CStockBigBarModule big;
-        big.SetStockID(kShare);
+        big.SetStockID(kSBarLoopbackTestShare);
         big.RequestData();
         CDayModule day;
-        day.SetStockID(kShare);
+        day.SetStockID(kSBarLoopbackTestShare);
         day.Size(CRect(0, 0, 880, 400));
         CBarPVModule levels;
-        levels.SetStockID(kShare);
+        levels.SetStockID(kSBarLoopbackTestShare);
         levels.RequestData();
         WaitReply(list.m_dwTickID, 600);
         WaitReply(levels.m_dwDataID, 300);
@@ -219,13 +224,13 @@ TEST_F(SBarLoopbackTest, BrokenRepliesChangeNothing) {
     ASSERT_TRUE(server.AddFault("split 7 pause=1 type=2011"));
     CSBarModule list;
     list.Size(CRect(0, 0, 260, 400));
-    list.SetStockID(kShare);
+    list.SetStockID(kSBarLoopbackTestShare);
     list.RequestData();
     CStockBigBarModule big;
-    big.SetStockID(kShare);
+    big.SetStockID(kSBarLoopbackTestShare);
     big.RequestData();
     CBarPVModule levels;
-    levels.SetStockID(kShare);
+    levels.SetStockID(kSBarLoopbackTestShare);
     levels.RequestData();
     ASSERT_TRUE(PumpUntil(
         [&] {

@@ -26,16 +26,16 @@ namespace {
 namespace hl = platform::display::headless;
 using paneltest::AddStock;
 
-constexpr LONG kShare = 600036;     // Shanghai A share with finance data
-constexpr LONG kSzShare = 1000001;  // Shenzhen A share
-constexpr LONG kBare = 600000;      // Shanghai A share without finance data
+constexpr LONG kStockFinanceTestShare = 600036;  // Shanghai A share with finance data
+constexpr LONG kSzShare = 1000001;               // Shenzhen A share
+constexpr LONG kBare = 600000;                   // Shanghai A share without finance data
 constexpr LONG kShComposite = 1;
 constexpr LONG kSzComponent = 1399001;
 constexpr LONG kIndustry = 9393001;
 constexpr LONG kEmptyIndustry = 9393002;
 constexpr LONG kConcept = 9392001;
 constexpr LONG kOtherIndex = 16;  // a Shanghai index that is none of the above
-constexpr LONG kFund = 500001;
+constexpr LONG kStockFinanceTestFund = 500001;
 
 std::string S(const char* text) {
     return text;
@@ -56,7 +56,7 @@ protected:
         std::filesystem::remove_all(grouptest::Native(grouptest::GroupFolder()));
         std::filesystem::create_directories(grouptest::Native(grouptest::GroupFolder()));
         g_MymapFinanceData.RemoveAll();
-        AddStock(kShare, "招商银行", STOCK_SH_A, 10.0f)->m_lIndustryID = kIndustry;
+        AddStock(kStockFinanceTestShare, "招商银行", STOCK_SH_A, 10.0f)->m_lIndustryID = kIndustry;
         AddStock(kSzShare, "平安银行", STOCK_SZ_A, 20.0f)->m_lIndustryID = kIndustry;
         AddStock(kBare, "浦发银行", STOCK_SH_A, 10.0f);
         AddStock(kShComposite, "上证指数", STOCK_SH_INDEX);
@@ -65,23 +65,25 @@ protected:
         AddStock(kEmptyIndustry, "煤炭指数", STOCK_INDUSTRY_INDEX);
         AddStock(kConcept, "金融改革", STOCK_CONCEPT_INDEX);
         AddStock(kOtherIndex, "上证180", STOCK_SH_INDEX);
-        AddStock(kFund, "基金金泰", STOCK_SH_FUND);
-        Finance(kShare, {{90, 30000},
-                         {91, 8000},
-                         {92, 0},
-                         {93, 10000},
-                         {95, 10000.5f},
-                         {96, 5},
-                         {99, 1000},
-                         {100, -250},
-                         {101, 0.5f},
-                         {112, 20240630},  // a float: dates keep only even days above 2^24
-                         {113, 9}});
+        AddStock(kStockFinanceTestFund, "基金金泰", STOCK_SH_FUND);
+        Finance(kStockFinanceTestShare, {{90, 30000},
+                                         {91, 8000},
+                                         {92, 0},
+                                         {93, 10000},
+                                         {95, 10000.5f},
+                                         {96, 5},
+                                         {99, 1000},
+                                         {100, -250},
+                                         {101, 0.5f},
+                                         {112, 20240630},  // a float: dates keep only even days above 2^24
+                                         {113, 9}});
         Finance(kSzShare, {{90, 20000}, {91, 20000}, {96, 4}, {99, 500}, {101, 0.6f}});
-        grouptest::WriteBlock("地区", "上海", grouptest::BlockBytes("地区", "上海", {kShare, kBare}));
-        grouptest::WriteBlock("行业", "银行", grouptest::BlockBytes("行业", "银行", {kShare, kSzShare}));
+        grouptest::WriteBlock("地区", "上海",
+                              grouptest::BlockBytes("地区", "上海", {kStockFinanceTestShare, kBare}));
+        grouptest::WriteBlock("行业", "银行",
+                              grouptest::BlockBytes("行业", "银行", {kStockFinanceTestShare, kSzShare}));
         grouptest::WriteBlock("概念", "金融改革",
-                              grouptest::BlockBytes("概念", "金融改革", {kShare, kSzShare}));
+                              grouptest::BlockBytes("概念", "金融改革", {kStockFinanceTestShare, kSzShare}));
         ASSERT_TRUE(host.Make(RECT{0, 0, 360, 420}));
         finance = new CStockFinanceView;
         ASSERT_TRUE(finance->Create(CRect(0, 0, 360, 420), &host, 9));
@@ -124,8 +126,15 @@ TEST_F(StockFinanceTest, TheKindOfASecurityDecidesTheGrid) {
         LONG id;
         int kind;
     } cases[] = {
-        {kShare, 1},   {kSzShare, 1},    {kShComposite, 2}, {kSzComponent, 2}, {kIndustry, 2},
-        {kConcept, 2}, {kOtherIndex, 0}, {kFund, 0},        {7777777, 0},
+        {kStockFinanceTestShare, 1},
+        {kSzShare, 1},
+        {kShComposite, 2},
+        {kSzComponent, 2},
+        {kIndustry, 2},
+        {kConcept, 2},
+        {kOtherIndex, 0},
+        {kStockFinanceTestFund, 0},
+        {7777777, 0},
     };
     for (const auto& c : cases) {
         Show(c.id);
@@ -136,7 +145,7 @@ TEST_F(StockFinanceTest, TheKindOfASecurityDecidesTheGrid) {
 }
 
 TEST_F(StockFinanceTest, StockRowsCarryTheirUnits) {
-    Show(kShare);
+    Show(kStockFinanceTestShare);
     const struct {
         int row;
         const char* text;
@@ -193,9 +202,9 @@ TEST_F(StockFinanceTest, IndexAggregatesCountTheirOwnMembers) {
 }
 
 TEST_F(StockFinanceTest, ASecurityIsComputedOnceAndAnUnknownOneShowsOnlyTheNotice) {
-    Show(kShare);
+    Show(kStockFinanceTestShare);
     const int computed = M().m_nComputed;
-    Show(kShare);
+    Show(kStockFinanceTestShare);
     finance->ProcData(1);
     EXPECT_EQ(M().m_nComputed, computed) << "the same id twice";
     Show(kIndustry);
@@ -223,8 +232,8 @@ TEST_F(StockFinanceTest, ASecurityIsComputedOnceAndAnUnknownOneShowsOnlyTheNotic
 TEST_F(StockFinanceTest, PicturesOfAStockAndAnIndex) {
     g_MyUiColor[10] = RGB(230, 200, 80);
     g_MyUiColor[6] = RGB(150, 0, 0);
-    for (const auto& [id, file] :
-         {std::pair{kShare, "finance_stock.png"}, std::pair{kIndustry, "finance_index.png"}}) {
+    for (const auto& [id, file] : {std::pair{kStockFinanceTestShare, "finance_stock.png"},
+                                   std::pair{kIndustry, "finance_index.png"}}) {
         Show(id);
         finance->Invalidate();
         M().Invalidate();

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr LONG kShare = 600000;
+constexpr LONG kStockLinkerLoopbackTestShare = 600000;
 
 class StockLinkerLoopbackTest : public shelltest::TickerFixture {
 protected:
@@ -94,11 +94,12 @@ protected:
 TEST_F(StockLinkerLoopbackTest, AnASharesBlocksAreListedAndTheirMembersQuoted) {
     std::set<std::pair<std::string, std::string>> expected;
     for (const quotesim::NamedBlock& b : quotesim::NamedBlocks(whole))
-        if (std::find(b.ids.begin(), b.ids.end(), static_cast<uint32_t>(kShare)) != b.ids.end())
+        if (std::find(b.ids.begin(), b.ids.end(), static_cast<uint32_t>(kStockLinkerLoopbackTestShare)) !=
+            b.ids.end())
             expected.insert({b.className, b.name});
     ASSERT_FALSE(expected.empty());
 
-    linker->SetStockID(kShare);
+    linker->SetStockID(kStockLinkerLoopbackTestShare);
     std::set<std::pair<std::string, std::string>> found;
     for (const auto& b : Mode().m_Blocks) found.insert({b.cls, b.name});
     EXPECT_EQ(found, expected);
@@ -130,7 +131,7 @@ TEST_F(StockLinkerLoopbackTest, AnASharesBlocksAreListedAndTheirMembersQuoted) {
 }
 
 TEST_F(StockLinkerLoopbackTest, TheTimerAsksAgainWhileShownAndClosingCancels) {
-    linker->SetStockID(kShare);
+    linker->SetStockID(kStockLinkerLoopbackTestShare);
     ASSERT_TRUE(Fetch());
     auto sent = [&] {
         size_t n = 0;
@@ -161,7 +162,7 @@ TEST_F(StockLinkerLoopbackTest, TheTimerAsksAgainWhileShownAndClosingCancels) {
 }
 
 TEST_F(StockLinkerLoopbackTest, BrokenAnswersDoNoHarm) {
-    linker->SetStockID(kShare);
+    linker->SetStockID(kStockLinkerLoopbackTestShare);
     ASSERT_TRUE(Fetch());
     const struct {
         const char* rule;

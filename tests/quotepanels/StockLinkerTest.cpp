@@ -36,10 +36,10 @@ constexpr LONG kShIndex = 1;
 constexpr LONG kHongKong = 2000005;
 
 // Texts are GBK bytes, compared as they are.
-std::string S(const char* text) {
+std::string StockLinkerTestS(const char* text) {
     return text;
 }
-std::string S(const CString& text) {
+std::string StockLinkerTestS(const CString& text) {
     return text.GetString();
 }
 
@@ -64,7 +64,7 @@ struct Names {
 };
 std::vector<Names> BlocksOf(const CStockLinkerMode& m) {
     std::vector<Names> out;
-    for (const auto& b : m.m_Blocks) out.push_back({S(b.name), S(b.cls)});
+    for (const auto& b : m.m_Blocks) out.push_back({StockLinkerTestS(b.name), StockLinkerTestS(b.cls)});
     return out;
 }
 
@@ -117,7 +117,7 @@ protected:
         n.A = column;
         n.C = row;
         m.SendMessage(WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&n));
-        return {S(n.text), n.crText};
+        return {StockLinkerTestS(n.text), n.crText};
     }
     std::vector<std::string> TabTexts(CStockLinkerMode& m) {
         std::vector<std::string> out;
@@ -140,10 +140,12 @@ protected:
 TEST_F(StockLinkerTest, BlocksComeInClassWalkOrderAndAStockWithoutOneGetsAllIndexes) {
     CStockLinkerMode& m = Make();
     // Classes walked from the last: 行业, 地区, then the 概念 groups in the group library's order.
-    std::vector<Names> bank{{S("银行"), S("行业")}, {S("上海"), S("地区")}};
+    std::vector<Names> bank{{StockLinkerTestS("银行"), StockLinkerTestS("行业")},
+                            {StockLinkerTestS("上海"), StockLinkerTestS("地区")}};
     CStringArray concepts;
     CGroup::GetGroup("概念", concepts);
-    for (int i = 0; i < concepts.GetSize(); ++i) bank.push_back({S(concepts[i]), S("概念")});
+    for (int i = 0; i < concepts.GetSize(); ++i)
+        bank.push_back({StockLinkerTestS(concepts[i]), StockLinkerTestS("概念")});
     const struct {
         LONG id;
         std::vector<Names> blocks;
@@ -151,8 +153,10 @@ TEST_F(StockLinkerTest, BlocksComeInClassWalkOrderAndAStockWithoutOneGetsAllInde
     } cases[] = {
         {kBank, bank, "last class first; 风格 and a group named 自选 left out"},
         {7777777, bank, "a stock the table lacks keeps the list"},
-        {kLonely, {{S("所有指数"), S("系统板块类")}}, "no block"},
-        {kIndustryIndex, {{S("银行指数"), S("行业")}}, "an industry index shows itself"},
+        {kLonely, {{StockLinkerTestS("所有指数"), StockLinkerTestS("系统板块类")}}, "no block"},
+        {kIndustryIndex,
+         {{StockLinkerTestS("银行指数"), StockLinkerTestS("行业")}},
+         "an industry index shows itself"},
     };
     for (const auto& c : cases) {
         m.SetStockID(c.id);
@@ -160,7 +164,7 @@ TEST_F(StockLinkerTest, BlocksComeInClassWalkOrderAndAStockWithoutOneGetsAllInde
     }
     // 所有指数 lists the indexes of the stock table.
     m.SetStockID(kLonely);
-    EXPECT_EQ(S(m.m_szBlockName), S("所有指数"));
+    EXPECT_EQ(StockLinkerTestS(m.m_szBlockName), StockLinkerTestS("所有指数"));
     EXPECT_EQ(m.m_Group.m_dwType, 0x1001u);
     ASSERT_FALSE(m.m_Rows.empty());
     EXPECT_EQ(m.m_Rows[0].id, kShIndex);
@@ -173,11 +177,11 @@ TEST_F(StockLinkerTest, TheKindMemoryPicksTheNextStocksTab) {
     // The user picks 金融改革 (a 概念 block): a stock that has it opens on it.
     int reform = -1;
     for (int i = 0; i < static_cast<int>(m.m_Blocks.size()); ++i)
-        if (S(m.m_Blocks[i].name) == S("金融改革")) reform = i;
+        if (StockLinkerTestS(m.m_Blocks[i].name) == StockLinkerTestS("金融改革")) reform = i;
     ASSERT_GE(reform, 0);
     m.ShowTab(reform);
     m.SetStockID(kMinsheng);  // 银行, 北京, 金融改革
-    EXPECT_EQ(S(m.m_szBlockName), S("金融改革"));
+    EXPECT_EQ(StockLinkerTestS(m.m_szBlockName), StockLinkerTestS("金融改革"));
     EXPECT_EQ(m.m_nCurTab, 2);
     EXPECT_EQ(m.TabStrip()->GetCurSel(), 2);
     // After a 行业 tab the next stock opens on its tab 1, whatever it holds.
@@ -185,13 +189,13 @@ TEST_F(StockLinkerTest, TheKindMemoryPicksTheNextStocksTab) {
     EXPECT_EQ(m.m_nKindMemory, 1);
     m.SetStockID(kBank);
     EXPECT_EQ(m.m_nCurTab, 1);
-    EXPECT_EQ(S(m.m_szBlockName), S("上海"));
+    EXPECT_EQ(StockLinkerTestS(m.m_szBlockName), StockLinkerTestS("上海"));
     EXPECT_EQ(m.TabStrip()->GetCurSel(), 1);
     EXPECT_EQ(m.m_nKindMemory, 0) << "上海 is a 地区 block";
     // After a 地区 tab, tab 0.
     m.SetStockID(kMinsheng);
     EXPECT_EQ(m.m_nCurTab, 0);
-    EXPECT_EQ(S(m.m_szBlockName), S("银行"));
+    EXPECT_EQ(StockLinkerTestS(m.m_szBlockName), StockLinkerTestS("银行"));
 }
 
 TEST_F(StockLinkerTest, AFixedGroupHoldsWhateverStockFollows) {
@@ -201,9 +205,9 @@ TEST_F(StockLinkerTest, AFixedGroupHoldsWhateverStockFollows) {
     for (LONG id : {kMinsheng, kLonely, kIndustryIndex}) {
         m.SetStockID(id);
         EXPECT_TRUE(m.m_Blocks.empty()) << id;
-        EXPECT_EQ(S(m.m_szBlockName), S("上证A股")) << id;
+        EXPECT_EQ(StockLinkerTestS(m.m_szBlockName), StockLinkerTestS("上证A股")) << id;
         EXPECT_EQ(m.m_Group.m_dwType, 0x2u) << id;
-        EXPECT_EQ(TabTexts(m), std::vector<std::string>{S("上证A股")}) << id;
+        EXPECT_EQ(TabTexts(m), std::vector<std::string>{StockLinkerTestS("上证A股")}) << id;
     }
     // Fixed on a group, a row activation opens nothing.
     PaneRecorder page;
@@ -234,9 +238,9 @@ TEST_F(StockLinkerTest, PaneMessagesOfTypeFiveFixTheGroupAndUnsafeNamesAreIgnore
         linker->DoPaneViewMsg(&msg);
         EXPECT_EQ(m.m_bFixedGroup, c.taken ? 1 : 0) << c.cls << " " << c.type;
     }
-    EXPECT_EQ(S(m.m_Group.m_strGroupName), S("银行"));
+    EXPECT_EQ(StockLinkerTestS(m.m_Group.m_strGroupName), StockLinkerTestS("银行"));
     ASSERT_EQ(m.m_Rows.size(), 2u);
-    EXPECT_EQ(TabTexts(m), std::vector<std::string>{S("银行")});
+    EXPECT_EQ(TabTexts(m), std::vector<std::string>{StockLinkerTestS("银行")});
     EXPECT_EQ(linker->Input("02"), 1);
     EXPECT_EQ(linker->Input("01"), 0);
     // A double-click that reaches the view closes the page.
@@ -301,7 +305,7 @@ TEST_F(StockLinkerTest, TabsPageWhenTheyDoNotFitAndTheUndrawnArrowsMoveThem) {
         EXPECT_EQ(m.m_nCurTab, c.cur) << c.at.x;
         EXPECT_EQ(m.m_nFirstTab, c.first) << c.at.x;
         EXPECT_EQ(m.m_nEndTab, c.end) << c.at.x;
-        EXPECT_EQ(S(m.m_szBlockName), S(m.m_Blocks[c.first + c.cur].name))
+        EXPECT_EQ(StockLinkerTestS(m.m_szBlockName), StockLinkerTestS(m.m_Blocks[c.first + c.cur].name))
             << "the block of the current tab is shown";
         EXPECT_EQ(m.TabStrip()->GetCurSel(), c.cur);
     }
@@ -506,7 +510,7 @@ TEST_F(StockLinkerTest, CellTexts) {
     };
     for (const auto& c : cases) {
         const LinkerCell cell = LinkerCellText(c.r, c.column, c.stock, false, false);
-        EXPECT_EQ(S(cell.text), S(c.text)) << c.column << " " << c.text;
+        EXPECT_EQ(StockLinkerTestS(cell.text), StockLinkerTestS(c.text)) << c.column << " " << c.text;
         EXPECT_EQ(cell.colour, c.colour) << c.column << " " << c.text;
     }
     const struct {
@@ -515,7 +519,7 @@ TEST_F(StockLinkerTest, CellTexts) {
     } names[] = {{true, true, kColTableTitle}, {false, true, kColFalling}, {false, false, kColFrameTitle}};
     for (const auto& n : names) {
         const LinkerCell cell = LinkerCellText(typical, 0, share, n.current, n.favourite);
-        EXPECT_EQ(S(cell.text), S("招商银行"));
+        EXPECT_EQ(StockLinkerTestS(cell.text), StockLinkerTestS("招商银行"));
         EXPECT_EQ(cell.colour, n.colour);
     }
     const struct {
@@ -524,7 +528,8 @@ TEST_F(StockLinkerTest, CellTexts) {
         const char* text;
     } large[] = {
         {10000, false, "10000"}, {10001, false, "1.00万"}, {0, true, "－"}, {1e8 + 1e4, true, "1.00亿"}};
-    for (const auto& l : large) EXPECT_EQ(S(LinkerLargeNumber(l.x, l.two)), S(l.text)) << l.x;
+    for (const auto& l : large)
+        EXPECT_EQ(StockLinkerTestS(LinkerLargeNumber(l.x, l.two)), StockLinkerTestS(l.text)) << l.x;
 }
 
 TEST_F(StockLinkerTest, TheGridAsksForItsCellsAndAScrolledGridAsksAgainOnce) {
@@ -544,7 +549,7 @@ TEST_F(StockLinkerTest, TheGridAsksForItsCellsAndAScrolledGridAsksAgainOnce) {
     m.SetBlockNonSystemGroup("概念", "大盘");
     ASSERT_GT(m.m_nVisibleRows, 2);
     ASSERT_EQ(static_cast<int>(m.m_Rows.size()), m.m_nVisibleRows);
-    EXPECT_EQ(Cell(m, 2, 0).first, S("成员2"));
+    EXPECT_EQ(Cell(m, 2, 0).first, StockLinkerTestS("成员2"));
     EXPECT_EQ(Cell(m, m.m_nVisibleRows + 1, 0).first, "") << "beyond the window";
     m.m_Rows[1].id = kMinsheng;  // the favourite
     EXPECT_EQ(Cell(m, 1, 0).second, g_MyUiColor[quotepanels::kColFalling]);
@@ -557,13 +562,13 @@ TEST_F(StockLinkerTest, TheGridAsksForItsCellsAndAScrolledGridAsksAgainOnce) {
     Cell(m, 40, 1);
     EXPECT_EQ(m.m_nRequestedFirst, 40);
     EXPECT_EQ(m.m_bReplied, 0);
-    EXPECT_EQ(Cell(m, 40, 0).first, S("成员0")) << "old values until the reply";
+    EXPECT_EQ(Cell(m, 40, 0).first, StockLinkerTestS("成员0")) << "old values until the reply";
     std::vector<std::pair<LONG, std::vector<float>>> page;
     for (int i = 0; i < m.m_nVisibleRows; ++i) page.push_back({601000 + 40 + i, {}});
     const std::string reply = Reply(m, 40, 70, 0, page);
     ASSERT_TRUE(m.ReadSnapshotReply(reply.data(), reply.size()));
     EXPECT_EQ(m.m_nReceivedFirst, 40);
-    EXPECT_EQ(Cell(m, 42, 0).first, S("成员42"));
+    EXPECT_EQ(Cell(m, 42, 0).first, StockLinkerTestS("成员42"));
 
     // In a layout of type 1, 1128 on the third visible row names member row 2.
     PaneRecorder page1;
@@ -599,7 +604,7 @@ TEST_F(StockLinkerTest, ARowOpensTheStockOnTheMainPageOrInTheLayout) {
     m.OnGridOpen(1);
     hl::PumpPending();
     EXPECT_EQ(opened, std::vector<WPARAM>{static_cast<WPARAM>(m.m_Rows[1].id)});
-    EXPECT_EQ(S(g_mainPageGroup), S("银行"));
+    EXPECT_EQ(StockLinkerTestS(g_mainPageGroup), StockLinkerTestS("银行"));
     // In a layout the page gets a type-1 message instead.
     linker->set_layout_view_type(3);
     m.OnGridOpen(0);

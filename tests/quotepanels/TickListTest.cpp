@@ -35,8 +35,8 @@ using paneltest::Canvas;
 using paneltest::TickReply;
 using paneltest::Trade;
 
-constexpr LONG kShare = 600036;  // A share: 16-bit prices
-constexpr LONG kFund = 500001;   // float prices
+constexpr LONG kTickListTestShare = 600036;  // A share: 16-bit prices
+constexpr LONG kTickListTestFund = 500001;   // float prices
 
 // Little-endian helpers for the precious-metals packets.
 std::string Le32(uint32_t v) {
@@ -78,8 +78,8 @@ class TickListTest : public paneltest::PanelsFixture {
 protected:
     void SetUp() override {
         PanelsFixture::SetUp();
-        AddStock(kShare, "招商银行", STOCK_SH_A, 10.0f);
-        AddStock(kFund, "基金金泰", STOCK_SH_FUND, 1.0f);
+        AddStock(kTickListTestShare, "招商银行", STOCK_SH_A, 10.0f);
+        AddStock(kTickListTestFund, "基金金泰", STOCK_SH_FUND, 1.0f);
     }
     // A module on a stock sized to `rowsPerColumn` rows per block.
     void Make(CBargainModule& m, LONG id, int rowsPerColumn) {
@@ -105,8 +105,8 @@ TEST_F(TickListTest, TheFirstAnswerShowsTheNewestWholeColumns) {
     };
     for (const auto& c : cases) {
         CBargainModule m;
-        Make(m, kFund, c.rows);
-        ASSERT_TRUE(Reply(m, TickReply(kFund, 0, c.total, c.start, c.n, false)));
+        Make(m, kTickListTestFund, c.rows);
+        ASSERT_TRUE(Reply(m, TickReply(kTickListTestFund, 0, c.total, c.start, c.n, false)));
         EXPECT_EQ(m.m_nFirstShown, c.first) << c.total;
         EXPECT_EQ(m.m_nEndShown, c.end) << c.total;
         EXPECT_EQ(m.m_nLoadedFrom, c.start);
@@ -117,9 +117,9 @@ TEST_F(TickListTest, TheFirstAnswerShowsTheNewestWholeColumns) {
 
 TEST_F(TickListTest, KeysPageAndOnlyGrowWanted) {
     CBargainModule m;
-    Make(m, kFund, 23);
+    Make(m, kTickListTestFund, 23);
     EXPECT_EQ(m.m_nWanted, 92);
-    ASSERT_TRUE(Reply(m, TickReply(kFund, 0, 1000, 908, 92, false)));
+    ASSERT_TRUE(Reply(m, TickReply(kTickListTestFund, 0, 1000, 908, 92, false)));
     ASSERT_EQ(m.m_nFirstShown, 920);
 
     // Home: the oldest page, asking for every trade.
@@ -151,11 +151,11 @@ TEST_F(TickListTest, KeysPageAndOnlyGrowWanted) {
 
 TEST_F(TickListTest, PricesArriveAsHundredthsForASharesAndFloatsOtherwise) {
     CBargainModule share, fund;
-    Make(share, kShare, 23);
-    Make(fund, kFund, 23);
+    Make(share, kTickListTestShare, 23);
+    Make(fund, kTickListTestFund, 23);
     auto trade = [](int) { return Trade{93001, 12.34f, 500, -1, 7}; };
-    ASSERT_TRUE(Reply(share, TickReply(kShare, 0, 1, 0, 1, true, trade)));
-    ASSERT_TRUE(Reply(fund, TickReply(kFund, 0, 1, 0, 1, false, trade)));
+    ASSERT_TRUE(Reply(share, TickReply(kTickListTestShare, 0, 1, 0, 1, true, trade)));
+    ASSERT_TRUE(Reply(fund, TickReply(kTickListTestFund, 0, 1, 0, 1, false, trade)));
     for (CBargainModule* m : {&share, &fund}) {
         const tagBargainTick* t = m->Tick(0);
         ASSERT_NE(t, nullptr);
@@ -167,23 +167,24 @@ TEST_F(TickListTest, PricesArriveAsHundredthsForASharesAndFloatsOtherwise) {
     }
     // The A share's records read as floats would not fit: each reader reads its own width.
     CBargainModule wrong;
-    Make(wrong, kFund, 23);
-    EXPECT_FALSE(Reply(wrong, TickReply(kFund, 0, 1, 0, 1, true, trade)));
+    Make(wrong, kTickListTestFund, 23);
+    EXPECT_FALSE(Reply(wrong, TickReply(kTickListTestFund, 0, 1, 0, 1, true, trade)));
     EXPECT_EQ(wrong.m_nTotal, -1) << "a short reply changes nothing";
 }
 
 TEST_F(TickListTest, BadRepliesChangeNothing) {
     CBargainModule m;
-    Make(m, kFund, 23);
-    ASSERT_TRUE(Reply(m, TickReply(kFund, 0, 100, 0, 100, false)));
+    Make(m, kTickListTestFund, 23);
+    ASSERT_TRUE(Reply(m, TickReply(kTickListTestFund, 0, 100, 0, 100, false)));
     const struct {
         const char* what;
         std::string body;
     } cases[] = {
-        {"another stock", TickReply(kShare, 0, 200, 100, 100, false)},
-        {"negative total", TickReply(kFund, 0, -5, 0, 0, false)},
-        {"records cut short", TickReply(kFund, 1, 200, 100, 100, false).substr(0, 500)},
-        {"count beyond the body", TickReply(kFund, 1, 200, 100, 2, false).substr(0, 11) + Be(30000, 2)},
+        {"another stock", TickReply(kTickListTestShare, 0, 200, 100, 100, false)},
+        {"negative total", TickReply(kTickListTestFund, 0, -5, 0, 0, false)},
+        {"records cut short", TickReply(kTickListTestFund, 1, 200, 100, 100, false).substr(0, 500)},
+        {"count beyond the body",
+         TickReply(kTickListTestFund, 1, 200, 100, 2, false).substr(0, 11) + Be(30000, 2)},
         {"head cut short", std::string("\0\x07", 2)},
     };
     for (const auto& c : cases) {
@@ -195,24 +196,24 @@ TEST_F(TickListTest, BadRepliesChangeNothing) {
 
 TEST_F(TickListTest, PushesAreFollowedOnlyFromTheNewestPage) {
     CBargainModule m;
-    Make(m, kFund, 23);
-    ASSERT_TRUE(Reply(m, TickReply(kFund, 0, 1000, 900, 100, false)));
+    Make(m, kTickListTestFund, 23);
+    ASSERT_TRUE(Reply(m, TickReply(kTickListTestFund, 0, 1000, 900, 100, false)));
     ASSERT_EQ(m.m_nEndShown, 1000);
     const int whole = m.m_nWholeRepaints;
     // The page (80 rows) is not full: it grows, and only the new rows are painted.
-    ASSERT_TRUE(Reply(m, TickReply(kFund, 1, 1010, 1000, 10, false)));
+    ASSERT_TRUE(Reply(m, TickReply(kTickListTestFund, 1, 1010, 1000, 10, false)));
     EXPECT_EQ(m.m_nFirstShown, 920);
     EXPECT_EQ(m.m_nEndShown, 1010);
     EXPECT_EQ(m.m_nRowRepaints, 1);
     EXPECT_EQ(m.m_nWholeRepaints, whole);
     // Past a full page: the page moves to the newest trades and is painted whole.
-    ASSERT_TRUE(Reply(m, TickReply(kFund, 1, 1020, 1010, 10, false)));
+    ASSERT_TRUE(Reply(m, TickReply(kTickListTestFund, 1, 1020, 1010, 10, false)));
     EXPECT_EQ(m.m_nFirstShown, 943);
     EXPECT_EQ(m.m_nEndShown, 1020);
     EXPECT_EQ(m.m_nWholeRepaints, whole + 1);
     // Paged back: pushes extend the total only.
     m.KeyDown(VK_HOME);
-    ASSERT_TRUE(Reply(m, TickReply(kFund, 1, 1030, 1020, 10, false)));
+    ASSERT_TRUE(Reply(m, TickReply(kTickListTestFund, 1, 1030, 1020, 10, false)));
     EXPECT_EQ(m.m_nTotal, 1030);
     EXPECT_EQ(m.m_nFirstShown, 0);
     EXPECT_EQ(m.m_nEndShown, 92);
@@ -374,10 +375,11 @@ TEST_F(TickListTest, BigOrdersAsATable) {
         float volume;
         bool big;
     } cases[] = {
-        {120001, 499.96f, true},                            // 500.01 lots
-        {120001, 499.9f, false},                            // 499.95
-        {kShare, 50000, true},                              // 500 lots of 100 shares
-        {kShare, 49990, false},  {2000700, 100000, false},  // never for Hong Kong
+        {120001, 499.96f, true},            // 500.01 lots
+        {120001, 499.9f, false},            // 499.95
+        {kTickListTestShare, 50000, true},  // 500 lots of 100 shares
+        {kTickListTestShare, 49990, false},
+        {2000700, 100000, false},  // never for Hong Kong
     };
     for (const auto& c : cases) {
         CBargainModule m;
@@ -395,8 +397,8 @@ TEST_F(TickListTest, BigOrdersAsATable) {
 TEST_F(TickListTest, TheAmountPainterShowsTheSideAndTheAmount) {
     g_MySysConfig.isRepaceVolMoney = 1;
     CBargainModule m;
-    Make(m, kFund, 10);
-    ASSERT_TRUE(Reply(m, TickReply(kFund, 0, 1, 0, 1, false, [](int) {
+    Make(m, kTickListTestFund, 10);
+    ASSERT_TRUE(Reply(m, TickReply(kTickListTestFund, 0, 1, 0, 1, false, [](int) {
                           return Trade{93000, 10.0f, 1000, -1, 1};
                       })));
     Canvas canvas(800, 220);
@@ -417,13 +419,13 @@ TEST_F(TickListTest, TheViewTakesOnlyItsOwnShortcutAndPaintsAPage) {
     shelltest::HostWnd pageHost;
     ASSERT_TRUE(pageHost.Make(RECT{0, 0, 800, 420}));
     auto* v = new CBargainView;
-    v->SetStockID(kShare);
+    v->SetStockID(kTickListTestShare);
     ASSERT_TRUE(v->Create(CRect(0, 0, 800, 420), &pageHost, 6));
     EXPECT_EQ(v->Input("01"), 1);
     EXPECT_EQ(v->Input("02"), 0);
     CBargainModule& m = *v->Module();
     const int total = 4 * m.m_nRowsPerColumn + 30;
-    ASSERT_TRUE(Reply(m, TickReply(kShare, 0, total, 0, total, true, [](int i) {
+    ASSERT_TRUE(Reply(m, TickReply(kTickListTestShare, 0, total, 0, total, true, [](int i) {
                           return Trade{93000 + (i / 20) * 100 + i % 20 * 3,
                                        10.0f + 0.01f * static_cast<float>((i * 7) % 9 - 4),
                                        static_cast<float>(i % 11 == 0 ? 80000 : 100 * (1 + i % 17)),

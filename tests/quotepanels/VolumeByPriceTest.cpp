@@ -37,9 +37,9 @@ using paneltest::PageRecordingChildView;
 using paneltest::RecordingPage;
 using testsupport::U8;
 
-constexpr LONG kShare = 600036;   // Shanghai A share
-constexpr LONG kIndex = 1399001;  // Shenzhen index
-constexpr LONG kGold = 3000005;   // a precious-metals contract
+constexpr LONG kVolumeByPriceTestShare = 600036;   // Shanghai A share
+constexpr LONG kVolumeByPriceTestIndex = 1399001;  // Shenzhen index
+constexpr LONG kVolumeByPriceTestGold = 3000005;   // a precious-metals contract
 
 struct Level {
     float price, volume, ask;
@@ -68,7 +68,7 @@ std::string Le(int64_t v, int width) {
     for (int i = 0; i < width; ++i) s[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
     return s;
 }
-std::string LeF(float v) {
+std::string VolumeByPriceTestLeF(float v) {
     std::string s(4, '\0');
     std::memcpy(s.data(), &v, 4);
     return s;
@@ -81,7 +81,8 @@ std::string GjsLevels(LONG id, const std::vector<Level>& levels, int count = kAs
     std::string s = std::string(20, '\0') + Le(3, 2) + Le(0, 4) + Le(id, 4) +
                     Le(count == kAsMany ? static_cast<int>(levels.size()) : count, 4) + std::string(1, '\0');
     for (const Level& l : levels)
-        s += Le(0, 4) + LeF(l.price) + LeF(l.ask * 100) + LeF(l.volume * 100) + Le(0, 8);
+        s += Le(0, 4) + VolumeByPriceTestLeF(l.price) + VolumeByPriceTestLeF(l.ask * 100) +
+             VolumeByPriceTestLeF(l.volume * 100) + Le(0, 8);
     return s;
 }
 
@@ -107,9 +108,9 @@ class VolumeByPriceTest : public paneltest::PanelsFixture {
 protected:
     void SetUp() override {
         PanelsFixture::SetUp();
-        AddStock(kShare, "招商银行", STOCK_SH_A, 10.0f);
-        AddStock(kIndex, "深证成指", STOCK_SZ_INDEX, 10.0f);
-        AddStock(kGold, "黄金延期", 0, 400.0f);
+        AddStock(kVolumeByPriceTestShare, "招商银行", STOCK_SH_A, 10.0f);
+        AddStock(kVolumeByPriceTestIndex, "深证成指", STOCK_SZ_INDEX, 10.0f);
+        AddStock(kVolumeByPriceTestGold, "黄金延期", 0, 400.0f);
         g_MyCurTradeDate = 20261214;
     }
     static bool Read(CBarPVModule& m, const std::string& body) {
@@ -125,11 +126,11 @@ protected:
 
 TEST_F(VolumeByPriceTest, LevelsAreKeptHighestFirstAndARepeatedPriceReplacesItsVolumes) {
     CBarPVModule m;
-    MakeCompact(m, kShare, 10);
-    ASSERT_TRUE(
-        Read(m, Reply(kShare, 10.0f, 900, 3, 0, {{10.02f, 100, 10}, {10.05f, 200, 20}, {10.03f, 300, 30}})));
+    MakeCompact(m, kVolumeByPriceTestShare, 10);
+    ASSERT_TRUE(Read(m, Reply(kVolumeByPriceTestShare, 10.0f, 900, 3, 0,
+                              {{10.02f, 100, 10}, {10.05f, 200, 20}, {10.03f, 300, 30}})));
     EXPECT_EQ(Prices(m), (std::vector<float>{10.05f, 10.03f, 10.02f}));
-    ASSERT_TRUE(Read(m, Reply(kShare, 10.0f, 900, 3, 1, {{10.03f, 700, 70}})));
+    ASSERT_TRUE(Read(m, Reply(kVolumeByPriceTestShare, 10.0f, 900, 3, 1, {{10.03f, 700, 70}})));
     ASSERT_EQ(m.m_Levels.size(), 3u) << "replaced, not added";
     EXPECT_FLOAT_EQ(m.m_Levels[1].volume, 700);
     EXPECT_FLOAT_EQ(m.m_Levels[1].askVolume, 70);
@@ -144,7 +145,8 @@ TEST_F(VolumeByPriceTest, LevelsAreKeptHighestFirstAndARepeatedPriceReplacesItsV
     EXPECT_FALSE(m.MergeLevel(10.05f, 5, 0, index));
     EXPECT_EQ(index, 0);
     EXPECT_FLOAT_EQ(m.m_fPreClose, 10.0f);
-    EXPECT_FLOAT_EQ(g_MyGetStock(kShare)->m_fValue[0], 10.0f) << "the previous close goes to the stock";
+    EXPECT_FLOAT_EQ(g_MyGetStock(kVolumeByPriceTestShare)->m_fValue[0], 10.0f)
+        << "the previous close goes to the stock";
 }
 
 TEST_F(VolumeByPriceTest, PagingKeysAndThePageText) {
@@ -165,9 +167,9 @@ TEST_F(VolumeByPriceTest, PagingKeysAndThePageText) {
     };
     for (const auto& c : cases) {
         CBarPVModule m;
-        MakeCompact(m, kShare, 50);
+        MakeCompact(m, kVolumeByPriceTestShare, 50);
         ASSERT_EQ(m.m_nPerPage, 50);
-        ASSERT_TRUE(Read(m, Reply(kShare, 10.0f, 20000, c.levels, 0, Ladder(c.levels))));
+        ASSERT_TRUE(Read(m, Reply(kVolumeByPriceTestShare, 10.0f, 20000, c.levels, 0, Ladder(c.levels))));
         for (UINT key : c.keys) EXPECT_EQ(m.KeyDown(key), 1);
         EXPECT_EQ(m.m_nFirst, c.first) << c.levels << " levels, " << c.keys.size() << " keys";
         EXPECT_EQ(m.m_nEnd, c.first + 50);
@@ -180,13 +182,13 @@ TEST_F(VolumeByPriceTest, PagingKeysAndThePageText) {
         EXPECT_EQ(lastShown, c.first + 50 >= c.levels) << "the lowest level is on the last page only";
     }
     CBarPVModule empty;
-    MakeCompact(empty, kShare, 50);
+    MakeCompact(empty, kVolumeByPriceTestShare, 50);
     EXPECT_EQ(empty.KeyDown(VK_END), 1) << "taken without levels";
     EXPECT_EQ(empty.KeyDown('A'), 0);
     // The wheel and the menu commands page too.
     CBarPVModule m;
-    MakeCompact(m, kShare, 50);
-    ASSERT_TRUE(Read(m, Reply(kShare, 10.0f, 20000, 120, 0, Ladder(120))));
+    MakeCompact(m, kVolumeByPriceTestShare, 50);
+    ASSERT_TRUE(Read(m, Reply(kVolumeByPriceTestShare, 10.0f, 20000, 120, 0, Ladder(120))));
     m.MouseWheel(-120);
     EXPECT_EQ(m.m_nFirst, 50);
     m.MouseWheel(120);
@@ -202,7 +204,7 @@ TEST_F(VolumeByPriceTest, AnIndexHasThreeSubColumnsAndAnEmptyLevelNoBar) {
     const struct {
         LONG id;
         bool askShare;
-    } cases[] = {{kShare, true}, {kIndex, false}};
+    } cases[] = {{kVolumeByPriceTestShare, true}, {kVolumeByPriceTestIndex, false}};
     for (const auto& c : cases) {
         CBarPVModule m;
         m.SetStockID(c.id);
@@ -255,9 +257,9 @@ TEST_F(VolumeByPriceTest, TheVolumeColumnsUnitsAndTheCompactBorders) {
         v.set_show_in_flag(1);
         v.SetBorderLineEnable(b.left, b.top, b.right, b.bottom);
         CBarPVModule& m = *v.Module();
-        m.SetStockID(kShare);
+        m.SetStockID(kVolumeByPriceTestShare);
         m.Size(CRect(0, 0, 300, 10 * (h() + 1)));
-        ASSERT_TRUE(Read(m, Reply(kShare, 10.0f, 20000, 1, 0, {{10.0f, 500, 0}})));
+        ASSERT_TRUE(Read(m, Reply(kVolumeByPriceTestShare, 10.0f, 20000, 1, 0, {{10.0f, 500, 0}})));
         Canvas canvas(300, 10 * (h() + 1));
         m.Draw(&canvas.dc, 1);
         EXPECT_EQ(canvas.Calls(platform::DrawKind::Line).size(), b.lines)
@@ -268,8 +270,8 @@ TEST_F(VolumeByPriceTest, TheVolumeColumnsUnitsAndTheCompactBorders) {
 
 TEST_F(VolumeByPriceTest, AChangedTotalRepaintsEverythingAndAnUpdatedRowOnlyItself) {
     CBarPVModule m;
-    MakeCompact(m, kShare, 50);
-    ASSERT_TRUE(Read(m, Reply(kShare, 10.0f, 20000, 120, 0, Ladder(120))));
+    MakeCompact(m, kVolumeByPriceTestShare, 50);
+    ASSERT_TRUE(Read(m, Reply(kVolumeByPriceTestShare, 10.0f, 20000, 120, 0, Ladder(120))));
     EXPECT_EQ(m.m_nFullRepaints, 1);
     const struct {
         const char* what;
@@ -277,15 +279,31 @@ TEST_F(VolumeByPriceTest, AChangedTotalRepaintsEverythingAndAnUpdatedRowOnlyItse
         int full, rows;
         std::vector<int> painted;
     } cases[] = {
-        {"a level on the page updated", Reply(kShare, 10.0f, 20000, 120, 10, Ladder(1, 10)), 1, 1, {10}},
-        {"a level on another page updated", Reply(kShare, 10.0f, 20000, 120, 80, Ladder(1, 80)), 1, 1, {10}},
+        {"a level on the page updated",
+         Reply(kVolumeByPriceTestShare, 10.0f, 20000, 120, 10, Ladder(1, 10)),
+         1,
+         1,
+         {10}},
+        {"a level on another page updated",
+         Reply(kVolumeByPriceTestShare, 10.0f, 20000, 120, 80, Ladder(1, 80)),
+         1,
+         1,
+         {10}},
         {"the total changed, the level on another page",
-         Reply(kShare, 10.0f, 20000, 121, 80, Ladder(1, 80)),
+         Reply(kVolumeByPriceTestShare, 10.0f, 20000, 121, 80, Ladder(1, 80)),
          2,
          1,
          {}},
-        {"the largest volume changed", Reply(kShare, 10.0f, 30000, 121, 80, Ladder(1, 80)), 3, 1, {}},
-        {"a new level above the page end", Reply(kShare, 10.0f, 30000, 121, 0, {{19.995f, 1, 0}}), 4, 1, {}},
+        {"the largest volume changed",
+         Reply(kVolumeByPriceTestShare, 10.0f, 30000, 121, 80, Ladder(1, 80)),
+         3,
+         1,
+         {}},
+        {"a new level above the page end",
+         Reply(kVolumeByPriceTestShare, 10.0f, 30000, 121, 0, {{19.995f, 1, 0}}),
+         4,
+         1,
+         {}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(Read(m, c.body)) << c.what;
@@ -297,36 +315,38 @@ TEST_F(VolumeByPriceTest, AChangedTotalRepaintsEverythingAndAnUpdatedRowOnlyItse
 
 TEST_F(VolumeByPriceTest, EveryReplyRewritesTheCacheFile) {
     CBarPVModule m;
-    MakeCompact(m, kShare, 10);
-    ASSERT_TRUE(Read(m, Reply(kShare, 10.0f, 900, 2, 0, {{10.02f, 100, 10}, {10.05f, 200, 20}})));
-    const std::string path =
-        platform::ToNativePath(static_cast<const char*>(g_MyGetStock(kShare)->GetPVBarFilePath()));
+    MakeCompact(m, kVolumeByPriceTestShare, 10);
+    ASSERT_TRUE(
+        Read(m, Reply(kVolumeByPriceTestShare, 10.0f, 900, 2, 0, {{10.02f, 100, 10}, {10.05f, 200, 20}})));
+    const std::string path = platform::ToNativePath(
+        static_cast<const char*>(g_MyGetStock(kVolumeByPriceTestShare)->GetPVBarFilePath()));
     auto bytes = [&] {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     std::string expected = Le(20261214, 4) + Le(2, 2);
     for (const Level& l : {Level{10.05f, 200, 20}, Level{10.02f, 100, 10}})
-        expected += LeF(l.price) + LeF(l.volume) + LeF(l.ask);
+        expected +=
+            VolumeByPriceTestLeF(l.price) + VolumeByPriceTestLeF(l.volume) + VolumeByPriceTestLeF(l.ask);
     EXPECT_EQ(bytes(), expected);
-    ASSERT_TRUE(Read(m, Reply(kShare, 10.0f, 900, 3, 2, {{10.00f, 5, 1}})));
+    ASSERT_TRUE(Read(m, Reply(kVolumeByPriceTestShare, 10.0f, 900, 3, 2, {{10.00f, 5, 1}})));
     EXPECT_EQ(bytes().size(), 6u + 3 * 12) << "replaced whole";
 }
 
 TEST_F(VolumeByPriceTest, BadRepliesChangeNothing) {
     CBarPVModule m;
-    MakeCompact(m, kShare, 10);
-    ASSERT_TRUE(Read(m, Reply(kShare, 10.0f, 900, 2, 0, Ladder(2))));
+    MakeCompact(m, kVolumeByPriceTestShare, 10);
+    ASSERT_TRUE(Read(m, Reply(kVolumeByPriceTestShare, 10.0f, 900, 2, 0, Ladder(2))));
     const struct {
         const char* what;
         std::string body;
     } cases[] = {
-        {"another stock", Reply(kIndex, 9.0f, 900, 5, 0, Ladder(5))},
-        {"negative total", Reply(kShare, 9.0f, 900, -1, 0, Ladder(1))},
-        {"negative first", Reply(kShare, 9.0f, 900, 5, -2, Ladder(1))},
-        {"levels cut short", Reply(kShare, 9.0f, 900, 5, 0, Ladder(5)).substr(0, 40)},
-        {"count beyond the body", Reply(kShare, 9.0f, 900, 300, 0, Ladder(1), 300)},
-        {"head cut short", Be(kShare, 4) + BeF(9.0f)},
+        {"another stock", Reply(kVolumeByPriceTestIndex, 9.0f, 900, 5, 0, Ladder(5))},
+        {"negative total", Reply(kVolumeByPriceTestShare, 9.0f, 900, -1, 0, Ladder(1))},
+        {"negative first", Reply(kVolumeByPriceTestShare, 9.0f, 900, 5, -2, Ladder(1))},
+        {"levels cut short", Reply(kVolumeByPriceTestShare, 9.0f, 900, 5, 0, Ladder(5)).substr(0, 40)},
+        {"count beyond the body", Reply(kVolumeByPriceTestShare, 9.0f, 900, 300, 0, Ladder(1), 300)},
+        {"head cut short", Be(kVolumeByPriceTestShare, 4) + BeF(9.0f)},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Read(m, c.body)) << c.what;
@@ -338,9 +358,10 @@ TEST_F(VolumeByPriceTest, BadRepliesChangeNothing) {
 
 TEST_F(VolumeByPriceTest, PreciousMetalsRecordsAndThe807FollowUp) {
     CBarPVModule m;
-    MakeCompact(m, kGold, 10);
+    MakeCompact(m, kVolumeByPriceTestGold, 10);
     ASSERT_TRUE(m.IsGjs());
-    const std::string packet = GjsLevels(kGold, {{401.5f, 30, 10}, {0.0f, 99, 99}, {402.0f, 50, 5}});
+    const std::string packet =
+        GjsLevels(kVolumeByPriceTestGold, {{401.5f, 30, 10}, {0.0f, 99, 99}, {402.0f, 50, 5}});
     ASSERT_TRUE(m.ReadGjsReply(packet.data(), packet.size(), 1));
     EXPECT_EQ(m.m_nTotal, 3) << "every record counts";
     EXPECT_EQ(Prices(m), (std::vector<float>{402.0f, 401.5f})) << "a zero price is not merged";
@@ -355,11 +376,12 @@ TEST_F(VolumeByPriceTest, PreciousMetalsRecordsAndThe807FollowUp) {
         std::string packet;
         bool taken;
     } quotes[] = {
-        {"another sequence", GjsQuote(kGold, static_cast<int16_t>(seq + 1), 403.0f, 7 * 100, 9 * 100), false},
-        {"no last price", GjsQuote(kGold, seq, 0.0f, 7 * 100, 9 * 100), false},
-        {"another contract", GjsQuote(kGold + 1, seq, 403.0f, 7 * 100, 9 * 100), false},
-        {"cut short", GjsQuote(kGold, seq, 403.0f, 7 * 100, 9 * 100).substr(0, 150), false},
-        {"the sequence matches", GjsQuote(kGold, seq, 403.0f, 7 * 100, 9 * 100), true},
+        {"another sequence",
+         GjsQuote(kVolumeByPriceTestGold, static_cast<int16_t>(seq + 1), 403.0f, 7 * 100, 9 * 100), false},
+        {"no last price", GjsQuote(kVolumeByPriceTestGold, seq, 0.0f, 7 * 100, 9 * 100), false},
+        {"another contract", GjsQuote(kVolumeByPriceTestGold + 1, seq, 403.0f, 7 * 100, 9 * 100), false},
+        {"cut short", GjsQuote(kVolumeByPriceTestGold, seq, 403.0f, 7 * 100, 9 * 100).substr(0, 150), false},
+        {"the sequence matches", GjsQuote(kVolumeByPriceTestGold, seq, 403.0f, 7 * 100, 9 * 100), true},
     };
     for (const auto& q : quotes) {
         EXPECT_EQ(m.ReadGjsQuote(q.packet.data(), q.packet.size(), 1), q.taken) << q.what;
@@ -373,10 +395,10 @@ TEST_F(VolumeByPriceTest, PreciousMetalsRecordsAndThe807FollowUp) {
         const char* what;
         std::string packet;
     } bad[] = {
-        {"another contract", GjsLevels(kGold + 1, Ladder(2))},
-        {"count beyond the body", GjsLevels(kGold, Ladder(2), 3)},
-        {"negative count", GjsLevels(kGold, {}, -1)},
-        {"head cut short", GjsLevels(kGold, Ladder(2)).substr(0, 30)},
+        {"another contract", GjsLevels(kVolumeByPriceTestGold + 1, Ladder(2))},
+        {"count beyond the body", GjsLevels(kVolumeByPriceTestGold, Ladder(2), 3)},
+        {"negative count", GjsLevels(kVolumeByPriceTestGold, {}, -1)},
+        {"head cut short", GjsLevels(kVolumeByPriceTestGold, Ladder(2)).substr(0, 30)},
     };
     for (const auto& b : bad) {
         EXPECT_FALSE(m.ReadGjsReply(b.packet.data(), b.packet.size(), 1)) << b.what;
@@ -400,7 +422,7 @@ TEST_F(VolumeByPriceTest, TheViewsDoubleClickDependsOnWhereItIsShown) {
         shelltest::HostWnd pageHost;
         ASSERT_TRUE(pageHost.Make(RECT{0, 0, 400, 300}));
         auto* v = new CBarPVView;
-        v->SetStockID(kShare);
+        v->SetStockID(kVolumeByPriceTestShare);
         ASSERT_TRUE(v->Create(CRect(0, 0, 400, 300), &pageHost, 7));
         v->set_layout_view_type(c.layoutType);
         v->set_show_in_flag(c.showIn);
@@ -428,11 +450,11 @@ TEST_F(VolumeByPriceTest, TheViewsKeysTypedTextAndLayoutKey) {
     ASSERT_TRUE(pageHost.Make(RECT{0, 0, 300, 50 * (h() + 1)}));
     auto* v = new CBarPVView;
     v->set_show_in_flag(1);
-    v->SetStockID(kShare);
+    v->SetStockID(kVolumeByPriceTestShare);
     ASSERT_TRUE(v->Create(CRect(0, 0, 300, 50 * (h() + 1)), &pageHost, 7));
     CBarPVModule& m = *v->Module();
     ASSERT_EQ(m.m_nPerPage, 50);
-    ASSERT_TRUE(Read(m, Reply(kShare, 10.0f, 20000, 120, 0, Ladder(120))));
+    ASSERT_TRUE(Read(m, Reply(kVolumeByPriceTestShare, 10.0f, 20000, 120, 0, Ladder(120))));
     v->SendMessage(WM_KEYDOWN, VK_END, 0);
     EXPECT_EQ(m.m_nFirst, 100);
     v->MouseWheel(0, 120, CPoint(0, 0));
@@ -466,7 +488,7 @@ TEST_F(VolumeByPriceTest, PicturesOfBothVariants) {
         ASSERT_TRUE(pageHost.Make(RECT{0, 0, c.width, c.height}));
         auto* v = new CBarPVView;
         v->set_show_in_flag(c.showIn);
-        v->SetStockID(kShare);
+        v->SetStockID(kVolumeByPriceTestShare);
         ASSERT_TRUE(v->Create(CRect(0, 0, c.width, c.height), &pageHost, 7));
         std::vector<Level> levels;
         for (int i = 0; i < 70; ++i) {
@@ -476,7 +498,7 @@ TEST_F(VolumeByPriceTest, PicturesOfBothVariants) {
         }
         float largest = 0;
         for (const Level& l : levels) largest = std::max(largest, l.volume);
-        ASSERT_TRUE(Read(*v->Module(), Reply(kShare, 10.0f, largest, 70, 0, levels)));
+        ASSERT_TRUE(Read(*v->Module(), Reply(kVolumeByPriceTestShare, 10.0f, largest, 70, 0, levels)));
         v->Invalidate();
         hl::PumpPending();
         EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / c.file).string()));

@@ -18,13 +18,14 @@ using quotesim::ByteOrder;
 using quotesim::FrameHeader;
 using quotesim::FrameServer;
 
-constexpr uint32_t kWaitMs = 3000;
+constexpr uint32_t kFrameServerTestWaitMs = 3000;
 
 // A blocking test client.
-class Client {
+class FrameServerTestClient {
 public:
-    explicit Client(uint16_t port) : m_fd(quotesim::ConnectLoopback(port, kWaitMs)) {}
-    ~Client() {
+    explicit FrameServerTestClient(uint16_t port)
+        : m_fd(quotesim::ConnectLoopback(port, kFrameServerTestWaitMs)) {}
+    ~FrameServerTestClient() {
         if (m_fd >= 0) ::close(m_fd);
     }
     bool Connected() const { return m_fd >= 0; }
@@ -38,7 +39,7 @@ public:
     }
 
     // Reads until `count` bytes arrived, the peer closed or the time ran out.
-    std::string Read(size_t count, uint32_t timeoutMs = kWaitMs) {
+    std::string Read(size_t count, uint32_t timeoutMs = kFrameServerTestWaitMs) {
         std::string out;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         char buffer[65536];
@@ -56,7 +57,7 @@ public:
         return out;
     }
     // True when the peer closes within the time (after any bytes it still sends).
-    bool WaitClosed(uint32_t timeoutMs = kWaitMs) {
+    bool WaitClosed(uint32_t timeoutMs = kFrameServerTestWaitMs) {
         Read(1 << 20, timeoutMs);
         return m_closed;
     }
@@ -85,7 +86,7 @@ protected:
 };
 
 TEST_F(FrameServerTest, AnswersByTypeAndRecordsEveryFrame) {
-    Client client(m_server.Port());
+    FrameServerTestClient client(m_server.Port());
     ASSERT_TRUE(client.Connected());
     // Two frames in one write, the second one's header split from its body.
     FrameHeader a;
@@ -108,7 +109,7 @@ TEST_F(FrameServerTest, AnswersByTypeAndRecordsEveryFrame) {
     EXPECT_EQ(head.length, 3u);
     EXPECT_EQ(reply.substr(20), "cba");
 
-    ASSERT_TRUE(m_server.WaitForReceived(2, kWaitMs));
+    ASSERT_TRUE(m_server.WaitForReceived(2, kFrameServerTestWaitMs));
     auto received = m_server.Received();
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].frame.head.dataId, 7u);
@@ -135,7 +136,7 @@ TEST_F(FrameServerTest, BytesThatAreNoFrameEndTheConnection) {
     };
     for (const Case& c : cases) {
         size_t errors = m_server.ProtocolErrors();
-        Client client(m_server.Port());
+        FrameServerTestClient client(m_server.Port());
         client.Send(c.bytes);
         EXPECT_TRUE(client.WaitClosed()) << c.what;
         EXPECT_EQ(m_server.ProtocolErrors(), errors + 1) << c.what;
@@ -150,7 +151,7 @@ TEST(FrameServerFlavorTest, PreciousMetalsRepliesLittleEndianAndReadsItsBigEndia
         s.Reply(request, BodyWriter(s.Order()).U32(1).Take());
     });
     ASSERT_TRUE(server.Start());
-    Client client(server.Port());
+    FrameServerTestClient client(server.Port());
     FrameHeader login;
     login.mark = quotesim::kGjsLoginMark;
     login.mark2 = quotesim::kGjsLoginMark2;
@@ -192,10 +193,11 @@ TEST_F(FrameServerTest, FaultRulesAsData) {
         SCOPED_TRACE(c.rule);
         m_server.ClearFaults();
         ASSERT_TRUE(m_server.AddFault(c.rule));
-        Client client(m_server.Port());
+        FrameServerTestClient client(m_server.Port());
         auto start = std::chrono::steady_clock::now();
         client.SendFrame(2000, 1, "hello");
-        std::string got = client.Read(normal.size(), c.expected.empty() && !c.closes ? 300 : kWaitMs);
+        std::string got =
+            client.Read(normal.size(), c.expected.empty() && !c.closes ? 300 : kFrameServerTestWaitMs);
         auto elapsed = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(got, c.expected);
         EXPECT_GE(elapsed, std::chrono::milliseconds(c.minElapsedMs));
@@ -208,7 +210,7 @@ TEST_F(FrameServerTest, FaultRulesAsData) {
 TEST_F(FrameServerTest, GarbageAndOversizedRepliesThenNormalOnes) {
     ASSERT_TRUE(m_server.AddFault("garbage 16 times=1"));
     ASSERT_TRUE(m_server.AddFault("oversize 106497 times=1"));
-    Client client(m_server.Port());
+    FrameServerTestClient client(m_server.Port());
     client.SendFrame(2000, 2, "ab");
     std::string garbage = client.Read(16);
     ASSERT_EQ(garbage.size(), 16u);
@@ -231,7 +233,7 @@ TEST_F(FrameServerTest, RefuseIsLeftToTheHandler) {
         s.Reply(request, s.TakeFault(quotesim::FaultKind::Refuse, request.head.type) ? "no" : "ok");
     });
     ASSERT_TRUE(m_server.AddFault("refuse type=1800 times=1"));
-    Client client(m_server.Port());
+    FrameServerTestClient client(m_server.Port());
     client.SendFrame(1800, 0, "");
     EXPECT_EQ(client.Read(22).substr(20), "no");
     client.SendFrame(1800, 0, "");
@@ -247,7 +249,7 @@ TEST_F(FrameServerTest, NoDataRulesActForTheirSubject) {
                 s.TakeFaultFor(quotesim::FaultKind::NoData, request.head.type, subject) ? "--" : "ok");
     });
     ASSERT_TRUE(m_server.AddFault("nodata 1399001 type=2012 times=2"));
-    Client client(m_server.Port());
+    FrameServerTestClient client(m_server.Port());
     const struct {
         const char* subject;
         const char* answer;
@@ -262,11 +264,11 @@ TEST_F(FrameServerTest, NoDataRulesActForTheirSubject) {
 }
 
 TEST_F(FrameServerTest, BroadcastReachesEveryConnection) {
-    Client first(m_server.Port());
-    Client second(m_server.Port());
-    ASSERT_TRUE(m_server.WaitForConnections(2, kWaitMs));
+    FrameServerTestClient first(m_server.Port());
+    FrameServerTestClient second(m_server.Port());
+    ASSERT_TRUE(m_server.WaitForConnections(2, kFrameServerTestWaitMs));
     EXPECT_EQ(m_server.Broadcast(8888, 9, "push"), 2u);
-    for (Client* c : {&first, &second}) {
+    for (FrameServerTestClient* c : {&first, &second}) {
         std::string got = c->Read(24);
         ASSERT_EQ(got.size(), 24u);
         EXPECT_EQ(HeaderOf(got, ByteOrder::Big).type, 8888);
@@ -316,9 +318,9 @@ TEST(FaultRuleTest, ParsesTheTextForm) {
 // doing; while it refuses, new connections end at once; then a client is served as before.
 TEST_F(FrameServerTest, DroppedConnectionsEndAndNewOnesAreServed) {
     EXPECT_EQ(m_server.DropConnections(), 0u);
-    Client first(m_server.Port());
-    Client second(m_server.Port());
-    ASSERT_TRUE(m_server.WaitForConnections(2, kWaitMs));
+    FrameServerTestClient first(m_server.Port());
+    FrameServerTestClient second(m_server.Port());
+    ASSERT_TRUE(m_server.WaitForConnections(2, kFrameServerTestWaitMs));
     first.SendFrame(2000, 1, "ab");
     ASSERT_EQ(first.Read(22).size(), 22u);
 
@@ -330,14 +332,14 @@ TEST_F(FrameServerTest, DroppedConnectionsEndAndNewOnesAreServed) {
     // While refusing, a client gets in and is shown out at once, uncounted.
     m_server.RefuseConnections(true);
     {
-        Client refused(m_server.Port());
+        FrameServerTestClient refused(m_server.Port());
         ASSERT_TRUE(refused.Connected());
         EXPECT_TRUE(refused.WaitClosed());
     }
     EXPECT_EQ(m_server.ConnectionCount(), 2u);
     m_server.RefuseConnections(false);
 
-    Client again(m_server.Port());
+    FrameServerTestClient again(m_server.Port());
     ASSERT_TRUE(again.Connected());
     again.SendFrame(2000, 2, "cd");
     std::string reply = again.Read(22);
@@ -354,9 +356,9 @@ TEST(FrameServerTimeTest, HandlingTimeSumsWhatTheHandlersTook) {
     });
     ASSERT_TRUE(server.Start());
     EXPECT_EQ(server.HandlingTime().count(), 0);
-    Client client(server.Port());
+    FrameServerTestClient client(server.Port());
     client.SendFrame(2999, 1, "");  // no handler
-    ASSERT_TRUE(server.WaitForReceived(1, kWaitMs));
+    ASSERT_TRUE(server.WaitForReceived(1, kFrameServerTestWaitMs));
     EXPECT_EQ(server.HandlingTime().count(), 0);
     for (uint32_t id = 2; id <= 3; ++id) {
         client.SendFrame(2000, id, "");

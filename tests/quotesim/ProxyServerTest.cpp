@@ -12,7 +12,7 @@ namespace {
 using quotesim::ProxyOptions;
 using quotesim::ProxyServer;
 
-constexpr uint32_t kWaitMs = 3000;
+constexpr uint32_t kProxyServerTestWaitMs = 3000;
 
 std::string Bytes(std::initializer_list<int> values) {
     std::string out;
@@ -27,14 +27,14 @@ const std::string kLoopback = Bytes({127, 0, 0, 1});
 
 class Peer {
 public:
-    explicit Peer(uint16_t port) : m_fd(quotesim::ConnectLoopback(port, kWaitMs)) {}
+    explicit Peer(uint16_t port) : m_fd(quotesim::ConnectLoopback(port, kProxyServerTestWaitMs)) {}
     ~Peer() {
         if (m_fd >= 0) ::close(m_fd);
     }
     void Send(const std::string& bytes) { ASSERT_TRUE(quotesim::SendAll(m_fd, bytes, m_stop)); }
     std::string Read(size_t count) {
         std::string out;
-        quotesim::ReadExactly(m_fd, count, out, kWaitMs, m_stop);
+        quotesim::ReadExactly(m_fd, count, out, kProxyServerTestWaitMs, m_stop);
         return out;
     }
     // Reads up to the end of an HTTP head.
@@ -42,14 +42,14 @@ public:
         std::string out;
         while (out.find("\r\n\r\n") == std::string::npos && out.size() < 4096) {
             std::string c;
-            if (!quotesim::ReadExactly(m_fd, 1, c, kWaitMs, m_stop)) break;
+            if (!quotesim::ReadExactly(m_fd, 1, c, kProxyServerTestWaitMs, m_stop)) break;
             out += c;
         }
         return out;
     }
     bool Closed() {
         char c;
-        return quotesim::ReadSome(m_fd, &c, 1, kWaitMs, m_stop) == 0;
+        return quotesim::ReadSome(m_fd, &c, 1, kProxyServerTestWaitMs, m_stop) == 0;
     }
 
 private:

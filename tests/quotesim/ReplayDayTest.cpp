@@ -25,13 +25,13 @@ using quotesim::BodyReader;
 using quotesim::BodyWriter;
 using quotesim::ByteOrder;
 
-constexpr uint32_t kReplayWaitMs = 3000;
+constexpr uint32_t kReplayDayTestWaitMs = 3000;
 
 int Seconds(int32_t hhmmss) {
     return hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100;
 }
 
-const quotesim::SimStock& FirstShareOf(const quotesim::Market& market) {
+const quotesim::SimStock& ReplayDayTestFirstShare(const quotesim::Market& market) {
     for (const quotesim::SimStock& s : market.Stocks())
         if (!s.isIndex) return s;
     return market.Stocks().front();
@@ -75,7 +75,7 @@ std::optional<ReviewFrame> ParseReview(uint32_t dataId, const std::string& body)
 
 class ReviewClient {
 public:
-    explicit ReviewClient(uint16_t port) : m_fd(quotesim::ConnectLoopback(port, kReplayWaitMs)) {}
+    explicit ReviewClient(uint16_t port) : m_fd(quotesim::ConnectLoopback(port, kReplayDayTestWaitMs)) {}
     ~ReviewClient() {
         if (m_fd >= 0) ::close(m_fd);
     }
@@ -87,7 +87,7 @@ public:
         ASSERT_TRUE(quotesim::SendAll(m_fd, quotesim::EncodeFrame(head, body, ByteOrder::Big), m_stop));
     }
     // The next review frame, nothing when none (whole) arrives within the time.
-    std::optional<ReviewFrame> Next(uint32_t timeoutMs = kReplayWaitMs) {
+    std::optional<ReviewFrame> Next(uint32_t timeoutMs = kReplayDayTestWaitMs) {
         const std::string head = Read(quotesim::kHeaderSize, timeoutMs);
         if (head.size() < quotesim::kHeaderSize) return std::nullopt;
         const quotesim::FrameHeader h =
@@ -133,7 +133,7 @@ std::string ReviewRequest(uint32_t stockId) {
 
 TEST(ReplayDayTest, SnapshotsFollowTheMinutePathAndSkipTheMiddayBreak) {
     quotesim::Market market(3, 20);
-    const quotesim::SimStock& s = FirstShareOf(market);
+    const quotesim::SimStock& s = ReplayDayTestFirstShare(market);
     const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, 0);
     const int total = quotesim::ReplayRecordCount(241);
     ASSERT_EQ(total, 1440);
@@ -188,7 +188,7 @@ TEST(ReplayDayTest, SnapshotsFollowTheMinutePathAndSkipTheMiddayBreak) {
 
 TEST(ReplayDayTest, AnswersThePagesInOrderWithTheHead) {
     quotesim::Market market(3, 20);
-    const quotesim::SimStock& s = FirstShareOf(market);
+    const quotesim::SimStock& s = ReplayDayTestFirstShare(market);
     const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, 0);
     struct Case {
         const char* what;
@@ -238,7 +238,7 @@ TEST(ReplayDayTest, AnswersThePagesInOrderWithTheHead) {
 
 TEST(ReplayDayTest, LiveDayGrowsWithTheStepsUntilTheCancel) {
     quotesim::Market market(3, 20);
-    const quotesim::SimStock& s = FirstShareOf(market);
+    const quotesim::SimStock& s = ReplayDayTestFirstShare(market);
     quotesim::FrameServer server;
     quotesim::InstallReplayDay(server, market);
     ASSERT_TRUE(server.Start());

@@ -20,7 +20,7 @@ namespace hl = platform::display::headless;
 using sidetest::Placeholder;
 using Strings = std::vector<std::string>;
 
-constexpr LONG kMetal = 4000001;
+constexpr LONG kGJSExternTabTestMetal = 4000001;
 
 class GJSExternTabTest : public sidetest::SideTabsFixture {
 protected:
@@ -50,7 +50,7 @@ TEST_F(GJSExternTabTest, StockKindsLaterTestsWin) {
     struct Case {
         LONG id;
         int kind;
-    } cases[] = {{600036, 0}, {1, 1}, {3880001, 1}, {510050, 2}, {kMetal, 3}, {999999, 0}};
+    } cases[] = {{600036, 0}, {1, 1}, {3880001, 1}, {510050, 2}, {kGJSExternTabTestMetal, 3}, {999999, 0}};
     for (const Case& c : cases) EXPECT_EQ(CGJSExternTabMoudle::KindOf(c.id), c.kind) << c.id;
 }
 
@@ -62,7 +62,7 @@ TEST_F(GJSExternTabTest, AContractPlacesTheBoardOverTheTradesOtherStocksLeaveThe
     EXPECT_FALSE(Trades()->IsWindowVisible());
 
     g_MyChildView->m_nCharHeight = 12;
-    view.SetStockID(kMetal);
+    view.SetStockID(kGJSExternTabTestMetal);
     EXPECT_TRUE(Board()->IsWindowVisible());
     EXPECT_TRUE(Trades()->IsWindowVisible());
     EXPECT_EQ(Place(Board()), CRect(0, 0, 240, 94));
@@ -76,10 +76,10 @@ TEST_F(GJSExternTabTest, AContractPlacesTheBoardOverTheTradesOtherStocksLeaveThe
 }
 
 TEST_F(GJSExternTabTest, TheProtocolReachesBothPanelsOnce) {
-    view.SetStockID(kMetal);
+    view.SetStockID(kGJSExternTabTestMetal);
     Board()->ClearCalls();
     Trades()->ClearCalls();
-    view.SetStockID(kMetal);  // the same stock: nothing
+    view.SetStockID(kGJSExternTabTestMetal);  // the same stock: nothing
     view.RequestData();
     view.ProcData(1);
     view.RemoveData(0);
@@ -99,7 +99,7 @@ protected:
 TEST_F(GJSExternTabPictureTest, APicture) {
     CGJSExternTabWnd view;
     ASSERT_TRUE(view.Create(CRect(0, 0, 240, 300), &pageHost, 9));
-    view.SetStockID(kMetal);
+    view.SetStockID(kGJSExternTabTestMetal);
     hl::PumpPending();
     EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd,
                                   (testsupport::PictureFolder() / "metals_side_panel.png").string()));

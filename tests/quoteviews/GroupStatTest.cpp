@@ -339,7 +339,7 @@ TEST_F(GroupStatTest, RepliesAreTakenWholeAndRebuildAfterTheLastPacketOnly) {
     EXPECT_EQ(g_MyGetStock(600036)->m_fValue[90], 5.0f);
 }
 
-class FakeTable : public CPanelView, public CGroupShowTarget {
+class GroupStatFakeTable : public CPanelView, public CGroupShowTarget {
 public:
     void OnSelNonSystemGroup(CString cls, CString grp, LONG id) override {
         calls.push_back("group " + std::string(cls.GetString()) + "/" + grp.GetString() + " " +
@@ -362,7 +362,7 @@ TEST_F(GroupStatTest, OpeningARowInAndOutOfLayouts) {
     Make();
     PickTab(0);
     paneltest::PageRecordingChildView pages;
-    FakeTable table;
+    GroupStatFakeTable table;
     pages.m_pCurView = &table;
     m->m_pChildView = &pages;
     const int banks = static_cast<int>(RowOf(m->m_arrShown, "银行") - m->m_arrShown.data());

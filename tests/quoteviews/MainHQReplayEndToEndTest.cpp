@@ -43,7 +43,7 @@ namespace {
 using namespace mainhqtest;
 namespace hl = platform::display::headless;
 
-constexpr LONG kShare = 600000;
+constexpr LONG kMainHQReplayEndToEndTestShare = 600000;
 constexpr int kDayRecords = 1440;  // 9:30:00 to 11:29:50 and 13:00:00 to 14:59:50, every 10 s
 
 std::unique_ptr<quoteviews::IMainHQChart> ReplayPagePeriodOnly(int mode) {
@@ -65,9 +65,9 @@ protected:
         // The whole day of snapshots, so the replay can cross the midday break.
         quotesim::InstallReplayDay(server, market, {241});
         ASSERT_TRUE(Connect());
-        ASSERT_NE(g_MyGetStock(kShare), nullptr);
+        ASSERT_NE(g_MyGetStock(kMainHQReplayEndToEndTestShare), nullptr);
         // No replay file of an earlier test: the holder starts empty.
-        DeleteFile(g_MyGetStock(kShare)->GetReplayFilePath());
+        DeleteFile(g_MyGetStock(kMainHQReplayEndToEndTestShare)->GetReplayFilePath());
         CDataMng::m_pChildView = view;
         quoteviews::g_pMainHQChartMaker = ReplayPagePeriodOnly;
         CINIOperater(CMainHQMoudle::ConfigPath()).WriteInt("HQ", "Review_Pos", 1);
@@ -91,13 +91,13 @@ protected:
         page = std::make_unique<CMainHQView>();
         ASSERT_TRUE(page->Create(CRect(0, 0, 1600, 900), &pageHost, 7));
         page->set_play_dlg(&dialog);
-        page->SetStockID(kShare);
+        page->SetStockID(kMainHQReplayEndToEndTestShare);
         page->RequestData();
     }
     // The simulator's snapshot of the day that a replay at hhmmss shows (the newest not after it).
     quotesim::SimReplayRecord SnapshotAt(int hhmmss) {
         std::lock_guard<std::mutex> lock(market.Mutex());
-        const quotesim::SimStock& s = *market.Find(kShare);
+        const quotesim::SimStock& s = *market.Find(kMainHQReplayEndToEndTestShare);
         return quotesim::ReplayRecordAt(s, quotesim::MinuteDay(s, 0), RecordsUpTo(hhmmss) - 1);
     }
 
@@ -108,7 +108,7 @@ protected:
     CReviewData* Holder() { return Chart() ? dynamic_cast<CReviewData*>(Chart()->m_pReviewData) : nullptr; }
     int ReviewHolders() {
         int n = 0;
-        CStock* stock = g_MyGetStock(kShare);
+        CStock* stock = g_MyGetStock(kMainHQReplayEndToEndTestShare);
         for (INT_PTR i = 0; stock && i < stock->m_arrDataMng.GetSize(); ++i)
             n += stock->m_arrDataMng[i]->m_nDataType == EM_DATA_REVIEW ? 1 : 0;
         return n;

@@ -37,21 +37,21 @@ using paneltest::RecordingPage;
 using paneltest::TickReply;
 using paneltest::Trade;
 
-constexpr LONG kShare = 600036;   // Shanghai A share: 16-bit prices
-constexpr LONG kIndex = 1399001;  // Shenzhen index
+constexpr LONG kSBarViewL2TestShare = 600036;   // Shanghai A share: 16-bit prices
+constexpr LONG kSBarViewL2TestIndex = 1399001;  // Shenzhen index
 constexpr LONG kOther = 1000002;
 
 class SBarViewL2Test : public paneltest::PanelsFixture {
 protected:
     void SetUp() override {
         PanelsFixture::SetUp();
-        AddStock(kShare, "招商银行", STOCK_SH_A, 10.0f);
-        AddStock(kIndex, "深证成指", STOCK_SZ_INDEX, 10.0f);
+        AddStock(kSBarViewL2TestShare, "招商银行", STOCK_SH_A, 10.0f);
+        AddStock(kSBarViewL2TestIndex, "深证成指", STOCK_SZ_INDEX, 10.0f);
         AddStock(kOther, "万科Ａ", STOCK_SZ_A, 10.0f);
         ASSERT_TRUE(pageHost.Make(RECT{0, 0, 240, 400}));
         grid = new CSBarViewL2;
         ASSERT_TRUE(grid->Create(CRect(0, 0, 240, 400), &pageHost, 9));
-        grid->SetStockID(kShare);
+        grid->SetStockID(kSBarViewL2TestShare);
         m = grid->Module();
     }
     void TearDown() override {
@@ -78,7 +78,7 @@ TEST_F(SBarViewL2Test, TheFirstReplyShowsTheNewestPageAndContinuationsKeepTheEnd
     ASSERT_GE(page, 10);
     ASSERT_LE(page, 50);
     EXPECT_EQ(page, std::clamp(m->m_Grid.m_nVisibleRows, 10, 50));
-    ASSERT_TRUE(Reply(TickReply(kShare, 0, 200, 200 - page, page, true)));
+    ASSERT_TRUE(Reply(TickReply(kSBarViewL2TestShare, 0, 200, 200 - page, page, true)));
     EXPECT_EQ(m->m_nTotal, 200);
     EXPECT_EQ(m->m_nViewStart, 200 - page);
     EXPECT_EQ(m->m_nViewEnd, 200);
@@ -86,26 +86,26 @@ TEST_F(SBarViewL2Test, TheFirstReplyShowsTheNewestPageAndContinuationsKeepTheEnd
     EXPECT_EQ(m->m_Grid.GetItemCount(), page);
     EXPECT_EQ(m->m_Grid.m_nHighlightRow, page - 1) << "the newest trade";
 
-    ASSERT_TRUE(Reply(TickReply(kShare, 1, 203, 200, 3, true)));
+    ASSERT_TRUE(Reply(TickReply(kSBarViewL2TestShare, 1, 203, 200, 3, true)));
     EXPECT_EQ(m->m_Grid.GetItemCount(), page + 3);
     EXPECT_EQ(m->m_Grid.m_nHighlightRow, page + 2);
     EXPECT_EQ(m->m_nViewEnd, 203);
     EXPECT_EQ(m->m_Grid.m_nStartRow + m->m_Grid.m_nVisibleRows, page + 3) << "the grid stays at its end";
 
     // A continuation that starts past the held end is stored right after it.
-    ASSERT_TRUE(Reply(TickReply(kShare, 1, 210, 207, 3, true)));
+    ASSERT_TRUE(Reply(TickReply(kSBarViewL2TestShare, 1, 210, 207, 3, true)));
     EXPECT_EQ(m->m_nLoadedEnd, 206);
     EXPECT_EQ(m->Trade(203)->time, 93207);
 }
 
 TEST_F(SBarViewL2Test, PagingPastTheHeldTradesAsksForMoreAndBackInsideAsksNothing) {
     const int page = m->m_nPage;
-    ASSERT_TRUE(Reply(TickReply(kShare, 0, 200, 200 - page, page, true)));
+    ASSERT_TRUE(Reply(TickReply(kSBarViewL2TestShare, 0, 200, 200 - page, page, true)));
     EXPECT_EQ(m->m_nRequestCount, page);
     EXPECT_EQ(m->KeyDown(VK_UP), 0);
     EXPECT_EQ(m->m_nViewStart, 200 - 2 * page);
     EXPECT_EQ(m->m_nRequestCount, 2 * page) << "older trades asked for";
-    ASSERT_TRUE(Reply(TickReply(kShare, 0, 200, 200 - 2 * page, 2 * page, true)));
+    ASSERT_TRUE(Reply(TickReply(kSBarViewL2TestShare, 0, 200, 200 - 2 * page, 2 * page, true)));
     EXPECT_EQ(m->m_nFirstLoaded, 200 - 2 * page);
     EXPECT_EQ(m->m_Grid.m_nStartRow, 0) << "the requested range's page";
     m->KeyDown(VK_DOWN);
@@ -126,7 +126,7 @@ TEST_F(SBarViewL2Test, CellTextsAndColours) {
         {93100, 0.0f, -5, 1, 2},
         {93100, 10.0f, std::numeric_limits<float>::quiet_NaN(), 1, 0},
     };
-    ASSERT_TRUE(Reply(TickReply(kShare, 0, 5, 0, 5, true, [](int i) { return trades[i]; })));
+    ASSERT_TRUE(Reply(TickReply(kSBarViewL2TestShare, 0, 5, 0, 5, true, [](int i) { return trades[i]; })));
     const struct {
         int row, column;
         const char* text;
@@ -156,8 +156,8 @@ TEST_F(SBarViewL2Test, CellTextsAndColours) {
 }
 
 TEST_F(SBarViewL2Test, AnIndexShowsThreeEqualColumnsAndNoSideOrDeals) {
-    grid->SetStockID(kIndex);
-    ASSERT_TRUE(Reply(TickReply(kIndex, 0, 3, 0, 3, false)));
+    grid->SetStockID(kSBarViewL2TestIndex);
+    ASSERT_TRUE(Reply(TickReply(kSBarViewL2TestIndex, 0, 3, 0, 3, false)));
     const auto& columns = m->m_Grid.Columns();
     ASSERT_EQ(columns.size(), 5u);
     const int third = (240 - 33) / 3;
@@ -168,20 +168,20 @@ TEST_F(SBarViewL2Test, AnIndexShowsThreeEqualColumnsAndNoSideOrDeals) {
     EXPECT_EQ(columns[4].width, 0);
     EXPECT_EQ(Text(0, 3), "");
     EXPECT_EQ(Text(0, 4), "");
-    grid->SetStockID(kShare);
+    grid->SetStockID(kSBarViewL2TestShare);
     EXPECT_EQ(columns[0].width, (240 - 33) / 4) << "back to four";
     EXPECT_EQ(columns[3].width, 10);
 }
 
 TEST_F(SBarViewL2Test, AnotherStocksReplyAndBrokenRepliesAreIgnored) {
-    ASSERT_TRUE(Reply(TickReply(kShare, 0, 50, 40, 10, true)));
+    ASSERT_TRUE(Reply(TickReply(kSBarViewL2TestShare, 0, 50, 40, 10, true)));
     const struct {
         const char* what;
         std::string body;
     } cases[] = {
         {"another stock", TickReply(kOther, 1, 60, 50, 10, true)},
-        {"records cut short", TickReply(kShare, 1, 60, 50, 10, true).substr(0, 40)},
-        {"negative total", TickReply(kShare, 1, -3, 0, 0, true)},
+        {"records cut short", TickReply(kSBarViewL2TestShare, 1, 60, 50, 10, true).substr(0, 40)},
+        {"negative total", TickReply(kSBarViewL2TestShare, 1, -3, 0, 0, true)},
     };
     for (const auto& c : cases) {
         EXPECT_FALSE(Reply(c.body)) << c.what;
@@ -191,7 +191,7 @@ TEST_F(SBarViewL2Test, AnotherStocksReplyAndBrokenRepliesAreIgnored) {
 }
 
 TEST_F(SBarViewL2Test, ActivationOpensTheTickPageAndTheReportedRowIsAPosition) {
-    ASSERT_TRUE(Reply(TickReply(kShare, 0, 200, 180, 20, true)));
+    ASSERT_TRUE(Reply(TickReply(kSBarViewL2TestShare, 0, 200, 180, 20, true)));
     {
         PageRecordingChildView pages;
         RecordingPage page;
@@ -258,7 +258,7 @@ TEST_F(SBarViewL2Test, ReplayKeepsTheLatestFiftyTrades) {
 }
 
 TEST_F(SBarViewL2Test, APicture) {
-    ASSERT_TRUE(Reply(TickReply(kShare, 0, 300, 300 - m->m_nPage, m->m_nPage, true, [](int i) {
+    ASSERT_TRUE(Reply(TickReply(kSBarViewL2TestShare, 0, 300, 300 - m->m_nPage, m->m_nPage, true, [](int i) {
         return Trade{93000 + (i / 20) * 100 + i % 20 * 3, 10.0f + 0.01f * static_cast<float>((i * 7) % 9 - 4),
                      static_cast<float>(i % 11 == 0 ? 80000 : 100 * (1 + i % 17)),
                      static_cast<int8_t>(i % 3 - 1), static_cast<int16_t>(i % 5)};

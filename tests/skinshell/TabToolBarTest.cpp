@@ -23,12 +23,12 @@ using skintest::SkinTest;
 
 namespace {
 
-constexpr UINT kBarId = 0xE820;
+constexpr UINT kTabToolBarTestBarId = 0xE820;
 constexpr UINT kQuotes = 501;
 constexpr UINT kDay = 601, kWeek = 602, kMonth = 603;
 
 // The bar's parent: records the commands it is sent.
-class CommandHost : public skintest::HostWnd {
+class TabToolBarTestCommandHost : public skintest::HostWnd {
 public:
     std::vector<UINT> received;
 
@@ -56,7 +56,7 @@ protected:
         ::AppendMenu(periods_, MF_STRING, kMonth, "Month");
         // Made after the skin images are in the program folder: the bar loads its arrow at once.
         bar_ = std::make_unique<CTabToolBar>();
-        ASSERT_TRUE(bar_->Create(&host_, WS_CHILD | WS_VISIBLE | CBRS_TOP, kBarId));
+        ASSERT_TRUE(bar_->Create(&host_, WS_CHILD | WS_VISIBLE | CBRS_TOP, kTabToolBarTestBarId));
         bar_->AddBarItem(single_, 100, Icon(0));
         bar_->AddBarItem(periods_, 120, Icon(1));
         bar_->MoveWindow(0, 0, 800, 80);
@@ -88,7 +88,7 @@ protected:
         hl::PumpPending();
     }
 
-    CommandHost host_;
+    TabToolBarTestCommandHost host_;
     std::unique_ptr<CTabToolBar> bar_;
     HMENU single_ = nullptr;
     HMENU periods_ = nullptr;

@@ -14,16 +14,16 @@ using stocktest::KeyBar;
 using stocktest::NewStock;
 using stocktest::Records;
 
-std::unique_ptr<CStock> Make(signed char market, LONG code, const char* name = "") {
+std::unique_ptr<CStock> StockFilesTestMake(signed char market, LONG code, const char* name = "") {
     return std::unique_ptr<CStock>(NewStock(market, code, name));
 }
 
 TEST(StockPathTest, PathsUnderTheProgramFolder) {
     const CString home(g_MyExePath);
-    auto sh = Make(0, 600000);
-    auto sz = Make(1, 1);
-    auto hk = Make(2, 5);
-    auto sector = Make(9, 393001);
+    auto sh = StockFilesTestMake(0, 600000);
+    auto sz = StockFilesTestMake(1, 1);
+    auto hk = StockFilesTestMake(2, 5);
+    auto sector = StockFilesTestMake(9, 393001);
     struct Case {
         CString path;
         const char* expected;  // after the program folder
@@ -67,7 +67,7 @@ TEST(StockPathTest, PathsUnderTheProgramFolder) {
 class MergeTest : public testing::Test {
 protected:
     void SetUp() override {
-        m_stock = Make(0, 600000, "浦发银行");
+        m_stock = StockFilesTestMake(0, 600000, "浦发银行");
         m_path = m_stock->GetDayFilePath();
         stocktest::RemoveFile(m_path);
     }
@@ -270,7 +270,7 @@ CBigBar Order(LONG k1, LONG k2, float amount, signed char direction) {
 }
 
 TEST(BigBarTest, MergeByKeyPairsAndSums) {
-    auto stock = Make(1, 2);
+    auto stock = StockFilesTestMake(1, 2);
     const CString path = stock->GetBigBarFilePath();
     stocktest::RemoveFile(path);
     const std::vector<CBigBar> first = {Order(930, 1, 100, 1), Order(930, 2, 50, -1), Order(931, -5, 10, 0),
@@ -305,7 +305,7 @@ TEST(BigBarTest, MergeByKeyPairsAndSums) {
 }
 
 TEST(StockRecordTest, SaveAndLoadRoundTrip) {
-    auto stock = Make(1, 2001, "测试名称");
+    auto stock = StockFilesTestMake(1, 2001, "测试名称");
     for (int i = 0; i < 200; ++i) stock->m_fValue[i] = i * 0.5f;
     stock->m_dwExtra[4] = 0xDEADBEEF;
     stock->m_strInfo = "信息";

@@ -9,7 +9,7 @@ namespace {
 
 using stocktest::NewStock;
 
-std::unique_ptr<CStock> Make(signed char market, LONG code, const char* name = "") {
+std::unique_ptr<CStock> StockTestMake(signed char market, LONG code, const char* name = "") {
     return std::unique_ptr<CStock>(NewStock(market, code, name));
 }
 
@@ -67,7 +67,7 @@ TEST(StockTypeTest, Stock2GroupByMarketCodeAndName) {
         {20, 1, "", 0},
     };
     for (const Case& c : cases) {
-        auto stock = Make(c.market, c.code, c.name);
+        auto stock = StockTestMake(c.market, c.code, c.name);
         EXPECT_EQ(stock->m_dwType, c.type) << int(c.market) << ":" << c.code << " " << c.name;
     }
 }
@@ -103,10 +103,10 @@ TEST(StockTypeTest, GetTypeOfSevenCharacterCodes) {
 }
 
 TEST(StockCodeTest, CodeTexts) {
-    EXPECT_EQ(Make(2, 5)->GetCode(), CString("HK0005"));
-    EXPECT_EQ(Make(0, 600000)->GetCode(), CString("600000"));
-    EXPECT_EQ(Make(1, 1)->GetCode(), CString("000001"));
-    auto contract = Make(3, 17, "黄金");
+    EXPECT_EQ(StockTestMake(2, 5)->GetCode(), CString("HK0005"));
+    EXPECT_EQ(StockTestMake(0, 600000)->GetCode(), CString("600000"));
+    EXPECT_EQ(StockTestMake(1, 1)->GetCode(), CString("000001"));
+    auto contract = StockTestMake(3, 17, "黄金");
     contract->set_code("AU9999");
     EXPECT_EQ(contract->GetCode(), CString("AU9999"));
     EXPECT_EQ(contract->get_code(), CString("AU9999"));
@@ -123,7 +123,7 @@ TEST(StockCodeTest, CodeTexts) {
         {4, 395010, "395010"},   {3, 7, "000007"},
     };
     for (const Case& c : prefixed)
-        EXPECT_EQ(Make(c.market, c.code)->GetSHSZCode(), CString(c.text)) << c.text;
+        EXPECT_EQ(StockTestMake(c.market, c.code)->GetSHSZCode(), CString(c.text)) << c.text;
 
     EXPECT_EQ(CStock::SHSZCode2ID("SZ000001"), 1000001);
     EXPECT_EQ(CStock::SHSZCode2ID("SH600000"), 600000);
@@ -132,14 +132,14 @@ TEST(StockCodeTest, CodeTexts) {
     EXPECT_EQ(CStock::SHSZCode2ID("S"), 0);
     EXPECT_EQ(CStock::SHSZCode2ID(nullptr), 0);
 
-    EXPECT_EQ(Make(4, 395001)->GetGJSViewCode(), CString("TJAGOO"));
-    EXPECT_EQ(Make(4, 395006)->GetGJSViewCode(), CString("TJAlOO"));
-    EXPECT_EQ(Make(4, 395007)->GetGJSViewCode(), CString(""));
-    EXPECT_EQ(Make(0, 395001)->GetGJSViewCode(), CString(""));
+    EXPECT_EQ(StockTestMake(4, 395001)->GetGJSViewCode(), CString("TJAGOO"));
+    EXPECT_EQ(StockTestMake(4, 395006)->GetGJSViewCode(), CString("TJAlOO"));
+    EXPECT_EQ(StockTestMake(4, 395007)->GetGJSViewCode(), CString(""));
+    EXPECT_EQ(StockTestMake(0, 395001)->GetGJSViewCode(), CString(""));
 }
 
 TEST(StockCodeTest, NamesOfTwentyTwoBytesHaveNoTerminator) {
-    auto stock = Make(0, 600000, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    auto stock = StockTestMake(0, 600000, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     EXPECT_EQ(stock->GetName(), CString("ABCDEFGHIJKLMNOPQRSTUV"));
     stock->SetName("短名");
     EXPECT_EQ(stock->GetName(), CString("短名"));
@@ -162,7 +162,7 @@ TEST(StockClassTest, MemberAndStaticForms) {
         {9, 395000, 0, 0, 0, 0, 0, 0, 0}, {20, 1, 0, 0, 0, 0, 0, 1, 1},
     };
     for (const Case& c : members) {
-        auto s = Make(c.market, c.code);
+        auto s = StockTestMake(c.market, c.code);
         SCOPED_TRACE(testing::Message() << int(c.market) << ":" << c.code);
         EXPECT_EQ(s->IsIndex(), c.index);
         EXPECT_EQ(s->IsSHB(), c.shb);
@@ -218,7 +218,7 @@ protected:
     void TearDown() override { g_MyRemoveWords(); }
 
     static std::vector<std::string> Spellings(const char* name) {
-        auto stock = Make(0, 600000, name);
+        auto stock = StockTestMake(0, 600000, name);
         std::vector<std::string> out;
         for (const CString& s : stock->m_arrPY) out.push_back(s.ToStdString());
         return out;
@@ -250,7 +250,7 @@ TEST_F(PinyinTest, ReloadedListsAreUsed) {
 TEST_F(PinyinTest, SpellingsAreBounded) {
     stocktest::WriteFile(g_MyGetFilePath(FILE_PPWORD), "ABCDEFGHIJKLMNOP鑫\r\n");
     g_MyLoadppword();
-    auto stock = Make(0, 600000, "鑫鑫鑫");
+    auto stock = StockTestMake(0, 600000, "鑫鑫鑫");
     EXPECT_LE(stock->m_arrPY.GetSize(), 256);
     EXPECT_GT(stock->m_arrPY.GetSize(), 16);
 }

@@ -1,6 +1,8 @@
 #include "src/widgets/AxeTip.h"
 #include "src/widgets/MemDCEx.h"
 
+#include "RectPrinting.h"
+
 #include "src/appstate/GlobalState.h"
 
 #include "platform/afx/WindowDc.h"
@@ -14,11 +16,6 @@
 #include <vector>
 
 namespace hl = platform::display::headless;
-
-// Rectangles print as their four edges in failure messages.
-inline void PrintTo(const CRect& rc, std::ostream* os) {
-    *os << "(" << rc.left << ", " << rc.top << ", " << rc.right << ", " << rc.bottom << ")";
-}
 
 namespace {
 

@@ -25,8 +25,8 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-constexpr int kW = 720;
-constexpr int kH = 420;
+constexpr int kControlsGalleryTestW = 720;
+constexpr int kControlsGalleryTestH = 420;
 
 // A 16 x 16 face: a 1-pixel frame, a 4-pixel band of the frame's colour fading into the face.
 std::string WriteFace(const std::filesystem::path& folder, const char* name, COLORREF frame, COLORREF face) {
@@ -54,7 +54,7 @@ public:
 protected:
     void OnPaint() override {
         CPaintDC dc(this);
-        dc.FillSolidRect(0, 0, kW, kH, RGB(24, 24, 24));
+        dc.FillSolidRect(0, 0, kControlsGalleryTestW, kControlsGalleryTestH, RGB(24, 24, 24));
         CFont* old = dc.SelectObject(&font);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(RGB(200, 200, 200));
@@ -83,8 +83,8 @@ TEST(ControlsGalleryTest, EveryControlInItsStates) {
 
     Gallery gallery;
     ASSERT_TRUE(gallery.font.CreatePointFont(90, "宋体"));
-    ASSERT_TRUE(
-        gallery.CreateEx(0, nullptr, "gallery", WS_POPUP | WS_VISIBLE, 100, 80, kW, kH, nullptr, nullptr));
+    ASSERT_TRUE(gallery.CreateEx(0, nullptr, "gallery", WS_POPUP | WS_VISIBLE, 100, 80, kControlsGalleryTestW,
+                                 kControlsGalleryTestH, nullptr, nullptr));
 
     // Skinned buttons, one per state.
     const std::string normal = WriteFace(folder, "n.png", RGB(90, 90, 90), RGB(57, 57, 57));

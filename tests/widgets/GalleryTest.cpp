@@ -24,12 +24,12 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-constexpr int kW = 640;
-constexpr int kH = 400;
+constexpr int kGalleryTestW = 640;
+constexpr int kGalleryTestH = 400;
 
 // The gallery's background: captions over each exhibit, the split bar, and the snapshot of the
 // pop-up tip (a top-level window of its own, so not part of this window's picture otherwise).
-class Gallery : public CWnd {
+class GalleryTestGallery : public CWnd {
 public:
     CFont font;
     CSplitBar split;
@@ -39,7 +39,7 @@ public:
 protected:
     void OnPaint() override {
         CPaintDC dc(this);
-        dc.FillSolidRect(0, 0, kW, kH, g_MyUiColor[0]);
+        dc.FillSolidRect(0, 0, kGalleryTestW, kGalleryTestH, g_MyUiColor[0]);
         CFont* old = dc.SelectObject(&font);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(g_MyUiColor[10]);
@@ -99,10 +99,10 @@ TEST(GalleryTest, EveryControlOnOnePicture) {
     testsupport::InstallSkinImages();
     g_MyGetDefaultUiColor(g_MyUiColor);
 
-    Gallery gallery;
+    GalleryTestGallery gallery;
     ASSERT_TRUE(gallery.font.CreatePointFont(90, "宋体"));
-    ASSERT_TRUE(
-        gallery.CreateEx(0, nullptr, "gallery", WS_POPUP | WS_VISIBLE, 200, 150, kW, kH, nullptr, nullptr));
+    ASSERT_TRUE(gallery.CreateEx(0, nullptr, "gallery", WS_POPUP | WS_VISIBLE, 200, 150, kGalleryTestW,
+                                 kGalleryTestH, nullptr, nullptr));
 
     // Scroll bars: boxed and line style of each.
     CHScrollWnd hBox, hLine;

@@ -18,7 +18,7 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-constexpr int kH = 24;
+constexpr int kGridTabTestH = 24;
 constexpr COLORREF kRed = RGB(220, 0, 0);
 
 class GridProbe : public CmyGridTab {
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override { hl::PumpPending(500); }
     void Make(CmyGridTab& tab, const std::vector<const char*>& captions, int width) {
-        ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, width, kH), &host, 1));
+        ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, width, kGridTabTestH), &host, 1));
         for (const char* c : captions) tab.InsertItem(tab.GetItemCount(), c);
         hl::PumpPending(500);
     }
@@ -57,10 +57,10 @@ TEST_F(GridTabTest, CellWidthsEqualOrByCaption) {
     equal.equal_width = true;
     Make(equal, {"一", "二", "三", "四"}, 101);
     // 101 / 4 = 25; the last cell takes the remainder. The selected cell starts 2 rows lower.
-    EXPECT_EQ(Rect(equal, 0), CRect(0, 2, 25, kH));
-    EXPECT_EQ(Rect(equal, 1), CRect(25, 0, 50, kH));
-    EXPECT_EQ(Rect(equal, 2), CRect(50, 0, 75, kH));
-    EXPECT_EQ(Rect(equal, 3), CRect(75, 0, 101, kH));
+    EXPECT_EQ(Rect(equal, 0), CRect(0, 2, 25, kGridTabTestH));
+    EXPECT_EQ(Rect(equal, 1), CRect(25, 0, 50, kGridTabTestH));
+    EXPECT_EQ(Rect(equal, 2), CRect(50, 0, 75, kGridTabTestH));
+    EXPECT_EQ(Rect(equal, 3), CRect(75, 0, 101, kGridTabTestH));
     // Separators of colour 6 at each cell's right edge.
     EXPECT_EQ(At(equal, 25, 10), g_MyUiColor[6]);
     EXPECT_EQ(At(equal, 75, 10), g_MyUiColor[6]);
@@ -72,8 +72,8 @@ TEST_F(GridTabTest, CellWidthsEqualOrByCaption) {
     const int w0 = dc.GetTextExtent("分时", 4).cx + 8;
     const int w1 = dc.GetTextExtent("K线图", 5).cx + 8;
     dc.SelectObject(old);
-    EXPECT_EQ(Rect(natural, 0), CRect(0, 2, w0, kH));
-    EXPECT_EQ(Rect(natural, 1), CRect(w0, 0, w0 + w1, kH));
+    EXPECT_EQ(Rect(natural, 0), CRect(0, 2, w0, kGridTabTestH));
+    EXPECT_EQ(Rect(natural, 1), CRect(w0, 0, w0 + w1, kGridTabTestH));
 
     EXPECT_TRUE(natural.IsKindOf(RUNTIME_CLASS(CmyGridTab)));
     EXPECT_STREQ(natural.GetRuntimeClass()->m_lpszClassName, "CmyGridTab");
@@ -102,7 +102,7 @@ TEST_F(GridTabTest, RedMarkingOfWholeCaptionsExceptTheSelected) {
     tab.AddRedTabStr(nullptr);
     hl::PumpPending(500);
     // A cell's lower-left corner, clear of the caption.
-    auto red = [&](int i) { return At(tab, Rect(tab, i).left + 2, kH - 3) == kRed; };
+    auto red = [&](int i) { return At(tab, Rect(tab, i).left + 2, kGridTabTestH - 3) == kRed; };
     EXPECT_FALSE(red(1));  // marking is off
 
     tab.RedTab(true);
@@ -133,7 +133,7 @@ TEST_F(GridTabTest, BordersWithoutTabs) {
     Make(tab, {}, 200);
     // Top and bottom borders are on by default, left and right off.
     EXPECT_EQ(At(tab, 100, 0), g_MyUiColor[6]);
-    EXPECT_EQ(At(tab, 100, kH - 1), g_MyUiColor[6]);
+    EXPECT_EQ(At(tab, 100, kGridTabTestH - 1), g_MyUiColor[6]);
     EXPECT_EQ(At(tab, 0, 10), g_MyUiColor[0]);
     EXPECT_EQ(At(tab, 199, 10), g_MyUiColor[0]);
     EXPECT_EQ(At(tab, 100, 10), g_MyUiColor[0]);

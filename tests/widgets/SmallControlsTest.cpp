@@ -27,7 +27,7 @@ namespace hl = platform::display::headless;
 namespace {
 
 // A top-level window that keeps the private messages its children send it.
-class Host : public CWnd {
+class SmallControlsTestHost : public CWnd {
 public:
     struct Seen {
         UINT message;
@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(
             host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 40, 40, 400, 200, nullptr, nullptr));
     }
-    Host host;
+    SmallControlsTestHost host;
 };
 
 TEST_F(SmallControlsTest, SwatchFramesFillsAndMarksInAContrastingColour) {

@@ -15,30 +15,30 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-constexpr int kW = 160;
-constexpr int kH = 120;
+constexpr int kSplitBarTestW = 160;
+constexpr int kSplitBarTestH = 120;
 
 // An owner painting a pattern of many colours, so that a line left behind or a wrong raster
 // operation shows in the pixels.
-class Owner : public CWnd {
+class SplitBarTestOwner : public CWnd {
 public:
     bool Make() {
-        return CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 50, 50, kW, kH, nullptr, nullptr) !=
-               FALSE;
+        return CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 50, 50, kSplitBarTestW, kSplitBarTestH,
+                        nullptr, nullptr) != FALSE;
     }
     std::vector<COLORREF> Pixels() const {
         std::vector<COLORREF> px;
-        px.reserve(kW * kH);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) px.push_back(hl::ClientPixel(m_hWnd, POINT{x, y}));
+        px.reserve(kSplitBarTestW * kSplitBarTestH);
+        for (int y = 0; y < kSplitBarTestH; ++y)
+            for (int x = 0; x < kSplitBarTestW; ++x) px.push_back(hl::ClientPixel(m_hWnd, POINT{x, y}));
         return px;
     }
 
 protected:
     void OnPaint() override {
         CPaintDC dc(this);
-        for (int y = 0; y < kH; y += 4)
-            for (int x = 0; x < kW; x += 4)
+        for (int y = 0; y < kSplitBarTestH; y += 4)
+            for (int x = 0; x < kSplitBarTestW; x += 4)
                 dc.FillSolidRect(x, y, 4, 4, RGB(x * 3 % 256, y * 5 % 256, (x + y) % 256));
     }
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
@@ -59,7 +59,7 @@ protected:
         ::ReleaseCapture();
         hl::PumpPending(500);
     }
-    Owner owner;
+    SplitBarTestOwner owner;
     CSplitBar bar;
 };
 
@@ -68,13 +68,14 @@ TEST_F(SplitBarTest, DragDrawsInXorAndLeavesTheOwnerUnchanged) {
     bar.MouseDown(CPoint(70, 50));
     EXPECT_EQ(::GetCapture(), owner.m_hWnd);
     EXPECT_EQ(bar.m_nY, 50);
-    const COLORREF under = before[50 * kW + 40];
+    const COLORREF under = before[50 * kSplitBarTestW + 40];
     EXPECT_EQ(hl::ClientPixel(owner.m_hWnd, {40, 50}), under ^ g_MyUiColor[6]);
     bar.MouseMove(CPoint(70, 70));
     EXPECT_EQ(hl::ClientPixel(owner.m_hWnd, {40, 50}), under);  // the old line is erased
-    EXPECT_NE(hl::ClientPixel(owner.m_hWnd, {40, 70}), before[70 * kW + 40]);
-    EXPECT_EQ(hl::ClientPixel(owner.m_hWnd, {5, 70}), before[70 * kW + 5]);  // clipped to the range
-    bar.MouseMove(CPoint(70, 110));                                          // outside: ignored
+    EXPECT_NE(hl::ClientPixel(owner.m_hWnd, {40, 70}), before[70 * kSplitBarTestW + 40]);
+    EXPECT_EQ(hl::ClientPixel(owner.m_hWnd, {5, 70}),
+              before[70 * kSplitBarTestW + 5]);  // clipped to the range
+    bar.MouseMove(CPoint(70, 110));              // outside: ignored
     EXPECT_EQ(bar.m_nY, 70);
     bar.MouseMove(CPoint(70, 30));
     bar.MouseUp(nullptr);

@@ -1,5 +1,6 @@
 #include "src/widgets/SplitterBar.h"
 
+#include "RectPrinting.h"
 #include "support/TestSupport.h"
 
 #include "platform/afx/ClassResources.h"
@@ -20,8 +21,8 @@ namespace hl = platform::display::headless;
 namespace {
 
 const CPoint kOrigin(100, 100);  // the parent's place on the screen
-constexpr int kW = 300;
-constexpr int kH = 200;
+constexpr int kSplitterBarTestW = 300;
+constexpr int kSplitterBarTestH = 200;
 
 // A window painting one colour (the parent and the two panes).
 class Solid : public CWnd {
@@ -40,18 +41,13 @@ protected:
 };
 
 // Opens the drag state to the tests.
-class Probe : public CSplitterBar {
+class SplitterProbe : public CSplitterBar {
 public:
     using CSplitterBar::m_bDragging;
     using CSplitterBar::m_crSplitter;
 };
 
 }  // namespace
-
-// Rectangles print as their four edges in failure messages.
-inline void PrintTo(const CRect& rc, std::ostream* os) {
-    *os << "(" << rc.left << ", " << rc.top << ", " << rc.right << ", " << rc.bottom << ")";
-}
 
 namespace {
 
@@ -78,11 +74,14 @@ protected:
     // Parent, two panes and the bar between them: horizontal (panes above and below a 4-pixel bar
     // at y 100) or vertical (left and right of a 6-pixel bar at x 150).
     void Make(bool horizontal, bool withPanes = true) {
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, kOrigin.x, kOrigin.y, kW, kH,
-                                    nullptr, nullptr));
-        const CRect r1 = horizontal ? CRect(0, 0, kW, 100) : CRect(0, 0, 150, kH);
-        const CRect rb = horizontal ? CRect(0, 100, kW, 104) : CRect(150, 0, 156, kH);
-        const CRect r2 = horizontal ? CRect(0, 104, kW, kH) : CRect(156, 0, kW, kH);
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, kOrigin.x, kOrigin.y,
+                                    kSplitterBarTestW, kSplitterBarTestH, nullptr, nullptr));
+        const CRect r1 =
+            horizontal ? CRect(0, 0, kSplitterBarTestW, 100) : CRect(0, 0, 150, kSplitterBarTestH);
+        const CRect rb =
+            horizontal ? CRect(0, 100, kSplitterBarTestW, 104) : CRect(150, 0, 156, kSplitterBarTestH);
+        const CRect r2 = horizontal ? CRect(0, 104, kSplitterBarTestW, kSplitterBarTestH)
+                                    : CRect(156, 0, kSplitterBarTestW, kSplitterBarTestH);
         ASSERT_TRUE(pane1.Create(nullptr, "", WS_CHILD | WS_VISIBLE, r1, &parent, 1));
         ASSERT_TRUE(pane2.Create(nullptr, "", WS_CHILD | WS_VISIBLE, r2, &parent, 2));
         ASSERT_TRUE(bar.CreateWnd(WS_CHILD | WS_VISIBLE, rb, &parent, 3, horizontal));
@@ -92,8 +91,9 @@ protected:
     CPoint Screen(int x, int y) const { return CPoint(kOrigin.x + x, kOrigin.y + y); }
     std::vector<COLORREF> Pixels() const {
         std::vector<COLORREF> px;
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) px.push_back(hl::ClientPixel(parent.m_hWnd, POINT{x, y}));
+        for (int y = 0; y < kSplitterBarTestH; ++y)
+            for (int x = 0; x < kSplitterBarTestW; ++x)
+                px.push_back(hl::ClientPixel(parent.m_hWnd, POINT{x, y}));
         return px;
     }
     // How many pixels of a row (parent client coordinates) differ from the colours of the
@@ -110,7 +110,7 @@ protected:
     Solid parent{RGB(20, 20, 20)};
     Solid pane1{RGB(40, 60, 200)};
     Solid pane2{RGB(30, 160, 60)};
-    Probe bar;
+    SplitterProbe bar;
 };
 
 TEST_F(SplitterBarTest, PaintsItsOwnGreyWhateverColourIsSet) {
@@ -120,7 +120,7 @@ TEST_F(SplitterBarTest, PaintsItsOwnGreyWhateverColourIsSet) {
     bar.Invalidate();
     hl::PumpPending(500);
     EXPECT_EQ(hl::ClientPixel(bar.m_hWnd, {10, 1}), COLORREF{0xAEAEAE});
-    EXPECT_EQ(hl::ClientPixel(bar.m_hWnd, {kW - 1, 3}), COLORREF{0xAEAEAE});
+    EXPECT_EQ(hl::ClientPixel(bar.m_hWnd, {kSplitterBarTestW - 1, 3}), COLORREF{0xAEAEAE});
 }
 
 // The pointer is confined to the parent's window rectangle less the minima while the button is
@@ -184,8 +184,8 @@ TEST_F(SplitterBarTest, LosingTheCaptureFreesThePointerAndMovesNothing) {
     hl::PumpPending(500);
     hl::MouseMove(Screen(60, 140));
     hl::PumpPending(500);
-    EXPECT_GT(Changed(141, 0, kW), 0);  // the band is shown
-    pane2.SetCapture();                 // another window takes the mouse mid-drag
+    EXPECT_GT(Changed(141, 0, kSplitterBarTestW), 0);  // the band is shown
+    pane2.SetCapture();                                // another window takes the mouse mid-drag
     EXPECT_FALSE(bar.m_bDragging);
     CRect clip;
     ::GetClipCursor(&clip);
@@ -194,8 +194,8 @@ TEST_F(SplitterBarTest, LosingTheCaptureFreesThePointerAndMovesNothing) {
     ::ReleaseCapture();
     hl::MouseUp(Screen(60, 140));
     hl::PumpPending(500);
-    EXPECT_EQ(WindowRectIn(parent, bar), CRect(0, 100, kW, 104));
-    EXPECT_EQ(WindowRectIn(parent, pane1), CRect(0, 0, kW, 100));
+    EXPECT_EQ(WindowRectIn(parent, bar), CRect(0, 100, kSplitterBarTestW, 104));
+    EXPECT_EQ(WindowRectIn(parent, pane1), CRect(0, 0, kSplitterBarTestW, 100));
 }
 
 TEST_F(SplitterBarTest, DestroyingTheBarMidDragFreesThePointer) {
@@ -222,7 +222,7 @@ TEST_F(SplitterBarTest, VerticalDragShowsAFourPixelBandAndPlacesThePanesEdgeToEd
         const bool inBand = x >= 150 && x < 154;
         EXPECT_EQ(Changed(50, x, x + 1) + Changed(51, x, x + 1), inBand ? 1 : 0) << x;
     }
-    for (int y : {0, 99, kH - 1})
+    for (int y : {0, 99, kSplitterBarTestH - 1})
         EXPECT_EQ(Changed(y, 140, 160) + Changed(y + (y ? -1 : 1), 140, 160), 4) << y;
     hl::MouseMove(Screen(80, 50));
     hl::PumpPending(500);
@@ -230,9 +230,9 @@ TEST_F(SplitterBarTest, VerticalDragShowsAFourPixelBandAndPlacesThePanesEdgeToEd
     EXPECT_EQ(Changed(50, 78, 82) + Changed(51, 78, 82), 4);
     hl::MouseUp(Screen(80, 50));
     hl::PumpPending(500);
-    EXPECT_EQ(WindowRectIn(parent, bar), CRect(80, 0, 86, kH));
-    EXPECT_EQ(WindowRectIn(parent, pane1), CRect(0, 0, 80, kH));
-    EXPECT_EQ(WindowRectIn(parent, pane2), CRect(86, 0, kW, kH));
+    EXPECT_EQ(WindowRectIn(parent, bar), CRect(80, 0, 86, kSplitterBarTestH));
+    EXPECT_EQ(WindowRectIn(parent, pane1), CRect(0, 0, 80, kSplitterBarTestH));
+    EXPECT_EQ(WindowRectIn(parent, pane2), CRect(86, 0, kSplitterBarTestW, kSplitterBarTestH));
 }
 
 // A horizontal bar's band is the bar itself moved to the mouse; after the release each pane
@@ -248,10 +248,10 @@ TEST_F(SplitterBarTest, HorizontalReleaseOverlapsThePanesByTheBorderWidth) {
     for (int y = 148; y < 156; ++y) EXPECT_EQ(Changed(y, 0, 10), (y >= 150 && y < 154) ? 5 : 0) << y;
     hl::MouseUp(Screen(60, 150));
     hl::PumpPending(500);
-    EXPECT_EQ(WindowRectIn(parent, bar), CRect(0, 150, kW, 154));
-    EXPECT_EQ(WindowRectIn(parent, pane1), CRect(0, 0, kW, 150 + border));
-    EXPECT_EQ(WindowRectIn(parent, pane2), CRect(0, 154 - border, kW, kH));
-    for (int y = 0; y < kH; y += 7) EXPECT_EQ(Changed(y, 0, kW), 0) << y;
+    EXPECT_EQ(WindowRectIn(parent, bar), CRect(0, 150, kSplitterBarTestW, 154));
+    EXPECT_EQ(WindowRectIn(parent, pane1), CRect(0, 0, kSplitterBarTestW, 150 + border));
+    EXPECT_EQ(WindowRectIn(parent, pane2), CRect(0, 154 - border, kSplitterBarTestW, kSplitterBarTestH));
+    for (int y = 0; y < kSplitterBarTestH; y += 7) EXPECT_EQ(Changed(y, 0, kSplitterBarTestW), 0) << y;
     EXPECT_EQ(hl::ClientPixel(parent.m_hWnd, {10, 151}), COLORREF{0xAEAEAE});
 }
 
@@ -267,9 +267,11 @@ TEST_F(SplitterBarTest, ReleaseWithoutPanesMovesOnlyTheBar) {
         hl::MouseMove(release);
         hl::MouseUp(release);
         hl::PumpPending(500);
-        EXPECT_EQ(WindowRectIn(parent, bar), horizontal ? CRect(0, 60, kW, 64) : CRect(80, 0, 86, kH));
-        EXPECT_EQ(WindowRectIn(parent, pane1), horizontal ? CRect(0, 0, kW, 100) : CRect(0, 0, 150, kH));
-        for (int y = 0; y < kH; y += 5) EXPECT_EQ(Changed(y, 0, kW), 0) << y;
+        EXPECT_EQ(WindowRectIn(parent, bar),
+                  horizontal ? CRect(0, 60, kSplitterBarTestW, 64) : CRect(80, 0, 86, kSplitterBarTestH));
+        EXPECT_EQ(WindowRectIn(parent, pane1),
+                  horizontal ? CRect(0, 0, kSplitterBarTestW, 100) : CRect(0, 0, 150, kSplitterBarTestH));
+        for (int y = 0; y < kSplitterBarTestH; y += 5) EXPECT_EQ(Changed(y, 0, kSplitterBarTestW), 0) << y;
         bar.DestroyWindow();
         pane1.DestroyWindow();
         pane2.DestroyWindow();

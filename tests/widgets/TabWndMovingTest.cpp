@@ -23,7 +23,7 @@ namespace hl = platform::display::headless;
 namespace {
 
 constexpr UINT kId = 55;
-constexpr int kH = 24;
+constexpr int kTabWndMovingTestH = 24;
 
 class TabWndMovingTest : public ::testing::Test {
 protected:
@@ -79,14 +79,14 @@ TEST_F(TabWndMovingTest, LayoutShowsTheArrowsOnlyWhenTabsOverflow) {
     Make(row, captions);
     const int need = NeededWidth(captions);
 
-    row.my_movewindow(CRect(10, 50, 10 + need, 50 + kH));
+    row.my_movewindow(CRect(10, 50, 10 + need, 50 + kTabWndMovingTestH));
     EXPECT_EQ(InHost(row).Size(), CSize(0, 0));
-    EXPECT_EQ(InHost(*tab), CRect(10, 50, 10 + need, 50 + kH));
+    EXPECT_EQ(InHost(*tab), CRect(10, 50, 10 + need, 50 + kTabWndMovingTestH));
     EXPECT_EQ(row.GetItemCount(), 6);
 
-    row.my_movewindow(CRect(10, 50, 10 + need - 1, 50 + kH));
-    EXPECT_EQ(InHost(row), CRect(10, 50, 40, 50 + kH));
-    EXPECT_EQ(InHost(*tab), CRect(40, 50, 10 + need - 1, 50 + kH));
+    row.my_movewindow(CRect(10, 50, 10 + need - 1, 50 + kTabWndMovingTestH));
+    EXPECT_EQ(InHost(row), CRect(10, 50, 40, 50 + kTabWndMovingTestH));
+    EXPECT_EQ(InHost(*tab), CRect(40, 50, 10 + need - 1, 50 + kTabWndMovingTestH));
     EXPECT_EQ(::GetDlgCtrlID(row.m_hWnd), 333333);
 
     for (const CRect& empty : {CRect(10, 50, 10, 80), CRect(10, 50, 300, 50)}) {
@@ -102,7 +102,7 @@ TEST_F(TabWndMovingTest, ArrowsScrollOnlyWhileTabsOverflow) {
     // Tabs from index 3 on fit the tab window; those from 2 on do not.
     const int tabWidth = NeededWidth(captions, 3) + 2;
     ASSERT_GT(NeededWidth(captions, 2), tabWidth);
-    row.my_movewindow(CRect(0, 0, 30 + tabWidth, kH));
+    row.my_movewindow(CRect(0, 0, 30 + tabWidth, kTabWndMovingTestH));
     ASSERT_EQ(InHost(*tab).Width(), tabWidth);
 
     ClickArrow(row, false);  // the right arrow at the start: stays at 0, rebuilds
@@ -122,7 +122,7 @@ TEST_F(TabWndMovingTest, ArrowsScrollOnlyWhileTabsOverflow) {
 TEST_F(TabWndMovingTest, SelectionCountsAbsoluteIndices) {
     CTabWnd_Moving row;
     Make(row, captions);
-    row.my_movewindow(CRect(0, 0, 30 + NeededWidth(captions, 3) + 2, kH));
+    row.my_movewindow(CRect(0, 0, 30 + NeededWidth(captions, 3) + 2, kTabWndMovingTestH));
     ClickArrow(row, true);
     ClickArrow(row, true);  // the tab window shows tabs 2..5
 
@@ -183,7 +183,7 @@ TEST_F(TabWndMovingTest, ArrowStripPaintAndBorders) {
         Make(row, captions);
         EXPECT_EQ(tab->IsKindOf(RUNTIME_CLASS(CmyGridTab)), grid ? TRUE : FALSE);
         row.set_border_left(true);
-        row.my_movewindow(CRect(0, 0, 120, kH));
+        row.my_movewindow(CRect(0, 0, 120, kTabWndMovingTestH));
         hl::PumpPending(500);
         // Left half: a triangle pointing left around (8, 12); right half: one pointing right.
         EXPECT_EQ(hl::ClientPixel(row.m_hWnd, {11, 12}), g_MyUiColor[6]) << grid;
@@ -192,7 +192,7 @@ TEST_F(TabWndMovingTest, ArrowStripPaintAndBorders) {
         // Top, bottom and left border lines only around a grid tab.
         const COLORREF border = grid ? g_MyUiColor[6] : g_MyUiColor[0];
         EXPECT_EQ(hl::ClientPixel(row.m_hWnd, {15, 0}), border) << grid;
-        EXPECT_EQ(hl::ClientPixel(row.m_hWnd, {15, kH - 1}), border) << grid;
+        EXPECT_EQ(hl::ClientPixel(row.m_hWnd, {15, kTabWndMovingTestH - 1}), border) << grid;
         EXPECT_EQ(hl::ClientPixel(row.m_hWnd, {0, 8}), border) << grid;
         EXPECT_EQ(hl::ClientPixel(row.m_hWnd, {29, 8}), g_MyUiColor[0]) << grid;  // never a right edge
 

@@ -31,13 +31,13 @@ namespace hl = platform::display::headless;
 namespace {
 
 constexpr UINT kTabId = 31;
-constexpr int kH = 24;  // strip height of the fixtures
+constexpr int kTabWndTestH = 24;  // strip height of the fixtures
 
 using tabtest::Recorder;
 using tabtest::Seen;
 
 // The strip with its inner state in reach; it records its paints when asked to.
-class Probe : public CTabWnd {
+class TabProbe : public CTabWnd {
 public:
     using CTabWnd::m_arrRects;
     using CTabWnd::m_crHighText;
@@ -75,13 +75,13 @@ protected:
         hl::PumpPending(500);
     }
     void Make(CTabWnd& tab, const std::vector<const char*>& captions, DWORD style = WS_CHILD | WS_VISIBLE,
-              CRect rc = CRect(0, 0, 400, kH)) {
+              CRect rc = CRect(0, 0, 400, kTabWndTestH)) {
         ASSERT_TRUE(tab.Create(style, rc, &host, kTabId));
         for (const char* c : captions) tab.InsertItem(tab.GetItemCount(), c);
         hl::PumpPending(500);  // the first paint stores the rectangles
     }
     // The width the strip measures for a caption with its font.
-    static int TextWidth(Probe& tab, const char* text) {
+    static int TextWidth(TabProbe& tab, const char* text) {
         CClientDC dc(&tab);
         CFont* old = dc.SelectObject(&tab.m_font);
         const int cx = dc.GetTextExtent(text, static_cast<int>(std::strlen(text))).cx;
@@ -133,7 +133,7 @@ TEST(TabRecordTest, CaptionsAreCutTo51BytesOnACharacterBoundary) {
 }
 
 TEST_F(TabWndTest, ItemsRoundTripAndBadIndicesThrowWithoutChange) {
-    Probe tab;
+    TabProbe tab;
     Make(tab, {"上证", "深证"});
     char text[] = "创业板";
     TCITEM in{TCIF_TEXT | TCIF_PARAM, 3, 5, text, 9, 2, 77};
@@ -186,7 +186,7 @@ TEST_F(TabWndTest, ItemsRoundTripAndBadIndicesThrowWithoutChange) {
 }
 
 TEST_F(TabWndTest, AnExceptionInAParentsHandlerStaysInsideThatMessage) {
-    Probe tab;
+    TabProbe tab;
     Make(tab, {"上证", "深证"});
     int thrown = 0;
     host.onNotify = [&] {
@@ -206,17 +206,19 @@ TEST_F(TabWndTest, AnExceptionInAParentsHandlerStaysInsideThatMessage) {
 TEST_F(TabWndTest, CaptionsGiveTheStoredRectanglesOfBothLooks) {
     const std::vector<const char*> captions = {"上证指数", "AB", "深证成指数据"};
     for (int direction : {0, 1}) {
-        Probe tab;
+        TabProbe tab;
         tab.SetDirection(direction);
         tab.recorder = std::make_shared<platform::DcRecorder>();
         Make(tab, captions);
         int x = 0;
         for (int i = 0; i < 3; ++i) {
             const int W = TextWidth(tab, captions[i]);
-            const CRect want = direction == 0 ? CRect(x, 0, x + W + kH / 2 + 6, kH - 1)
-                                              : CRect(x + kH / 4, 1, x + W + kH + 6 - kH / 4, kH - 1);
+            const CRect want = direction == 0
+                                   ? CRect(x, 0, x + W + kTabWndTestH / 2 + 6, kTabWndTestH - 1)
+                                   : CRect(x + kTabWndTestH / 4, 1,
+                                           x + W + kTabWndTestH + 6 - kTabWndTestH / 4, kTabWndTestH - 1);
             EXPECT_EQ(Rect(tab, i), want) << "direction " << direction << " tab " << i;
-            x += W + kH / 2 + 6;
+            x += W + kTabWndTestH / 2 + 6;
         }
         // The look's outlines: a rectangle per tab reaching under the next one, or one trapezoid.
         const auto rects = tab.recorder->CallsOf(platform::DrawKind::Rectangle);
@@ -224,17 +226,17 @@ TEST_F(TabWndTest, CaptionsGiveTheStoredRectanglesOfBothLooks) {
         const int W0 = TextWidth(tab, captions[0]);
         if (direction == 0) {
             ASSERT_GE(rects.size(), 3u);
-            EXPECT_EQ(CRect(rects[0].rect), CRect(0, 0, W0 + kH, kH - 1));
+            EXPECT_EQ(CRect(rects[0].rect), CRect(0, 0, W0 + kTabWndTestH, kTabWndTestH - 1));
             EXPECT_TRUE(polys.empty());
         } else {
             EXPECT_TRUE(rects.empty());
             ASSERT_GE(polys.size(), 1u);
             const std::vector<POINT>& p = polys[0].points;
             ASSERT_EQ(p.size(), 4u);
-            EXPECT_EQ(CPoint(p[0]), CPoint(0, kH));
-            EXPECT_EQ(CPoint(p[1]), CPoint(W0 + kH + 6, kH));
-            EXPECT_EQ(CPoint(p[2]), CPoint(W0 + kH / 2 + 6, 0));
-            EXPECT_EQ(CPoint(p[3]), CPoint(kH / 2, 0));
+            EXPECT_EQ(CPoint(p[0]), CPoint(0, kTabWndTestH));
+            EXPECT_EQ(CPoint(p[1]), CPoint(W0 + kTabWndTestH + 6, kTabWndTestH));
+            EXPECT_EQ(CPoint(p[2]), CPoint(W0 + kTabWndTestH / 2 + 6, 0));
+            EXPECT_EQ(CPoint(p[3]), CPoint(kTabWndTestH / 2, 0));
         }
         const auto texts = tab.recorder->CallsOf(platform::DrawKind::Text);
         ASSERT_GE(texts.size(), 3u);
@@ -243,7 +245,7 @@ TEST_F(TabWndTest, CaptionsGiveTheStoredRectanglesOfBothLooks) {
 }
 
 TEST_F(TabWndTest, PlaceholderHitsBeforeTheFirstPaint) {
-    Probe tab;
+    TabProbe tab;
     Make(tab, {"上证", "深证"});
     tab.InsertItem(0, "新");  // no paint yet: the new tab has the placeholder
     EXPECT_EQ(Rect(tab, 0), CRect(widgets::kPlaceholderTabRect));
@@ -256,18 +258,18 @@ TEST_F(TabWndTest, PlaceholderHitsBeforeTheFirstPaint) {
 }
 
 TEST_F(TabWndTest, MinimumWidthCentresANarrowCaption) {
-    Probe tab;
+    TabProbe tab;
     EXPECT_EQ(tab.SetMinTabWidth(-1), 0);
     EXPECT_EQ(tab.m_nMinTabWidth, 50);
     EXPECT_EQ(tab.SetMinTabWidth(70), 50);
     EXPECT_EQ(tab.SetMinTabWidth(-1), 70);
     tab.recorder = std::make_shared<platform::DcRecorder>();
     Make(tab, {"A"});
-    EXPECT_EQ(Rect(tab, 0), CRect(0, 0, 50 + kH / 2 + 6, kH - 1));
+    EXPECT_EQ(Rect(tab, 0), CRect(0, 0, 50 + kTabWndTestH / 2 + 6, kTabWndTestH - 1));
     const auto texts = tab.recorder->CallsOf(platform::DrawKind::Text);
     ASSERT_EQ(texts.size(), 1u);
     // Text box from h/2 to W + h/2 + 6; centred, less the look's 2 pixels.
-    const int boxLeft = kH / 2, boxRight = 50 + kH / 2 + 6;
+    const int boxLeft = kTabWndTestH / 2, boxRight = 50 + kTabWndTestH / 2 + 6;
     EXPECT_EQ(texts[0].points[0].x, boxLeft + (boxRight - boxLeft) / 2 - 2);
 }
 
@@ -285,9 +287,9 @@ TEST_F(TabWndTest, IconsOnlyWithTheImageFlagAndAList) {
         mem.SelectObject(old);
         ASSERT_EQ(images.Add(&bmp, CLR_NONE), 0);
     }
-    Probe tab;
+    TabProbe tab;
     tab.recorder = std::make_shared<platform::DcRecorder>();
-    ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, kH), &host, kTabId));
+    ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, kTabWndTestH), &host, kTabId));
     tab.InsertItem(TCIF_TEXT | TCIF_IMAGE, 0, "图标", 0, 0);
     tab.InsertItem(1, "无标", 0);  // an image index with mask 0: no icon
     hl::PumpPending(500);
@@ -300,10 +302,10 @@ TEST_F(TabWndTest, IconsOnlyWithTheImageFlagAndAList) {
     hl::PumpPending(500);
     const auto icons = tab.recorder->CallsOf(platform::DrawKind::Icon);
     ASSERT_EQ(icons.size(), 1u);
-    EXPECT_EQ(CRect(icons[0].rect).TopLeft(), CPoint(kH / 2, (kH - 16) / 2));
+    EXPECT_EQ(CRect(icons[0].rect).TopLeft(), CPoint(kTabWndTestH / 2, (kTabWndTestH - 16) / 2));
     // The icon widens its tab.
-    EXPECT_EQ(Rect(tab, 0).Width(), TextWidth(tab, "图标") + 16 + kH / 2 + 6);
-    EXPECT_EQ(Rect(tab, 1).Width(), TextWidth(tab, "无标") + kH / 2 + 6);
+    EXPECT_EQ(Rect(tab, 0).Width(), TextWidth(tab, "图标") + 16 + kTabWndTestH / 2 + 6);
+    EXPECT_EQ(Rect(tab, 1).Width(), TextWidth(tab, "无标") + kTabWndTestH / 2 + 6);
 }
 
 // ---- input ------------------------------------------------------------------------------------
@@ -326,7 +328,7 @@ TEST_F(TabWndTest, ClicksAsAMessageTable) {
         {"beyond every tab", -1, WM_LBUTTONDOWN, 2, 2, 0, false},
         {"the right button", 3, WM_RBUTTONUP, 2, 2, NM_RCLICK, false},
     };
-    Probe tab;
+    TabProbe tab;
     Make(tab, {"沪深", "港股", "期货现货", "美股", "期货现货", "外汇"});
     for (const Case& c : cases) {
         host.seen.clear();
@@ -359,7 +361,7 @@ TEST_F(TabWndTest, ClicksAsAMessageTable) {
 }
 
 TEST_F(TabWndTest, WithoutParentOrMainWindowNobodyHears) {
-    Probe tab;
+    TabProbe tab;
     Make(tab, {"一", "二", "三", "四", "期货现货"});
     tab.m_pParent = nullptr;  // as a strip made without a parent
     app.m_pMainWnd = nullptr;
@@ -373,7 +375,7 @@ TEST_F(TabWndTest, WithoutParentOrMainWindowNobodyHears) {
 }
 
 TEST_F(TabWndTest, SelectionIsStoredUncheckedAndDrawnOnlyWhenValid) {
-    Probe tab;
+    TabProbe tab;
     Make(tab, {"沪深", "港股", "美股"});
     const COLORREF selected = tab.m_crSelTab;
     auto selectedShown = [&] {
@@ -400,7 +402,7 @@ TEST_F(TabWndTest, SelectionIsStoredUncheckedAndDrawnOnlyWhenValid) {
 
 TEST_F(TabWndTest, HotTrackingAndTips) {
     // A derived owner attaches the tooltip control; the strip relays and fills it.
-    class TipOwner : public Probe {
+    class TipOwner : public TabProbe {
     public:
         void AttachTips() {
             m_pToolTip = new CToolTipCtrl;
@@ -431,7 +433,7 @@ TEST_F(TabWndTest, HotTrackingAndTips) {
         // The tool covers the strip from its left to the last tab's right edge.
         TOOLINFO ti{};
         ASSERT_TRUE(tab.m_pToolTip->GetToolInfo(ti, &tab, 1));
-        EXPECT_EQ(CRect(ti.rect), CRect(0, 0, Rect(tab, 2).right, kH));
+        EXPECT_EQ(CRect(ti.rect), CRect(0, 0, Rect(tab, 2).right, kTabWndTestH));
         // Moving past the tabs keeps the hover.
         moveTo({399, 10});
         EXPECT_EQ(tab.m_nHover, 1);
@@ -463,7 +465,7 @@ TEST_F(TabWndTest, ContrastRule) {
         {"no clash", 0x101010, 0x101010, 0x202020, 0x303030, true, 0x202020, 0x303030},
     };
     for (const Case& c : cases) {
-        Probe tab;
+        TabProbe tab;
         if (c.tabFirst) {
             tab.SetTabBtnTextColor(c.highlight, c.text);
             tab.SetTabColor(c.tab, c.selected);
@@ -475,13 +477,13 @@ TEST_F(TabWndTest, ContrastRule) {
         EXPECT_EQ(tab.m_crText, c.wantText) << c.what;
         EXPECT_EQ(tab.m_crSelTab, c.selected) << c.what;  // takes no part
     }
-    Probe fresh;
+    TabProbe fresh;
     fresh.SetTabBtnTextColor(0xFFFFFF, 0x232323);
     EXPECT_EQ(fresh.m_crText, COLORREF{0xDCDCDC});
 }
 
 TEST_F(TabWndTest, ScrollButtons) {
-    Probe tab;
+    TabProbe tab;
     Make(tab, {"沪深", "港股", "美股"});
     CButton left, right;
     ASSERT_TRUE(left.Create("<", WS_CHILD, CRect(0, 0, 10, 10), &tab, 1014));
@@ -530,14 +532,14 @@ TEST_F(TabWndTest, ScrollButtons) {
 
 TEST_F(TabWndTest, BackgroundOnlyWithoutTabsOrWithAnUnknownLook) {
     for (int direction : {0, 1, 2}) {
-        Probe tab;
+        TabProbe tab;
         tab.SetDirection(direction);
         Make(tab, {});
         EXPECT_EQ(hl::ClientPixel(tab.m_hWnd, {200, 10}), RGB(0, 0, 0)) << direction;
         EXPECT_EQ(hl::ClientPixel(tab.m_hWnd, {0, 10}), direction == 1 ? g_MyUiColor[0] : RGB(0, 0, 0))
             << direction;
     }
-    Probe tab;
+    TabProbe tab;
     tab.SetDirection(2);
     Make(tab, {"沪深"});
     EXPECT_EQ(Rect(tab, 0), CRect(widgets::kPlaceholderTabRect));  // left as it was

@@ -25,7 +25,7 @@ public:
     using CToolTipCtrlEx::m_font;
 };
 
-class Parent : public CWnd {
+class ToolTipCtrlExTestParent : public CWnd {
 public:
     bool Make() {
         return CreateEx(0, nullptr, "parent", WS_POPUP | WS_VISIBLE, 10, 10, 300, 200, nullptr, nullptr) !=
@@ -59,7 +59,7 @@ protected:
         tip.GetWindowRect(&rc);
         return rc;
     }
-    Parent parent;
+    ToolTipCtrlExTestParent parent;
     Tip tip;
     CDC dc;
     CFont* old = nullptr;

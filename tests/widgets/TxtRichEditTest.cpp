@@ -19,7 +19,7 @@ namespace hl = platform::display::headless;
 
 namespace {
 
-class Owner : public CWnd {
+class TxtRichEditTestOwner : public CWnd {
 public:
     struct Seen {
         UINT message;
@@ -61,7 +61,7 @@ protected:
     }
 
     std::filesystem::path folder;
-    Owner owner;
+    TxtRichEditTestOwner owner;
     CTxtRichEdit edit;
 };
 

@@ -16,15 +16,15 @@ namespace quotesim {
 
 namespace {
 
-void PutLe(std::string& bytes, size_t at, int32_t value) {
+void PutLe32At(std::string& bytes, size_t at, int32_t value) {
     for (int i = 0; i < 4; ++i)
         bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 // The figures of one company, drawn from its code so that every start serves the same texts.
-class Draw {
+class RandomDraw {
 public:
-    explicit Draw(uint32_t seed) : m_state(seed * 2654435761u + 0x9E3779B9u) {}
+    explicit RandomDraw(uint32_t seed) : m_state(seed * 2654435761u + 0x9E3779B9u) {}
     uint32_t Next() {
         m_state ^= m_state << 13;
         m_state ^= m_state >> 17;
@@ -98,13 +98,13 @@ struct Company {
     SimCompany record;
 };
 
-std::string Person(Draw& d) {
+std::string Person(RandomDraw& d) {
     std::string name = d.Pick(kSurnames);
     name += d.Pick(kGivenNames);
     return name;
 }
 
-Company MakeCompany(const SimStock& s, const SimPlacement& place, Draw& d) {
+Company MakeCompany(const SimStock& s, const SimPlacement& place, RandomDraw& d) {
     Company c;
     c.who = s.name + "(" + s.codeText + ")";
     c.exchange = s.market == Exchange::Shanghai ? "上海证券交易所" : "深圳证券交易所";
@@ -131,7 +131,7 @@ std::string ReportName(const SimReport& r) {
     return Format("%u%s", r.period / 10000, kNames[r.Quarter() - 1]);
 }
 
-std::string DateText(uint32_t date) {
+std::string DateTextOf(uint32_t date) {
     return Format("%u-%02u-%02u", date / 10000, date / 100 % 100, date % 100);
 }
 
@@ -139,7 +139,7 @@ std::string Heading(const Company& c, const char* title) {
     return c.who + "  " + title + "\r\n" + std::string(60, '-') + "\r\n";
 }
 
-std::string Latest(const SimStock& s, const Company& c, Draw& d) {
+std::string Latest(const SimStock& s, const Company& c, RandomDraw& d) {
     std::string t = Heading(c, "最新提示");
     const SimCompany& rec = c.record;
     t += Format("【最新简况】\r\n");
@@ -175,7 +175,7 @@ std::string Latest(const SimStock& s, const Company& c, Draw& d) {
     return t;
 }
 
-std::string Profile(const SimStock& s, const Company& c, Draw& d) {
+std::string Profile(const SimStock& s, const Company& c, RandomDraw& d) {
     std::string t = Heading(c, "公司概况");
     t += Format("  公司名称: %s%s股份有限公司\r\n", c.region.c_str(), s.name.c_str());
     t += Format("  证券简称: %s              证券代码: %s\r\n", s.name.c_str(), s.codeText.c_str());
@@ -207,14 +207,14 @@ std::string Finance(const Company& c) {
     for (size_t i = 0; i < rec.reports.size() && i < 8; ++i) {
         const SimReport& r = rec.reports[i];
         t += Format("  %s(%s)  %10.3f  %14.2f  %12.2f  %6.2f%%  %10.2f%%  %8.2f%%\r\n",
-                    DateText(r.period).c_str(), ReportName(r).c_str() + 4, static_cast<double>(r.Eps()),
+                    DateTextOf(r.period).c_str(), ReportName(r).c_str() + 4, static_cast<double>(r.Eps()),
                     static_cast<double>(r.revenue), static_cast<double>(r.netProfit),
                     static_cast<double>(r.GrossMargin()), static_cast<double>(r.Roe()),
                     static_cast<double>(r.DebtRatio()));
     }
     if (rec.reports.empty()) return t;
     const SimReport& r = rec.reports.front();
-    t += "\r\n【资产负债】  " + DateText(r.period) + "\r\n";
+    t += "\r\n【资产负债】  " + DateTextOf(r.period) + "\r\n";
     t += Format("  总资产: %.2f万元\r\n", static_cast<double>(r.assets));
     t += Format("  股东权益: %.2f万元\r\n", static_cast<double>(r.equity));
     t += Format("  资产负债率: %.2f%%\r\n", static_cast<double>(r.DebtRatio()));
@@ -223,10 +223,10 @@ std::string Finance(const Company& c) {
     return t;
 }
 
-std::string Holders(const Company& c, Draw& d) {
+std::string Holders(const Company& c, RandomDraw& d) {
     std::string t = Heading(c, "股东研究");
     const SimCompany& rec = c.record;
-    const std::string date = rec.reports.empty() ? std::string() : DateText(rec.reports.front().period);
+    const std::string date = rec.reports.empty() ? std::string() : DateTextOf(rec.reports.front().period);
     const int households = d.Between(8000, 400000);
     const double tradable = static_cast<double>(rec.tradableA + rec.tradableB);
     t += Format("【股东户数】  截至%s: %d户, 户均持股%.0f股\r\n\r\n", date.c_str(), households,
@@ -244,7 +244,7 @@ std::string Holders(const Company& c, Draw& d) {
     return t;
 }
 
-std::string Shares(const Company& c, Draw& d) {
+std::string Shares(const Company& c, RandomDraw& d) {
     std::string t = Heading(c, "股本结构");
     const SimCompany& rec = c.record;
     const int year =
@@ -261,7 +261,7 @@ std::string Shares(const Company& c, Draw& d) {
     return t;
 }
 
-std::string Dividends(const Company& c, Draw& d) {
+std::string Dividends(const Company& c, RandomDraw& d) {
     std::string t = Heading(c, "分红扩股");
     t += "  年度    分配方案                      股权登记日    除权除息日\r\n";
     const SimCompany& rec = c.record;
@@ -283,7 +283,7 @@ std::string Dividends(const Company& c, Draw& d) {
     return t;
 }
 
-std::string Managers(const Company& c, Draw& d) {
+std::string Managers(const Company& c, RandomDraw& d) {
     std::string t = Heading(c, "高管治理");
     t += "  姓名      职务                  性别  年龄  持股(万股)\r\n";
     for (size_t i = 0; i < sizeof kPosts / sizeof kPosts[0]; ++i) {
@@ -297,7 +297,7 @@ std::string Managers(const Company& c, Draw& d) {
     return t;
 }
 
-std::string Business(const Company& c, Draw& d) {
+std::string Business(const Company& c, RandomDraw& d) {
     std::string t = Heading(c, "经营分析");
     const SimCompany& rec = c.record;
     if (rec.reports.empty()) return t;
@@ -321,7 +321,7 @@ std::string Business(const Company& c, Draw& d) {
     return t;
 }
 
-std::string Industry(const Company& c, Draw& d) {
+std::string Industry(const Company& c, RandomDraw& d) {
     std::string t = Heading(c, "行业分析");
     const SimCompany& rec = c.record;
     t += Format("  所属行业: %s\r\n", c.industry.c_str());
@@ -342,7 +342,7 @@ std::string Industry(const Company& c, Draw& d) {
     return t;
 }
 
-std::string Events(const Company& c, Draw& d) {
+std::string Events(const Company& c, RandomDraw& d) {
     std::string t = Heading(c, "公司大事");
     const SimCompany& rec = c.record;
     const int year =
@@ -356,7 +356,7 @@ std::string Events(const Company& c, Draw& d) {
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> F10Categories(const SimStock& s, const SimPlacement& place) {
-    Draw d(s.code + (s.market == Exchange::Shanghai ? 0u : 1000000u));
+    RandomDraw d(s.code + (s.market == Exchange::Shanghai ? 0u : 1000000u));
     const Company c = MakeCompany(s, place, d);
     return {
         {"最新提示", Latest(s, c, d)}, {"公司概况", Profile(s, c, d)}, {"财务分析", Finance(c)},
@@ -380,8 +380,8 @@ std::pair<std::string, std::string> BuildF10Files(
     for (const auto& [title, body] : categories) {
         std::string record(256, '\0');
         std::memcpy(record.data() + 11, title.data(), std::min<size_t>(title.size(), 143));
-        PutLe(record, 155, static_cast<int32_t>(text.size()));
-        PutLe(record, 159, static_cast<int32_t>(body.size() + 1));
+        PutLe32At(record, 155, static_cast<int32_t>(text.size()));
+        PutLe32At(record, 159, static_cast<int32_t>(body.size() + 1));
         index += record;
         text += body;
         text += '\0';

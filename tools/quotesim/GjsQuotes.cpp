@@ -19,9 +19,6 @@ namespace quotesim {
 
 namespace {
 
-constexpr uint16_t kSnapshotType = 2004;
-constexpr uint32_t kRankKind = 804;
-constexpr size_t kRecordSize = 160;
 constexpr size_t kPushRecordBytes = 156;
 
 std::optional<size_t> IndexOf(const std::vector<GjsContract>& contracts, int32_t id) {
@@ -44,7 +41,7 @@ int GjsTickDayRecords(const SimStock& c) {
 
 std::string GjsQuoteRecord(const GjsContract& contract, const Market& market, size_t index) {
     std::string rec = RankRecordBytes(contract, market, index);
-    if (rec.size() != kRecordSize) rec.resize(kRecordSize, '\0');
+    if (rec.size() != kMetalsRecordSize) rec.resize(kMetalsRecordSize, '\0');
     // The ranking lists the levels below the last price first; the quote record starts with
     // the asks, above it.
     std::swap_ranges(rec.begin() + 80, rec.begin() + 120, rec.begin() + 120);
@@ -112,13 +109,13 @@ std::optional<std::string> GjsTicksReply(const std::vector<GjsContract>& contrac
 void InstallGjsQuotes(FrameServer& server, Market& market, GjsQuoteOptions options) {
     if (options.contracts.empty()) options.contracts = RankingGjsContracts();
     auto contracts = std::make_shared<const std::vector<GjsContract>>(std::move(options.contracts));
-    InstallSubscribed(server, market, kSnapshotType,
+    InstallSubscribed(server, market, kMetalsSnapshotType,
                       [contracts](const Market& m, const std::string& body) -> std::optional<std::string> {
                           BodyReader r(body, ByteOrder::Little);
                           uint16_t marketField = 0;
                           uint32_t kind = 0;
                           if (!r.U16(marketField) || !r.U32(kind)) return std::nullopt;
-                          if (kind == kRankKind) return RankingReply(*contracts, m, body);
+                          if (kind == kMetalsRankKind) return RankingReply(*contracts, m, body);
                           return GjsQuoteReply(*contracts, m, body);
                       });
     const uint16_t perAnswer = options.ticksPerAnswer;

@@ -21,10 +21,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace quotesim {
+
+// A UTF-8 literal (u8"...") as the bytes of a reply body.
+inline std::string Utf8(std::u8string_view text) {
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
 
 struct HttpRequestInfo {
     std::string method;

@@ -18,8 +18,6 @@ namespace quotesim {
 namespace {
 
 constexpr uint16_t kMinuteType = 2006;
-constexpr uint16_t kSnapshotType = 2004;
-constexpr uint32_t kRankKind = 804;
 
 const GjsContract* FindContract(const std::vector<GjsContract>& list, int32_t id) {
     for (const GjsContract& c : list)
@@ -82,7 +80,7 @@ void InstallMetalsMinutes(FrameServer& server, Market& market, MetalsMinuteOptio
             return MetalsMinuteReplyBody(*c, options.countBeyondBody);
         });
     InstallSubscribed(
-        server, market, kSnapshotType,
+        server, market, kMetalsSnapshotType,
         [contracts, options](const Market& m, const std::string& body) -> std::optional<std::string> {
             BodyReader r(body, ByteOrder::Little);
             int16_t market = 0;
@@ -90,7 +88,7 @@ void InstallMetalsMinutes(FrameServer& server, Market& market, MetalsMinuteOptio
             r.I16(market);
             r.U32(kind);
             if (!r.Ok()) return std::nullopt;
-            if (kind == kRankKind) return RankingReply(*contracts, m, body);
+            if (kind == kMetalsRankKind) return RankingReply(*contracts, m, body);
             if (kind != kMetalsSnapshotSubKind) return GjsQuoteReply(*contracts, m, body);
             int32_t id = 0;
             r.Skip(2 + 2 + 2 + 1);

@@ -20,7 +20,7 @@ namespace quotesim {
 namespace {
 
 constexpr uint16_t kPeriodType = 2012;
-constexpr uint16_t kMinuteType = 2115;
+constexpr uint16_t kPeriodMinuteType = 2115;
 constexpr int64_t kDay = 86400;
 constexpr int64_t kShanghai = 8 * 3600;
 
@@ -28,14 +28,14 @@ std::chrono::year_month_day CivilOf(int64_t days) {
     return std::chrono::year_month_day{std::chrono::sys_days{std::chrono::days{days}}};
 }
 
-int32_t DateOf(int64_t days) {
+int32_t DateOfDay(int64_t days) {
     const auto ymd = CivilOf(days);
     return static_cast<int>(ymd.year()) * 10000 + static_cast<int>(static_cast<unsigned>(ymd.month())) * 100 +
            static_cast<int>(static_cast<unsigned>(ymd.day()));
 }
 
 // 1970-01-01 was a Thursday: Monday 0 .. Sunday 6.
-int WeekdayOf(int64_t days) {
+int WeekdayOfDay(int64_t days) {
     return static_cast<int>(((days + 3) % 7 + 7) % 7);
 }
 
@@ -95,7 +95,7 @@ int64_t GroupOf(int16_t code, uint32_t time) {
     const int m = static_cast<int>(static_cast<unsigned>(ymd.month()));
     switch (code) {
         case 200:
-            return days - WeekdayOf(days);
+            return days - WeekdayOfDay(days);
         case 300:
             return y * 100 + m;
         case 400:
@@ -130,7 +130,7 @@ std::vector<MetalsBar> Gather(const std::vector<MetalsBar>& days, int16_t code) 
 
 uint32_t MinuteKey(int64_t time) {
     const int64_t local = time + kShanghai;
-    const int32_t date = DateOf(local / kDay);
+    const int32_t date = DateOfDay(local / kDay);
     const int64_t minute = local % kDay / 60;
     return static_cast<uint32_t>(date % 1000000) * 10000 +
            static_cast<uint32_t>(minute / 60 * 100 + minute % 60);
@@ -209,7 +209,7 @@ std::vector<MetalsSeriesRecord> MetalsSeries(const SimStock& c, int step) {
 }
 
 void InstallMetalsPeriods(FrameServer& server, Market& market, MetalsPeriodOptions options) {
-    for (uint16_t type : {kPeriodType, kMinuteType}) {
+    for (uint16_t type : {kPeriodType, kPeriodMinuteType}) {
         server.OnMessage(type, [&market, options](Session& s, const Frame& request) {
             std::optional<std::string> body;
             {

@@ -18,17 +18,18 @@ namespace quotesim {
 
 namespace {
 
-uint64_t Key(uint32_t stock, uint32_t date, uint32_t salt) {
+uint64_t SeedKey(uint32_t stock, uint32_t date, uint32_t salt) {
     return (static_cast<uint64_t>(stock) << 32) ^ (static_cast<uint64_t>(date) * 2654435761u) ^
            (uint64_t{salt} << 48);
 }
 
-float Round2(double v) {
+float RoundCents(double v) {
     return static_cast<float>(std::round(v * 100.0) / 100.0);
 }
 
-double Unit(uint32_t stock, uint32_t date, uint32_t salt) {
-    return static_cast<double>(SeededBits(Key(stock, date, salt)) >> 11) / static_cast<double>(1ull << 53);
+double MinuteUnit(uint32_t stock, uint32_t date, uint32_t salt) {
+    return static_cast<double>(SeededBits(SeedKey(stock, date, salt)) >> 11) /
+           static_cast<double>(1ull << 53);
 }
 
 // A date of a request: yyyymmdd, or the yymmddhhmm key of a minute.
@@ -36,7 +37,7 @@ uint32_t DateOfKey(uint32_t key) {
     return key > 99999999u ? 20000000u + key / 10000u : key;
 }
 
-void PutPrice(BodyWriter& w, bool shortPrice, float price) {
+void PutMinutePrice(BodyWriter& w, bool shortPrice, float price) {
     if (shortPrice)
         w.U16(static_cast<uint16_t>(std::lround(price * 100.0f)));
     else
@@ -44,7 +45,7 @@ void PutPrice(BodyWriter& w, bool shortPrice, float price) {
 }
 
 void PutRecord(BodyWriter& w, const SimStock& s, const SimMinute& m, int type, bool past) {
-    PutPrice(w, UsesShortPrice(s), m.price);
+    PutMinutePrice(w, UsesShortPrice(s), m.price);
     const bool index = s.isIndex;
     switch (type) {
         case 0:
@@ -110,7 +111,8 @@ SimMinuteDay MinutesOf(const SimStock& s, const DayPlan& plan, const TapeState& 
     SimMinuteDay day;
     day.date = plan.date;
     day.prevClose = plan.prevClose;
-    day.volumeBase = static_cast<float>(1 + SeededBits(Key(s.id, day.date, 2)) % (s.isIndex ? 50000 : 500));
+    day.volumeBase =
+        static_cast<float>(1 + SeededBits(SeedKey(s.id, day.date, 2)) % (s.isIndex ? 50000 : 500));
     if (upTo.position < 0) return day;
     TapeState tape;
     for (int k = 0; k <= upTo.position; ++k) {
@@ -132,7 +134,7 @@ SimMinuteDay MinutesOf(const SimStock& s, const DayPlan& plan, const TapeState& 
         m.tradesOut = tape.tradeCount;
         m.volume = static_cast<float>(WireVolume(s, static_cast<double>(tape.lots)));
         m.amount = static_cast<float>(tape.amount);
-        const uint64_t h = SeededBits(Key(s.id, day.date, 1000 + static_cast<uint32_t>(k)));
+        const uint64_t h = SeededBits(SeedKey(s.id, day.date, 1000 + static_cast<uint32_t>(k)));
         m.a = static_cast<float>(h % 997);
         m.b = static_cast<float>((h >> 10) % 991);
         m.c = static_cast<float>((h >> 20) % 983);
@@ -140,7 +142,7 @@ SimMinuteDay MinutesOf(const SimStock& s, const DayPlan& plan, const TapeState& 
         m.e = static_cast<float>((h >> 40) % 100);
         // The day's amount over its shares so far; an index's, its levels weighted by its volume.
         m.average =
-            tape.lots == 0 ? m.price : Round2(static_cast<double>(tape.weighted) / (tape.lots * 100.0));
+            tape.lots == 0 ? m.price : RoundCents(static_cast<double>(tape.weighted) / (tape.lots * 100.0));
         m.strength = static_cast<float>(static_cast<int>((h >> 48) % 201) - 100);
         if (k % 10 != 0) {
             m.up = static_cast<uint16_t>(1 + (h >> 8) % 500);
@@ -214,10 +216,10 @@ std::string OneMinuteReplyBody(const SimStock& s, const SimMinuteDay& day, uint8
         const SimMinute& m = day.minutes[static_cast<size_t>(k)];
         const SimMinute* before = k > 0 ? &day.minutes[static_cast<size_t>(k - 1)] : nullptr;
         w.U32(yymmdd * 10000 + PositionTime(k));
-        PutPrice(w, shortPrice, m.barOpen);
-        PutPrice(w, shortPrice, m.barHigh);
-        PutPrice(w, shortPrice, m.barLow);
-        PutPrice(w, shortPrice, m.price);
+        PutMinutePrice(w, shortPrice, m.barOpen);
+        PutMinutePrice(w, shortPrice, m.barHigh);
+        PutMinutePrice(w, shortPrice, m.barLow);
+        PutMinutePrice(w, shortPrice, m.price);
         const int64_t lots = m.lots - (before ? before->lots : 0);
         const int64_t yuan = m.yuan - (before ? before->yuan : 0);
         w.F32(static_cast<float>(yuan)).F32(static_cast<float>(WireVolume(s, static_cast<double>(lots))));
@@ -235,8 +237,8 @@ std::string CallAuctionReplyBody(const SimStock& s, uint8_t update, int first, i
     for (int k = 0; k < 10; ++k) {
         const double share = (k + 1) / 10.0;
         const double wobble =
-            k == 9 ? 0.0 : prev * 0.01 * (Unit(s.id, s.tradeDate, 7 + k) - 0.5) * (1.0 - share);
-        prices.push_back(Round2(prev + (open - prev) * share + wobble));
+            k == 9 ? 0.0 : prev * 0.01 * (MinuteUnit(s.id, s.tradeDate, 7 + k) - 0.5) * (1.0 - share);
+        prices.push_back(RoundCents(prev + (open - prev) * share + wobble));
     }
     const float high = *std::max_element(prices.begin(), prices.end());
     const float low = *std::min_element(prices.begin(), prices.end());
@@ -245,7 +247,7 @@ std::string CallAuctionReplyBody(const SimStock& s, uint8_t update, int first, i
     w.U8(update).U16(static_cast<uint16_t>(first)).U16(static_cast<uint16_t>(count + extraCount));
     const bool shortPrice = UsesShortPrice(s);
     for (int k = first; k < first + count; ++k) {
-        PutPrice(w, shortPrice, prices[static_cast<size_t>(std::clamp(k, 0, 9))]);
+        PutMinutePrice(w, shortPrice, prices[static_cast<size_t>(std::clamp(k, 0, 9))]);
         w.F32(static_cast<float>(100 * (k + 1)));
     }
     return w.Take();

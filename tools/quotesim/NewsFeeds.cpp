@@ -12,10 +12,6 @@ namespace {
 constexpr const char* kFeedNames[3] = {"gsxw", "yb", "hyzx"};
 constexpr const char* kPageRoot = "/larkmoor/feeds";
 
-std::string Utf8(std::u8string_view text) {
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
 std::string Title(int feed, int k) {
     static const std::u8string_view kHeads[3] = {u8"要闻", u8"研报", u8"快讯"};
     static const std::u8string_view kTopics[5] = {u8"市场成交活跃 两市指数震荡", u8"央行公开市场操作平稳",

@@ -8,10 +8,6 @@ namespace quotesim {
 
 namespace {
 
-std::string Utf8(std::u8string_view text) {
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }

@@ -10,10 +10,6 @@ namespace quotesim {
 
 namespace {
 
-std::string Utf8(std::u8string_view text) {
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
 struct Strategy {
     std::u8string_view name;
     std::u8string_view choice;

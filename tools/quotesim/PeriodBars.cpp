@@ -18,7 +18,7 @@ namespace quotesim {
 
 namespace {
 
-int32_t AddDays(int32_t date, int n) {
+int32_t AddCalendarDays(int32_t date, int n) {
     using namespace std::chrono;
     const year_month_day ymd{year{date / 10000}, month{static_cast<unsigned>(date / 100 % 100)},
                              day{static_cast<unsigned>(date % 100)}};
@@ -60,7 +60,7 @@ bool HasEvents(const SimStock& s) {
     return !s.isIndex && (s.market == Exchange::Shanghai || s.market == Exchange::Shenzhen);
 }
 
-float Round2(float v) {
+float RoundBarCents(float v) {
     return std::round(v * 100.0f) / 100.0f;
 }
 
@@ -74,7 +74,7 @@ double DayCloseAt(const SimStock& s, int i) {
     return back <= 0 ? s.last : PlanOfDay(s, back).close;
 }
 
-void PutPrice(BodyWriter& w, bool shortPrice, float p) {
+void PutBarPrice(BodyWriter& w, bool shortPrice, float p) {
     if (shortPrice)
         w.U16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(p * 100))));
     else
@@ -99,10 +99,10 @@ std::vector<SimExRights> ExRightsEvents(const SimStock& s) {
     // A Monday bar with a bonus on the Saturday and cash on the Sunday before it: the bar after
     // a weekend at or before bar total - 80.
     int monday = total - 80;
-    while (monday > 1 && AddDays(DayDateAt(s, monday - 1), 3) != DayDateAt(s, monday)) --monday;
+    while (monday > 1 && AddCalendarDays(DayDateAt(s, monday - 1), 3) != DayDateAt(s, monday)) --monday;
     const int32_t mondayDate = dateAt(monday);
-    out.push_back({AddDays(mondayDate, -2), 5, 0, 0, 0, shares * 0.8f, monday});
-    out.push_back({AddDays(mondayDate, -1), 0, 0, 0, 2, shares * 0.8f, monday});
+    out.push_back({AddCalendarDays(mondayDate, -2), 5, 0, 0, 0, shares * 0.8f, monday});
+    out.push_back({AddCalendarDays(mondayDate, -1), 0, 0, 0, 2, shares * 0.8f, monday});
     out.push_back({dateAt(total - 30), 0, 0, 0, 0, shares, total - 30});  // share capital only
     return out;
 }
@@ -123,10 +123,10 @@ SimDayBar TradedDayBar(const SimStock& s, int i) {
     }
     if (factor != 1.0) {
         const float f = static_cast<float>(factor);
-        b.open = Round2(b.open * f);
-        b.high = Round2(b.high * f);
-        b.low = Round2(b.low * f);
-        b.close = Round2(b.close * f);
+        b.open = RoundBarCents(b.open * f);
+        b.high = RoundBarCents(b.high * f);
+        b.low = RoundBarCents(b.low * f);
+        b.close = RoundBarCents(b.close * f);
     }
     return b;
 }
@@ -211,12 +211,12 @@ std::string PeriodReplyBody(const SimStock& s, int16_t kind, uint8_t update, int
     for (int i = start; i < start + count; ++i) {
         const SimDayBar b = kind == 6 ? fives[static_cast<size_t>(i)] : TradedDayBar(s, i);
         w.I32(b.date);
-        for (float p : {b.open, b.high, b.low, b.close}) PutPrice(w, shortPrice, p);
+        for (float p : {b.open, b.high, b.low, b.close}) PutBarPrice(w, shortPrice, p);
         w.F32(b.amount).F32(b.volume);
         if (s.isIndex)
             w.U32(static_cast<uint32_t>(i % 1000));
         else
-            w.F32(Round2(b.close * 1.01f));
+            w.F32(RoundBarCents(b.close * 1.01f));
     }
     return w.Take();
 }

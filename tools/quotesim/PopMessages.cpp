@@ -9,10 +9,6 @@ namespace quotesim {
 
 namespace {
 
-std::string Utf8(std::u8string_view text) {
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
 // The value of a query parameter ("" when missing).
 std::string Param(const std::string& query, const std::string& name) {
     size_t at = 0;

@@ -11,9 +11,9 @@
 namespace quotesim {
 namespace {
 
-constexpr uint16_t kLogin = 3800;
-constexpr uint16_t kTime = 2000;
-constexpr uint16_t kCodeList = 2003;
+constexpr uint16_t kMetalsLogin = 3800;
+constexpr uint16_t kMetalsTime = 2000;
+constexpr uint16_t kMetalsCodeList = 2003;
 
 }  // namespace
 
@@ -73,23 +73,23 @@ void InstallPreciousMetalsSession(FrameServer& server, PreciousMetalsOptions opt
     if (options.contracts.empty()) options.contracts = RankingGjsContracts();
     auto shared = std::make_shared<const PreciousMetalsOptions>(std::move(options));
 
-    server.OnMessage(kLogin, [shared](Session& s, const Frame& request) {
+    server.OnMessage(kMetalsLogin, [shared](Session& s, const Frame& request) {
         // The request is big-endian (its own byte order); its texts are plain bytes.
         BodyReader r(request.body, ByteOrder::Big);
         std::string user;
         std::string password;
         const bool wellFormed = r.FixedText(32, user) && r.FixedText(64, password);
-        bool refused = !wellFormed || s.TakeFault(FaultKind::Refuse, kLogin);
+        bool refused = !wellFormed || s.TakeFault(FaultKind::Refuse, kMetalsLogin);
         if (!shared->user.empty() && (user != shared->user || password != shared->password)) refused = true;
         s.Reply(request, GjsLoginReplyBody(refused, refused ? shared->refusal : shared->notice));
     });
 
-    server.OnMessage(kCodeList, [shared](Session& s, const Frame& request) {
+    server.OnMessage(kMetalsCodeList, [shared](Session& s, const Frame& request) {
         for (const std::string& body : GjsCodeListBodies(shared->contracts, shared->codeListFrameRecords))
-            s.Send(kCodeList, request.head.dataId, body);
+            s.Send(kMetalsCodeList, request.head.dataId, body);
     });
 
-    server.OnMessage(kTime, [shared, market](Session& s, const Frame& request) {
+    server.OnMessage(kMetalsTime, [shared, market](Session& s, const Frame& request) {
         uint32_t now = shared->serverSeconds;
         if (now == 0 && market) {
             std::lock_guard<std::mutex> lock(market->Mutex());

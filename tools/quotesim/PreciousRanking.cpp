@@ -15,12 +15,9 @@
 namespace quotesim {
 namespace {
 
-constexpr uint16_t kSnapshotType = 2004;
-constexpr uint32_t kRankKind = 804;
-constexpr size_t kRecordSize = 160;
 constexpr int kFloatFields = 31;  // fields 2 to 32
 
-struct Row {
+struct RankRow {
     const GjsContract* contract;
     float fields[33];
 };
@@ -68,7 +65,7 @@ std::string RecordOf(const GjsContract& c, const float* f) {
 }
 
 // The sort key of a field; 33 and 34 are the change percentage and the change.
-float KeyOf(const Row& r, int field) {
+float SortKeyOf(const RankRow& r, int field) {
     const float prev = r.fields[2];
     const float change = r.fields[10] - prev;
     if (field == 33) return prev > 0 ? change * 100.0f / prev : 0.0f;
@@ -97,28 +94,28 @@ std::optional<std::string> RankingReply(const std::vector<GjsContract>& contract
     r.U16(count);
     r.U16(sort1);
     r.U8(ascending);
-    if (!r.Ok() || kind != kRankKind) return std::nullopt;
+    if (!r.Ok() || kind != kMetalsRankKind) return std::nullopt;
 
-    std::vector<Row> rows;
+    std::vector<RankRow> rows;
     for (size_t i = 0; i < contracts.size(); ++i) {
         if (MarketOf(contracts[i].id) != kindOfMarket) continue;
-        Row row{&contracts[i], {}};
+        RankRow row{&contracts[i], {}};
         FillFields(contracts[i], market, i, row.fields);
         rows.push_back(row);
     }
     const int field = static_cast<int>(sort1) - 1;
-    auto less = [field](const Row& a, const Row& b) {
+    auto less = [field](const RankRow& a, const RankRow& b) {
         if (field == 0) return a.contract->code < b.contract->code;
         if (field == 1) return a.contract->name < b.contract->name;
-        return KeyOf(a, field) < KeyOf(b, field);
+        return SortKeyOf(a, field) < SortKeyOf(b, field);
     };
     std::stable_sort(rows.begin(), rows.end(),
-                     [&](const Row& a, const Row& b) { return ascending ? less(a, b) : less(b, a); });
+                     [&](const RankRow& a, const RankRow& b) { return ascending ? less(a, b) : less(b, a); });
     const size_t total = rows.size();
     const size_t begin = std::min<size_t>(first, total);
     const size_t n = std::min<size_t>(count, total - begin);
     BodyWriter w(ByteOrder::Little);
-    w.U16(kindOfMarket).U32(kRankKind).U16(first).U16(static_cast<uint16_t>(n));
+    w.U16(kindOfMarket).U32(kMetalsRankKind).U16(first).U16(static_cast<uint16_t>(n));
     w.Bytes(std::string(11, '\0')).U16(static_cast<uint16_t>(total)).U8(0);
     for (size_t i = begin; i < begin + n; ++i) w.Bytes(RecordOf(*rows[i].contract, rows[i].fields));
     return w.Take();
@@ -127,9 +124,9 @@ std::optional<std::string> RankingReply(const std::vector<GjsContract>& contract
 void InstallPreciousRanking(FrameServer& server, Market& market, std::vector<GjsContract> contracts) {
     if (contracts.empty()) contracts = RankingGjsContracts();
     auto shared = std::make_shared<const std::vector<GjsContract>>(std::move(contracts));
-    InstallSubscribed(server, market, kSnapshotType, [shared](const Market& m, const std::string& body) {
-        return RankingReply(*shared, m, body);
-    });
+    InstallSubscribed(
+        server, market, kMetalsSnapshotType,
+        [shared](const Market& m, const std::string& body) { return RankingReply(*shared, m, body); });
 }
 
 }  // namespace quotesim

@@ -5,6 +5,7 @@
 // total at 21 and the 160-byte records from 24, little-endian. The contracts of the market
 // take their prices from the synthetic market, so every market step moves them.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,12 @@ namespace quotesim {
 class FrameServer;
 class Market;
 struct GjsContract;
+
+// The metals' quote message, the sub-kind of the ranking and the size of one contract's record,
+// which the quote replies and the minute replies share with the ranking.
+constexpr uint16_t kMetalsSnapshotType = 2004;
+constexpr uint32_t kMetalsRankKind = 804;
+constexpr size_t kMetalsRecordSize = 160;
 
 // One contract's ranking record (160 bytes) for the market as it is now.
 std::string RankRecordBytes(const GjsContract& contract, const Market& market, size_t index);

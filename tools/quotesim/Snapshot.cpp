@@ -27,7 +27,7 @@ constexpr size_t kMaxIds = 2020;
 constexpr size_t kMaxRows = 100;
 constexpr uint16_t kMaxFields = 256;
 
-struct Request {
+struct SnapshotRequest {
     bool formula = false;
     uint16_t kind = 0;
     uint32_t groupId = 0;
@@ -40,9 +40,9 @@ struct Request {
     std::vector<int16_t> fields;
 };
 
-std::optional<Request> ReadRequest(const std::string& body) {
+std::optional<SnapshotRequest> ReadSnapshotRequest(const std::string& body) {
     BodyReader r(body.data(), body.size(), platform::ByteOrder::Big);
-    Request q;
+    SnapshotRequest q;
     uint32_t head = 0;
     BodyReader peek(body.data(), body.size(), platform::ByteOrder::Big);
     if (!peek.U32(head)) return std::nullopt;
@@ -97,7 +97,7 @@ struct Page {
     uint16_t total = 0;
 };
 
-Page SelectPage(const Market& market, const Request& q) {
+Page SelectPage(const Market& market, const SnapshotRequest& q) {
     Page page;
     if (q.formula) return page;
     std::vector<const SimStock*> list;
@@ -139,7 +139,7 @@ Page SelectPage(const Market& market, const Request& q) {
 
 using Values = std::map<uint32_t, std::vector<float>>;
 
-std::string Reply(const Request& q, uint16_t total, uint8_t update, const std::vector<uint32_t>& ids,
+std::string Reply(const SnapshotRequest& q, uint16_t total, uint8_t update, const std::vector<uint32_t>& ids,
                   const Values& values) {
     BodyWriter w(ByteOrder::Big);
     if (q.formula || q.kind == 1) {
@@ -457,7 +457,7 @@ Subscriptions::Answer MakeSnapshotAnswer() {
     auto sent = std::make_shared<Values>();
     auto answered = std::make_shared<bool>(false);
     return [sent, answered](const Market& market, const std::string& body) -> std::optional<std::string> {
-        const std::optional<Request> q = ReadRequest(body);
+        const std::optional<SnapshotRequest> q = ReadSnapshotRequest(body);
         if (!q || (!q->formula && q->kind != 1 && q->kind != 16 && q->kind != 256)) return std::nullopt;
         const Page page = SelectPage(market, *q);
         Values now;

@@ -84,14 +84,14 @@ uint32_t Crc32(std::string_view bytes) {
     return crc ^ 0xFFFFFFFFu;
 }
 
-void Put16(std::string& out, uint32_t v) {
+void AppendU16(std::string& out, uint32_t v) {
     out += static_cast<char>(v & 0xFF);
     out += static_cast<char>((v >> 8) & 0xFF);
 }
 
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
+void AppendU32(std::string& out, uint32_t v) {
+    AppendU16(out, v & 0xFFFF);
+    AppendU16(out, v >> 16);
 }
 
 }  // namespace
@@ -194,49 +194,49 @@ std::string MakeZipArchive(const std::vector<ZipItem>& items) {
         const uint32_t crc = Crc32(item.bytes);
         const uint32_t size = static_cast<uint32_t>(item.bytes.size());
         const bool folder = !item.name.empty() && item.name.back() == '/';
-        Put32(archive, 0x04034b50);
-        Put16(archive, 20);
-        Put16(archive, 0);  // flags: GBK names, no encryption
-        Put16(archive, 0);  // stored
-        Put16(archive, 0);
-        Put16(archive, kDosDate);
-        Put32(archive, crc);
-        Put32(archive, size);
-        Put32(archive, size);
-        Put16(archive, static_cast<uint32_t>(item.name.size()));
-        Put16(archive, 0);
+        AppendU32(archive, 0x04034b50);
+        AppendU16(archive, 20);
+        AppendU16(archive, 0);  // flags: GBK names, no encryption
+        AppendU16(archive, 0);  // stored
+        AppendU16(archive, 0);
+        AppendU16(archive, kDosDate);
+        AppendU32(archive, crc);
+        AppendU32(archive, size);
+        AppendU32(archive, size);
+        AppendU16(archive, static_cast<uint32_t>(item.name.size()));
+        AppendU16(archive, 0);
         archive += item.name;
         archive += item.bytes;
 
-        Put32(central, 0x02014b50);
-        Put16(central, item.unixMode ? (3u << 8) | 20 : 20);
-        Put16(central, 20);
-        Put16(central, 0);
-        Put16(central, 0);
-        Put16(central, 0);
-        Put16(central, kDosDate);
-        Put32(central, crc);
-        Put32(central, size);
-        Put32(central, size);
-        Put16(central, static_cast<uint32_t>(item.name.size()));
-        Put16(central, 0);
-        Put16(central, 0);
-        Put16(central, 0);
-        Put16(central, 0);
-        Put32(central, (item.unixMode << 16) | (folder ? 0x10u : 0u));
-        Put32(central, offset);
+        AppendU32(central, 0x02014b50);
+        AppendU16(central, item.unixMode ? (3u << 8) | 20 : 20);
+        AppendU16(central, 20);
+        AppendU16(central, 0);
+        AppendU16(central, 0);
+        AppendU16(central, 0);
+        AppendU16(central, kDosDate);
+        AppendU32(central, crc);
+        AppendU32(central, size);
+        AppendU32(central, size);
+        AppendU16(central, static_cast<uint32_t>(item.name.size()));
+        AppendU16(central, 0);
+        AppendU16(central, 0);
+        AppendU16(central, 0);
+        AppendU16(central, 0);
+        AppendU32(central, (item.unixMode << 16) | (folder ? 0x10u : 0u));
+        AppendU32(central, offset);
         central += item.name;
     }
     const uint32_t centralOffset = static_cast<uint32_t>(archive.size());
     archive += central;
-    Put32(archive, 0x06054b50);
-    Put16(archive, 0);
-    Put16(archive, 0);
-    Put16(archive, static_cast<uint32_t>(items.size()));
-    Put16(archive, static_cast<uint32_t>(items.size()));
-    Put32(archive, static_cast<uint32_t>(central.size()));
-    Put32(archive, centralOffset);
-    Put16(archive, 0);
+    AppendU32(archive, 0x06054b50);
+    AppendU16(archive, 0);
+    AppendU16(archive, 0);
+    AppendU16(archive, static_cast<uint32_t>(items.size()));
+    AppendU16(archive, static_cast<uint32_t>(items.size()));
+    AppendU32(archive, static_cast<uint32_t>(central.size()));
+    AppendU32(archive, centralOffset);
+    AppendU16(archive, 0);
     return archive;
 }
 
