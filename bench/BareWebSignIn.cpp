@@ -7,8 +7,9 @@
 // and ends at once, leaving nothing of its teardown in the figure.
 //
 // It takes the settings a careful program gives such a page: an ephemeral web context (nothing
-// written to disk, as the terminal's pages) and the engine's process sandbox switched on, as the
-// terminal has it. bench_startup runs it beside the terminal, on the same display and cores.
+// written to disk, as the terminal's pages), the engine's process sandbox switched on and its
+// compositor switched off, as the terminal has them. bench_startup runs it beside the terminal, on
+// the same display and cores.
 //
 //   startup_reference URL      prints "signed in at <ms>" and ends with 0; 1 after 60 s without
 
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -57,14 +59,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: startup_reference URL\n");
         return 2;
     }
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
     gtk_init(&argc, &argv);
     WebKitWebContext* context = webkit_web_context_new_ephemeral();
     webkit_web_context_set_sandbox_enabled(context, TRUE);
     WebKitUserContentManager* manager = webkit_user_content_manager_new();
     g_signal_connect(manager, "script-message-received::mktdesk", G_CALLBACK(OnMessage), nullptr);
     webkit_user_content_manager_register_script_message_handler(manager, "mktdesk");
-    GtkWidget* view = GTK_WIDGET(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
+                                              "user-content-manager", manager, nullptr));
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window), 780, 417);
     gtk_container_add(GTK_CONTAINER(window), view);

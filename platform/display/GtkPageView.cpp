@@ -45,6 +45,8 @@ namespace {
 
 // The user message of the bridge: (frame's document address, frame's address now, message).
 constexpr const char* kBridgeMessage = "mktdesk.bridge";
+// The bridge's word that a main frame's document has first been drawn: (document's address).
+constexpr const char* kDrawnMessage = "mktdesk.drawn";
 // The bridge's folder in the program folder, and the module in it.
 constexpr const char* kBridgeFolder = "webext";
 constexpr const char* kBridgeModule = "webbridge.so";
@@ -77,6 +79,12 @@ std::string BridgeFolder() {
     return folder;
 }
 
+// Whether the page bridge is installed; known once the shared context is made.
+bool& BridgeInstalled() {
+    static bool installed = false;
+    return installed;
+}
+
 WebKitWebContext* SharedContext() {
     static WebKitWebContext* context = [] {
         WebKitWebContext* c = webkit_web_context_new_ephemeral();
@@ -85,6 +93,7 @@ WebKitWebContext* SharedContext() {
         webkit_web_context_set_sandbox_enabled(c, TRUE);
         webkit_web_context_set_cache_model(c, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         const std::string bridge = BridgeFolder();
+        BridgeInstalled() = !bridge.empty();
         if (bridge.empty())
             Trace("the page bridge is not installed (webext/ of the program folder): pages cannot post");
         else
@@ -160,10 +169,16 @@ GtkWidget*& SpareView() {
 }
 
 // The settings every view of the program starts with, the spare one included (a new reference).
-// The compositing policy stays the engine's own: a view that never composites is drawn black until
-// its first page has loaded, covering the window under it (the dialog's skin) while the page loads.
+// The program's pages are documents (sign-in, news, company texts): nothing in them needs the
+// engine's compositor, and without a graphics card the engine composites on the processor through
+// an emulated one, whose first frame alone costs more than drawing the whole page directly. So
+// pages never composite. The policy is given as the view is made: views that share a web process
+// agree on it from the start. Such a view draws black until its page is drawn, so a view is kept
+// invisible until its first page has loaded (GtkPageView).
 WebKitSettings* NewViewSettings() {
-    return webkit_settings_new();
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    return settings;
 }
 
 class GtkPageView final : public PageView {
@@ -181,10 +196,13 @@ public:
                                           defaults, "user-content-manager", m_manager, nullptr));
         g_object_unref(defaults);
         g_object_ref_sink(m_view);
-        // Until its first page has loaded the view draws nothing of its own, not the engine's
-        // white: the window under it (its skin) shows through while the page loads.
+        // Until its first page has been drawn the view is not seen, neither the engine's white
+        // nor the black of a view with nothing drawn yet: the window under it (its skin) shows
+        // while the page loads. It stays shown to the engine meanwhile, so the page is drawn as
+        // it loads; the bridge says when it has been (without the bridge, when it has loaded).
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(m_view), &clear);
+        gtk_widget_set_opacity(m_view, 0.0);
         WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_view));
         webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
         webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
@@ -300,8 +318,16 @@ private:
             self->m_loaded = true;
             const GdkRGBA white{1, 1, 1, 1};
             webkit_web_view_set_background_color(view, &white);
+            if (!BridgeInstalled()) self->Reveal();
         }
         static_cast<GtkPageView*>(data)->Queue(EventKind::DocumentComplete, uri ? uri : "");
+    }
+
+    // The view is seen from now on (its first page has been drawn).
+    void Reveal() {
+        if (m_revealed) return;
+        m_revealed = true;
+        gtk_widget_set_opacity(m_view, 1.0);
     }
 
     static void OnTitle(GObject* object, GParamSpec*, gpointer data) {
@@ -316,6 +342,11 @@ private:
         auto* self = static_cast<GtkPageView*>(data);
         const gchar* name = webkit_user_message_get_name(message);
         GVariant* parameters = webkit_user_message_get_parameters(message);
+        if (name && std::strcmp(name, kDrawnMessage) == 0) {
+            Trace("first drawn" + At());
+            self->Reveal();
+            return TRUE;
+        }
         if (!name || std::strcmp(name, kBridgeMessage) != 0 || !parameters ||
             !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) {
             Trace("an unknown message from a web process was dropped");
@@ -417,7 +448,8 @@ private:
     std::string m_url;
     bool m_silent = false;
     bool m_attached = false;
-    bool m_loaded = false;  // the first page has finished loading
+    bool m_loaded = false;    // the first page has finished loading
+    bool m_revealed = false;  // the view is seen (its first page has been drawn)
     bool m_failed = false;  // its web process ended: nothing is drawn by the engine any more
 };
 

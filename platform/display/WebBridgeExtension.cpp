@@ -12,6 +12,12 @@
 // Nothing else is added to pages, and no message handler of the view is registered in the
 // page's world: the bridge is the only way from a page to the terminal.
 //
+// Apart from the bridge, the view is told when a main frame's document has first been drawn
+// (a user message "mktdesk.drawn" with that document's address): the view is not seen before,
+// since until then it would show black. It is learnt in a script world of this library's own,
+// which pages cannot see: two animation frames after the document was loaded, the first frame
+// drawn with it has been sent to the view, ahead of this message.
+//
 // This library runs in WebKit's process, not the terminal's: it uses WebKit and GLib only.
 
 #include <webkit2/webkit-web-extension.h>
@@ -21,6 +27,7 @@
 namespace {
 
 constexpr const char* kMessageName = "mktdesk.bridge";
+constexpr const char* kDrawnMessage = "mktdesk.drawn";
 
 // What one frame's bridge function knows: its page and frame (one reference each), and the
 // address of the document it was made for.
@@ -53,6 +60,41 @@ void PostMessage(JSCValue* value, gpointer data) {
     g_free(text);
 }
 
+// The world in which the library waits for a document's first frame; pages do not see it.
+WebKitScriptWorld* DrawWorld() {
+    static WebKitScriptWorld* world = webkit_script_world_new_with_name("mktdesk-drawn");
+    return world;
+}
+
+void TellDrawn(gpointer data) {
+    auto* bridge = static_cast<FrameBridge*>(data);
+    WebKitUserMessage* message = webkit_user_message_new(kDrawnMessage, g_variant_new("(s)", bridge->documentUri));
+    webkit_web_page_send_message_to_view(bridge->page, message, nullptr, nullptr, nullptr);
+}
+
+// A main frame's new document: the view is told once a frame with it has been drawn.
+void WatchFirstDraw(WebKitWebPage* page, WebKitFrame* frame) {
+    JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, DrawWorld());
+    if (!context) return;
+    auto* bridge = static_cast<FrameBridge*>(g_malloc(sizeof(FrameBridge)));
+    const gchar* uri = webkit_frame_get_uri(frame);
+    bridge->page = WEBKIT_WEB_PAGE(g_object_ref(page));
+    bridge->frame = WEBKIT_FRAME(g_object_ref(frame));
+    bridge->documentUri = g_strdup(uri ? uri : "");
+    JSCValue* drawn = jsc_value_new_function(context, nullptr, G_CALLBACK(TellDrawn), bridge, FreeFrameBridge,
+                                             G_TYPE_NONE, 0);
+    JSCValue* global = jsc_context_get_global_object(context);
+    jsc_value_object_set_property(global, "mktdeskDrawn", drawn);
+    JSCValue* result = jsc_context_evaluate(
+        context,
+        "addEventListener('DOMContentLoaded', () => requestAnimationFrame(() => requestAnimationFrame(() => "
+        "mktdeskDrawn())), {once: true});",
+        -1);
+    for (JSCValue* v : {result, global, drawn})
+        if (v) g_object_unref(v);
+    g_object_unref(context);
+}
+
 // A new document's window object: give it its own bridge.
 void WindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
@@ -74,6 +116,7 @@ void WindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFr
     jsc_value_object_define_property_data(global, "webkit", JSC_VALUE_PROPERTY_CONFIGURABLE, space);
     for (JSCValue* v : {global, space, handlers, handler, post}) g_object_unref(v);
     g_object_unref(context);
+    if (webkit_frame_is_main_frame(frame)) WatchFirstDraw(page, frame);
 }
 
 }  // namespace

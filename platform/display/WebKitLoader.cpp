@@ -37,6 +37,8 @@
     X(void, webkit_settings_set_allow_universal_access_from_file_urls, (WebKitSettings * s, gboolean on), \
       (s, on))                                                                                            \
     X(void, webkit_settings_set_enable_developer_extras, (WebKitSettings * s, gboolean on), (s, on))      \
+    X(void, webkit_settings_set_hardware_acceleration_policy,                                             \
+      (WebKitSettings * s, WebKitHardwareAccelerationPolicy policy), (s, policy))                         \
     X(void, webkit_user_content_manager_add_style_sheet,                                                  \
       (WebKitUserContentManager * m, WebKitUserStyleSheet * s), (m, s))                                   \
     X(void, webkit_user_content_manager_remove_all_style_sheets, (WebKitUserContentManager * m), (m))     \
@@ -96,6 +98,10 @@ void* EngineFunction(const char* name) {
 bool LoadWebKit() {
     static const bool loaded = [] {
         const auto start = std::chrono::steady_clock::now();
+        // Pages never composite (GtkPageView.cpp): said to the engine before it starts, so that
+        // neither this process nor its web processes set up the graphics the compositor would
+        // draw with. A choice made in the environment by the user stands.
+        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
         void* engine = dlopen(kWebKitLibrary, kLoadFlags);
         if (!engine) {
             ::OutputDebugString((std::string("page view: no web engine: ") + dlerror() + "\n").c_str());

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -155,7 +156,8 @@ protected:
 };
 
 // While its page has not come yet, the browser shows the window under it (its skin), never the
-// engine's white; the page replaces it when it has loaded.
+// engine's white nor the black of a view with nothing drawn; the page replaces it when it has
+// loaded, and nothing else shows on the way.
 TEST_F(WebhostGtkTest, APageStillLoadingShowsTheWindowUnderItNotWhite) {
     // The service holds the page back far longer than the look below lasts.
     server.SetFault("/zhongduan/index.php", {.delayMs = 8000});
@@ -172,8 +174,18 @@ TEST_F(WebhostGtkTest, APageStillLoadingShowsTheWindowUnderItNotWhite) {
     browser.Navigate((server.BaseUrl() + "/zhongduan/index.php?s=/index/user/login/theme/rwpm").c_str());
     EXPECT_FALSE(PumpUntil([&] { return PixelAt(pageSpot) != static_cast<uint32_t>(0x408040); }, 2000))
         << std::hex << PixelAt(pageSpot) << " shown over the window while the page loads";
-    ASSERT_TRUE(PumpUntil([&] { return PixelAt(pageSpot) == kPageColour; }, kLoadTimeoutMs))
+    std::set<uint32_t> shown;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const uint32_t pixel = PixelAt(pageSpot);
+            shown.insert(pixel);
+            return pixel == kPageColour;
+        },
+        kLoadTimeoutMs))
         << std::hex << PixelAt(pageSpot);
+    shown.erase(0x408040);
+    shown.erase(kPageColour);
+    EXPECT_TRUE(shown.empty()) << std::hex << *shown.begin() << " showed between the window and the page";
 }
 
 TEST_F(WebhostGtkTest, ADialogShowsAServicePageThatPostsTheLoginAndFollowsTheDialog) {
