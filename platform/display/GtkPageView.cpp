@@ -5,7 +5,8 @@
 // extension of the program folder's webext/ (WebBridgeExtension.cpp): every frame gets its own,
 // and a message arrives as a user message naming the frame's document, so the origin a view
 // reports is that of the frame that sent it, not of the page in the main frame. No message
-// handler of the view is registered in the page's world, and no script is injected. Every
+// handler of the view is registered in the page's world, and no script is injected there (the
+// bridge's own script world, which pages cannot see, only tells when a page was first drawn). Every
 // navigation the page starts itself is checked with PageUrlAllowed, and pages open no windows
 // of their own. The engine is loaded with the first view (WebKitLoader.h); where it cannot be,
 // or where its web process could not reach the display (WebProcessProblem), views know only their
@@ -450,7 +451,7 @@ private:
     bool m_attached = false;
     bool m_loaded = false;    // the first page has finished loading
     bool m_revealed = false;  // the view is seen (its first page has been drawn)
-    bool m_failed = false;  // its web process ended: nothing is drawn by the engine any more
+    bool m_failed = false;    // its web process ended: nothing is drawn by the engine any more
 };
 
 }  // namespace

@@ -45,6 +45,16 @@ void FreeFrameBridge(gpointer data) {
     g_free(bridge);
 }
 
+// A frame's record for its document now (FreeFrameBridge frees it).
+FrameBridge* NewFrameBridge(WebKitWebPage* page, WebKitFrame* frame) {
+    auto* bridge = static_cast<FrameBridge*>(g_malloc(sizeof(FrameBridge)));
+    const gchar* uri = webkit_frame_get_uri(frame);
+    bridge->page = WEBKIT_WEB_PAGE(g_object_ref(page));
+    bridge->frame = WEBKIT_FRAME(g_object_ref(frame));
+    bridge->documentUri = g_strdup(uri ? uri : "");
+    return bridge;
+}
+
 void PostMessage(JSCValue* value, gpointer data) {
     auto* bridge = static_cast<FrameBridge*>(data);
     gchar* text = nullptr;
@@ -68,7 +78,8 @@ WebKitScriptWorld* DrawWorld() {
 
 void TellDrawn(gpointer data) {
     auto* bridge = static_cast<FrameBridge*>(data);
-    WebKitUserMessage* message = webkit_user_message_new(kDrawnMessage, g_variant_new("(s)", bridge->documentUri));
+    WebKitUserMessage* message =
+        webkit_user_message_new(kDrawnMessage, g_variant_new("(s)", bridge->documentUri));
     webkit_web_page_send_message_to_view(bridge->page, message, nullptr, nullptr, nullptr);
 }
 
@@ -76,11 +87,7 @@ void TellDrawn(gpointer data) {
 void WatchFirstDraw(WebKitWebPage* page, WebKitFrame* frame) {
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, DrawWorld());
     if (!context) return;
-    auto* bridge = static_cast<FrameBridge*>(g_malloc(sizeof(FrameBridge)));
-    const gchar* uri = webkit_frame_get_uri(frame);
-    bridge->page = WEBKIT_WEB_PAGE(g_object_ref(page));
-    bridge->frame = WEBKIT_FRAME(g_object_ref(frame));
-    bridge->documentUri = g_strdup(uri ? uri : "");
+    FrameBridge* bridge = NewFrameBridge(page, frame);
     JSCValue* drawn = jsc_value_new_function(context, nullptr, G_CALLBACK(TellDrawn), bridge, FreeFrameBridge,
                                              G_TYPE_NONE, 0);
     JSCValue* global = jsc_context_get_global_object(context);
@@ -99,11 +106,7 @@ void WatchFirstDraw(WebKitWebPage* page, WebKitFrame* frame) {
 void WindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
     JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
     if (!context) return;
-    auto* bridge = static_cast<FrameBridge*>(g_malloc(sizeof(FrameBridge)));
-    const gchar* uri = webkit_frame_get_uri(frame);
-    bridge->page = WEBKIT_WEB_PAGE(g_object_ref(page));
-    bridge->frame = WEBKIT_FRAME(g_object_ref(frame));
-    bridge->documentUri = g_strdup(uri ? uri : "");
+    FrameBridge* bridge = NewFrameBridge(page, frame);
     JSCValue* post = jsc_value_new_function(context, "postMessage", G_CALLBACK(PostMessage), bridge,
                                             FreeFrameBridge, G_TYPE_NONE, 1, JSC_TYPE_VALUE);
     JSCValue* handler = jsc_value_new_object(context, nullptr, nullptr);
