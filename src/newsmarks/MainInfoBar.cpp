@@ -356,10 +356,8 @@ void CMainInfoBar::CreateViewSet(MINE_VIEW_SET& set, CWnd* host) {
     set.pList->SetTextColor(RGB(200, 200, 200));
     set.pList->m_pBar = this;
 
-    set.pBrowser = new CmyWebBrowser2;
-    set.pBrowser->Create(nullptr, WS_CHILD, CRect(0, 0, 0, 0), host, kBrowserId);
-    set.pBrowser->Navigate("about:blank");
-    set.pBrowser->ShowWindow(SW_SHOW);
+    // The browser is made when a trade-log page is first shown (BrowserOf): until then it would
+    // be a blank page of no size, and a web page costs its web process work at start-up.
 
     set.pText = new CRichEditCtrlEx;
     set.pText->Create(
@@ -385,6 +383,16 @@ void CMainInfoBar::CreateViewSet(MINE_VIEW_SET& set, CWnd* host) {
     std::snprintf(cf.szFaceName, sizeof cf.szFaceName, "%s", "宋体");
     set.pText->SetDefaultCharFormat(cf);
     set.pText->SetColors(RGB(0, 0, 0), RGB(242, 242, 84));
+}
+
+CmyWebBrowser2* CMainInfoBar::BrowserOf(MINE_VIEW_SET& set, CWnd* host) {
+    if (!set.pBrowser) {
+        set.pBrowser = new CmyWebBrowser2;
+        set.pBrowser->Create(nullptr, WS_CHILD, CRect(0, 0, 0, 0), host, kBrowserId);
+        set.pBrowser->Navigate("about:blank");
+        set.pBrowser->ShowWindow(SW_SHOW);
+    }
+    return set.pBrowser;
 }
 
 void CMainInfoBar::DestroyViewSet(MINE_VIEW_SET& set) {
@@ -416,7 +424,8 @@ void CMainInfoBar::LayoutViewSet(MINE_VIEW_SET& set, CWnd* host) {
     FrameOrSelf(set.pList)->MoveWindow(&content);
     if (set.pText && set.pText->GetSafeHwnd()) FrameOrSelf(set.pText)->MoveWindow(&content);
     // The browser keeps the size it was given unless a trade-log page is shown.
-    if (m_mainType != 0 && !FrameOrSelf(set.pList)->IsWindowVisible() && set.pBrowser->GetSafeHwnd())
+    if (m_mainType != 0 && !FrameOrSelf(set.pList)->IsWindowVisible() && set.pBrowser &&
+        set.pBrowser->GetSafeHwnd())
         set.pBrowser->MoveWindow(&content);
     if (&set == m_pView) LayoutButtons();
 }
@@ -538,13 +547,15 @@ void CMainInfoBar::ShowListOrContent(bool list) {
     if (m_mainType != 0) {
         textFrame->ShowWindow(SW_HIDE);
         set.pText->ShowWindow(SW_HIDE);
-        const CRect content = ContentRect(ActiveHost());
-        set.pBrowser->MoveWindow(&content);
-        set.pBrowser->BringWindowToTop();
+        CWnd* host = ActiveHost();
+        const CRect content = ContentRect(host);
+        CmyWebBrowser2* browser = BrowserOf(set, host);
+        browser->MoveWindow(&content);
+        browser->BringWindowToTop();
     } else {
         textFrame->ShowWindow(SW_SHOW);
         set.pText->ShowWindow(SW_SHOW);
-        set.pBrowser->MoveWindow(0, 0, 0, 0);
+        if (set.pBrowser) set.pBrowser->MoveWindow(0, 0, 0, 0);
     }
 }
 
@@ -627,7 +638,7 @@ void CMainInfoBar::OnShowContext(const MINE_INDEX_RECORD& record) {
     if (m_mainType != 0) {
         const LONG id = m_pMineData ? *m_pMineData->m_pStockId : -1;
         const CString page = g_MineInfoDownload().MakeTradeLogPage(id, record);
-        m_pView->pBrowser->Navigate(page);
+        BrowserOf(*m_pView, ActiveHost())->Navigate(page);
         return;
     }
     char local[261] = {};

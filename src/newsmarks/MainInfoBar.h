@@ -131,6 +131,8 @@ public:
     void CreateViewSet(MINE_VIEW_SET& set, CWnd* host);
     void LayoutViewSet(MINE_VIEW_SET& set, CWnd* host);
     static void DestroyViewSet(MINE_VIEW_SET& set);
+    // The set's browser, made in the host on first use.
+    CmyWebBrowser2* BrowserOf(MINE_VIEW_SET& set, CWnd* host);
     // The content area of a host: its client area below the caption strip.
     static CRect ContentRect(CWnd* host);
     CWnd* ActiveHost();

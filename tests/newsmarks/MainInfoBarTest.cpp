@@ -232,6 +232,41 @@ TEST_F(MainInfoBarTest, ViewShowsTheNewsTextOrWaitsForItsDownload) {
     EXPECT_TRUE(ListShown());
 }
 
+// A diary record opens as a page over the content area, in the bar's own browser; back to the
+// list, and on to a news record, the page gives way to the text.
+TEST_F(MainInfoBarTest, ADiaryRecordShowsItsPageOverTheContent) {
+    data.m_logRecords.push_back(BarRec(20130301, 100000, "日志"));
+    bar->HiLightItem(1, 1, 0);
+    ASSERT_EQ(Selected(), 0);
+    // The view button, the last of the diary's.
+    ASSERT_EQ(std::string(bar->m_pView->pButtons->back()->caption), "查看");
+    const CRect view(bar->m_pView->pButtons->back()->rect);
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(view.left + 3, view.top + 3));
+    bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(view.left + 3, view.top + 3));
+    EXPECT_FALSE(ListShown());
+    CmyWebBrowser2* browser = bar->m_view.pBrowser;
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(::GetDlgItem(bar->GetSafeHwnd(), CMainInfoBar::kBrowserId), browser->GetSafeHwnd());
+    EXPECT_TRUE(browser->IsWindowVisible());
+    CRect placed;
+    browser->GetWindowRect(&placed);
+    bar->ScreenToClient(&placed);
+    EXPECT_EQ(placed, CRect(0, CMainInfoBar::kCaptionHeight, kW, kH));
+    EXPECT_FALSE(bar->m_view.pText->IsWindowVisible());
+
+    // Back to the list; then a news record shows its text, and the page has no room left.
+    bar->SendMessage(CMainInfoBar::kMsgShowList, 0, 0);
+    EXPECT_TRUE(ListShown());
+    bar->HiLightItem(0, 1, 0);
+    const CRect newsView((*bar->m_pView->pButtons)[1]->rect);
+    ASSERT_EQ(std::string((*bar->m_pView->pButtons)[1]->caption), "查看");
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(newsView.left + 3, newsView.top + 3));
+    bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(newsView.left + 3, newsView.top + 3));
+    EXPECT_TRUE(bar->m_view.pText->IsWindowVisible());
+    browser->GetWindowRect(&placed);
+    EXPECT_TRUE(placed.IsRectEmpty());
+}
+
 TEST_F(MainInfoBarTest, FloatingMovesTheContentToItsOwnWindowAndBack) {
     bar->HiLightItem(0, 1, 1);  // item 1 selected in the docked list
     ASSERT_NE(bar->m_pFloatDlg, nullptr);
