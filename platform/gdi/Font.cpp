@@ -539,10 +539,6 @@ std::shared_ptr<const ResolvedFont> MakeResolved(const LOGFONT& lf) {
         rf->strikeOut = lf.lfStrikeOut != 0;
         rf->escapement = lf.lfEscapement;
 
-        PangoFontMetrics* m = pango_context_get_metrics(Engine().Context(), rf->desc, nullptr);
-        int avg = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
-        pango_font_metrics_unref(m);
-
         TEXTMETRIC& tm = rf->tm;
         tm.tmAscent = ascent;
         tm.tmDescent = descent;
@@ -555,6 +551,11 @@ std::shared_ptr<const ResolvedFont> MakeResolved(const LOGFONT& lf) {
             tm.tmMaxCharWidth = 2 * rf->cellWidth;
             tm.tmPitchAndFamily = TMPF_VECTOR | TMPF_TRUETYPE | FF_MODERN;  // fixed pitch: bit 0 clear
         } else {
+            // The average width of the family's sample text at this size (a cell font's is its
+            // cell, above, and needs no measuring).
+            PangoFontMetrics* m = pango_context_get_metrics(Engine().Context(), rf->desc, nullptr);
+            const int avg = PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m));
+            pango_font_metrics_unref(m);
             tm.tmAveCharWidth = std::max(1, avg);
             tm.tmMaxCharWidth = rf->emPixels;
             tm.tmPitchAndFamily = TMPF_FIXED_PITCH | TMPF_VECTOR | TMPF_TRUETYPE | FF_SWISS;
