@@ -457,9 +457,15 @@ WindowSurface* SurfaceForDrawingLocked(WindowData* w) {
     int width = std::max(1, static_cast<int>(w->rect.right - w->rect.left));
     int height = std::max(1, static_cast<int>(w->rect.bottom - w->rect.top));
     if (w->surface && w->surface->width == width && w->surface->height == height) return w->surface.get();
-    // The one made ahead for this size, else a new one; either way none is kept ahead any more.
-    std::unique_ptr<WindowSurface> fresh = std::move(w->preparedSurface);
-    if (!fresh || fresh->width != width || fresh->height != height) fresh = NewWhiteSurface(width, height);
+    // The one made ahead for this size, else a new one. One made ahead for another size (the
+    // show's, PrepareShowWindow) is kept while the hidden window draws at its present size, and
+    // given up once the window is shown.
+    std::unique_ptr<WindowSurface> fresh;
+    if (w->preparedSurface && w->preparedSurface->width == width && w->preparedSurface->height == height)
+        fresh = std::move(w->preparedSurface);
+    else
+        fresh = NewWhiteSurface(width, height);
+    if (w->style & WS_VISIBLE) w->preparedSurface.reset();
     if (w->surface) {
         // Keep what was drawn; the new area is invalidated by the caller.
         cairo_t* cr = cairo_create(fresh->surface);

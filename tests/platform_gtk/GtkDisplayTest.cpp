@@ -707,6 +707,8 @@ TEST_F(GtkDisplayTest, TheFirstFrameTheServerShowsOfAWindowIsItsPaintedSurface) 
             // The server's copy made while it was hidden holds the white of a surface nobody
             // drew yet: the window must still first show as painted when it is shown.
             ASSERT_TRUE(PrepareShowWindow(window.m_hWnd, SW_SHOWMAXIMIZED));
+            // Drawn into at its hidden size meanwhile, as a frame measures its title.
+            if (HDC dc = ::GetDC(window.m_hWnd)) ::ReleaseDC(window.m_hWnd, dc);
             platform::display::headless::PumpPending(2000);
             EXPECT_FALSE(Viewable(window.m_hWnd));
             window.ShowWindow(SW_SHOWMAXIMIZED);
