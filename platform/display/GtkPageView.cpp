@@ -213,6 +213,7 @@ public:
         g_signal_connect(m_view, "user-message-received", G_CALLBACK(OnUserMessage), this);
         g_signal_connect(m_view, "load-failed-with-tls-errors", G_CALLBACK(OnTlsErrors), this);
         g_signal_connect(m_view, "load-changed", G_CALLBACK(OnLoadChanged), this);
+        g_signal_connect(m_view, "load-failed", G_CALLBACK(OnLoadFailed), this);
         g_signal_connect(m_view, "notify::title", G_CALLBACK(OnTitle), this);
         g_signal_connect(m_view, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
         g_signal_connect(m_view, "script-dialog", G_CALLBACK(OnScriptDialog), this);
@@ -329,6 +330,14 @@ private:
         if (m_revealed) return;
         m_revealed = true;
         gtk_widget_set_opacity(m_view, 1.0);
+    }
+
+    // Why a load failed (where a page's time went); the engine shows its error page as usual.
+    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, const gchar* failingUri, GError* error,
+                                 gpointer) {
+        Trace("load failed " + std::string(failingUri ? failingUri : "").substr(0, 200) + ": " +
+              (error && error->message ? error->message : "") + At());
+        return FALSE;
     }
 
     static void OnTitle(GObject* object, GParamSpec*, gpointer data) {
