@@ -13,6 +13,7 @@
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace infozip {
 
@@ -58,6 +59,8 @@ public:
         return *this;
     }
     int get() const { return m_fd; }
+    // The descriptor, no longer owned (the caller closes it).
+    int Release() { return std::exchange(m_fd, -1); }
     void Reset() {
         if (m_fd >= 0) close(m_fd);
         m_fd = -1;
@@ -286,7 +289,9 @@ bool ExtractEntry(unzFile zip, const Entry& entry, const std::string& staging, c
     // Closing the entry checks its CRC.
     int closed = unzCloseCurrentFile(zip);
     ok = ok && closed == UNZ_OK && written == entry.size;
-    if (ok && out.get() >= 0) ok = close(out.get()) == 0;
+    // Closed here, where a failure to write the last data shows; once only, since another
+    // thread may have been given the same descriptor number right after.
+    if (ok && out.get() >= 0) ok = close(out.Release()) == 0;
     if (!ok) report.Error(kZipErrArchive, "entry damaged or not writable: " + DisplayName(entry.components));
     return ok;
 }

@@ -10,6 +10,8 @@
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,8 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,6 +32,21 @@ using testsupport::WriteBytes;
 std::string WindowsPath(const fs::path& native) {
     return platform::FromNativePath(native.string());
 }
+
+// Closes of descriptors that were not open, in the whole program: the modules' closes come here
+// too (the program exports its close, and a module's calls bind to it). Closing a number twice is
+// closing whatever another thread was given that number meanwhile.
+std::atomic<int> g_closesOfNothing{0};
+
+}  // namespace
+
+extern "C" int close(int fd) {
+    const long result = syscall(SYS_close, fd);
+    if (result != 0 && errno == EBADF) g_closesOfNothing.fetch_add(1);
+    return static_cast<int>(result);
+}
+
+namespace {
 
 // Messages the modules reported through the callback.
 std::vector<LONG> g_errors;
@@ -212,6 +231,22 @@ TEST_F(InfoZipTest, RoundTripReplacesFilesOfTheSameName) {
     EXPECT_EQ(unzExec(params.get()), 1);
     EXPECT_TRUE(fs::exists(only / "sub" / "b.bin"));
     EXPECT_FALSE(fs::exists(only / "a.txt"));
+}
+
+TEST_F(InfoZipTest, EveryFileIsClosedOnceOnEitherSide) {
+    fs::path src = work / "src", dst = work / "dst";
+    std::vector<std::string> names;
+    for (int i = 0; i < 8; ++i) {
+        names.push_back("f" + std::to_string(i) + ".dat");
+        WriteBytes(src / names.back(), Bytes(1000 + i, static_cast<unsigned>(i)));
+    }
+    fs::create_directories(dst);
+    g_closesOfNothing = 0;
+    ASSERT_EQ(Zip(src / "pack.zip", src, names), 8);
+    ASSERT_EQ(Unzip(src / "pack.zip", dst), 8);
+    EXPECT_TRUE(g_errors.empty());
+    EXPECT_EQ(g_closesOfNothing.load(), 0) << "descriptors closed that were not open";
+    EXPECT_EQ(ReadBytes(dst / "f7.dat"), Bytes(1007, 7));
 }
 
 TEST_F(InfoZipTest, BlockNamesDifferingInCaseReachTheFiles) {
