@@ -229,6 +229,10 @@ TEST_P(Acceptance, BenchStartUpAndCodeToChart) {
         ASSERT_TRUE(WaitFor([&] { return TraceHas("the code list is complete"); }, 20000));
         const auto tCodes = BenchClock::now();
         ASSERT_TRUE(SignInOnPage(dialog));
+        // The program says when it has shown its main window; only then is it asked for it, so
+        // that the wait does not have the program list its windows fifty times a second while
+        // it starts (the reference is not asked anything either).
+        ASSERT_TRUE(WaitFor([&] { return TraceHas("start-up: the main window is shown"); }, 20000));
         Window mainFrame;
         ASSERT_TRUE(WaitFor([&] { return bool(mainFrame = MainFrame()); }, 20000));
         const auto tFrame = BenchClock::now();
