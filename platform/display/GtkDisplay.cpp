@@ -800,6 +800,11 @@ std::unique_ptr<GtkDisplay> GtkDisplay::Open(const char* displayName) {
     gdk_set_allowed_backends("x11");
     static bool initialised = false;
     if (!initialised) {
+        // Pages never composite (GtkPageView.cpp): the web engine is told so through its
+        // environment, so that neither this process nor its web processes set up the graphics
+        // the compositor would draw with. Set here, before the toolkit starts threads that read
+        // the environment; a choice the user made in the environment stands.
+        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
         if (!gtk_init_check(nullptr, nullptr)) return nullptr;
         initialised = true;
     }

@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 // Return type, name, parameters, arguments.
@@ -98,10 +97,6 @@ void* EngineFunction(const char* name) {
 bool LoadWebKit() {
     static const bool loaded = [] {
         const auto start = std::chrono::steady_clock::now();
-        // Pages never composite (GtkPageView.cpp): said to the engine before it starts, so that
-        // neither this process nor its web processes set up the graphics the compositor would
-        // draw with. A choice made in the environment by the user stands.
-        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 0);
         void* engine = dlopen(kWebKitLibrary, kLoadFlags);
         if (!engine) {
             ::OutputDebugString((std::string("page view: no web engine: ") + dlerror() + "\n").c_str());
