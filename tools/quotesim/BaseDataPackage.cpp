@@ -2,8 +2,7 @@
 
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/KeyboardWords.h"
-
-#include <zlib.h>
+#include "tools/quotesim/UpdateServer.h"
 
 #include <cstdint>
 #include <cstring>
@@ -13,11 +12,6 @@
 namespace quotesim {
 namespace {
 
-void Put16(std::string& out, uint16_t v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
-}
-
 void Put32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
@@ -25,59 +19,10 @@ void Put32(std::string& out, uint32_t v) {
 }  // namespace
 
 std::string BuildZip(const std::vector<PackageEntry>& entries) {
-    std::string archive;
-    std::string directory;
-    for (const PackageEntry& e : entries) {
-        const uint32_t crc = static_cast<uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
-        const uint32_t size = static_cast<uint32_t>(e.data.size());
-        const uint32_t offset = static_cast<uint32_t>(archive.size());
-        const bool folder = !e.name.empty() && e.name.back() == '/';
-
-        Put32(archive, 0x04034b50);
-        Put16(archive, 20);    // version needed
-        Put16(archive, 0);     // flags
-        Put16(archive, 0);     // stored
-        Put16(archive, 0);     // time
-        Put16(archive, 0x21);  // date: 1980-01-01
-        Put32(archive, crc);
-        Put32(archive, size);
-        Put32(archive, size);
-        Put16(archive, static_cast<uint16_t>(e.name.size()));
-        Put16(archive, 0);
-        archive += e.name;
-        archive += e.data;
-
-        Put32(directory, 0x02014b50);
-        Put16(directory, 20);  // made by
-        Put16(directory, 20);  // needed
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, 0x21);
-        Put32(directory, crc);
-        Put32(directory, size);
-        Put32(directory, size);
-        Put16(directory, static_cast<uint16_t>(e.name.size()));
-        Put16(directory, 0);  // extra
-        Put16(directory, 0);  // comment
-        Put16(directory, 0);  // disk
-        Put16(directory, 0);  // internal attributes
-        Put32(directory, folder ? 0x10 : 0);
-        Put32(directory, offset);
-        directory += e.name;
-    }
-    const uint32_t directoryOffset = static_cast<uint32_t>(archive.size());
-    archive += directory;
-    Put32(archive, 0x06054b50);
-    Put16(archive, 0);
-    Put16(archive, 0);
-    Put16(archive, static_cast<uint16_t>(entries.size()));
-    Put16(archive, static_cast<uint16_t>(entries.size()));
-    Put32(archive, static_cast<uint32_t>(directory.size()));
-    Put32(archive, directoryOffset);
-    Put16(archive, 0);
-    return archive;
+    std::vector<ZipItem> items;
+    items.reserve(entries.size());
+    for (const PackageEntry& e : entries) items.push_back(ZipItem{e.name, e.data, 0});
+    return MakeZipArchive(items);
 }
 
 std::vector<PackageEntry> DefaultBaseDataPackage() {
