@@ -175,7 +175,7 @@ GtkWidget*& SpareView() {
 // an emulated one, whose first frame alone costs more than drawing the whole page directly. So
 // pages never composite. The policy is given as the view is made: views that share a web process
 // agree on it from the start. Such a view draws black until its page is drawn, so a view is kept
-// invisible until its first page has loaded (GtkPageView).
+// invisible until its first page has been drawn (GtkPageView::Reveal).
 WebKitSettings* NewViewSettings() {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
