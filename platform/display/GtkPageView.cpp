@@ -401,6 +401,7 @@ private:
             return FALSE;
         }
         webkit_web_context_allow_tls_certificate_for_host(SharedContext(), certificate, host.c_str());
+        Trace("a loopback page's certificate is one of the test authority's: loaded again" + At());
         webkit_web_view_load_uri(view, failingUri);
         return TRUE;
     }

@@ -23,10 +23,6 @@ uint64_t SeedKey(uint32_t stock, uint32_t date, uint32_t salt) {
            (uint64_t{salt} << 48);
 }
 
-float RoundCents(double v) {
-    return static_cast<float>(std::round(v * 100.0) / 100.0);
-}
-
 double MinuteUnit(uint32_t stock, uint32_t date, uint32_t salt) {
     return static_cast<double>(SeededBits(SeedKey(stock, date, salt)) >> 11) /
            static_cast<double>(1ull << 53);
@@ -95,6 +91,10 @@ struct Feed {
 };
 
 }  // namespace
+
+float RoundCents(double v) {
+    return static_cast<float>(std::round(v * 100.0) / 100.0);
+}
 
 uint64_t SeededBits(uint64_t z) {
     z += 0x9E3779B97F4A7C15ull;

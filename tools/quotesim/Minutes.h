@@ -69,6 +69,8 @@ struct SimMinuteDay {
 
 // Well-mixed bits of a key (splitmix64): the seeded values of the minute paths.
 uint64_t SeededBits(uint64_t key);
+// A price rounded to whole cents, as the servers send prices.
+float RoundCents(double v);
 bool UsesShortPrice(const SimStock& stock);
 // The minutes of a plan's day as far as the tape has come (positions 0 to its position).
 SimMinuteDay MinutesOf(const SimStock& stock, const DayPlan& plan, const TapeState& upTo);

@@ -22,10 +22,6 @@ constexpr int kLastPosition = 240;  // 15:00
 constexpr int kLevels = 5;
 constexpr int kExtraWords = 24;
 
-float RoundToCents(double v) {
-    return static_cast<float>(std::round(v * 100.0) / 100.0);
-}
-
 // The value of a snapshot `step` sixths of the way from the minute before to the minute.
 double Between(double before, double after, int step) {
     return before + (after - before) * step / kReplaySnapshotsPerMinute;
@@ -70,8 +66,8 @@ SimReplayRecord ReplayRecordAt(const SimStock& stock, const SimMinuteDay& day, i
     const SimMinute& minute = day.minutes[static_cast<size_t>(position)];
     rec.time = SnapshotTime(position, snapshot);
 
-    const float price = RoundToCents(Between(before.price, minute.price, snapshot + 1));
-    const float previous = RoundToCents(Between(before.price, minute.price, snapshot));
+    const float price = RoundCents(Between(before.price, minute.price, snapshot + 1));
+    const float previous = RoundCents(Between(before.price, minute.price, snapshot));
     float high = price;
     float low = price;
     for (int p = 0; p < position; ++p) {
@@ -91,7 +87,7 @@ SimReplayRecord ReplayRecordAt(const SimStock& stock, const SimMinuteDay& day, i
     if (!stock.isIndex) {
         for (int k = 0; k < 2 * kLevels * 2; ++k) {
             const float value = BookLevel(stock, price, v[3], static_cast<int16_t>(8 + k));
-            v[6 + k] = k % 2 == 0 ? RoundToCents(value) : value;
+            v[6 + k] = k % 2 == 0 ? RoundCents(value) : value;
         }
     }
     rec.side = static_cast<int8_t>(price > previous ? 1 : price < previous ? -1 : 0);
