@@ -24,6 +24,7 @@
 #include "platform/core/Process.h"
 #include "platform/core/ProgramFolderPaths.h"
 #include "platform/display/GtkDisplay.h"
+#include "platform/display/WebBridgeMessages.h"
 #include "platform/display/WebKitLoader.h"
 #include "platform/user/Display.h"
 
@@ -44,10 +45,8 @@ namespace platform::display {
 
 namespace {
 
-// The user message of the bridge: (frame's document address, frame's address now, message).
-constexpr const char* kBridgeMessage = "mktdesk.bridge";
-// The bridge's word that a main frame's document has first been drawn: (document's address).
-constexpr const char* kDrawnMessage = "mktdesk.drawn";
+using bridge::kDrawnMessage;
+using bridge::kPostMessage;
 // The bridge's folder in the program folder, and the module in it.
 constexpr const char* kBridgeFolder = "webext";
 constexpr const char* kBridgeModule = "webbridge.so";
@@ -357,7 +356,7 @@ private:
             self->Reveal();
             return TRUE;
         }
-        if (!name || std::strcmp(name, kBridgeMessage) != 0 || !parameters ||
+        if (!name || std::strcmp(name, kPostMessage) != 0 || !parameters ||
             !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) {
             Trace("an unknown message from a web process was dropped");
             return TRUE;

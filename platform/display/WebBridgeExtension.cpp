@@ -20,14 +20,16 @@
 //
 // This library runs in WebKit's process, not the terminal's: it uses WebKit and GLib only.
 
+#include "platform/display/WebBridgeMessages.h"
+
 #include <webkit2/webkit-web-extension.h>
 
 #include <initializer_list>
 
 namespace {
 
-constexpr const char* kMessageName = "mktdesk.bridge";
-constexpr const char* kDrawnMessage = "mktdesk.drawn";
+using platform::display::bridge::kDrawnMessage;
+using platform::display::bridge::kPostMessage;
 
 // What one frame's bridge function knows: its page and frame (one reference each), and the
 // address of the document it was made for.
@@ -65,7 +67,7 @@ void PostMessage(JSCValue* value, gpointer data) {
     if (!text) return;  // neither text nor an object: nothing to say
     const gchar* now = webkit_frame_get_uri(bridge->frame);
     WebKitUserMessage* message = webkit_user_message_new(
-        kMessageName, g_variant_new("(sss)", bridge->documentUri, now ? now : "", text));
+        kPostMessage, g_variant_new("(sss)", bridge->documentUri, now ? now : "", text));
     webkit_web_page_send_message_to_view(bridge->page, message, nullptr, nullptr, nullptr);
     g_free(text);
 }
