@@ -10,7 +10,7 @@
 // ranking page's push against the quote table's (budget 1.5x).
 
 #include "bench/GridBenchSetUp.h"
-#include "outside/rankboard/SortGridView.h"
+#include "views/rankboard/SortGridView.h"
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/ValuesByFields.h"
 #include "src/pricegrid/QuoteSnapshot.h"

@@ -23,12 +23,12 @@
 #include "src/shellhost/PageRegistry.h"
 #include "src/webpanels/QuanJingView.h"
 #include "src/webpanels/YiJianXuanGu.h"
-#include "outside/genericpane/CommonViewerView.h"
+#include "views/genericpane/CommonViewerView.h"
 #include "outside/htmlpanes/WebPageMngCtrl.h"
-#include "outside/rankboard/SortGridView.h"
-#include "outside/ratingboard/StarView.h"
-#include "outside/tileview/MultiStockView.h"
-#include "outside/worthscope/ValueRaderView.h"
+#include "views/rankboard/SortGridView.h"
+#include "views/ratingboard/StarView.h"
+#include "views/tileview/MultiStockView.h"
+#include "views/worthscope/ValueRaderView.h"
 
 namespace mktdesk {
 

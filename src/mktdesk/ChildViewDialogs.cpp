@@ -17,7 +17,7 @@
 #include "src/stockdb/AfterDownDataDialog.h"
 #include "src/sysdialogs/SysConfigDlg.h"
 
-#include "outside/tapewatch/MarketMonitorDlg.h"
+#include "views/tapewatch/MarketMonitorDlg.h"
 #include "src/sysdialogs/SysDialogsModule.h"
 
 namespace mktdesk {

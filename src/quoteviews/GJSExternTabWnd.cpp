@@ -2,7 +2,7 @@
 
 #include "src/quoteviews/SideTabs.h"
 
-#include "outside/auxfeed/AuxfeedPanels.h"
+#include "views/auxfeed/AuxfeedPanels.h"
 #include "src/appstate/GlobalState.h"
 #include "src/shellhost/ChildView.h"
 

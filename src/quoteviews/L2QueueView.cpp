@@ -3,8 +3,8 @@
 #include "src/quoteviews/QuoteviewsResources.h"
 #include "src/quoteviews/SideTabs.h"
 
-#include "outside/depthpanels/DepthPanels.h"
-#include "outside/worthscope/WorthPanels.h"
+#include "views/depthpanels/DepthPanels.h"
+#include "views/worthscope/WorthPanels.h"
 #include "src/appstate/GlobalState.h"
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/pricegrid/QuoteTableView.h"

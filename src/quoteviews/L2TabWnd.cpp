@@ -3,7 +3,7 @@
 #include "src/quoteviews/SBarViewL2.h"
 #include "src/quoteviews/SideTabs.h"
 
-#include "outside/depthpanels/DepthPanels.h"
+#include "views/depthpanels/DepthPanels.h"
 #include "src/appstate/GlobalState.h"
 #include "src/intradaychart/OLQuotesView.h"
 #include "src/quotepanels/BarPVView.h"

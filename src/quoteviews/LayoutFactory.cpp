@@ -21,14 +21,14 @@
 #include "src/spotintraday/OLQuotesG.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
-#include "outside/auxfeed/AuxfeedPanels.h"
-#include "outside/capflowbase/CapflowBase.h"
-#include "outside/depthpanels/DepthPanels.h"
-#include "outside/genericpane/CommonViewerView.h"
-#include "outside/rankboard/SortGridView.h"
-#include "outside/ratingboard/StarView.h"
-#include "outside/sectorwatch/BlockViews.h"
-#include "outside/worthscope/WorthPanels.h"
+#include "views/auxfeed/AuxfeedPanels.h"
+#include "views/capflowbase/CapflowBase.h"
+#include "views/depthpanels/DepthPanels.h"
+#include "views/genericpane/CommonViewerView.h"
+#include "views/rankboard/SortGridView.h"
+#include "views/ratingboard/StarView.h"
+#include "views/sectorwatch/BlockViews.h"
+#include "views/worthscope/WorthPanels.h"
 
 #include <map>
 #include <new>

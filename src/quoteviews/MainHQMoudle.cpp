@@ -22,7 +22,7 @@
 #include "src/shellhost/TabBarWnd.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
-#include "outside/depthpanels/DepthPanels.h"
+#include "views/depthpanels/DepthPanels.h"
 
 #include "platform/afx/WindowDc.h"
 #include "platform/core/Profile.h"

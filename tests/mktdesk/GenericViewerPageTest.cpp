@@ -4,7 +4,7 @@
 // a double-click opens the row's stock on the main quote page.
 #include "BuiltPagesFixture.h"
 
-#include "outside/genericpane/CommonViewerView.h"
+#include "views/genericpane/CommonViewerView.h"
 #include "outside/tablectl/DataGrid.h"
 #include "outside/webhost/MyWebBrowser2.h"
 

@@ -4,7 +4,7 @@
 // the chosen stock on the main quote page.
 #include "BuiltPagesFixture.h"
 
-#include "outside/tileview/MultiStockView.h"
+#include "views/tileview/MultiStockView.h"
 
 #include "src/appstate/CommandIds.h"
 #include "src/panelbase/PageInterfaces.h"

@@ -7,8 +7,8 @@
 
 #include "src/quoteviews/ExternTabWnd.h"
 
-#include "outside/capflowbase/CapflowBase.h"
-#include "outside/tapewatch/TapeWatch.h"
+#include "views/capflowbase/CapflowBase.h"
+#include "views/tapewatch/TapeWatch.h"
 #include "src/appstate/GlobalState.h"
 #include "src/capflow/FundsPanels.h"
 #include "src/capflow/NewFundsStatMngMoudle.h"

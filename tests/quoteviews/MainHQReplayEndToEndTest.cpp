@@ -17,7 +17,7 @@
 #include "src/quoteviews/SideTabs.h"
 #include "src/quotepanels/L1QuoteView.h"
 #include "src/quotepanels/QuoteModule.h"
-#include "outside/depthpanels/DepthPanels.h"
+#include "views/depthpanels/DepthPanels.h"
 #include "src/stockdb/DataMng.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"

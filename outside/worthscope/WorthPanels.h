@@ -1,7 +1,0 @@
-#pragma once
-// The value panels, as their hosts include them: the finance analysis and the dynamic
-// valuation of a stock (side tabs and layout cells) and the value radar page (view type 14).
-
-#include "outside/worthscope/DynamicValueView.h"
-#include "outside/worthscope/StockFinanceAnalView.h"
-#include "outside/worthscope/ValueRaderView.h"

@@ -1,0 +1,90 @@
+#pragma once
+// CL2EachOrderView: each order of one stock as it arrives (逐笔委托): time to the second, price
+// (coloured against the previous close), volume in lots and side - 买 or 卖 for an order that
+// joins the book, 主买 or 主卖 for one that traded at once - newest last, in as many columns as
+// the width holds. The newest kHeldOrders orders are held; Up and Down page back and forth
+// through them.
+//
+// Data: the each-order request (2302, DepthWire.h) for the newest orders, then its pushes;
+// nothing is asked for an index, a metals contract or while replaying. While the page shows the
+// newest orders a push repaints the new rows (or the whole list when the page moves on); a page
+// moved back stays and repaints nothing.
+
+#include "views/depthpanels/DepthWire.h"
+
+#include "src/panelbase/Module.h"
+#include "src/panelbase/ModuleView.h"
+#include "src/quotepanels/PanelCells.h"
+
+#include <vector>
+
+class CL2EachOrderModule : public CModule {
+public:
+    static constexpr int kHeldOrders = 4000;
+    static constexpr int kWantedOrders = 1000;
+
+    CL2EachOrderModule();
+    ~CL2EachOrderModule() override;
+
+    // CModule overrides
+    void Draw(CDC* pDC, int erase) override;
+    void Size(CRect rc) override;
+    // Up and Down page (taken, 1); other keys are not the list's (0).
+    int KeyDown(UINT nChar) override;
+    void RequestData() override;
+    void RemoveData(int nFlag) override;
+    void ProcData(int nFlag) override;
+    void SetStockID(LONG lStockID) override;
+    void ApplyConfig() override;
+
+    // Reads an each-order reply body; false when it was dropped or is another stock's.
+    bool ReadReply(const char* body, size_t length, int redraw);
+    // The order of day index i when it is held.
+    const depthpanels::L2Order* Order(int i) const;
+    // Its row (owner coordinates) when it is on the page.
+    CRect OrderRect(int i) const;
+    int HeldEnd() const { return m_nHeldFrom + static_cast<int>(m_Orders.size()); }
+
+    // ---- State ------------------------------------------------------------------------------
+    std::vector<depthpanels::L2Order> m_Orders;  // day indices m_nHeldFrom ..
+    int m_nHeldFrom = 0;
+    int m_nTotal = 0;
+    int m_nFirst = 0;  // first order of the page (day index)
+    bool m_bFollow = true;
+    quotepanels::ListColumns m_Columns;
+    DWORD m_dwDataID = 0;
+
+private:
+    int Page() const;
+    // Puts the page at the newest orders when it follows them, else within what is held.
+    void PlacePage();
+    void Invalidate(const CRect& rc);
+    void DrawOrder(CDC* pDC, int i);
+    int ColumnWidth(CDC* pDC) const;
+    // The x positions of a column's cells: price right edge, volume left and right, side left.
+    struct Cells {
+        CRect time, price, volume, side;
+    };
+    Cells CellsOf(CDC* pDC, const CRect& row) const;
+
+    float m_fPreClose = 0;
+    int m_nDecimals = 2;
+    int m_bHandUnit = 0;
+    int m_bZQ = 0;
+    bool m_bRequestable = false;
+    CPen m_pen;
+};
+
+// The panel view: a new stock is passed on and asked for at once; window keys page.
+class CL2EachOrderView : public CModuleView<CL2EachOrderModule> {
+    DECLARE_DYNAMIC(CL2EachOrderView)
+
+public:
+    CL2EachOrderView();
+    ~CL2EachOrderView() override;
+
+    // CPanelView overrides
+    void RequestData() override;
+    int KeyDown(UINT nChar) override;
+    void ApplyConfig() override;
+};

@@ -1,0 +1,855 @@
+#include "views/sectorwatch/BlockViews.h"
+
+#include "src/appstate/ControlId.h"
+#include "src/appstate/FinanceData.h"
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/PacketCodec.h"
+#include "src/blocksets/Group.h"
+#include "src/blocksets/GroupShowTarget.h"
+#include "src/datalink/ClientSocket.h"
+#include "src/datalink/CommData.h"
+#include "src/datalink/DataHead.h"
+#include "src/datalink/RequestSlots.h"
+#include "src/shellhost/ChildView.h"
+#include "src/stockdb/BarWire.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include "platform/afx/WindowDc.h"
+#include "platform/core/ByteReader.h"
+#include "platform/core/Process.h"
+#include "platform/gdi/MemDC.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+IMPLEMENT_DYNAMIC(CBlockPage, CPanelView)
+IMPLEMENT_DYNAMIC(CBlockBarView, CBlockPage)
+IMPLEMENT_DYNAMIC(CBlockRoundView, CBlockPage)
+
+namespace {
+
+// The quote fields a block's row is made of: price, volume, amount, P/E and turnover (the
+// previous close comes with the code list, the shares from the finance table).
+const std::vector<int16_t> kBlockFields = {2, 5, 6, 70, 71};
+constexpr DWORD kAShares = STOCK_SH_A | STOCK_SZ_A;
+constexpr WORD kDayBarsType = 2008;
+// Day bars asked for each stock: the most days the table shows, the close before them and
+// today's.
+constexpr short kBarsWanted = 22;
+// Between a bar's figure and its leading stock.
+constexpr int kLeaderGap = 18;
+
+blocksets::GroupStatSource g_TerminalGroups;
+
+CString Percent(double fraction, const char* format = "%+.2f%%") {
+    char text[32];
+    std::snprintf(text, sizeof text, format, fraction * 100.0);
+    return text;
+}
+
+COLORREF RiseColour(double value) {
+    if (value > 0) return g_MyUiColor[3];
+    if (value < 0) return g_MyUiColor[4];
+    return g_MyUiColor[5];
+}
+
+// A stock's rise today, NaN without a price.
+double RiseOf(const CStock* stock) {
+    if (!stock || stock->m_fValue[0] <= 0 || stock->m_fValue[2] <= 0) return std::nan("");
+    return static_cast<double>(stock->m_fValue[2]) / stock->m_fValue[0] - 1.0;
+}
+
+// The heat colour of rank r among n: deep red for the best through the background grey to deep
+// green for the worst.
+COLORREF HeatColour(int rank, int count) {
+    if (rank <= 0) return g_MyUiColor[0];
+    const double t = count > 1 ? static_cast<double>(rank - 1) / (count - 1) : 0.0;
+    struct Rgb {
+        double r, g, b;
+    };
+    const Rgb best{200, 24, 24}, middle{44, 44, 44}, worst{24, 150, 56};
+    const Rgb& from = t < 0.5 ? best : middle;
+    const Rgb& to = t < 0.5 ? middle : worst;
+    const double u = t < 0.5 ? t * 2 : (t - 0.5) * 2;
+    return RGB(static_cast<int>(from.r + (to.r - from.r) * u), static_cast<int>(from.g + (to.g - from.g) * u),
+               static_cast<int>(from.b + (to.b - from.b) * u));
+}
+
+// The ex-rights events of a stock, looked up as the events file keys them: a Shanghai stock by
+// its id, a Shenzhen one by its code.
+std::vector<CPowerData> EventsOf(const CStock& stock) {
+    CKlyArray<CPowerData> records;
+    if (stock.m_cMarket == 0)
+        g_MyLoadPowerById(records, stock.GetID());
+    else if (stock.m_cMarket == 1)
+        g_MyLoadPowerById(records, stock.GetID() % 1000000);
+    return std::vector<CPowerData>(records.GetData(), records.GetData() + records.GetSize());
+}
+
+void DrawTextAt(CDC& dc, const CString& text, const CRect& rc, COLORREF colour, UINT format) {
+    dc.SetTextColor(colour);
+    CRect r = rc;
+    dc.DrawText(text, &r, format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+}
+
+}  // namespace
+
+// ---- CBlockPage ---------------------------------------------------------------------------------
+
+CBlockPage::CBlockPage(const char* title)
+    : m_strTitle(title), m_feed(kBlockFields), m_pSource(&g_TerminalGroups), m_Tabs(true) {}
+
+CBlockPage::~CBlockPage() {
+    if (m_bRequested) m_feed.Cancel(Session());
+}
+
+CClientSocket* CBlockPage::Session() const {
+    return g_MyChildView ? &g_MyChildView->m_DataSocket : nullptr;
+}
+
+CFont* CBlockPage::TextFont() const {
+    return g_MyChildView && g_MyChildView->m_fontSys1.GetSafeHandle() ? &g_MyChildView->m_fontSys1 : nullptr;
+}
+
+void CBlockPage::SetSource(blocksets::GroupStatSource* source) {
+    m_pSource = source ? source : &g_TerminalGroups;
+    if (GetSafeHwnd()) FillClassTabs();
+}
+
+CString CBlockPage::ClassName() const {
+    return m_nClass >= 0 && m_nClass < static_cast<int>(m_classes.size())
+               ? m_classes[static_cast<size_t>(m_nClass)]
+               : CString();
+}
+
+void CBlockPage::FillClassTabs() {
+    m_classes = sectorwatch::BlockClasses(*m_pSource);
+    m_Tabs.DeleteAllItems();
+    for (size_t i = 0; i < m_classes.size(); ++i) {
+        const CString& name = m_classes[i];
+        m_Tabs.InsertItem(static_cast<int>(i), name.Find("板块") >= 0 ? name : name + "板块");
+    }
+    m_nClass = 0;
+    if (!m_classes.empty()) m_Tabs.SetCurSel(0);
+    CRect client;
+    GetClientRect(&client);
+    m_Tabs.my_movewindow(CRect(0, client.Height() - kTabHeight, client.Width(), client.Height()));
+    Rebuild();
+    Invalidate(FALSE);
+}
+
+void CBlockPage::SelectClass(int index) {
+    if (index < 0 || index >= static_cast<int>(m_classes.size())) return;
+    m_nClass = index;
+    if (m_Tabs.GetSafeHwnd() && m_Tabs.GetCurSel() != index) m_Tabs.SetCurSel(index);
+    Rebuild();
+    Invalidate(FALSE);
+}
+
+void CBlockPage::RequestData() {
+    if (!GetSafeHwnd() || !IsWindowVisible()) return;
+    if (CClientSocket* session = Session()) {
+        m_feed.Request(session, kAShares);
+        m_bRequested = true;
+    }
+}
+
+void CBlockPage::RemoveData(int) {
+    if (!m_bRequested) return;
+    m_feed.Cancel(Session());
+    m_bRequested = false;
+}
+
+void CBlockPage::ProcData(int) {
+    CClientSocket* session = Session();
+    bool moved = false;
+    if (m_feed.TakeReply(session)) {
+        // The pushed values go into the stock table, where the blocks' rows read them.
+        const std::vector<int16_t>& fields = m_feed.Fields();
+        for (size_t row : m_feed.TakeChanged()) {
+            CStock* stock = g_MyGetStock(m_feed.IdAt(row));
+            if (!stock) continue;
+            for (size_t k = 0; k < fields.size(); ++k)
+                stock->m_fValue[fields[k]] = m_feed.Value(row, static_cast<int>(k));
+            moved = true;
+        }
+    }
+    TakeOtherReplies(session);
+    if (moved) OnQuotes();
+}
+
+void CBlockPage::TakeOtherReplies(CClientSocket*) {}
+
+void CBlockPage::ApplyConfig() {
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CBlockPage::TellLayout(int type, const CString& groupName, LONG positionId) {
+    if (!g_MyChildView || !g_MyChildView->m_pCurView) return;
+    const CString className = ClassName();
+    ST_PANEVIEW_ROW payload{1, 0, className.GetString(), groupName.GetString(), positionId};
+    ST_PANEVIEW_MSG msg{this, type, &payload};
+    g_MyChildView->m_pCurView->DoPaneViewMsg(&msg);
+}
+
+void CBlockPage::OpenBlock(const CString& groupName, LONG positionId) {
+    const CString className = ClassName();
+    if (!g_MyChildView) return;
+    if (get_runing_layout_flag() == 1) {
+        TellLayout(1, groupName, positionId);
+        return;
+    }
+    g_MyChildView->ActivePanelView(0, 1);
+    if (auto* table = dynamic_cast<CGroupShowTarget*>(g_MyChildView->m_pCurView))
+        table->OnSelNonSystemGroup(className, groupName, positionId);
+}
+
+CRect CBlockPage::TitleRect() const {
+    CRect client;
+    GetClientRect(&client);
+    return CRect(0, 0, client.Width(), kTitleHeight);
+}
+
+CRect CBlockPage::BodyRect() const {
+    CRect client;
+    GetClientRect(&client);
+    return CRect(0, kTitleHeight, client.Width(), std::max<int>(kTitleHeight, client.Height() - kTabHeight));
+}
+
+int CBlockPage::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
+    m_Tabs.Create(CRect(0, 0, 0, 0), this, kTabId, nullptr);
+    FillClassTabs();
+    return 0;
+}
+
+void CBlockPage::OnSize(UINT nType, int cx, int cy) {
+    CPanelView::OnSize(nType, cx, cy);
+    if (m_Tabs.GetSafeHwnd()) m_Tabs.my_movewindow(CRect(0, cy - kTabHeight, cx, cy));
+    Invalidate(FALSE);
+}
+
+BOOL CBlockPage::OnEraseBkgnd(CDC*) {
+    return TRUE;
+}
+
+void CBlockPage::DrawTitleExtras(CDC&, const CRect&) {}
+
+int CBlockPage::TitleRight() const {
+    return TitleRect().right;
+}
+
+void CBlockPage::OnPaint() {
+    CPaintDC dc(this);
+    CRect area = dc.m_ps.rcPaint;
+    CRect client;
+    GetClientRect(&client);
+    area.IntersectRect(&area, CRect(0, 0, client.Width(), std::max<int>(0, client.Height() - kTabHeight)));
+    if (area.IsRectEmpty()) return;
+    CMemDC mem(&dc, area);
+    mem.FillSolidRect(&area, g_MyUiColor[0]);
+    CFont* old = TextFont() ? mem.SelectObject(TextFont()) : nullptr;
+    mem.SetBkMode(TRANSPARENT);
+    const CRect band = TitleRect();
+    if (CRect inter; inter.IntersectRect(&band, &area)) {
+        CString title = m_strTitle;
+        if (!ClassName().IsEmpty())
+            title += " － " + ClassName() + (ClassName().Find("板块") >= 0 ? "" : "板块");
+        // A narrow pane keeps the view's name only, clear of the band's own controls.
+        const CRect room(band.left + 6, band.top, TitleRight(), band.bottom);
+        if (mem.GetTextExtent(title).cx > room.Width()) title = m_strTitle;
+        DrawTextAt(mem, title, room, g_MyUiColor[9], DT_LEFT);
+        DrawTitleExtras(mem, band);
+        mem.FillSolidRect(CRect(band.left, band.bottom - 1, band.right, band.bottom), g_MyUiColor[6]);
+    }
+    DrawBody(mem, BodyRect());
+    if (old) mem.SelectObject(old);
+}
+
+void CBlockPage::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CPanelView::OnShowWindow(bShow, nStatus);
+    if (!bShow) RemoveData(1);
+}
+
+BOOL CBlockPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    // The class strip's change comes with its id (the strip is two windows; only its tab window
+    // carries the id).
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (!hdr || hdr->idFrom != kTabId || hdr->code != TCN_SELCHANGE)
+        return CPanelView::OnNotify(wParam, lParam, pResult);
+    m_Tabs.OnTabSelChange();
+    SelectClass(m_Tabs.GetCurSel());
+    if (pResult) *pResult = 0;
+    return TRUE;
+}
+
+void CBlockPage::OnDestroy() {
+    RemoveData(1);
+    CPanelView::OnDestroy();
+}
+
+// ---- CBlockBarView ------------------------------------------------------------------------------
+
+CBlockBarView::CBlockBarView() : CBlockPage("板块监控") {}
+CBlockBarView::~CBlockBarView() = default;
+
+int CBlockBarView::RowHeight() const {
+    const CRect body = BodyRect();
+    const int rows = std::max<int>(1, static_cast<int>(m_bars.size()) + 1);  // and the column titles
+    return std::clamp(body.Height() / rows, kMinRowHeight, kMaxRowHeight);
+}
+
+int CBlockBarView::RowsShown() const {
+    return std::max(0, BodyRect().Height() / RowHeight() - 1);
+}
+
+CRect CBlockBarView::BarRowRect(int i) const {
+    const int row = i - m_nFirst;
+    if (i < 0 || i >= static_cast<int>(m_bars.size()) || row < 0 || row >= RowsShown()) return CRect();
+    const CRect body = BodyRect();
+    const int top = body.top + (row + 1) * RowHeight();
+    return CRect(body.left, top, body.right, top + RowHeight());
+}
+
+int CBlockBarView::BarAt(CPoint pt) const {
+    for (int i = m_nFirst; i < m_nFirst + RowsShown() && i < static_cast<int>(m_bars.size()); ++i)
+        if (BarRowRect(i).PtInRect(pt)) return i;
+    return -1;
+}
+
+double CBlockBarView::Scale() const {
+    double most = 0;
+    for (const GROUPSTAT& bar : m_bars)
+        most = std::max(most, std::fabs(static_cast<double>(bar.fWeightedRise)));
+    // Whole half per cents, at least one per cent, so that small moves keep the scale.
+    return std::max(0.01, std::ceil(most * 200.0 - 1e-9) / 200.0);
+}
+
+void CBlockBarView::Rebuild() {
+    m_nFirst = 0;
+    m_nSelected = -1;
+    Recompute(true);
+}
+
+void CBlockBarView::OnQuotes() {
+    Recompute(false);
+}
+
+void CBlockBarView::Recompute(bool repaintAll) {
+    const std::vector<GROUPSTAT> before = std::move(m_bars);
+    std::vector<double> leadersBefore;
+    for (const GROUPSTAT& bar : before) leadersBefore.push_back(RiseOf(g_MyGetStock(bar.nLeaderID)));
+    sectorwatch::BuildBlockBars(Source(), ClassName(), m_bars);
+    const double scale = Scale();
+    if (!GetSafeHwnd()) {
+        m_dScale = scale;
+        return;
+    }
+    if (repaintAll || scale != m_dScale || before.size() != m_bars.size()) {
+        m_dScale = scale;
+        const int rows = static_cast<int>(m_bars.size());
+        if (m_nFirst > std::max(0, rows - RowsShown())) m_nFirst = std::max(0, rows - RowsShown());
+        InvalidateRect(BodyRect(), FALSE);
+        return;
+    }
+    // Only the rows whose block, change or leader moved.
+    for (size_t i = 0; i < m_bars.size(); ++i) {
+        const GROUPSTAT& a = before[i];
+        const GROUPSTAT& b = m_bars[i];
+        const double leader = RiseOf(g_MyGetStock(b.nLeaderID));
+        const bool same =
+            std::strcmp(a.szName, b.szName) == 0 && a.fWeightedRise == b.fWeightedRise &&
+            a.nLeaderID == b.nLeaderID &&
+            (leader == leadersBefore[i] || (std::isnan(leader) && std::isnan(leadersBefore[i])));
+        if (!same) {
+            const CRect rc = BarRowRect(static_cast<int>(i));
+            if (!rc.IsRectEmpty()) InvalidateRect(rc, FALSE);
+        }
+    }
+}
+
+void CBlockBarView::ScrollTo(int first) {
+    const int most = std::max(0, static_cast<int>(m_bars.size()) - RowsShown());
+    first = std::clamp(first, 0, most);
+    if (first == m_nFirst) return;
+    m_nFirst = first;
+    InvalidateRect(BodyRect(), FALSE);
+}
+
+void CBlockBarView::DrawBody(CDC& dc, const CRect& body) {
+    const int h = RowHeight();
+    const int charWidth = std::max(6, dc.GetTextExtent("0", 1).cx);
+    const int nameWidth = dc.GetTextExtent("国国国国", 8).cx + 12;
+    const int figureWidth = 8 * charWidth + 6;
+    int leaderWidth = kLeaderGap + dc.GetTextExtent("国国国国", 8).cx + 8 * charWidth + 16;
+    int zone = body.Width() - nameWidth - figureWidth - leaderWidth;
+    if (zone < 80) {
+        // A narrow pane keeps the bars and leaves the leading stocks out.
+        leaderWidth = 0;
+        zone = body.Width() - nameWidth - figureWidth;
+    }
+    // The bars take what the columns leave, so that the chart fills a wide screen as a narrow one.
+    zone = std::max(zone, 0);
+    const int zoneLeft = body.left + nameWidth;
+    const int axis = zoneLeft + zone / 2;
+    const int leaderLeft = zoneLeft + zone + figureWidth;
+
+    // Column titles.
+    const CRect head(body.left, body.top, body.right, body.top + h);
+    DrawTextAt(dc, "板块", CRect(head.left + 6, head.top, zoneLeft, head.bottom), g_MyUiColor[10], DT_LEFT);
+    DrawTextAt(dc, "加权涨幅", CRect(zoneLeft, head.top, zoneLeft + zone + figureWidth, head.bottom),
+               g_MyUiColor[10], DT_CENTER);
+    if (leaderWidth > 0)
+        DrawTextAt(dc, "领涨股",
+                   CRect(leaderLeft + kLeaderGap, head.top, leaderLeft + leaderWidth - 4, head.bottom),
+                   g_MyUiColor[10], DT_LEFT);
+    dc.FillSolidRect(CRect(body.left, head.bottom - 1, body.right, head.bottom), g_MyUiColor[6]);
+
+    for (int i = m_nFirst; i < static_cast<int>(m_bars.size()); ++i) {
+        const CRect row = BarRowRect(i);
+        if (row.IsRectEmpty()) break;
+        const GROUPSTAT& bar = m_bars[static_cast<size_t>(i)];
+        if (i == m_nSelected) dc.FillSolidRect(&row, g_MyUiColor[11]);
+        DrawTextAt(dc, bar.szName, CRect(row.left + 6, row.top, zoneLeft, row.bottom), g_MyUiColor[14],
+                   DT_LEFT);
+        const double rise = bar.fWeightedRise;
+        const int length = m_dScale > 0 ? static_cast<int>(std::lround(rise / m_dScale * (zone / 2 - 2))) : 0;
+        const int barTop = row.top + std::max(3, h / 5), barBottom = row.bottom - std::max(3, h / 5);
+        if (length != 0) {
+            const CRect rc(std::min(axis, axis + length), barTop, std::max(axis, axis + length), barBottom);
+            dc.FillSolidRect(&rc, RiseColour(rise));
+        }
+        dc.FillSolidRect(CRect(axis, row.top, axis + 1, row.bottom), g_MyUiColor[6]);
+        DrawTextAt(dc, Percent(rise),
+                   CRect(zoneLeft + zone, row.top, zoneLeft + zone + figureWidth, row.bottom),
+                   RiseColour(rise), DT_RIGHT);
+        if (leaderWidth > 0 && bar.nLeaderID != 0) {
+            const CStock* leader = g_MyGetStock(bar.nLeaderID);
+            const CRect cell(leaderLeft + kLeaderGap, row.top, leaderLeft + leaderWidth - 4, row.bottom);
+            DrawTextAt(dc, bar.szLeaderName, cell, g_MyUiColor[14], DT_LEFT);
+            const double leaderRise = RiseOf(leader);
+            if (!std::isnan(leaderRise))
+                DrawTextAt(dc, Percent(leaderRise), cell, RiseColour(leaderRise), DT_RIGHT);
+        }
+    }
+    if (m_bars.empty())
+        DrawTextAt(dc, "没有板块数据", CRect(body.left, body.top + h, body.right, body.top + 3 * h),
+                   g_MyUiColor[7], DT_CENTER);
+}
+
+void CBlockBarView::OnSize(UINT nType, int cx, int cy) {
+    CBlockPage::OnSize(nType, cx, cy);
+    ScrollTo(m_nFirst);
+}
+
+void CBlockBarView::OnLButtonDown(UINT nFlags, CPoint point) {
+    CBlockPage::OnLButtonDown(nFlags, point);
+    SetFocus();
+    const int hit = BarAt(point);
+    if (hit < 0 || hit == m_nSelected) return;
+    const int old = m_nSelected;
+    m_nSelected = hit;
+    for (int i : {old, hit}) {
+        const CRect rc = BarRowRect(i);
+        if (!rc.IsRectEmpty()) InvalidateRect(rc, FALSE);
+    }
+    // Inside a custom layout the other panes follow the chosen block.
+    if (get_layout_view_type() == 1) {
+        const GROUPSTAT bar = m_bars[static_cast<size_t>(hit)];
+        TellLayout(0, bar.szName, bar.nLeaderID);
+    }
+}
+
+void CBlockBarView::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    const int hit = BarAt(point);
+    if (hit >= 0) OpenBar(hit);
+    CBlockPage::OnLButtonDblClk(nFlags, point);
+}
+
+void CBlockBarView::OpenBar(int i) {
+    if (i < 0 || i >= static_cast<int>(m_bars.size())) return;
+    // Copies: the bars may be rebuilt while the quote table comes up.
+    const GROUPSTAT bar = m_bars[static_cast<size_t>(i)];
+    OpenBlock(bar.szName, bar.nLeaderID);
+}
+
+int CBlockBarView::KeyDown(UINT nChar) {
+    const int count = static_cast<int>(m_bars.size());
+    if (count == 0) return 0;
+    int sel = m_nSelected;
+    switch (nChar) {
+        case VK_UP:
+            sel = std::max(0, sel - 1);
+            break;
+        case VK_DOWN:
+            sel = std::min(count - 1, sel + 1);
+            break;
+        case VK_PRIOR:
+            sel = std::max(0, sel - std::max(1, RowsShown()));
+            break;
+        case VK_NEXT:
+            sel = std::min(count - 1, sel + std::max(1, RowsShown()));
+            break;
+        case VK_RETURN:
+            OpenBar(m_nSelected);
+            return 1;
+        default:
+            return 0;
+    }
+    m_nSelected = sel;
+    if (sel < m_nFirst)
+        ScrollTo(sel);
+    else if (sel >= m_nFirst + RowsShown())
+        ScrollTo(sel - RowsShown() + 1);
+    InvalidateRect(BodyRect(), FALSE);
+    return 1;
+}
+
+void CBlockBarView::MouseWheel(UINT, short zDelta, CPoint) {
+    ScrollTo(m_nFirst + (zDelta > 0 ? -3 : 3));
+}
+
+// ---- CBlockRoundView ----------------------------------------------------------------------------
+
+CBlockRoundView::CBlockRoundView() : CBlockPage("板块轮动") {
+    for (int i = 0; i < kBarsInFlight; ++i) {
+        m_slots.push_back(static_cast<DWORD>(g_MyGetControlID()));
+        m_slotStock.push_back(-1);
+    }
+}
+
+CBlockRoundView::~CBlockRoundView() = default;
+
+void CBlockRoundView::RequestData() {
+    CBlockPage::RequestData();
+    RequestBars();
+}
+
+void CBlockRoundView::RemoveData(int nFlag) {
+    CBlockPage::RemoveData(nFlag);
+    // Replies to day-bar requests still out are not waited for: those stocks are asked again.
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (m_slotStock[i] >= 0) m_wanted.push_back(m_slotStock[i]);
+        m_slotStock[i] = -1;
+    }
+}
+
+int CBlockRoundView::BarsMissing() const {
+    int busy = 0;
+    for (LONG id : m_slotStock) busy += id >= 0 ? 1 : 0;
+    return static_cast<int>(m_wanted.size()) + busy;
+}
+
+void CBlockRoundView::SetDays(int days) {
+    if (std::find(std::begin(kDayChoices), std::end(kDayChoices), days) == std::end(kDayChoices) ||
+        days == m_nDays)
+        return;
+    m_nDays = days;
+    m_nFirst = 0;
+    Recompute();
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CBlockRoundView::Rebuild() {
+    m_blocks.clear();
+    m_nFirst = 0;
+    const CString className = ClassName();
+    CStringArray groups;
+    if (!className.IsEmpty()) Source().Groups(className, groups);
+    std::vector<LONG> wanted;
+    for (INT_PTR g = 0; g < groups.GetSize(); ++g) {
+        Block block;
+        block.name = groups[g];
+        CPtrArray members;
+        Source().Members(className, groups[g], members);
+        sectorwatch::FillShares(members);
+        for (INT_PTR m = 0; m < members.GetSize(); ++m) {
+            auto* stock = static_cast<CStock*>(members[m]);
+            if (!stock) continue;
+            block.members.push_back(stock);
+            if (!m_bars.count(stock->GetID())) wanted.push_back(stock->GetID());
+        }
+        m_blocks.push_back(std::move(block));
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    // The stocks asked for first come off the back.
+    std::reverse(wanted.begin(), wanted.end());
+    m_wanted = std::move(wanted);
+    RequestBars();
+    Recompute();
+}
+
+void CBlockRoundView::RequestBars() {
+    CClientSocket* session = Session();
+    if (!session || !m_bRequested) return;
+    for (size_t i = 0; i < m_slots.size() && !m_wanted.empty(); ++i) {
+        if (m_slotStock[i] >= 0) continue;
+        const LONG id = m_wanted.back();
+        m_wanted.pop_back();
+        char body[10];
+        const short kind = 1, count = kBarsWanted;
+        int at = g_MyInt2Buf(body, &id, 4);
+        at += g_MyInt2Buf(body + at, &kind, 2);
+        at += g_MyInt2Buf(body + at, &count, 2);
+        at += g_MyInt2Buf(body + at, &count, 2);
+        if (datalink::SendRequest(session, m_slots[i], kDayBarsType,
+                                  std::string(body, static_cast<size_t>(at))))
+            m_slotStock[i] = id;
+    }
+}
+
+bool CBlockRoundView::TakeBars(const char* body, size_t length) {
+    platform::ByteReader r(body, length, platform::ByteOrder::Big);
+    int32_t id = 0;
+    int16_t kind = 0, total = 0, start = 0, count = 0;
+    int8_t flag = 0;
+    if (!r.I32(id) || !r.I16(kind) || !r.I8(flag) || !r.I16(total) || !r.I16(start) || !r.I16(count) ||
+        count < 0 || count > kBarsWanted) {
+        TRACE("sectorwatch: day-bar reply of %zu bytes dropped\n", length);
+        return false;
+    }
+    const CStock* stock = g_MyGetStock(id);
+    std::vector<CHisDay> bars;
+    if (!stock ||
+        !stockdb::ReadWireBars(r, stockdb::HasShortWirePrices(stock), static_cast<size_t>(count), bars)) {
+        TRACE("sectorwatch: day-bar reply of stock %d dropped\n", id);
+        return false;
+    }
+    // Today comes from the live quotes.
+    if (g_MyCurTradeDate > 0)
+        std::erase_if(bars, [](const CHisDay& bar) { return bar.m_lDate >= g_MyCurTradeDate; });
+    m_bars[id] = std::move(bars);
+    return true;
+}
+
+void CBlockRoundView::TakeOtherReplies(CClientSocket* session) {
+    bool answered = false;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        CCommData* slot = datalink::TakeReply(session, m_slots[i]);
+        if (!slot) continue;
+        const size_t length = std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize);
+        const LONG waited = m_slotStock[i];
+        m_slotStock[i] = -1;
+        answered = true;
+        // A stock whose reply was damaged counts with its live quote only.
+        if (!TakeBars(slot->m_pRecvBuf, length) && waited >= 0)
+            m_bars.emplace(waited, std::vector<CHisDay>{});
+    }
+    // A freed slot asks for the next stock, whether or not its reply was sound: the loading never
+    // stalls on damaged replies.
+    if (!answered) return;
+    RequestBars();
+    Recompute();
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CBlockRoundView::OnQuotes() {
+    Recompute();
+    // Today's column, the totals and with them the order change: the body again.
+    if (GetSafeHwnd()) InvalidateRect(BodyRect(), FALSE);
+}
+
+void CBlockRoundView::Recompute() {
+    std::vector<sectorwatch::RotationBlock> blocks;
+    std::map<LONG, std::vector<sectorwatch::DayChange>> changes;
+    for (const Block& block : m_blocks) {
+        sectorwatch::RotationBlock rb;
+        rb.name = block.name;
+        for (CStock* stock : block.members) {
+            const LONG id = stock->GetID();
+            auto it = changes.find(id);
+            if (it == changes.end()) {
+                std::vector<sectorwatch::DayChange> days;
+                if (const auto bars = m_bars.find(id); bars != m_bars.end())
+                    days = sectorwatch::DailyChanges(bars->second, EventsOf(*stock));
+                const double today = RiseOf(stock);
+                if (g_MyCurTradeDate > 0 && !std::isnan(today) &&
+                    (days.empty() || days.back().date < g_MyCurTradeDate))
+                    days.push_back({g_MyCurTradeDate, today});
+                it = changes.emplace(id, std::move(days)).first;
+            }
+            rb.members.push_back({stock->m_fValue[90], it->second});
+        }
+        blocks.push_back(std::move(rb));
+    }
+    m_table = sectorwatch::BuildRotation(blocks, m_nDays);
+    const int most = std::max(0, static_cast<int>(m_table.rows.size()) - RowsShown());
+    m_nFirst = std::clamp(m_nFirst, 0, most);
+}
+
+int CBlockRoundView::RowsShown() const {
+    return std::max(0, BodyRect().Height() / kRowHeight - 1);
+}
+
+void CBlockRoundView::ScrollTo(int first) {
+    const int most = std::max(0, static_cast<int>(m_table.rows.size()) - RowsShown());
+    first = std::clamp(first, 0, most);
+    if (first == m_nFirst) return;
+    m_nFirst = first;
+    InvalidateRect(BodyRect(), FALSE);
+}
+
+int CBlockRoundView::RowAt(CPoint pt) const {
+    const CRect body = BodyRect();
+    if (!body.PtInRect(pt)) return -1;
+    const int row = (pt.y - body.top) / kRowHeight - 1;
+    const int i = m_nFirst + row;
+    if (row < 0 || row >= RowsShown() || i >= static_cast<int>(m_table.rows.size())) return -1;
+    return i;
+}
+
+CRect CBlockRoundView::DayChoiceRect(int i) const {
+    const CRect band = TitleRect();
+    constexpr int kWidth = 40;
+    const int right = band.right - 6 - (2 - i) * (kWidth + 4);
+    return CRect(right - kWidth, band.top + 3, right, band.bottom - 4);
+}
+
+CString CBlockRoundView::LoadingText() const {
+    const int missing = BarsMissing();
+    if (missing <= 0) return CString();
+    CString text;
+    text.Format("载入日线 %d", missing);
+    return text;
+}
+
+int CBlockRoundView::TitleRight() const {
+    int right = DayChoiceRect(0).left - 4;
+    const CString loading = LoadingText();
+    if (!loading.IsEmpty() && GetSafeHwnd()) {
+        CClientDC dc(const_cast<CBlockRoundView*>(this));
+        CFont* old = TextFont() ? dc.SelectObject(TextFont()) : nullptr;
+        right -= dc.GetTextExtent(loading).cx + 8;
+        if (old) dc.SelectObject(old);
+    }
+    return right;
+}
+
+void CBlockRoundView::DrawTitleExtras(CDC& dc, const CRect& band) {
+    for (int i = 0; i < 3; ++i) {
+        const CRect rc = DayChoiceRect(i);
+        const bool chosen = kDayChoices[i] == m_nDays;
+        if (chosen) dc.FillSolidRect(&rc, g_MyUiColor[20]);
+        char text[8];
+        std::snprintf(text, sizeof text, "%d日", kDayChoices[i]);
+        DrawTextAt(dc, text, rc, chosen ? g_MyUiColor[22] : g_MyUiColor[21], DT_CENTER);
+    }
+    const CString loading = LoadingText();
+    if (!loading.IsEmpty())
+        DrawTextAt(dc, loading, CRect(TitleRight(), band.top, DayChoiceRect(0).left - 8, band.bottom),
+                   g_MyUiColor[7], DT_RIGHT);
+}
+
+void CBlockRoundView::DrawBody(CDC& dc, const CRect& body) {
+    const int n = static_cast<int>(m_table.dates.size());
+    const int charWidth = std::max(6, dc.GetTextExtent("0", 1).cx);
+    const int nameWidth = dc.GetTextExtent("国国国国", 8).cx + 12;
+    const int totalWidth = 8 * charWidth + 6;
+    const int cells = std::max(1, n);
+    const int cellWidth = std::max(4, (body.Width() - nameWidth - totalWidth) / cells);
+    const int textWidth = 6 * charWidth + 4;
+    const bool cellText = cellWidth >= textWidth;
+
+    // Column titles: the dates (MM-DD, today "今日"), then the days' total.
+    const CRect head(body.left, body.top, body.right, body.top + kRowHeight);
+    DrawTextAt(dc, "板块", CRect(head.left + 6, head.top, head.left + nameWidth, head.bottom),
+               g_MyUiColor[10], DT_LEFT);
+    for (int c = 0; c < n; ++c) {
+        const int32_t date = m_table.dates[static_cast<size_t>(c)];
+        const CRect rc(body.left + nameWidth + c * cellWidth, head.top,
+                       body.left + nameWidth + (c + 1) * cellWidth, head.bottom);
+        char text[16];
+        if (date == g_MyCurTradeDate)
+            std::snprintf(text, sizeof text, "今日");
+        else if (cellWidth >= 5 * charWidth)
+            std::snprintf(text, sizeof text, "%02d-%02d", date / 100 % 100, date % 100);
+        else
+            std::snprintf(text, sizeof text, "%d", date % 100);
+        if (cellWidth >= 2 * charWidth) DrawTextAt(dc, text, rc, g_MyUiColor[10], DT_CENTER);
+    }
+    char total[16];
+    std::snprintf(total, sizeof total, "%d日", m_nDays);
+    DrawTextAt(dc, total, CRect(body.right - totalWidth, head.top, body.right - 2, head.bottom),
+               g_MyUiColor[10], DT_CENTER);
+    dc.FillSolidRect(CRect(body.left, head.bottom - 1, body.right, head.bottom), g_MyUiColor[6]);
+
+    const int count = static_cast<int>(m_table.rows.size());
+    for (int i = m_nFirst; i < count && i - m_nFirst < RowsShown(); ++i) {
+        const sectorwatch::RotationRow& row = m_table.rows[static_cast<size_t>(i)];
+        const int top = head.bottom + (i - m_nFirst) * kRowHeight;
+        DrawTextAt(dc, row.name, CRect(body.left + 6, top, body.left + nameWidth, top + kRowHeight),
+                   g_MyUiColor[14], DT_LEFT);
+        for (int c = 0; c < n; ++c) {
+            const CRect rc(body.left + nameWidth + c * cellWidth + 1, top + 1,
+                           body.left + nameWidth + (c + 1) * cellWidth, top + kRowHeight);
+            const int rank = row.rank[static_cast<size_t>(c)];
+            dc.FillSolidRect(&rc, HeatColour(rank, count));
+            if (cellText && rank > 0)
+                DrawTextAt(dc, Percent(row.change[static_cast<size_t>(c)], "%+.2f"), rc, RGB(240, 240, 240),
+                           DT_CENTER);
+        }
+        const CRect tc(body.right - totalWidth, top + 1, body.right - 2, top + kRowHeight);
+        if (row.totalRank > 0) {
+            dc.FillSolidRect(&tc, HeatColour(row.totalRank, count));
+            DrawTextAt(dc, Percent(row.total), tc, RGB(240, 240, 240), DT_CENTER);
+        }
+    }
+    if (count == 0)
+        DrawTextAt(dc, "没有板块数据",
+                   CRect(body.left, head.bottom, body.right, head.bottom + 2 * kRowHeight), g_MyUiColor[7],
+                   DT_CENTER);
+}
+
+void CBlockRoundView::OnLButtonDown(UINT nFlags, CPoint point) {
+    CBlockPage::OnLButtonDown(nFlags, point);
+    SetFocus();
+    for (int i = 0; i < 3; ++i) {
+        if (DayChoiceRect(i).PtInRect(point)) {
+            SetDays(kDayChoices[i]);
+            return;
+        }
+    }
+}
+
+void CBlockRoundView::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    const int row = RowAt(point);
+    if (row >= 0) {
+        // The block's leading stock today, to place the quote table on.
+        const CString name = m_table.rows[static_cast<size_t>(row)].name;
+        LONG leader = 0;
+        for (const Block& block : m_blocks) {
+            if (block.name != name) continue;
+            CPtrArray members;
+            for (CStock* stock : block.members) members.Add(stock);
+            leader = blocksets::GroupStatRow(ClassName(), name, members, 0).nLeaderID;
+        }
+        OpenBlock(name, leader);
+    }
+    CBlockPage::OnLButtonDblClk(nFlags, point);
+}
+
+int CBlockRoundView::KeyDown(UINT nChar) {
+    switch (nChar) {
+        case VK_UP:
+            ScrollTo(m_nFirst - 1);
+            return 1;
+        case VK_DOWN:
+            ScrollTo(m_nFirst + 1);
+            return 1;
+        case VK_PRIOR:
+            ScrollTo(m_nFirst - std::max(1, RowsShown()));
+            return 1;
+        case VK_NEXT:
+            ScrollTo(m_nFirst + std::max(1, RowsShown()));
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+void CBlockRoundView::MouseWheel(UINT, short zDelta, CPoint) {
+    ScrollTo(m_nFirst + (zDelta > 0 ? -3 : 3));
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The market monitor's page without its window: the rules and the log of events (MonitorRules.h),
+// the kinds the user ticked (kept in config_custom.ini, section "市场监控", one key per kind with
+// 1 or 0), the quotes of a push turned into the rules' input, and the texts and colours of the
+// list's cells.
+
+#include "views/tapewatch/MonitorRules.h"
+
+#include "platform/core/CString.h"
+#include "platform/core/WinDef.h"
+
+#include <vector>
+
+class CStock;
+
+namespace tapewatch {
+
+// The quote fields the monitor asks for every stock: last price, volume, the last trade's time
+// (field 7) and volume (48), and the rise of the last five minutes in percent (69).
+constexpr short kPriceField = 2;
+constexpr short kVolumeField = 5;
+constexpr short kTimeField = 7;
+constexpr short kLastVolumeField = 48;
+constexpr short kRiseSpeedField = 69;
+
+// The list's columns, left to right. The narrow list (the extended area's side column) leaves out
+// the code and shows the time to the minute, so that its figures are never cut.
+enum class MonitorColumn { Time, Minute, Code, Name, Kind, Figure };
+const std::vector<MonitorColumn>& MonitorColumns(bool narrow);
+const char* MonitorColumnTitle(MonitorColumn column);
+// The widest text a column shows, to size it by.
+const char* MonitorColumnSample(MonitorColumn column);
+
+// The kinds ticked in the settings (all when none are written yet), and writing them.
+uint32_t LoadTickedKinds();
+void SaveTickedKinds(uint32_t kinds);
+
+// A stock's quote as the rules read it: the pushed values and, from the stock table, its daily
+// limits and volume unit. The limits are the stock's own (CStock::CalculateZDTPrice).
+StockQuote QuoteOf(CStock& stock, float last, double volume, int32_t time, double lastVolume,
+                   float riseSpeed);
+
+class MonitorModel {
+public:
+    explicit MonitorModel(MonitorThresholds thresholds = {});
+
+    // One stock of a push; whether it made an event.
+    bool Observe(const StockQuote& quote);
+    void SetKinds(uint32_t kinds);
+    uint32_t Kinds() const { return m_kinds; }
+    // The events shown (ticked kinds, newest first), as the last Observe or SetKinds left them.
+    const std::vector<MoveEvent>& Shown();
+    const MoveLog& Log() const { return m_log; }
+    MoveRules& Rules() { return m_rules; }
+
+    struct Cell {
+        CString text;
+        COLORREF colour;
+    };
+    // The text and colour of a shown event's cell (the stock's code and name from the table).
+    static Cell CellOf(const MoveEvent& event, MonitorColumn column);
+    // The figure of an event as the list shows it: "+2.35%", "11.06", "856手", "6.2倍".
+    static CString FigureText(const MoveEvent& event);
+
+private:
+    MoveRules m_rules;
+    MoveLog m_log;
+    uint32_t m_kinds = kAllMoveKinds;
+    std::vector<MoveEvent> m_shown;
+    bool m_dirty = true;
+    std::vector<MoveEvent> m_scratch;
+};
+
+}  // namespace tapewatch

@@ -1,0 +1,49 @@
+#pragma once
+// Where the value views get their data, shared by the three of them:
+//   - the finance-report file of the stock (FinanceReports.h), fetched from the data server by
+//     the company-information downloader into the stock's F10 folder; the window is told by
+//     message 7024 (kMsgDownLoadFileComplete) with the local path;
+//   - day bars (2008: request u32 stock, i16 kind 1, i16 count, i16 count; one answer: u32
+//     stock, i16 kind, u8 flag, i16 total, i16 first, i16 count and the bars of
+//     stockdb/BarWire.h, unadjusted), oldest first;
+//   - the stock's ex-rights events ("power.dat": Shanghai records by stock id, Shenzhen by code).
+
+#include "views/worthscope/FinanceReports.h"
+#include "views/worthscope/ValuationBands.h"
+
+#include "platform/core/CString.h"
+#include "platform/core/WinDef.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class CPowerData;
+class CStock;
+
+namespace worthscope {
+
+constexpr WORD kDayBarsType = 2008;
+// A report file larger than this is no report file.
+constexpr size_t kMaxReportFileBytes = 1 << 20;
+
+CString ReportServerPath(const CStock& stock);
+CString ReportLocalPath(const CStock& stock);
+// Queues the stock's report file at the company-information downloader for the window; false
+// when there is no downloader or the stock has no company (an index, a metals contract).
+bool RequestReports(HWND window, const CStock& stock);
+// Cancels what the window queued.
+void CancelReports(HWND window);
+// Reads a local report file whole (nullopt when it is missing, too large or refused).
+std::optional<std::vector<Report>> LoadReports(const CString& localPath);
+// Whether a download report (7024) is a good one: the file is there, fresh or as it was.
+bool DownloadSucceeded(LPARAM result);
+
+std::string DayBarsRequest(LONG stockId, int count);
+// Reads a 2008 answer of the stock; false (nothing changed) for another stock or a cut reply.
+bool ReadDayCloses(const char* body, size_t length, const CStock* stock, std::vector<DayClose>& closes);
+
+// The stock's ex-rights events, oldest first.
+std::vector<CPowerData> EventsOf(const CStock& stock);
+
+}  // namespace worthscope
