@@ -1,11 +1,21 @@
 #include "src/chipdist/CostMngView.h"
 
+#include "src/appstate/GlobalState.h"
 #include "src/chipdist/CostMode.h"
 
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/MemDC.h"
 
+#include <utility>
+
 IMPLEMENT_DYNAMIC(CCostMngView, CPanelView)
+
+namespace {
+
+// The scheme's information text (资讯文字), as the header's settings button writes it.
+constexpr int kNoticeColour = 18;
+
+}  // namespace
 
 CCostMngView::CCostMngView() : m_pCost(std::make_unique<CCostMode>()) {
     m_pModule = m_pCost.get();
@@ -28,6 +38,12 @@ void CCostMngView::MouseMove(short position, float price) {
 
 void CCostMngView::OnSizeChange() {
     if (m_pCost) m_pCost->ReadChartExtent();
+}
+
+void CCostMngView::SetNotice(std::vector<CString> lines) {
+    if (lines == m_notice) return;
+    m_notice = std::move(lines);
+    if (GetSafeHwnd()) Invalidate(FALSE);
 }
 
 void CCostMngView::RequestData() {
@@ -76,6 +92,20 @@ void CCostMngView::OnPaint() {
     if (!m_pCost || m_pCost->m_rect.IsRectEmpty()) return;
     CMemDC mem(&dc, m_pCost->m_rect);
     m_pCost->Draw(&mem, 1);
+    if (m_notice.empty()) return;
+    // The notice stands in the middle, above the legend, one centred line under the other.
+    const CRect& rc = m_pCost->m_rect;
+    const int line = mem.GetTextExtent("股").cy + 4;
+    int top = rc.top + rc.Height() / 3 - static_cast<int>(m_notice.size()) * line / 2;
+    const int oldMode = mem.SetBkMode(TRANSPARENT);
+    const COLORREF oldColour = mem.SetTextColor(g_MyUiColor[kNoticeColour]);
+    for (const CString& text : m_notice) {
+        CRect where(rc.left + 2, top, rc.right - 2, top + line);
+        mem.DrawText(text, &where, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        top += line;
+    }
+    mem.SetTextColor(oldColour);
+    mem.SetBkMode(oldMode);
 }
 
 void CCostMngView::OnLButtonDown(UINT nFlags, CPoint point) {

@@ -8,6 +8,7 @@
 #include "src/panelbase/PanelView.h"
 
 #include <memory>
+#include <vector>
 
 class CCostMode;
 class CHisQuotes;
@@ -25,6 +26,10 @@ public:
     void MouseMove(short position, float price);
     // The chart changed size: the module re-reads the chart's price band.
     void OnSizeChange();
+    // Lines the host shows in the middle of the panel while it has no chart for it to follow
+    // (none: nothing is shown); the panel repaints when they change.
+    void SetNotice(std::vector<CString> lines);
+    const std::vector<CString>& Notice() const { return m_notice; }
 
     // CPanelView overrides
     void RequestData() override;
@@ -47,4 +52,5 @@ protected:
 
 private:
     std::unique_ptr<CCostMode> m_pCost;
+    std::vector<CString> m_notice;
 };

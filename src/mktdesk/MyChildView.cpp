@@ -349,6 +349,10 @@ int CMyChildView::ActivePanelView(PanelView_Type type, int reRequest) {
             TellTabBar(type == kWebView ? title->GetString() : nullptr, type);
             return 0;
         }
+        // The stock the person was looking at stays the terminal's current stock: a page shown
+        // next that has no stock of its own (the value radar) takes it.
+        if (const std::optional<LONG> stock = StockOfPage(previous, m_nViewType); stock && *stock >= 1)
+            InterlockedExchange(&g_MyCurStockID, *stock);
         previous->RemoveData(1);
         if (HasWindow(previous)) previous->ShowWindow(SW_HIDE);
     }
@@ -419,31 +423,29 @@ void CMyChildView::RemovePanelView(int) {
     if (g_TabBar) g_TabBar->CloseSelTabAndSelPreTab();
 }
 
-LONG CMyChildView::GetStockID() {
-    LONG id = 1;
-    if (CPanelView* page = FindPage(m_nViewType)) {
-        switch (m_nViewType) {
-            case 0:
-                id = mktdesk::QuoteTableSelectedStock(page);
-                break;
-            case kMainQuote:
-                id = page->m_lStockID;
-                break;
-            case 5:
-                id = mktdesk::TextPageStock(page);
-                break;
-            case 4:
-            case 6:
-            case 7:
-            case kLayout:
-            case 11:
-            case 17:
-                id = page->GetStockID();
-                break;
-            default:
-                break;
-        }
+std::optional<LONG> CMyChildView::StockOfPage(CPanelView* page, PanelView_Type type) {
+    if (!page) return std::nullopt;
+    switch (type) {
+        case 0:
+            return mktdesk::QuoteTableSelectedStock(page);
+        case kMainQuote:
+            return page->m_lStockID;
+        case 5:
+            return mktdesk::TextPageStock(page);
+        case 4:
+        case 6:
+        case 7:
+        case kLayout:
+        case 11:
+        case 17:
+            return page->GetStockID();
+        default:
+            return std::nullopt;
     }
+}
+
+LONG CMyChildView::GetStockID() {
+    LONG id = StockOfPage(FindPage(m_nViewType), m_nViewType).value_or(1);
     if (id < 1) id = 1;
     InterlockedExchange(&g_MyCurStockID, id);
     return id;

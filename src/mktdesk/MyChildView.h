@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -267,6 +268,9 @@ private:
     void GivePageItsInputs(CPanelView* page, PanelView_Type type);
     void TellTabBar(const char* text, PanelView_Type type);
     CPanelView* FindPage(PanelView_Type type) const;
+    // The stock a page of the type shows (the quote table's selected row, the page's own stock),
+    // nothing for a type whose pages show none.
+    static std::optional<LONG> StockOfPage(CPanelView* page, PanelView_Type type);
     void DestroyOwnedPages();
     void InitLeftTab();
     void OnChartSwitched(MsgCenter::e_MCT message);

@@ -216,6 +216,39 @@ void CStockBigBarModule::LButtonUp(CPoint) {
     }
 }
 
+int CStockBigBarModule::KeyDown(UINT nChar) {
+    const int page = std::max(m_nRowsPerPage, 1);
+    switch (nChar) {
+        case VK_UP:
+            ScrollTo(m_nPos - 1);
+            return 1;
+        case VK_DOWN:
+            ScrollTo(m_nPos + 1);
+            return 1;
+        case VK_PRIOR:
+            ScrollTo(m_nPos - page);
+            return 1;
+        case VK_NEXT:
+            ScrollTo(m_nPos + page);
+            return 1;
+        case VK_HOME:
+            ScrollTo(0);
+            return 1;
+        case VK_END:
+            ScrollTo(m_nMax);
+            return 1;
+        default:
+            return CModule::KeyDown(nChar);
+    }
+}
+
+void CStockBigBarModule::MouseWheel(short delta) {
+    constexpr int kRowsPerNotch = 3;
+    const int notches = delta / WHEEL_DELTA;
+    const int rows = notches != 0 ? notches * kRowsPerNotch : (delta > 0 ? 1 : (delta < 0 ? -1 : 0));
+    ScrollTo(m_nPos - rows);
+}
+
 void CStockBigBarModule::OnTimer(UINT_PTR nIDEvent) {
     const bool owner = m_pOwner && m_pOwner->GetSafeHwnd();
     if (nIDEvent == kTimerDown) {

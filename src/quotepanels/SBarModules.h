@@ -127,9 +127,14 @@ public:
     void RemoveData(int nFlag) override;
     void ProcData(int nFlag) override;
     void SetStockID(LONG lStockID) override;
+    // Up and Down move one row, Page Up and Page Down a page, Home to the oldest rows at the
+    // top, End back to the newest at the bottom (taken, 1); other keys are not the list's (0).
+    int KeyDown(UINT nChar) override;
 
     // The arrows' auto-repeat: timer 1 scrolls up, timer 2 down.
     virtual void OnTimer(UINT_PTR nIDEvent);
+    // A wheel turn: three rows a notch, away from the reader (positive) to older rows.
+    void MouseWheel(short delta);
 
     // Reads a 2014 reply body; false when it was ignored.
     bool ReadReply(const char* body, size_t length, int redraw);

@@ -60,7 +60,7 @@ CStockBigBarView::CStockBigBarView() : CStockBigBarView(new CStockBigBarModule) 
 
 CStockBigBarView::CStockBigBarView(CStockBigBarModule* module)
     : CModuleView(std::unique_ptr<CStockBigBarModule>(module), ModuleStockPassing::PassOnly,
-                  ModuleKeyPassing::Ignore) {
+                  ModuleKeyPassing::Pass) {
     m_pHosted->m_pOwner = this;
 }
 
@@ -77,6 +77,12 @@ void CStockBigBarView::MouseMove(CPoint pt) {
 }
 void CStockBigBarView::RequestData() {
     m_pHosted->RequestData();
+}
+int CStockBigBarView::KeyDown(UINT nChar) {
+    return m_pHosted->KeyDown(nChar);
+}
+void CStockBigBarView::MouseWheel(UINT, short zDelta, CPoint) {
+    m_pHosted->MouseWheel(zDelta);
 }
 
 int CStockBigBarView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -95,6 +101,10 @@ void CStockBigBarView::OnLButtonUp(UINT nFlags, CPoint point) {
 void CStockBigBarView::OnMouseMove(UINT nFlags, CPoint point) {
     if (m_pHosted) m_pHosted->MouseMove(point);
     CPanelView::OnMouseMove(nFlags, point);
+}
+BOOL CStockBigBarView::OnMouseWheel(UINT, short zDelta, CPoint) {
+    m_pHosted->MouseWheel(zDelta);
+    return TRUE;
 }
 void CStockBigBarView::OnTimer(UINT_PTR nIDEvent) {
     if (m_pHosted) m_pHosted->OnTimer(nIDEvent);

@@ -40,7 +40,9 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 };
 
-// A new stock is passed on without a request; window key presses stay with the view.
+// A new stock is passed on without a request. Key presses (of its window and of the panel
+// protocol) and wheel turns (the window's, and those a layout passes to its active pane) scroll
+// the list.
 class CStockBigBarView : public CModuleView<CStockBigBarModule> {
     DECLARE_DYNAMIC(CStockBigBarView)
 
@@ -57,10 +59,13 @@ public:
 
     // CPanelView overrides
     void RequestData() override;
+    int KeyDown(UINT nChar) override;
+    void MouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
 
 protected:
     // CWnd overrides
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;

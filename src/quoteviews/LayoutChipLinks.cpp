@@ -13,6 +13,9 @@ namespace quoteviews {
 
 namespace {
 
+// What a chip cell says while the layout has no period chart for it to follow.
+constexpr const char* kNoChartLines[2] = {"移动筹码跟随本版面的分析图(K线)", "请在版面中加入“分析图”单元"};
+
 const HisChartHooks& ChartHooks() {
     return CWrap_HisQuotes::s_HisChart;
 }
@@ -180,6 +183,9 @@ void CLayoutChipLinks::Relink(LAYOUT_UNIT* root) {
         }
     }
     for (const ChipCell& cell : chips) {
+        // A cell with no chart to follow says where its data would come from.
+        cell.chip->SetNotice(cell.follows ? std::vector<CString>{}
+                                          : std::vector<CString>{kNoChartLines[0], kNoChartLines[1]});
         if (!cell.follows) continue;
         ChartLink* link = LinkOf(cell.follows->chart);
         if (!link) {

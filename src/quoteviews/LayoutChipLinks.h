@@ -2,7 +2,8 @@
 // The chip distribution cells of a custom layout and the period (K-line) chart cells they
 // follow. A chip cell (CCostMngView) draws the distribution of the bars of one chart, on that
 // chart's price rows, at the chart's cursor bar: it follows the first chart cell of its own link
-// group (pre-order), else the first chart cell of the layout, else nothing. A chart cell is a
+// group (pre-order), else the first chart cell of the layout, else nothing (and says that it
+// needs a chart cell in the layout). A chart cell is a
 // pane whose period chart view (the history wrapper's embedded view, or the pane itself) has a
 // controller (HisChartHooks::controller).
 //

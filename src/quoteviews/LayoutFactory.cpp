@@ -179,10 +179,6 @@ Table& TheTable() {
     return table;
 }
 
-bool IsLevel2OnlyCode(UINT code) {
-    return code == 15 || code == 17 || code == 18;
-}
-
 bool IsMetalsCode(UINT code) {
     return code == 93 || code == 94 || code == 95 || code == 97;
 }
@@ -257,6 +253,10 @@ const char* PaneMenuText(UINT code) {
     return entry ? entry->menuText : nullptr;
 }
 
+bool IsLevelTwoPane(UINT code) {
+    return code == 15 || code == 17 || code == 18;
+}
+
 int SetNodeChart(ILayoutPaneSite* site, UINT code) {
     if (!site) return 0;
     Table& table = TheTable();
@@ -281,7 +281,7 @@ int SetNodeChart(ILayoutPaneSite* site, UINT code) {
         if (site->GetChartType() == code) return 1;
         site->DestroyPane();
     }
-    if (IsLevel2OnlyCode(code) && g_MyHQType == 1) return 1;
+    if (IsLevelTwoPane(code) && g_MyHQType == 1) return 1;
     if (IsMetalsCode(code)) {
         const CStock* stock = g_MyGetStock(site->GetTreeStockID());
         if (!stock || !(stock->m_dwType & kMetalsKind)) site->SetTreeStockID(kMetalsDefaultStock);

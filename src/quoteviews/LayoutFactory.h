@@ -79,6 +79,8 @@ PaneFamilyHooks SetPaneFamilyHooks(PaneFamily family, PaneFamilyHooks hooks);
 std::vector<UINT> PaneCodes();
 // The menu text of a code's item, null for a code without one.
 const char* PaneMenuText(UINT code);
+// Whether the code's pane is made only under level-2 quotes (quote type 2).
+bool IsLevelTwoPane(UINT code);
 // The precious-metals layout's stock, used when the tree's stock is none.
 constexpr LONG kMetalsDefaultStock = 4395001;
 

@@ -69,6 +69,22 @@ CWnd* MainFrame() {
     return frame && frame->GetSafeHwnd() ? frame : nullptr;
 }
 
+// A level-2 pane chosen under level-1 quotes makes nothing and leaves the cell empty: the person
+// is told why, and which setting gives level-2 quotes.
+void ExplainLevelTwoPane(CWnd* owner, UINT code) {
+    const char* name = PaneMenuText(code);
+    CString text;
+    text.Format(
+        "“%s”只在Level2行情下显示。当前以Level1行情登录，此单元不显示内容。\n\n"
+        "改用Level2行情：在程序目录的 config_main.ini 中把 [登录配置] 的 HQ类型 设为 2，"
+        "然后重新启动。",
+        name ? name : "Level2");
+    if (owner && owner->GetSafeHwnd())
+        owner->MessageBox(text, "定制版面", MB_OK | MB_ICONINFORMATION);
+    else
+        ::MessageBox(nullptr, text, "定制版面", MB_OK | MB_ICONINFORMATION);
+}
+
 void PostListChanged() {
     if (CWnd* frame = MainFrame()) frame->PostMessage(kLayoutListChangedMsg, 0, 0);
 }
@@ -495,6 +511,7 @@ void CLayoutPage::DoMenuCommand(UINT id, LAYOUT_UNIT* target) {
             } else {
                 m_pTree->SetNodeModule(target, 1);
                 m_pTree->SetNodeChart(target, id);
+                if (IsLevelTwoPane(id) && g_MyHQType == 1) ExplainLevelTwoPane(this, id);
             }
             break;
     }

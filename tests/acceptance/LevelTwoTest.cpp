@@ -3,7 +3,8 @@
 // are the stock's level-1 order book as the server has it; the side tab's 队 shows the order
 // queues at the best levels, the strip under the chart its 逐笔成交 tape, whose newest trade is
 // the server's and the one the side column's tick list ends with; a market step moves the board
-// on.
+// on. A custom layout's level-2 cells: empty under level-1 quotes, with the terminal saying why,
+// and showing the server's book and queues once the README's setting gives level-2 quotes.
 
 #include "tests/acceptance/Harness.h"
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -23,12 +25,13 @@ namespace acceptance {
 
 namespace {
 
-// The texts drawn on the line of `at` to its right, left to right.
-std::vector<std::string> LineRightOf(const std::vector<DrawnText>& texts, const DrawnText* at) {
+// The texts drawn on the line of `at` to its right (within `reach` pixels), left to right.
+std::vector<std::string> LineRightOf(const std::vector<DrawnText>& texts, const DrawnText* at,
+                                     int reach = 400) {
     std::vector<const DrawnText*> line;
     if (at) {
         for (const DrawnText& t : texts)
-            if (t.y == at->y && t.x > at->x && t.x < at->x + 400) line.push_back(&t);
+            if (t.y == at->y && t.x > at->x && t.x < at->x + reach) line.push_back(&t);
     }
     std::sort(line.begin(), line.end(), [](const DrawnText* a, const DrawnText* b) { return a->x < b->x; });
     std::vector<std::string> out;
@@ -37,11 +40,12 @@ std::vector<std::string> LineRightOf(const std::vector<DrawnText>& texts, const 
 }
 
 // The same, right of the last text `label` drawn.
-std::vector<std::string> LineAfter(const std::vector<DrawnText>& texts, const std::string& label) {
+std::vector<std::string> LineAfter(const std::vector<DrawnText>& texts, const std::string& label,
+                                   int reach = 400) {
     const DrawnText* at = nullptr;
     for (const DrawnText& t : texts)
         if (t.text == label) at = &t;
-    return LineRightOf(texts, at);
+    return LineRightOf(texts, at, reach);
 }
 
 std::string TwoDecimals(float v) {
@@ -52,6 +56,33 @@ std::string TwoDecimals(float v) {
 
 std::string LotsOfShares(float shares) {
     return std::to_string(static_cast<long long>(shares / 100.0f + 0.5f));
+}
+
+// Whether the ten-level board among `texts` is the server's book of the stock: its best five
+// levels the stock's level-1 book (the field values the level-1 board shows), the other five
+// following them; else why not. A board `wide` (a layout's cell) spreads its columns further.
+bool BoardMatches(const std::vector<DrawnText>& texts, Servers& servers, uint32_t id, std::string& why,
+                  bool wide = false) {
+    std::lock_guard<std::mutex> lock(servers.market.Mutex());
+    for (int k = 0; k < 10; ++k) {
+        for (bool ask : {true, false}) {
+            const auto field = static_cast<int16_t>((k < 5 ? 8 + 2 * k : 28 + 2 * (k - 5)) + (ask ? 10 : 0));
+            const char8_t* const circled[] = {u8"①", u8"②", u8"③", u8"④", u8"⑤",
+                                              u8"⑥", u8"⑦", u8"⑧", u8"⑨", u8"⑩"};
+            const std::string label = U8(ask ? u8"卖" : u8"买") + U8(circled[k]);
+            const std::vector<std::string> line = LineAfter(texts, label, wide ? 2000 : 400);
+            const std::string price = TwoDecimals(quotesim::FieldValue(servers.market, id, field));
+            const std::string lots =
+                LotsOfShares(quotesim::FieldValue(servers.market, id, static_cast<int16_t>(field + 1)));
+            if (line.size() < 2 || line[0] != price || line[1] != lots) {
+                why = label + ": " +
+                      (line.empty() ? "nothing" : line[0] + " " + (line.size() > 1 ? line[1] : "")) +
+                      ", the server's " + price + " " + lots;
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -86,28 +117,7 @@ TEST_P(Acceptance, LevelTwoBoardQueuesAndTicksOfAStock) {
     // The ten-level board: its best five levels are the stock's level-1 book (the field values
     // the level-1 board shows), the other five follow them.
     auto boardMatches = [&](std::string& why) {
-        const std::vector<DrawnText> texts = Drawn(ChildView());
-        std::lock_guard<std::mutex> lock(servers->market.Mutex());
-        for (int k = 0; k < 10; ++k) {
-            for (bool ask : {true, false}) {
-                const auto field =
-                    static_cast<int16_t>((k < 5 ? 8 + 2 * k : 28 + 2 * (k - 5)) + (ask ? 10 : 0));
-                const char8_t* const circled[] = {u8"①", u8"②", u8"③", u8"④", u8"⑤",
-                                                  u8"⑥", u8"⑦", u8"⑧", u8"⑨", u8"⑩"};
-                const std::string label = U8(ask ? u8"卖" : u8"买") + U8(circled[k]);
-                const std::vector<std::string> line = LineAfter(texts, label);
-                const std::string price = TwoDecimals(quotesim::FieldValue(servers->market, sim->id, field));
-                const std::string lots = LotsOfShares(
-                    quotesim::FieldValue(servers->market, sim->id, static_cast<int16_t>(field + 1)));
-                if (line.size() < 2 || line[0] != price || line[1] != lots) {
-                    why = label + ": " +
-                          (line.empty() ? "nothing" : line[0] + " " + (line.size() > 1 ? line[1] : "")) +
-                          ", the server's " + price + " " + lots;
-                    return false;
-                }
-            }
-        }
-        return true;
+        return BoardMatches(Drawn(ChildView()), *servers, sim->id, why);
     };
     std::string why;
     ASSERT_TRUE(WaitFor([&] { return boardMatches(why); }, 20000)) << why;
@@ -182,6 +192,100 @@ TEST_P(Acceptance, LevelTwoBoardQueuesAndTicksOfAStock) {
     // A market step: the board follows the server's new book.
     servers->Advance();
     ASSERT_TRUE(WaitFor([&] { return boardMatches(why); }, 20000)) << why;
+    KillProgram();
+}
+
+// The level-2 cells of a custom layout, reached as the README tells a person: signed in at
+// level-1 quotes (the demonstration account as shipped), 十档买卖盘 leaves its cell empty and the
+// terminal says why and which setting gives level-2 quotes; with that setting (HQ类型=2 under
+// [登录配置] in config_main.ini, which `scripts/run --level2` writes) and a new start, the
+// layout's 十档买卖盘 shows the server's book of the stock last looked at and Level2委托队列 its
+// queues.
+TEST_P(Acceptance, LevelTwoCellsOfALayoutTheWayTheReadmeTells) {
+    keepFolder = true;
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    Window frame = MainFrame();
+    Window view = ChildView();
+    ASSERT_TRUE(view);
+    auto layoutsMenu = [&](const std::string& item) {
+        return OpenMenuBar(U8(u8"特色")) && ChooseMenuItem(U8(u8"定制面板")) && ChooseMenuItem(item) &&
+               MenusClosed();
+    };
+    auto paneMenu = [&](int x, int y, const std::vector<std::string>& path) {
+        RightClick(view, x, y);
+        for (const std::string& item : path)
+            if (!ChooseMenuItem(item)) return false;
+        return MenusClosed();
+    };
+    const std::string blank = U8(u8"空白单元，点击右键进行设置!");
+
+    // Level-1 quotes: the cell stays empty and the terminal says why.
+    ASSERT_TRUE(layoutsMenu(U8(u8"新建空白版面")));
+    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find(blank) != std::string::npos; }))
+        << DrawnJoined(view).substr(0, 600);
+    int w = view.rect.Width(), h = view.rect.Height();
+    ASSERT_TRUE(paneMenu(w / 2, h / 2, {U8(u8"设置单元类型"), "Level2", U8(u8"十档买卖盘")}));
+    Window box;
+    ASSERT_TRUE(WaitFor([&] { return bool(box = MessageBox(U8(u8"只在Level2行情下显示"))); }));
+    const std::string said = DrawnJoined(box);
+    EXPECT_NE(said.find(U8(u8"十档买卖盘")), std::string::npos) << said;
+    EXPECT_NE(said.find(U8(u8"HQ类型 设为 2")), std::string::npos) << said;
+    Png(box, "level1_layout_level2_cell");
+    ClickCentre(Child(box, "Button", 1));
+    ASSERT_TRUE(WaitFor([&] { return !MessageBox(U8(u8"只在Level2行情下显示")); }));
+    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find(blank) != std::string::npos; }));
+    KillProgram();
+
+    // The setting the README names (the login wrote HQ类型=1), then a new start.
+    const std::filesystem::path settings = Folder() / "config_main.ini";
+    std::string text = testsupport::ReadBytes(settings);
+    const std::string level1 = platform::Utf8ToGbk(U8(u8"HQ类型=1"));
+    const size_t at = text.find(level1);
+    ASSERT_NE(at, std::string::npos) << "the login keeps the quote type";
+    text.replace(at, level1.size(), platform::Utf8ToGbk(U8(u8"HQ类型=2")));
+    testsupport::WriteBytes(settings, text);
+    ASSERT_TRUE(LogIn());
+    frame = MainFrame();
+    ASSERT_TRUE(TablePageShown(QuoteTableView()));
+
+    // A stock looked at, then a new layout, which takes it.
+    constexpr uint32_t kShare = 600000;
+    Type("600000");
+    ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
+    Key(keys::Enter);
+    std::string why;
+    ASSERT_TRUE(WaitFor([&] { return BoardMatches(Drawn(ChildView()), *servers, kShare, why); }, 20000))
+        << why;
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(layoutsMenu(U8(u8"新建空白版面")));
+    view = ChildView();
+    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find(blank) != std::string::npos; }))
+        << DrawnJoined(view).substr(0, 600);
+    w = view.rect.Width();
+    h = view.rect.Height();
+    ASSERT_TRUE(paneMenu(w / 2, h / 2, {U8(u8"右插入")}));
+    ASSERT_TRUE(paneMenu(w / 4, h / 2, {U8(u8"设置单元类型"), "Level2", U8(u8"十档买卖盘")}));
+    ASSERT_TRUE(paneMenu(3 * w / 4, h / 2, {U8(u8"设置单元类型"), "Level2", U8(u8"Level2委托队列")}));
+    EXPECT_FALSE(MessageBox(U8(u8"只在Level2行情下显示")));
+
+    // The board is the server's book of the stock, the queues its best levels' orders.
+    ASSERT_TRUE(WaitFor([&] { return BoardMatches(Drawn(view), *servers, kShare, why, true); }, 20000))
+        << why << " " << DrawnJoined(view).substr(0, 1500);
+    quotesim::SimDepth depth;
+    {
+        std::lock_guard<std::mutex> lock(servers->market.Mutex());
+        depth = quotesim::DepthOf(*servers->market.Find(kShare));
+    }
+    const std::string askOrders = std::to_string(depth.asks[0].orders) + U8(u8"笔");
+    const std::string bidOrders = std::to_string(depth.bids[0].orders) + U8(u8"笔");
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string shown = DrawnJoined(view);
+        return shown.find(U8(u8"卖一")) != std::string::npos && shown.find(askOrders) != std::string::npos &&
+               shown.find(bidOrders) != std::string::npos;
+    })) << askOrders
+        << " " << bidOrders << " " << DrawnJoined(view).substr(0, 800);
+    Png(frame, "level2_layout_cells");
     KillProgram();
 }
 

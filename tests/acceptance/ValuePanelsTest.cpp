@@ -1,7 +1,9 @@
 // Value analysis: on a stock's page the strip under the chart shows 财务分析 (the company's last
 // reports, whose newest earnings per share F10 and the finance summary show too) and 动态估值
 // (today's price-earnings ratio, the board's); 特色 → 价值雷达 opens the radar of the stock
-// over its industry.
+// over its industry. Any share's 私募 tab shows its float holders' ratios, 价值雷达 shown again
+// follows the stock looked at last, and a layout's 移动筹码 cell says it needs a chart cell until
+// one stands beside it, then draws the stock's chips.
 
 #include "tests/acceptance/Harness.h"
 
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -144,6 +147,111 @@ TEST_P(Acceptance, ValueAnalysisAgreesWithF10AndTheFinanceSummary) {
         return false;
     }));
 
+    KillProgram();
+}
+
+// 私募, 价值雷达 and 移动筹码 of shares a person picks: not the market's first shares, whose
+// shareholder files the data server had before, and the radar opened again after another share.
+TEST_P(Acceptance, ShareholdersValueRadarAndChipCellOfTheSharesLookedAt) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window frame = MainFrame();
+    ASSERT_TRUE(TablePageShown(QuoteTableView()));
+    // Two Shanghai shares well down the market's list.
+    std::string first, second, firstName, secondName;
+    {
+        std::lock_guard<std::mutex> lock(servers->market.Mutex());
+        int n = 0;
+        for (const quotesim::SimStock& s : servers->market.Stocks()) {
+            if (s.isIndex || s.market != quotesim::Exchange::Shanghai) continue;
+            ++n;
+            if (n == 30) {
+                first = s.codeText;
+                firstName = platform::GbkToUtf8(s.name);
+            } else if (n == 40) {
+                second = s.codeText;
+                secondName = platform::GbkToUtf8(s.name);
+            }
+        }
+    }
+    ASSERT_FALSE(second.empty());
+    auto drawing = [&](const std::string& text) {
+        for (const Window& w : Children(frame)) {
+            if (!w.visible) continue;
+            if (("|" + DrawnJoined(w)).find("|" + text) != std::string::npos) return w;
+        }
+        return Window{};
+    };
+    auto clickCaption = [&](const std::string& caption) {
+        const Window strip = drawing(caption);
+        if (!strip) return false;
+        for (const DrawnText& t : Drawn(strip)) {
+            int x = 0, y = 0;
+            if (t.text != caption || !ClientPointOf(strip, t, x, y)) continue;
+            Click(strip, x + 4, y + 4);
+            return true;
+        }
+        return false;
+    };
+    auto openShare = [&](const std::string& code) {
+        Type(code);
+        if (!WaitFor([&] { return bool(SearchBar()); })) return false;
+        Key(keys::Enter);
+        return WaitFor([&] { return bool(drawing(U8(u8"私募"))); }) && Idle();
+    };
+    auto radarOf = [&](const std::string& code, const std::string& name) {
+        if (!OpenMenuBar(U8(u8"特色")) || !ChooseMenuItem(U8(u8"价值雷达"))) return false;
+        return WaitFor([&] {
+            const Window radar = drawing(U8(u8"价值雷达  ") + name + "(" + code + ")");
+            return radar && DrawnJoined(radar).find(U8(u8"所属行业: ")) != std::string::npos;
+        });
+    };
+
+    // 私募 under the first share's chart: its float holders' ratios by report date.
+    ASSERT_TRUE(openShare(first));
+    ASSERT_TRUE(clickCaption(U8(u8"私募")));
+    Window holders;
+    ASSERT_TRUE(WaitFor([&] {
+        holders = drawing(U8(u8"十大流通股东占盘比"));
+        return holders && DrawnJoined(holders).find("2024.12.31") != std::string::npos;
+    })) << (holders ? DrawnJoined(holders).substr(0, 800) : "no holders chart");
+    EXPECT_EQ(DrawnJoined(holders).find(U8(u8"股东数据下载失败")), std::string::npos);
+    Png(frame, "shareholders_of_a_share");
+
+    // 价值雷达 of the first share; shown again from the second share's page, the second's.
+    ASSERT_TRUE(radarOf(first, firstName)) << first;
+    Png(frame, "value_radar_first");
+    ASSERT_TRUE(openShare(second));
+    ASSERT_TRUE(radarOf(second, secondName)) << second << " " << DrawnJoined(ChildView()).substr(0, 300);
+    Png(frame, "value_radar_again");
+
+    // A new layout of the second share, opened from its page: a lone 移动筹码 cell says it needs
+    // a chart cell; the analysis chart beside it gives it the stock's chips at the newest bar.
+    ASSERT_TRUE(openShare(second));
+    ASSERT_TRUE(OpenMenuBar(U8(u8"特色")) && ChooseMenuItem(U8(u8"定制面板")) &&
+                ChooseMenuItem(U8(u8"新建空白版面")) && MenusClosed());
+    const Window view = ChildView();
+    const int w = view.rect.Width(), h = view.rect.Height();
+    auto paneMenu = [&](int x, int y, const std::vector<std::string>& path) {
+        RightClick(view, x, y);
+        for (const std::string& item : path)
+            if (!ChooseMenuItem(item)) return false;
+        return MenusClosed();
+    };
+    ASSERT_TRUE(WaitFor([&] { return bool(drawing(U8(u8"空白单元，点击右键进行设置!"))); }));
+    ASSERT_TRUE(paneMenu(w / 2, h / 2, {U8(u8"设置单元类型"), U8(u8"移动筹码")}));
+    ASSERT_TRUE(WaitFor([&] { return bool(drawing(U8(u8"请在版面中加入“分析图”单元"))); }))
+        << DrawnJoined(view).substr(0, 600);
+    Png(frame, "chip_cell_alone");
+    ASSERT_TRUE(paneMenu(w / 2, h / 2, {U8(u8"左插入")}));
+    ASSERT_TRUE(paneMenu(w / 4, h / 2, {U8(u8"设置单元类型"), U8(u8"分析图"), U8(u8"普通分时走势图")}));
+    ASSERT_TRUE(WaitFor([&] {
+        const std::string shown = DrawnJoined(view);
+        return shown.find("SH" + second) != std::string::npos &&
+               shown.find(U8(u8"成交分布, 日期: ")) != std::string::npos &&
+               shown.find(U8(u8"请在版面中加入")) == std::string::npos;
+    })) << DrawnJoined(view).substr(0, 1200);
+    Png(frame, "chip_cell_beside_its_chart");
     KillProgram();
 }
 

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,8 @@ namespace {
 namespace hl = platform::display::headless;
 
 constexpr const char* kPageKey = "tqxwnfhz_jrkvsle";
+// The shares whose files the data server has.
+constexpr size_t kServedShares = 4;
 
 // The pixels of a window's area that stand out from the background (words a person can read).
 int InkIn(HWND wnd, const CRect& area) {
@@ -72,7 +75,7 @@ protected:
         const CString stem = holderstats::RatioStemOf(first, "");
         DeleteFile(CString(g_MyExePath) + "data\\info\\perd\\tenstockholderzpb\\" + stem + ".db");
         DeleteFile(CString(g_MyExePath) + "data\\info\\perd\\tenstockholder\\" + stem + ".db");
-        quotesim::InstallHolderFiles(data, market, kPageKey, 4);
+        quotesim::InstallHolderFiles(data, market, kPageKey, static_cast<int>(kServedShares));
         data.Install(http);
         ASSERT_TRUE(http.Start());
         loader.InitServerInfo("127.0.0.1", http.Port());
@@ -121,9 +124,25 @@ TEST_F(HoldersPageLoopbackTest, ThePageFetchesAndShowsTheStocksDatabases) {
     hl::PumpPending();
     top->SelectRow(fundRow);
     EXPECT_EQ(invest->m_nOwnerID, top->m_holders[static_cast<size_t>(fundRow)].holderId);
-    // The list is read again when the downloaded file lands, whichever comes first.
-    EXPECT_TRUE(hl::PumpUntil([&] { return invest->m_rows.size() == 4; }, 15000))
-        << "the fund holds every share the simulator serves: " << invest->m_rows.size();
+    // The list is read again when the downloaded file lands, whichever comes first: the fund
+    // holds the served shares whose ten holders name it.
+    const int32_t fund = top->m_holders[static_cast<size_t>(fundRow)].holderId;
+    size_t named = 0;
+    {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        size_t served = 0;
+        for (const quotesim::SimStock& s : market.Stocks()) {
+            const bool share = !s.isIndex && (s.market == quotesim::Exchange::Shanghai ||
+                                              s.market == quotesim::Exchange::Shenzhen);
+            if (!share || served == kServedShares) continue;
+            ++served;
+            const std::vector<int32_t> funds = quotesim::PrivateFundsOf(s);
+            named += std::count(funds.begin(), funds.end(), fund) > 0;
+        }
+    }
+    ASSERT_GT(named, 0u);
+    EXPECT_TRUE(hl::PumpUntil([&] { return invest->m_rows.size() == named; }, 15000))
+        << "the fund holds the served shares that name it: " << invest->m_rows.size() << " of " << named;
     panel->Invalidate();
     panel->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     hl::PumpPending();

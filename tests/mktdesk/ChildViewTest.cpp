@@ -23,6 +23,8 @@
 #include "src/holderstats/SMAnalysisMng.h"
 #include "src/quoteviews/GroupStatView.h"
 #include "tests/mktdesk/ChildViewFixture.h"
+#include "tests/blocksets/GroupTestUtil.h"
+#include "views/worthscope/ValueRaderView.h"
 #include "src/mktdesk/Config.h"
 #include "src/mktdesk/FormulaPane.h"
 #include "src/mktdesk/MainFrame.h"
@@ -895,6 +897,31 @@ TEST_F(ChildViewRealPagesTest, TheTextPagesStockIsTheCurrentStock) {
     view->SendMessage(WM_COMMAND, 30010, 0);  // 分时明细 of that stock
     ASSERT_EQ(view->m_nViewType, 6);
     EXPECT_EQ(view->GetStockID(), 1000005);
+}
+
+// The value radar takes the stock of the page a person leaves for it, when it is made and every
+// time it is shown again; a page without a stock of its own (the hot sectors) leaves it on the
+// stock it showed.
+TEST_F(ChildViewRealPagesTest, TheValueRadarTakesTheStockOfThePageLeftForIt) {
+    for (const LONG id : {600000, 1000005})
+        if (!g_MyGetStock(id)) grouptest::AddStock(id, ("S" + std::to_string(id)).c_str());
+    auto textPageWith = [&](LONG stock) {
+        ASSERT_EQ(view->ActivePanelView(5, 1), 1);
+        auto* text = dynamic_cast<CTxtView*>(view->m_pCurView);
+        ASSERT_NE(text, nullptr);
+        text->SetStockID(stock);
+    };
+    auto radarStock = [&] {
+        EXPECT_EQ(view->ActivePanelView(14, 1), 1);
+        auto* radar = dynamic_cast<CValueRaderView*>(view->m_pCurView);
+        return radar ? radar->GetStockID() : -1;
+    };
+    textPageWith(600000);
+    EXPECT_EQ(radarStock(), 600000) << "made";
+    textPageWith(1000005);
+    EXPECT_EQ(radarStock(), 1000005) << "shown again";
+    ASSERT_EQ(view->ActivePanelView(26, 1), 1);
+    EXPECT_EQ(radarStock(), 1000005) << "from a page without a stock";
 }
 
 TEST_F(ChildViewRealPagesTest, RegisteredClassesAreMadeAndPictured) {

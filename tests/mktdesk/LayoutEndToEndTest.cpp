@@ -52,6 +52,8 @@
 #include "platform/core/Profile.h"
 #include "platform/core/Thread.h"
 #include "platform/display/Headless.h"
+#include "platform/gdi/DcRecorder.h"
+#include "platform/user/PaintRecording.h"
 #include "platform/user/Window.h"
 #include "support/TestSupport.h"
 #include "tools/quotesim/Catalogue.h"
@@ -904,6 +906,36 @@ TEST_F(LayoutChipTest, RemovingTheChartOrTheChipPaneLeavesNoPointerToIt) {
     EXPECT_EQ(tree->ChipLinks().LinkCount(), 1u);
     page->DoMenuCommand(qv::kDeleteAllUnits, tree->GetRootNode()->left);
     EXPECT_EQ(tree->ChipLinks().LinkCount(), 0u);
+}
+
+// A chip pane draws the distribution of a chart of its layout: alone it can show none, and says
+// that it needs a chart pane in the layout; a chart pane beside it takes the words away.
+TEST_F(LayoutChipTest, AChipPaneWithoutAChartSaysItNeedsOne) {
+    CLayoutPage* page = NewLayout();
+    ASSERT_NE(page, nullptr);
+    CLayoutBiTree* tree = TreeOf(page);
+    page->DoMenuCommand(kChipCode, tree->GetRootNode());
+    CCostMngView* chip = ChipIn(tree->GetRootNode());
+    ASSERT_NE(chip, nullptr);
+    auto drawn = [&] {
+        std::string texts;
+        for (const std::string& t : platform::ui::RecordRepaint(chip->m_hWnd)->Texts()) texts += t + "|";
+        return texts;
+    };
+    const std::string needsChart = testsupport::U8(u8"请在版面中加入“分析图”单元");
+    EXPECT_NE(drawn().find(needsChart), std::string::npos) << drawn();
+    EXPECT_NE(drawn().find(testsupport::U8(u8"成交分布---")), std::string::npos) << "the empty legend stays";
+    Picture("mktdesk_layout_chip_alone.png");
+
+    LAYOUT_UNIT* root = tree->GetRootNode();
+    page->DoMenuCommand(qv::kInsertLeft, root);
+    page->DoMenuCommand(kChartCode, root->left);
+    ASSERT_TRUE(Until([&] { return ShowsNewest(chip, ChartIn(root->left)); }));
+    EXPECT_TRUE(chip->Notice().empty());
+    EXPECT_EQ(drawn().find(needsChart), std::string::npos) << drawn();
+
+    page->DoMenuCommand(qv::kDeleteUnit, root->left);
+    EXPECT_NE(drawn().find(needsChart), std::string::npos) << "the chart pane went";
 }
 
 TEST_F(LayoutChipTest, ALayoutReadFromItsFileLinksItsChipPaneAndClosesCleanly) {

@@ -14,6 +14,7 @@
 
 #include "support/TestSupport.h"
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -177,6 +178,48 @@ TEST_F(BigOrderListTest, AShortPaneHasNoThumbToDrag) {
     EXPECT_EQ(m.m_bDragging, 0);
     Canvas canvas(260, h() + 32);
     m.Draw(&canvas.dc, 1);  // draws the arrows without a thumb
+}
+
+// The keys and the wheel scroll the list, whether they reach the view's window (it has the
+// keyboard) or come through the panel protocol (a layout passes its active pane's keys and
+// wheel turns): Home shows the oldest rows at the top, End the newest at the bottom.
+TEST_F(BigOrderListTest, KeysAndTheWheelScrollTheList) {
+    shelltest::HostWnd host;
+    ASSERT_TRUE(host.Make(RECT{0, 0, 260, PaneHeight(10)}));
+    auto* v = new CStockBigBarView;
+    v->SetStockID(kShare);
+    ASSERT_TRUE(v->Create(CRect(0, 0, 260, PaneHeight(10)), &host, 8));
+    CStockBigBarModule& m = *v->Module();
+    ASSERT_EQ(m.m_nRowsPerPage, 10);
+    ASSERT_TRUE(Reply(m, BigReply(kShare, kDate, 60)));
+    ASSERT_EQ(m.m_nPos, 50);
+    const auto key = [&](UINT vk) { v->SendMessage(WM_KEYDOWN, vk, 0); };
+    const auto wheel = [&](short delta) { v->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, delta), 0); };
+    const struct {
+        const char* what;
+        std::function<void()> input;
+        int pos;
+    } steps[] = {
+        {"Home", [&] { key(VK_HOME); }, 0},
+        {"Down", [&] { key(VK_DOWN); }, 1},
+        {"Page Down", [&] { key(VK_NEXT); }, 11},
+        {"Page Up", [&] { key(VK_PRIOR); }, 1},
+        {"Up", [&] { key(VK_UP); }, 0},
+        {"Up at the top", [&] { key(VK_UP); }, 0},
+        {"End", [&] { key(VK_END); }, 50},
+        {"wheel away", [&] { wheel(WHEEL_DELTA); }, 47},
+        {"wheel back two notches", [&] { wheel(-2 * WHEEL_DELTA); }, 50},
+        {"protocol Home", [&] { EXPECT_EQ(v->KeyDown(VK_HOME), 1); }, 0},
+        {"protocol wheel", [&] { v->MouseWheel(0, -WHEEL_DELTA, CPoint(5, 5)); }, 3},
+    };
+    for (const auto& step : steps) {
+        step.input();
+        EXPECT_EQ(m.m_nPos, step.pos) << step.what;
+    }
+    EXPECT_EQ(v->KeyDown('A'), 0) << "other keys are not the list's";
+    v->DestroyWindow();
+    delete v;
+    host.DestroyWindow();
 }
 
 TEST_F(BigOrderListTest, TheViewPaintsTheListWithItsThumb) {

@@ -100,7 +100,25 @@ TEST_F(SBarLoopbackTest, TheBigOrdersOfTheTradeDate) {
     ASSERT_GT(m.m_nCount, 0);
     EXPECT_EQ(m.m_lDate, g_MyCurTradeDate);
     EXPECT_GE(m.m_Records[m.m_nCount - 1].volume, 50000.0f);
+    // The list opens on record 0, its bottom row: the day's newest big order, the older ones
+    // above it; every price is coloured against the previous close, as elsewhere.
     EXPECT_EQ(m.m_nPos, m.m_nMax);
+    int32_t newest = 0;
+    float prevClose = 0;
+    {
+        std::lock_guard<std::mutex> lock(whole.Mutex());
+        const quotesim::SimStock& s = Sim(kSBarLoopbackTestShare);
+        prevClose = s.prevClose;
+        for (const quotesim::SimTick& t : quotesim::TicksOf(s))
+            if (quotesim::LotsOf(s, t.volume) >= quotesim::kBigOrderLots) newest = t.time;
+    }
+    EXPECT_EQ(m.m_Records[0].time, newest);
+    for (int i = 0; i < m.m_nCount; ++i) {
+        if (i > 0) {
+            EXPECT_LE(m.m_Records[i].time, m.m_Records[i - 1].time) << i;
+        }
+        EXPECT_FLOAT_EQ(m.m_Records[i].refPrice, prevClose) << i;
+    }
     m.RemoveData(1);
 }
 

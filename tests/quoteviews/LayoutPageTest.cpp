@@ -765,6 +765,50 @@ TEST_F(LayoutPageTest, RealPanesComeAndGoInsideThePage) {
     page->DestroyWindow();
 }
 
+// Under level-1 quotes a level-2 pane makes nothing: the cell stays empty and the person is told
+// why and which setting gives level-2 quotes. Under level-2 quotes the pane is made without a
+// word, and the Shenzhen each-order pane is made under either.
+TEST_F(LayoutPageTest, ALevelTwoPaneUnderLevelOneQuotesIsExplained) {
+    qv::TheLayoutPageHooks().makeTree = MakeOneLeafTree;
+    page = std::make_unique<CLayoutPage>();
+    ASSERT_TRUE(page->Create(CRect(0, 0, 400, 300), &host, 9));
+    auto* tree = static_cast<OneLeafTree*>(page->Tree());
+    ASSERT_NE(tree, nullptr);
+    const LONG savedType = g_MyHQType;
+    std::vector<platform::ui::MessageBoxInfo> boxes;
+    platform::ui::ScopedMessageBoxResponder answer([&](const platform::ui::MessageBoxInfo& info) {
+        boxes.push_back(info);
+        return IDOK;
+    });
+    const struct {
+        LONG hqType;
+        UINT code;
+        bool made;
+    } cases[] = {{1, 15, false}, {1, 17, false}, {1, 18, false}, {1, 27, true}, {2, 15, true}, {2, 18, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("quote type " + std::to_string(c.hqType) + ", code " + std::to_string(c.code));
+        g_MyHQType = 1;
+        page->DoMenuCommand(14, Unit(1));
+        ASSERT_NE(tree->pane, nullptr);
+        boxes.clear();
+        g_MyHQType = c.hqType;
+        page->DoMenuCommand(c.code, Unit(1));
+        EXPECT_EQ(tree->pane != nullptr, c.made);
+        if (c.made) {
+            EXPECT_TRUE(boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "定制版面");
+        EXPECT_NE(boxes[0].text.find(std::string("“") + qv::PaneMenuText(c.code) + "”只在Level2行情下显示"),
+                  std::string::npos)
+            << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("HQ类型 设为 2"), std::string::npos) << boxes[0].text;
+    }
+    g_MyHQType = savedType;
+    page->DestroyWindow();
+}
+
 // ---- pictures ----
 
 // Runs open (which tracks a menu) and writes the picture while the menu is up.

@@ -26,16 +26,18 @@ protected:
         TickerFixture::SetUp();
         ASSERT_TRUE(Connect());
         for (const quotesim::SimStock& s : market.Stocks()) {
-            if (!s.isIndex && s.market == quotesim::Exchange::Shanghai &&
-                g_MyGetStock(static_cast<LONG>(s.id))) {
-                share = static_cast<LONG>(s.id);
-                break;
-            }
+            if (s.isIndex || !g_MyGetStock(static_cast<LONG>(s.id))) continue;
+            if (s.market == quotesim::Exchange::Shanghai && !share) share = static_cast<LONG>(s.id);
+            if (s.market == quotesim::Exchange::Shenzhen && !shenzhenShare)
+                shenzhenShare = static_cast<LONG>(s.id);
         }
         ASSERT_GT(share, 0);
+        ASSERT_GT(shenzhenShare, 0);
         ASSERT_TRUE(owner.Make(RECT{0, 0, 300, 500}));
     }
-    const quotesim::SimStock& Sim() const { return *market.Find(static_cast<uint32_t>(share)); }
+    const quotesim::SimStock& Sim(LONG id = 0) const {
+        return *market.Find(static_cast<uint32_t>(id ? id : share));
+    }
     // Reads replies into the module until the condition holds.
     template <class Module, class Pred>
     bool Take(Module& m, Pred pred) {
@@ -60,7 +62,8 @@ protected:
         }
     }
 
-    LONG share = 0;
+    LONG share = 0;          // a Shanghai share
+    LONG shenzhenShare = 0;  // each order is Shenzhen's alone
     shelltest::HostWnd owner;
 };
 
@@ -131,24 +134,28 @@ TEST_F(DepthLoopbackTest, TheTapesNewestTradeIsTheTickListsAndEachOrderFollowsTh
     CL2EachOrderModule orders;
     orders.m_pOwner = &owner;
     orders.Size(CRect(0, 0, 300, 500));
-    orders.SetStockID(share);
+    orders.SetStockID(shenzhenShare);
     orders.RequestData();
-    auto trades = [&] {
+    auto trades = [&](LONG id) {
         std::lock_guard<std::mutex> lock(market.Mutex());
-        return quotesim::TicksOf(Sim());
+        return quotesim::TicksOf(Sim(id));
     };
     for (int step = 0; step < 2; ++step) {
         SCOPED_TRACE(step);
-        const std::vector<quotesim::SimTick> ticks = trades();
+        const std::vector<quotesim::SimTick> tapeTicks = trades(share);
+        const int tapeTotal = static_cast<int>(tapeTicks.size());
+        ASSERT_GT(tapeTotal, 0);
+        ASSERT_TRUE(Take(tape, [&] { return tape.m_nTotal == tapeTotal && tape.m_nLoadedTo == tapeTotal; }));
+        const quotepanels::tagBargainTick* last = tape.Tick(tapeTotal - 1);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->time, tapeTicks.back().time);
+        EXPECT_FLOAT_EQ(last->price, tapeTicks.back().price);
+        EXPECT_FLOAT_EQ(last->volume, tapeTicks.back().volume);
+        EXPECT_EQ(tape.m_nEnd, tapeTotal) << "the page shows the newest trades";
+
+        const std::vector<quotesim::SimTick> ticks = trades(shenzhenShare);
         const int total = static_cast<int>(ticks.size());
         ASSERT_GT(total, 0);
-        ASSERT_TRUE(Take(tape, [&] { return tape.m_nTotal == total && tape.m_nLoadedTo == total; }));
-        const quotepanels::tagBargainTick* last = tape.Tick(total - 1);
-        ASSERT_NE(last, nullptr);
-        EXPECT_EQ(last->time, ticks.back().time);
-        EXPECT_FLOAT_EQ(last->price, ticks.back().price);
-        EXPECT_FLOAT_EQ(last->volume, ticks.back().volume);
-        EXPECT_EQ(tape.m_nEnd, total) << "the page shows the newest trades";
 
         ASSERT_TRUE(
             Take(orders, [&] { return orders.m_nTotal == 2 * total && orders.HeldEnd() == 2 * total; }));
@@ -162,6 +169,29 @@ TEST_F(DepthLoopbackTest, TheTapesNewestTradeIsTheTickListsAndEachOrderFollowsTh
     }
     tape.RemoveData(1);
     orders.RemoveData(1);
+}
+
+// Only the Shenzhen exchange publishes each order: the panel asks nothing for a Shanghai share.
+TEST_F(DepthLoopbackTest, EachOrderAsksNothingForAShanghaiShare) {
+    CL2EachOrderModule orders;
+    orders.m_pOwner = &owner;
+    orders.Size(CRect(0, 0, 300, 500));
+    orders.SetStockID(share);
+    orders.RequestData();
+    // A request for the Shenzhen share after it: once that one arrives, the first was not sent.
+    CL2EachOrderModule shenzhen;
+    shenzhen.m_pOwner = &owner;
+    shenzhen.Size(CRect(0, 0, 300, 500));
+    shenzhen.SetStockID(shenzhenShare);
+    shenzhen.RequestData();
+    auto asked = [&](DWORD dataId) {
+        for (const quotesim::ReceivedFrame& f : Frames(kEachOrderType))
+            if (f.frame.head.dataId == dataId) return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return asked(shenzhen.m_dwDataID); }, 5000));
+    EXPECT_FALSE(asked(orders.m_dwDataID));
+    shenzhen.RemoveData(1);
 }
 
 }  // namespace

@@ -26,12 +26,15 @@ using depthtest::BookBody;
 using depthtest::SmallBook;
 
 constexpr LONG kShare = 600036;
+// Each order is Shenzhen's alone.
+constexpr LONG kShenzhenShare = 1000002;
 
 class DepthViewsTest : public paneltest::PanelsFixture {
 protected:
     void SetUp() override {
         PanelsFixture::SetUp();
         paneltest::AddStock(kShare, "招商银行", STOCK_SH_A, 10.00f);
+        paneltest::AddStock(kShenzhenShare, "万科Ａ", STOCK_SZ_A, 10.00f);
     }
     void TearDown() override {
         if (owner.GetSafeHwnd()) owner.DestroyWindow();
@@ -39,10 +42,10 @@ protected:
     }
     // A host of the given size and a panel over all of it, its stock set and the loop drained.
     template <class View>
-    void Place(View& panel, int width, int height) {
+    void Place(View& panel, int width, int height, LONG stock = kShare) {
         ASSERT_TRUE(owner.Make(RECT{0, 0, width, height}));
         ASSERT_TRUE(panel.Create(CRect(0, 0, width, height), &owner, 7));
-        panel.SetStockID(kShare);
+        panel.SetStockID(stock);
         Drain();
     }
     // What the panel drew in its last paint, by painting it into a recorded canvas.
@@ -237,7 +240,7 @@ TEST_F(DepthViewsTest, TheQueuesShowTheBestLevelsOrdersAsBarsOnOneScale) {
 
 TEST_F(DepthViewsTest, EachOrderListFollowsThePushesAndPagesBack) {
     CL2EachOrderView orders;
-    Place(orders, 208, 200);
+    Place(orders, 208, 200, kShenzhenShare);
     CL2EachOrderModule& m = *orders.Module();
     const int page = m.m_Columns.PageSize();
     ASSERT_GT(page, 3);
@@ -245,18 +248,20 @@ TEST_F(DepthViewsTest, EachOrderListFollowsThePushesAndPagesBack) {
     for (int i = 0; i < page - 2; ++i)
         first.push_back({93000 + i, 10.0f + 0.01f * static_cast<float>(i % 3), 300,
                          static_cast<int8_t>(i % 2 ? -1 : 1), static_cast<uint8_t>(i % 2)});
-    std::string body = depthtest::OrdersBody(kShare, 0, page + 40, 42, first);
+    std::string body = depthtest::OrdersBody(kShenzhenShare, 0, page + 40, 42, first);
     ASSERT_TRUE(m.ReadReply(body.data(), body.size(), 1));
     EXPECT_EQ(m.m_nHeldFrom, 42);
     EXPECT_EQ(m.m_nFirst, 42);
     Drain();
     // One more order: the page was not full, so only its row is painted.
-    body = depthtest::OrdersBody(kShare, 1, page + 41, 40 + page, {{93500, 10.05f, 90000, 1, 1}});
+    body = depthtest::OrdersBody(kShenzhenShare, 1, page + 41, 40 + page, {{93500, 10.05f, 90000, 1, 1}});
     ASSERT_TRUE(m.ReadReply(body.data(), body.size(), 1));
     EXPECT_EQ(UpdateRect(orders), m.OrderRect(40 + page));
     auto calls = Drawn(m, 208, 200);
-    EXPECT_TRUE(Has(calls, testsupport::U8(u8"主买")));
-    EXPECT_TRUE(Has(calls, testsupport::U8(u8"买")));
+    // Orders, whether they traded at once or joined the book, by their side.
+    EXPECT_TRUE(Has(calls, testsupport::U8(u8"买入")));
+    EXPECT_TRUE(Has(calls, testsupport::U8(u8"卖出")));
+    EXPECT_FALSE(Has(calls, testsupport::U8(u8"主买"))) << "a trade's word, not an order's";
     EXPECT_TRUE(Has(calls, "09:35:00"));
     EXPECT_TRUE(Has(calls, "900"));
     ExpectNothingCut(calls, 208);
@@ -264,7 +269,7 @@ TEST_F(DepthViewsTest, EachOrderListFollowsThePushesAndPagesBack) {
     Drain();
 
     // Two more fill the page past its end: the page moves on with them.
-    body = depthtest::OrdersBody(kShare, 1, page + 43, 41 + page,
+    body = depthtest::OrdersBody(kShenzhenShare, 1, page + 43, 41 + page,
                                  {{93501, 10.04f, 100, -1, 0}, {93502, 10.03f, 100, -1, 1}});
     ASSERT_TRUE(m.ReadReply(body.data(), body.size(), 1));
     EXPECT_EQ(m.m_nFirst + page, m.HeldEnd());
@@ -272,12 +277,27 @@ TEST_F(DepthViewsTest, EachOrderListFollowsThePushesAndPagesBack) {
     EXPECT_EQ(orders.KeyDown(VK_UP), 1);
     EXPECT_EQ(m.m_nFirst, 42);
     Drain();
-    body = depthtest::OrdersBody(kShare, 1, page + 44, 43 + page, {{93503, 10.03f, 100, 1, 0}});
+    body = depthtest::OrdersBody(kShenzhenShare, 1, page + 44, 43 + page, {{93503, 10.03f, 100, 1, 0}});
     ASSERT_TRUE(m.ReadReply(body.data(), body.size(), 1));
     EXPECT_EQ(m.m_nFirst, 42);
     EXPECT_TRUE(UpdateRect(orders).IsRectEmpty()) << "an order off the page repaints nothing";
     orders.KeyDown(VK_DOWN);
     EXPECT_EQ(m.m_nFirst + page, m.HeldEnd());
+}
+
+// A Shanghai share has no each-order feed: the panel says so under its titles (the loopback
+// test sees that it asks for nothing); on a Shenzhen share the notice goes.
+TEST_F(DepthViewsTest, EachOrderOfAShanghaiShareSaysItIsShenzhensAlone) {
+    CL2EachOrderView orders;
+    Place(orders, 208, 200);
+    CL2EachOrderModule& m = *orders.Module();
+    const std::string notice = platform::GbkToUtf8(CL2EachOrderModule::kShenzhenOnlyNotice);
+    auto calls = Drawn(m, 208, 200);
+    ASSERT_TRUE(Has(calls, notice)) << testing::PrintToString(TextsOf(calls));
+    ExpectNothingCut(calls, 208);
+    SavePng("depth_each_order_shanghai.png");
+    orders.SetStockID(kShenzhenShare);
+    EXPECT_FALSE(Has(Drawn(m, 208, 200), notice));
 }
 
 }  // namespace

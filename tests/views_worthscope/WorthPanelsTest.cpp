@@ -203,6 +203,27 @@ TEST_F(WorthPanelsTest, TheDynamicValuationValuesTodayAsTheBoard) {
     Png(value, "worthscope_dynamic_value_wide.png");
 }
 
+// Without a stock the radar page says so in its middle, not in the middle of the radar's
+// square at its left.
+TEST_F(WorthPanelsTest, TheValueRadarWithoutAStockSaysSoInTheMiddleOfThePage) {
+    g_MyCurStockID = 1;  // an index: no company to score
+    CValueRaderView radar;
+    ASSERT_TRUE(radar.Create(CRect(0, 0, 1000, 600), &host, 51));
+    radar.RequestData();
+    ASSERT_EQ(g_MyGetStock(radar.GetStockID()), nullptr);
+    const std::string notice = platform::GbkToUtf8(CValueRaderView::kNoStockNotice);
+    const auto recording = platform::ui::RecordRepaint(radar.m_hWnd);
+    const platform::DrawCall* shown = nullptr;
+    for (const platform::DrawCall& c : recording->CallsOf(platform::DrawKind::Text))
+        if (c.text == notice) shown = &c;
+    ASSERT_NE(shown, nullptr);
+    const CRect rc(shown->rect);
+    EXPECT_NEAR(rc.CenterPoint().x, 500, 2);
+    EXPECT_GT(rc.CenterPoint().y, 200);
+    EXPECT_LT(rc.CenterPoint().y, 400);
+    Png(radar, "worthscope_value_radar_no_stock.png");
+}
+
 TEST_F(WorthPanelsTest, TheValueRadarOfTheCurrentStockOverItsIndustry) {
     g_MyCurStockID = kShare;
     CValueRaderView radar;

@@ -19,11 +19,10 @@ std::string BigOrdersBody(const SimStock& s, uint32_t date, int most) {
     const int n = std::clamp(std::min<int>(most, static_cast<int>(big.size())), 0, kMaxBigOrders);
     BodyWriter w(ByteOrder::Big);
     w.U32(s.id).U32(date).U16(static_cast<uint16_t>(n));
-    for (size_t k = big.size() - static_cast<size_t>(n); k < big.size(); ++k) {
-        const int i = big[k];
-        const SimTick& t = ticks[static_cast<size_t>(i)];
-        const float reference = i > 0 ? ticks[static_cast<size_t>(i - 1)].price : s.prevClose;
-        w.I32(t.time).F32(reference).F32(t.price).F32(t.volume).U8(static_cast<uint8_t>(t.side));
+    // Newest first: the list shows record 0 on its bottom row when it opens.
+    for (size_t k = big.size(); k > big.size() - static_cast<size_t>(n); --k) {
+        const SimTick& t = ticks[static_cast<size_t>(big[k - 1])];
+        w.I32(t.time).F32(s.prevClose).F32(t.price).F32(t.volume).U8(static_cast<uint8_t>(t.side));
     }
     return w.Take();
 }

@@ -5,8 +5,9 @@
 // volume in the wire unit (WireVolume), i8 side), big-endian.
 //
 // A stock's big orders are its day's trades (Ticks.h) of at least 500 lots, the reference
-// price being the trade before; the answer carries the newest `most` of them (at most 200).
-// Another date than the current trade date is answered with no records.
+// price being the previous close (the price the rest of the terminal colours against); the
+// answer carries the newest `most` of them (at most 200), newest first. Another date than the
+// current trade date is answered with no records.
 
 #include <cstdint>
 #include <string>

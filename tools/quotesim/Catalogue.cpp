@@ -110,7 +110,7 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     // The company-information texts of every share, and their finance reports as records.
     InstallF10Texts(dataServer, market);
     InstallReportFiles(dataServer, market);
-    // The shareholder databases of the first shares, under the installation's key.
+    // The shareholder databases of every share, under the installation's key.
     InstallHolderFiles(dataServer, market, HolderDbKey());
     // The stock-pool databases of the selection models.
     InstallPoolDatabases(dataServer, market, static_cast<int>(market.TradeDate()));

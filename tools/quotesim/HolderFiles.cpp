@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -72,15 +73,21 @@ const char kRatiosFolder[] = "\\data\\perd\\tenstockholderzpb\\";
 const char kHoldersFolder[] = "\\data\\perd\\tenstockholder\\";
 const char kInvestmentsPath[] = "\\data\\perd\\peholdingstocks.db";
 
-// The shares whose files are served: the first `shares` of the market.
+// The shares whose files are served: the first `shares` of the market, every share for 0.
 std::vector<SimStock> ServedShares(const Market& market, int shares) {
     std::vector<SimStock> stocks;
     std::lock_guard<std::mutex> lock(market.Mutex());
     for (const SimStock& s : market.Stocks())
         if (!s.isIndex && (s.market == Exchange::Shanghai || s.market == Exchange::Shenzhen) &&
-            static_cast<int>(stocks.size()) < shares)
+            (shares <= 0 || static_cast<int>(stocks.size()) < shares))
             stocks.push_back(s);
     return stocks;
+}
+
+// The ranks of a share's ten holders that are private funds, and which fund holds each.
+constexpr int kFundRanks[] = {4, 7};
+int FundAtRank(const SimStock& s, int rank) {
+    return static_cast<int>((s.code % 97 + static_cast<uint32_t>(rank)) % 5);
 }
 
 std::string MakeRatios(const std::string& key, const SimStock& s) {
@@ -108,8 +115,9 @@ std::string MakeHolders(const std::string& key, const SimStock& s) {
         CRecordstoreStatement st =
             db.compileStatement("insert into tenstockholderInfo values (?, ?, ?, ?, ?, ?)");
         for (int rank = 1; rank <= 10; ++rank) {
-            const bool fund = rank == 4 || rank == 7;
-            const int f = static_cast<int>((seed + static_cast<uint32_t>(rank)) % 5);
+            const bool fund =
+                std::find(std::begin(kFundRanks), std::end(kFundRanks), rank) != std::end(kFundRanks);
+            const int f = FundAtRank(s, rank);
             st.bind(1, rank);
             st.bind(2, fund ? kFundNames[f] : kHolderNames[(rank + static_cast<int>(seed)) % 8]);
             st.bind(3, fund ? kFunds[f] : 0);
@@ -130,9 +138,12 @@ std::string MakeInvestments(const std::string& key, const std::vector<SimStock>&
             "create table peholdingstocks (bsa_stock text, bsa_peid integer, bsa_stockvalue float, bsa_yield "
             "float)");
         CRecordstoreStatement st = db.compileStatement("insert into peholdingstocks values (?, ?, ?, ?)");
-        // Every fund holds every share served, each with its own value and return.
+        // A fund holds the shares whose ten largest holders name it, each with its own value and
+        // return. One transaction: a whole market's rows are written in a moment.
+        db.execDML("begin transaction");
         for (const SimStock& s : stocks) {
-            for (int k = 0; k < 5; ++k) {
+            for (const int rank : kFundRanks) {
+                const int k = FundAtRank(s, rank);
                 st.bind(1, Stem(s).c_str());
                 st.bind(2, kFunds[k]);
                 st.bind(3, 300.0 + static_cast<double>(s.code % 1000) + 57.0 * k);
@@ -142,6 +153,7 @@ std::string MakeInvestments(const std::string& key, const std::vector<SimStock>&
             }
         }
         st.finalize();
+        db.execDML("commit transaction");
     });
 }
 
@@ -203,6 +215,12 @@ void InstallHolderFiles(DataServer& data, const Market& market, const std::strin
             fileTime = kHolderFileTime;
             return true;
         });
+}
+
+std::vector<int32_t> PrivateFundsOf(const SimStock& share) {
+    std::vector<int32_t> funds;
+    for (const int rank : kFundRanks) funds.push_back(kFunds[FundAtRank(share, rank)]);
+    return funds;
 }
 
 std::string HolderDbKey() {

@@ -152,7 +152,8 @@ void InstallLevelTwo(FrameServer& server, Market& market) {
         {
             std::lock_guard<std::mutex> lock(market.Mutex());
             const SimStock* s = market.Find(id);
-            if (!s || s->isIndex) return;
+            // Only the Shenzhen exchange publishes each order.
+            if (!s || s->isIndex || s->market != Exchange::Shenzhen) return;
             const std::vector<SimOrder> orders = OrdersOf(*s);
             const int total = static_cast<int>(orders.size());
             const int n = std::clamp<int>(wanted, 0, std::min(total, kMaxOrdersPerAnswer));

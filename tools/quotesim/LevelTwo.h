@@ -17,7 +17,8 @@
 // the queues split the best levels' volumes whole into as many orders as those levels count,
 // and each trade of the tick list (Ticks.h) comes from one order that traded at once, at its
 // time, price, volume and side, followed by one order that joins the book a few steps away.
-// Indices have no book: their requests are not answered.
+// Indices have no book: their requests are not answered; nor are the each-order requests of
+// Shanghai securities (only the Shenzhen exchange publishes each order).
 
 #include <cstddef>
 #include <cstdint>

@@ -20,6 +20,8 @@ namespace {
 constexpr int kGap = 8;
 constexpr int kPad = 3;
 constexpr const char* kVolumeTemplate = "99999";
+constexpr const char* kSideTemplate = "买入";
+constexpr signed char kShenzhenMarket = 1;
 
 }  // namespace
 
@@ -51,7 +53,7 @@ int CL2EachOrderModule::Page() const {
 int CL2EachOrderModule::ColumnWidth(CDC* pDC) const {
     const float top = std::max(m_fPreClose * 1.2f, 8.88f);
     return kPad + TextWidth(pDC, "00:00:00") + kGap + TextWidth(pDC, PriceText(top, m_nDecimals)) + kGap +
-           TextWidth(pDC, kVolumeTemplate) + kGap + TextWidth(pDC, "主买") + kPad;
+           TextWidth(pDC, kVolumeTemplate) + kGap + TextWidth(pDC, kSideTemplate) + kPad;
 }
 
 void CL2EachOrderModule::Size(CRect rc) {
@@ -107,7 +109,8 @@ void CL2EachOrderModule::SetStockID(LONG lStockID) {
     m_nDecimals = PriceDecimals(stock);
     m_bHandUnit = stock ? stock->IsHandUnit() : 0;
     m_bZQ = stock ? stock->IsZQ() : 0;
-    m_bRequestable = HasLevelTwoBook(stock);
+    m_bOtherMarket = HasLevelTwoBook(stock) && stock->m_cMarket != kShenzhenMarket;
+    m_bRequestable = HasLevelTwoBook(stock) && !m_bOtherMarket;
     m_Orders.clear();
     m_nHeldFrom = m_nTotal = m_nFirst = 0;
     m_bFollow = true;
@@ -165,7 +168,7 @@ bool CL2EachOrderModule::ReadReply(const char* body, size_t length, int redraw) 
 CL2EachOrderModule::Cells CL2EachOrderModule::CellsOf(CDC* pDC, const CRect& row) const {
     Cells c;
     const int time = TextWidth(pDC, "00:00:00");
-    const int side = TextWidth(pDC, "主买");
+    const int side = TextWidth(pDC, kSideTemplate);
     c.time = CRect(row.left + kPad, row.top, row.left + kPad + time, row.bottom);
     c.side = CRect(row.right - kPad - side, row.top, row.right - kPad, row.bottom);
     c.volume =
@@ -188,7 +191,8 @@ void CL2EachOrderModule::Draw(CDC* pDC, int erase) {
         DrawCellText(pDC, c.price, "价格", label, DT_RIGHT);
         DrawCellText(pDC, c.volume, "数量", label, DT_RIGHT);
         DrawCellText(pDC, c.side, "方向", label, DT_RIGHT);
-        if (col > 0) {
+        // The notice of another market runs across the columns: no rules through it.
+        if (col > 0 && !m_bOtherMarket) {
             pDC->MoveTo(title.left, m_Columns.area.top);
             pDC->LineTo(title.left, m_Columns.area.bottom);
         }
@@ -198,6 +202,11 @@ void CL2EachOrderModule::Draw(CDC* pDC, int erase) {
     if (m_pView && m_pView->m_bBorderLeft) {
         pDC->MoveTo(m_rect.left, m_rect.top);
         pDC->LineTo(m_rect.left, m_rect.bottom);
+    }
+    if (m_bOtherMarket) {
+        CRect below(m_Columns.area.left, m_Columns.area.top + m_Columns.rowHeight, m_Columns.area.right,
+                    m_Columns.area.bottom);
+        DrawCellText(pDC, below, kShenzhenOnlyNotice, label, DT_CENTER);
     }
     const int end = std::min(HeldEnd(), m_nFirst + Page());
     for (int i = m_nFirst; i < end; ++i) DrawOrder(pDC, i);
@@ -218,8 +227,7 @@ void CL2EachOrderModule::DrawOrder(CDC* pDC, int i) {
     DrawCellText(pDC, c.volume, g_MyformatVolume(m_bHandUnit, m_bZQ, o->volume), g_MyUiColor[kSchemeVolume],
                  DT_RIGHT);
     const bool buy = o->side > 0;
-    const char* side = o->traded ? (buy ? "主买" : "主卖") : (buy ? "买" : "卖");
-    DrawCellText(pDC, c.side, side, g_MyUiColor[buy ? kSchemeRise : kSchemeFall], DT_RIGHT);
+    DrawCellText(pDC, c.side, buy ? "买入" : "卖出", g_MyUiColor[buy ? kSchemeRise : kSchemeFall], DT_RIGHT);
 }
 
 // ---- CL2EachOrderView ------------------------------------------------------------------------------

@@ -1,14 +1,14 @@
 #pragma once
-// CL2EachOrderView: each order of one stock as it arrives (逐笔委托): time to the second, price
-// (coloured against the previous close), volume in lots and side - 买 or 卖 for an order that
-// joins the book, 主买 or 主卖 for one that traded at once - newest last, in as many columns as
-// the width holds. The newest kHeldOrders orders are held; Up and Down page back and forth
-// through them.
+// CL2EachOrderView: each order of one Shenzhen security as it arrives (深圳个股逐笔委托): time to
+// the second, order price (coloured against the previous close), order volume in lots and side
+// (买入 or 卖出), newest last, in as many columns as the width holds. The newest kHeldOrders
+// orders are held; Up and Down page back and forth through them. Only the Shenzhen exchange
+// publishes each order: for a Shanghai security the panel says so and asks for nothing.
 //
 // Data: the each-order request (2302, DepthWire.h) for the newest orders, then its pushes;
-// nothing is asked for an index, a metals contract or while replaying. While the page shows the
-// newest orders a push repaints the new rows (or the whole list when the page moves on); a page
-// moved back stays and repaints nothing.
+// nothing is asked for a Shanghai security, an index, a metals contract or while replaying.
+// While the page shows the newest orders a push repaints the new rows (or the whole list when
+// the page moves on); a page moved back stays and repaints nothing.
 
 #include "views/depthpanels/DepthWire.h"
 
@@ -22,6 +22,8 @@ class CL2EachOrderModule : public CModule {
 public:
     static constexpr int kHeldOrders = 4000;
     static constexpr int kWantedOrders = 1000;
+    // What the panel says for a security of another market than Shenzhen.
+    static constexpr const char* kShenzhenOnlyNotice = "仅深圳证券有逐笔委托";
 
     CL2EachOrderModule();
     ~CL2EachOrderModule() override;
@@ -72,6 +74,7 @@ private:
     int m_bHandUnit = 0;
     int m_bZQ = 0;
     bool m_bRequestable = false;
+    bool m_bOtherMarket = false;  // a security with a book that is not Shenzhen's: the notice
     CPen m_pen;
 };
 

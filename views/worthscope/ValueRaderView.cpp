@@ -216,7 +216,9 @@ void CValueRaderView::OnPaint() {
             PutText(dc, l.title, note, LabelColour(), DT_RIGHT);
         }
         if (!stock) {
-            PutText(dc, l.radar, "请先选择一只股票", LabelColour(), DT_CENTER);
+            // Without a stock there is neither radar nor table: the notice takes the page's middle.
+            const CRect body(client.left, l.title.bottom, client.right, client.bottom);
+            PutText(dc, body, kNoStockNotice, LabelColour(), DT_CENTER);
         } else {
             DrawRadar(dc, l.radar);
             DrawTable(dc, l.table);

@@ -25,6 +25,9 @@ class CValueRaderView : public CPanelView {
     DECLARE_DYNAMIC(CValueRaderView)
 
 public:
+    // What the page says while it has no stock.
+    static constexpr const char* kNoStockNotice = "请先选择一只股票";
+
     CValueRaderView();
     ~CValueRaderView() override;
 
