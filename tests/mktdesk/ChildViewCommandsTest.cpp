@@ -658,6 +658,10 @@ TEST_F(ChildViewCommandsTest, WebPopupPanesAreMadeOnceWithTheirSizeKindAndTitle)
         ASSERT_NE(web, nullptr);
         EXPECT_EQ(web->GetPageKind(), c.kind);
         EXPECT_EQ(std::string(web->GetPageKey().GetString()), c.key);
+        // The auction monitor's configured address is opened as it stands.
+        if (*c.key) {
+            EXPECT_EQ(std::string(web->GetPageAddress().GetString()), c.key);
+        }
 
         // Hidden by its close button, the same pane comes back.
         pane->ShowWindow(SW_HIDE);

@@ -438,6 +438,11 @@ TEST_F(WebPanelTest, PageKindsKeysAndAddressesChooseThePage) {
         {-1, "", "资讯精选", base + "key/%E8%B5%84%E8%AE%AF%E7%B2%BE%E9%80%89"},
         {-1, "http://127.0.0.1:18080/zhongduan/index.php?s=/Index/index/index/id/u/rnd/r", "W26",
          "http://127.0.0.1:18080/zhongduan/index.php?s=/Index/index/index/id/u/rnd/r"},
+        // A key that is a whole address (a pop-up pane's configured page) is that address.
+        {-1, "", "http://127.0.0.1:18080/auction/monitor.html",
+         "http://127.0.0.1:18080/auction/monitor.html"},
+        {-1, "", "HTTPS://quotes.example.com:8443/a?b=1", "HTTPS://quotes.example.com:8443/a?b=1"},
+        {-1, "", "http:/broken", base + "key/http%3A%2Fbroken"},
         {-1, "", "", ""},
     };
     for (const Case& c : cases) {
