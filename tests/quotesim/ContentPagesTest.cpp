@@ -63,7 +63,8 @@ protected:
         std::vector<std::string> names;
         std::lock_guard<std::mutex> lock(market->Mutex());
         for (const quotesim::SimStock& s : market->Stocks())
-            if (!s.isIndex && s.market != quotesim::Exchange::Sector) names.push_back(platform::GbkToUtf8(s.name));
+            if (!s.isIndex && s.market != quotesim::Exchange::Sector)
+                names.push_back(platform::GbkToUtf8(s.name));
         return names;
     }
     static bool NamesAShare(const std::string& page) {
@@ -152,7 +153,8 @@ TEST_F(ContentPagesTest, ArticlesOfTheListsAndTheTickerOpenOnTheirOwnPages) {
     ASSERT_TRUE(list);
     for (const quotesim::NewsArticle& a : news) {
         SCOPED_TRACE(a.title);
-        EXPECT_NE(list->body.find("href=\"" + quotesim::ArticlePath(a.id) + "\">" + a.title + "</a>"), std::string::npos);
+        EXPECT_NE(list->body.find("href=\"" + quotesim::ArticlePath(a.id) + "\">" + a.title + "</a>"),
+                  std::string::npos);
         auto page = Get(quotesim::ArticlePath(a.id));
         ASSERT_TRUE(page);
         ASSERT_EQ(page->status, 200);
@@ -215,7 +217,7 @@ TEST(PopMessagesService, MessagesKeepComingWithTheClockAndTheirPagesShowThem) {
         return out;
     };
     EXPECT_EQ(ids(0), (std::vector<int>{10, 9, 8}));  // the three newest
-    EXPECT_EQ(ids(10), std::vector<int>{});         // a terminal that has seen the newest
+    EXPECT_EQ(ids(10), std::vector<int>{});           // a terminal that has seen the newest
     clock += 600;                                     // ten minutes later: the next one
     EXPECT_EQ(ids(10), std::vector<int>{11});
 
@@ -228,7 +230,8 @@ TEST(PopMessagesService, MessagesKeepComingWithTheClockAndTheirPagesShowThem) {
     EXPECT_EQ(page->body.find("/zhongduan/msg/11.html"), std::string::npos);
     EXPECT_EQ(client.Get("/zhongduan/msg/12.html")->status, 404);  // not out yet
     // The page of the message window before any message: the recent ones, linked.
-    auto recent = client.Get("/zhongduan/index.php/index/api/xms_new_content?prd=0&comp=0&lib=demo&tm=0&id=0");
+    auto recent =
+        client.Get("/zhongduan/index.php/index/api/xms_new_content?prd=0&comp=0&lib=demo&tm=0&id=0");
     ASSERT_TRUE(recent);
     EXPECT_NE(recent->body.find("href=\"/zhongduan/msg/11.html\""), std::string::npos);
     EXPECT_NE(recent->body.find("href=\"/zhongduan/msg/9.html\""), std::string::npos);
@@ -241,13 +244,14 @@ TEST(HotNewsTexts, AnItemsTextOpensWithItsHeadlineAndItsDate) {
         const std::string text = quotesim::HotNewsContent(row.obId, date);
         const std::string head = text.substr(0, text.find("\r\n"));
         EXPECT_EQ(head, row.title);
-        const std::string shown = row.when.substr(0, 4) + "年" + row.when.substr(5, 2) + "月" + row.when.substr(8, 2) +
-                                  "日 " + row.when.substr(11, 5);
+        const std::string shown = row.when.substr(0, 4) + "年" + row.when.substr(5, 2) + "月" +
+                                  row.when.substr(8, 2) + "日 " + row.when.substr(11, 5);
         EXPECT_EQ(text.find(shown), head.size() + 2);
         EXPECT_EQ(text.find("资讯编号"), std::string::npos);
     }
     // A Shenzhen share's item is its own, not the Shanghai share's of the same last digits.
-    EXPECT_NE(quotesim::HotNewsRows("000001", 20240105)[0].obId, quotesim::HotNewsRows("600001", 20240105)[0].obId);
+    EXPECT_NE(quotesim::HotNewsRows("000001", 20240105)[0].obId,
+              quotesim::HotNewsRows("600001", 20240105)[0].obId);
 }
 
 }  // namespace

@@ -145,8 +145,8 @@ Snapshot Take(const Market& market, bool companies = false) {
 
 std::string Clock(const Snapshot& s) {
     char text[64];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", s.date / 10000, s.date / 100 % 100, s.date % 100,
-                  s.clock / 10000, s.clock / 100 % 100);
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", s.date / 10000, s.date / 100 % 100,
+                  s.date % 100, s.clock / 10000, s.clock / 100 % 100);
     return text;
 }
 
@@ -157,8 +157,8 @@ std::string Nav(const std::string& on) {
     std::string nav = "<nav>";
     for (std::u8string_view key : kKeys) {
         const std::string k = U(key);
-        nav += "<a href=\"/zhongduan/index.php?s=/index/page/key/" + k + "\"" + (k == on ? " class=\"on\"" : "") +
-               ">" + k + "</a>";
+        nav += "<a href=\"/zhongduan/index.php?s=/index/page/key/" + k + "\"" +
+               (k == on ? " class=\"on\"" : "") + ">" + k + "</a>";
     }
     return nav + "</nav>";
 }
@@ -166,13 +166,15 @@ std::string Nav(const std::string& on) {
 std::string Page(const std::string& title, const std::string& when, const std::string& nav,
                  const std::string& body) {
     return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + HtmlText(title) + "</title>" +
-           U(kStyle) + U(kScript) + "</head><body><header><h1>" + HtmlText(title) + "</h1><span class=\"when\">" +
-           when + "</span></header>" + nav + "<main>" + body + "</main></body></html>";
+           U(kStyle) + U(kScript) + "</head><body><header><h1>" + HtmlText(title) +
+           "</h1><span class=\"when\">" + when + "</span></header>" + nav + "<main>" + body +
+           "</main></body></html>";
 }
 
 // A share's name and code, opening its chart page when clicked.
 std::string StockCells(const Row& r) {
-    return "<td class=\"l\"><span class=\"code\">" + r.code + "</span></td><td class=\"l\">" + r.name + "</td>";
+    return "<td class=\"l\"><span class=\"code\">" + r.code + "</span></td><td class=\"l\">" + r.name +
+           "</td>";
 }
 
 std::string RowOpen(const Row& r) {
@@ -200,9 +202,9 @@ std::string IndexCards(const Snapshot& s) {
     std::string out;
     for (size_t i = 0; i < s.indices.size() && i < 4; ++i) {
         const Row& r = s.indices[i];
-        out += "<div class=\"card\"><div class=\"n\">" + r.name + "</div><div class=\"v " + Tone(r.Change()) + "\">" +
-               Fixed(r.last, 2) + "</div><div class=\"" + Tone(r.Change()) + "\">" + Pct(r.Change()) + " " +
-               U(u8"成交") + Yi(r.amount) + "</div></div>";
+        out += "<div class=\"card\"><div class=\"n\">" + r.name + "</div><div class=\"v " + Tone(r.Change()) +
+               "\">" + Fixed(r.last, 2) + "</div><div class=\"" + Tone(r.Change()) + "\">" + Pct(r.Change()) +
+               " " + U(u8"成交") + Yi(r.amount) + "</div></div>";
     }
     return out;
 }
@@ -220,8 +222,8 @@ std::string ShareTable(const std::vector<const Row*>& rows, const std::vector<st
     return out + "</table><p class=\"note\">" + U(u8"点击一行，在终端中打开该股的分时走势。") + "</p>";
 }
 
-std::vector<const Row*> Sorted(const std::vector<Row>& rows, const std::function<bool(const Row&, const Row&)>& less,
-                               size_t count) {
+std::vector<const Row*> Sorted(const std::vector<Row>& rows,
+                               const std::function<bool(const Row&, const Row&)>& less, size_t count) {
     std::vector<const Row*> out;
     for (const Row& r : rows) out.push_back(&r);
     std::stable_sort(out.begin(), out.end(), [&](const Row* a, const Row* b) { return less(*a, *b); });
@@ -248,19 +250,21 @@ std::string NewsList(const std::vector<NewsArticle>& news, const std::string& ca
 std::string NewsPage(const Market& market, const std::string& title, const std::string& category) {
     const Snapshot s = Take(market);
     const std::vector<NewsArticle> news = MarketNews(market);
-    std::string body = "<h2>" + (category.empty() ? U(u8"今日资讯") : category) + "</h2>" + NewsList(news, category);
+    std::string body =
+        "<h2>" + (category.empty() ? U(u8"今日资讯") : category) + "</h2>" + NewsList(news, category);
     if (category.empty()) body = IndexCards(s) + body;
     return Page(title, Clock(s), Nav(title), body);
 }
 
 std::string ArticlePage(const NewsArticle& a) {
-    std::string body = "<p class=\"note\">" + ShortDateTime(a.time) + U(u8"　来源：") + a.source + U(u8"　栏目：") +
-                       a.category + "</p>";
+    std::string body = "<p class=\"note\">" + ShortDateTime(a.time) + U(u8"　来源：") + a.source +
+                       U(u8"　栏目：") + a.category + "</p>";
     for (const std::string& p : a.paragraphs) body += "<p>" + HtmlText(p) + "</p>";
     if (a.stockId)
         body += "<p><button onclick=\"openStock(" + std::to_string(a.stockId) + ")\">" + U(u8"查看该股行情") +
                 "</button></p>";
-    body += "<p><a href=\"javascript:history.back()\" style=\"color:#9fb3cc\">" + U(u8"返回资讯列表") + "</a></p>";
+    body += "<p><a href=\"javascript:history.back()\" style=\"color:#9fb3cc\">" + U(u8"返回资讯列表") +
+            "</a></p>";
     return Page(a.title, "", Nav(""), body);
 }
 
@@ -270,24 +274,28 @@ std::string LivePage(const Market& market, const std::string& title) {
     const Snapshot s = Take(market);
     int rising = 0;
     for (const Row& r : s.shares) rising += r.Change() > 0 ? 1 : 0;
-    auto best = Sorted(s.shares, [](const Row& a, const Row& b) { return a.Change() > b.Change(); }, 5);
-    auto busiest = Sorted(s.shares, [](const Row& a, const Row& b) { return a.amount > b.amount; }, 5);
+    auto best = Sorted(
+        s.shares, [](const Row& a, const Row& b) { return a.Change() > b.Change(); }, 5);
+    auto busiest = Sorted(
+        s.shares, [](const Row& a, const Row& b) { return a.amount > b.amount; }, 5);
     std::string body = IndexCards(s);
     body += "<h2>" + U(u8"盘面直播") + "</h2><ul class=\"news\">";
     const std::string time = Clock(s).substr(11);
-    body += "<li><span class=\"t\">" + time + "</span>" + U(u8"两市个股") + std::to_string(rising) + U(u8"只上涨，") +
-            std::to_string(static_cast<int>(s.shares.size()) - rising) + U(u8"只下跌或平盘。") + "</li>";
+    body += "<li><span class=\"t\">" + time + "</span>" + U(u8"两市个股") + std::to_string(rising) +
+            U(u8"只上涨，") + std::to_string(static_cast<int>(s.shares.size()) - rising) +
+            U(u8"只下跌或平盘。") + "</li>";
     if (!best.empty())
         body += "<li><span class=\"t\">" + time + "</span>" + best.front()->name + U(u8"领涨，涨幅") +
                 Pct(best.front()->Change()) + U(u8"，所属") + best.front()->industry + U(u8"板块表现活跃。") +
                 "</li>";
     if (!busiest.empty())
-        body += "<li><span class=\"t\">" + time + "</span>" + busiest.front()->name + U(u8"成交最为活跃，成交额") +
-                Yi(busiest.front()->amount) + U(u8"。") + "</li>";
+        body += "<li><span class=\"t\">" + time + "</span>" + busiest.front()->name +
+                U(u8"成交最为活跃，成交额") + Yi(busiest.front()->amount) + U(u8"。") + "</li>";
     body += "</ul><h2>" + U(u8"涨幅居前") + "</h2>" +
             ShareTable(best, {U(u8"成交额")}, [](const Row& r) { return "<td>" + Yi(r.amount) + "</td>"; });
-    body += "<h2>" + U(u8"成交活跃") + "</h2>" +
-            ShareTable(busiest, {U(u8"成交额")}, [](const Row& r) { return "<td>" + Yi(r.amount) + "</td>"; });
+    body += "<h2>" + U(u8"成交活跃") + "</h2>" + ShareTable(busiest, {U(u8"成交额")}, [](const Row& r) {
+                return "<td>" + Yi(r.amount) + "</td>";
+            });
     // The broadcast goes on: the page fetches itself again every half minute.
     body += "<script>setTimeout(function(){location.reload()},30000)</script>";
     return Page(title, Clock(s), Nav(title), body);
@@ -295,30 +303,38 @@ std::string LivePage(const Market& market, const std::string& title) {
 
 std::string DeepDataPage(const Market& market, const std::string& title) {
     const Snapshot s = Take(market, true);
-    auto rows = Sorted(s.shares, [](const Row& a, const Row& b) { return a.amount > b.amount; }, 30);
+    auto rows = Sorted(
+        s.shares, [](const Row& a, const Row& b) { return a.amount > b.amount; }, 30);
     std::string body = "<h2>" + U(u8"主要公司财务摘要（最新报告期）") + "</h2>";
-    body += ShareTable(rows, {U(u8"行业"), U(u8"总股本(万股)"), U(u8"每股收益"), U(u8"每股净资产"), U(u8"净资产收益率"),
-                              U(u8"毛利率")},
-                       [](const Row& r) {
-                           const SimReport* rep = r.company.reports.empty() ? nullptr : &r.company.reports.front();
-                           if (!rep) return "<td class=\"l\">" + r.industry + "</td><td>-</td><td>-</td><td>-</td><td>-</td><td>-</td>";
-                           return "<td class=\"l\">" + r.industry + "</td><td>" + Fixed(r.company.totalShares, 0) +
-                                  "</td><td>" + Fixed(rep->Eps(), 3) + "</td><td>" + Fixed(rep->BookPerShare(), 2) +
-                                  "</td><td>" + Fixed(rep->Roe(), 2) + "%</td><td>" + Fixed(rep->GrossMargin(), 2) +
-                                  "%</td>";
-                       });
+    body += ShareTable(
+        rows,
+        {U(u8"行业"), U(u8"总股本(万股)"), U(u8"每股收益"), U(u8"每股净资产"), U(u8"净资产收益率"),
+         U(u8"毛利率")},
+        [](const Row& r) {
+            const SimReport* rep = r.company.reports.empty() ? nullptr : &r.company.reports.front();
+            if (!rep)
+                return "<td class=\"l\">" + r.industry +
+                       "</td><td>-</td><td>-</td><td>-</td><td>-</td><td>-</td>";
+            return "<td class=\"l\">" + r.industry + "</td><td>" + Fixed(r.company.totalShares, 0) +
+                   "</td><td>" + Fixed(rep->Eps(), 3) + "</td><td>" + Fixed(rep->BookPerShare(), 2) +
+                   "</td><td>" + Fixed(rep->Roe(), 2) + "%</td><td>" + Fixed(rep->GrossMargin(), 2) +
+                   "%</td>";
+        });
     return Page(title, Clock(s), Nav(title), body);
 }
 
 std::string DragonTigerPage(const Market& market, const std::string& title) {
     const Snapshot s = Take(market);
-    auto up = Sorted(s.shares, [](const Row& a, const Row& b) { return a.Change() > b.Change(); }, 10);
-    auto down = Sorted(s.shares, [](const Row& a, const Row& b) { return a.Change() < b.Change(); }, 10);
+    auto up = Sorted(
+        s.shares, [](const Row& a, const Row& b) { return a.Change() > b.Change(); }, 10);
+    auto down = Sorted(
+        s.shares, [](const Row& a, const Row& b) { return a.Change() < b.Change(); }, 10);
     auto amountCols = [](const Row& r) {
         // The seats' buying and selling: shares of the day's amount, fixed by the code.
-        const double buy = r.amount * (0.08 + (r.id % 7) * 0.01), sell = r.amount * (0.05 + (r.id % 5) * 0.01);
-        return "<td>" + Yi(r.amount) + "</td><td class=\"up\">" + Wan(buy) + "</td><td class=\"down\">" + Wan(sell) +
-               "</td>";
+        const double buy = r.amount * (0.08 + (r.id % 7) * 0.01),
+                     sell = r.amount * (0.05 + (r.id % 5) * 0.01);
+        return "<td>" + Yi(r.amount) + "</td><td class=\"up\">" + Wan(buy) + "</td><td class=\"down\">" +
+               Wan(sell) + "</td>";
     };
     const std::vector<std::string> cols = {U(u8"成交额"), U(u8"买入前五"), U(u8"卖出前五")};
     std::string body = "<h2>" + U(u8"涨幅偏离值居前") + "</h2>" + ShareTable(up, cols, amountCols);
@@ -330,24 +346,30 @@ std::string MainForcePage(const Market& market, const std::string& title) {
     const Snapshot s = Take(market);
     // The main force's net buying follows the price's move and the amount.
     auto net = [](const Row& r) { return r.amount * r.Change() / 100.0 * 3.0; };
-    auto in = Sorted(s.shares, [&](const Row& a, const Row& b) { return net(a) > net(b); }, 12);
-    auto out = Sorted(s.shares, [&](const Row& a, const Row& b) { return net(a) < net(b); }, 12);
+    auto in = Sorted(
+        s.shares, [&](const Row& a, const Row& b) { return net(a) > net(b); }, 12);
+    auto out = Sorted(
+        s.shares, [&](const Row& a, const Row& b) { return net(a) < net(b); }, 12);
     auto cols = [&](const Row& r) {
-        return std::string("<td class=\"") + Tone(net(r)) + "\">" + Wan(net(r)) + "</td><td>" + Yi(r.amount) + "</td>";
+        return std::string("<td class=\"") + Tone(net(r)) + "\">" + Wan(net(r)) + "</td><td>" + Yi(r.amount) +
+               "</td>";
     };
-    std::string body = "<h2>" + U(u8"主力净流入居前") + "</h2>" + ShareTable(in, {U(u8"主力净额"), U(u8"成交额")}, cols);
-    body += "<h2>" + U(u8"主力净流出居前") + "</h2>" + ShareTable(out, {U(u8"主力净额"), U(u8"成交额")}, cols);
+    std::string body =
+        "<h2>" + U(u8"主力净流入居前") + "</h2>" + ShareTable(in, {U(u8"主力净额"), U(u8"成交额")}, cols);
+    body +=
+        "<h2>" + U(u8"主力净流出居前") + "</h2>" + ShareTable(out, {U(u8"主力净额"), U(u8"成交额")}, cols);
     return Page(title, Clock(s), Nav(title), body);
 }
 
 std::string MarginPage(const Market& market, const std::string& title) {
     const Snapshot s = Take(market);
-    auto rows = Sorted(s.shares, [](const Row& a, const Row& b) { return a.amount > b.amount; }, 20);
+    auto rows = Sorted(
+        s.shares, [](const Row& a, const Row& b) { return a.amount > b.amount; }, 20);
     std::string body = "<h2>" + U(u8"融资融券余额（前一交易日）") + "</h2>";
     body += ShareTable(rows, {U(u8"融资余额"), U(u8"融资买入"), U(u8"融券余量(股)")}, [](const Row& r) {
         const double balance = r.amount * (2.5 + r.id % 9 * 0.3), bought = r.amount * (0.1 + r.id % 4 * 0.02);
-        return "<td>" + Yi(balance) + "</td><td>" + Wan(bought) + "</td><td>" + std::to_string(10000 + r.id % 97 * 1300) +
-               "</td>";
+        return "<td>" + Yi(balance) + "</td><td>" + Wan(bought) + "</td><td>" +
+               std::to_string(10000 + r.id % 97 * 1300) + "</td>";
     });
     return Page(title, Clock(s), Nav(title), body);
 }
@@ -360,8 +382,9 @@ std::string UnlockPage(const Market& market, const std::string& title) {
     std::string body = "<h2>" + U(u8"近期限售股解禁") + "</h2>";
     body += ShareTable(rows, {U(u8"解禁日期"), U(u8"解禁数量(万股)"), U(u8"类型")}, [&s](const Row& r) {
         const int64_t when = ShanghaiTime(s.date, 9, 30) + static_cast<int64_t>(1 + r.id % 20) * 86400;
-        return "<td>" + ShortDateTime(when).substr(0, 5) + "</td><td>" + std::to_string(500 + r.id % 37 * 120) +
-               "</td><td class=\"l\">" + (r.id % 2 ? U(u8"首发原股东限售") : U(u8"定向增发限售")) + "</td>";
+        return "<td>" + ShortDateTime(when).substr(0, 5) + "</td><td>" +
+               std::to_string(500 + r.id % 37 * 120) + "</td><td class=\"l\">" +
+               (r.id % 2 ? U(u8"首发原股东限售") : U(u8"定向增发限售")) + "</td>";
     });
     return Page(title, Clock(s), Nav(title), body);
 }
@@ -373,13 +396,14 @@ std::string HoldingChangesPage(const Market& market, const std::string& title) {
         if (r.id % 13 == 5 && rows.size() < 15) rows.push_back(&r);
     static const std::u8string_view kRoles[] = {u8"董事长", u8"总经理", u8"董事", u8"监事", u8"财务总监"};
     std::string body = "<h2>" + U(u8"董事、监事及高管持股变动") + "</h2>";
-    body += ShareTable(rows, {U(u8"变动人"), U(u8"职务"), U(u8"变动股数"), U(u8"成交均价")}, [](const Row& r) {
-        const bool sold = r.id % 3 == 0;
-        const long shares = (sold ? -1 : 1) * static_cast<long>(5000 + r.id % 29 * 1500);
-        return "<td class=\"l\">" + U(u8"张") + U(r.id % 2 ? u8"明" : u8"华") + "</td><td class=\"l\">" +
-               U(kRoles[r.id % 5]) + "</td><td class=\"" + (sold ? "down" : "up") + "\">" + std::to_string(shares) +
-               "</td><td>" + Fixed(r.prevClose, 2) + "</td>";
-    });
+    body +=
+        ShareTable(rows, {U(u8"变动人"), U(u8"职务"), U(u8"变动股数"), U(u8"成交均价")}, [](const Row& r) {
+            const bool sold = r.id % 3 == 0;
+            const long shares = (sold ? -1 : 1) * static_cast<long>(5000 + r.id % 29 * 1500);
+            return "<td class=\"l\">" + U(u8"张") + U(r.id % 2 ? u8"明" : u8"华") + "</td><td class=\"l\">" +
+                   U(kRoles[r.id % 5]) + "</td><td class=\"" + (sold ? "down" : "up") + "\">" +
+                   std::to_string(shares) + "</td><td>" + Fixed(r.prevClose, 2) + "</td>";
+        });
     return Page(title, Clock(s), Nav(title), body);
 }
 
@@ -392,13 +416,15 @@ std::string PoolPage(const Market& market, const std::string& title, int kind, c
         picks = PoolPicks(market, kind, static_cast<int>(s.date));
     }
     static const std::map<int, std::u8string_view> kPatterns = {
-        {300, u8"普通共振"}, {301, u8"经典锤头"}, {302, u8"阴包阳"},   {303, u8"阳包阴"},   {304, u8"秋影金波"},
-        {305, u8"好友反攻"}, {306, u8"十字星"},   {307, u8"早晨之星"}, {308, u8"黄昏之星"}, {309, u8"牛市孕育"},
-        {310, u8"熊市孕育"}, {311, u8"曙光初现"}, {312, u8"乌云盖顶"}, {313, u8"多头共振"}, {399, u8"多头共振"}};
+        {300, u8"普通共振"}, {301, u8"经典锤头"}, {302, u8"阴包阳"},   {303, u8"阳包阴"},
+        {304, u8"秋影金波"}, {305, u8"好友反攻"}, {306, u8"十字星"},   {307, u8"早晨之星"},
+        {308, u8"黄昏之星"}, {309, u8"牛市孕育"}, {310, u8"熊市孕育"}, {311, u8"曙光初现"},
+        {312, u8"乌云盖顶"}, {313, u8"多头共振"}, {399, u8"多头共振"}};
     std::map<uint32_t, const PoolPick*> pickOf;
     std::vector<const Row*> rows;
     for (const PoolPick& p : picks) {
-        const uint32_t id = static_cast<uint32_t>(std::atoi(p.obCode.c_str() + 1)) + (p.obCode[0] == 'A' ? 1000000u : 0u);
+        const uint32_t id =
+            static_cast<uint32_t>(std::atoi(p.obCode.c_str() + 1)) + (p.obCode[0] == 'A' ? 1000000u : 0u);
         for (const Row& r : s.shares)
             if (r.id == id) {
                 rows.push_back(&r);
@@ -445,18 +471,20 @@ std::string HotSpotsPage(const Market& market) {
     }
     std::vector<const Block*> order;
     for (const auto& [key, b] : blocks) order.push_back(&b);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Block* a, const Block* b) { return a->sum / a->members > b->sum / b->members; });
+    std::stable_sort(order.begin(), order.end(), [](const Block* a, const Block* b) {
+        return a->sum / a->members > b->sum / b->members;
+    });
     std::string body = "<h2>" + U(u8"今日热点板块") + "</h2><table><tr><th class=\"l\">" + U(u8"板块") +
                        "</th><th class=\"l\">" + U(u8"类别") + "</th><th>" + U(u8"平均涨幅") + "</th><th>" +
-                       U(u8"上涨家数") + "</th><th class=\"l\">" + U(u8"领涨股") + "</th><th>" + U(u8"领涨股涨幅") +
-                       "</th></tr>";
+                       U(u8"上涨家数") + "</th><th class=\"l\">" + U(u8"领涨股") + "</th><th>" +
+                       U(u8"领涨股涨幅") + "</th></tr>";
     for (size_t i = 0; i < order.size() && i < 15; ++i) {
         const Block& b = *order[i];
         const double avg = b.sum / b.members;
-        body += RowOpen(*b.leader) + "<td class=\"l\">" + b.name + "</td><td class=\"l\">" + b.kind + "</td>" +
-                ChangeCell(avg) + "<td>" + std::to_string(b.rising) + "/" + std::to_string(b.members) +
-                "</td><td class=\"l\">" + b.leader->name + "</td>" + ChangeCell(b.leader->Change()) + "</tr>";
+        body += RowOpen(*b.leader) + "<td class=\"l\">" + b.name + "</td><td class=\"l\">" + b.kind +
+                "</td>" + ChangeCell(avg) + "<td>" + std::to_string(b.rising) + "/" +
+                std::to_string(b.members) + "</td><td class=\"l\">" + b.leader->name + "</td>" +
+                ChangeCell(b.leader->Change()) + "</tr>";
     }
     body += "</table><p class=\"note\">" + U(u8"点击一行，在终端中打开该板块的领涨股。") + "</p>";
     return Page(U(u8"热点渗透"), Clock(s), "", body);
@@ -467,24 +495,29 @@ std::string AuctionPage(const Market& market) {
     std::vector<const Row*> rows;
     for (const Row& r : s.shares)
         if (r.open > 0) rows.push_back(&r);
-    std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) { return a->OpenChange() > b->OpenChange(); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row* a, const Row* b) { return a->OpenChange() > b->OpenChange(); });
     auto table = [](const std::vector<const Row*>& list) {
-        std::string out = "<table><tr><th>" + U(u8"代码") + "</th><th class=\"l\">" + U(u8"名称") + "</th><th>" +
-                          U(u8"昨收") + "</th><th>" + U(u8"竞价开盘") + "</th><th>" + U(u8"竞价涨幅") + "</th><th>" +
-                          U(u8"现价") + "</th><th>" + U(u8"涨幅") + "</th></tr>";
+        std::string out = "<table><tr><th>" + U(u8"代码") + "</th><th class=\"l\">" + U(u8"名称") +
+                          "</th><th>" + U(u8"昨收") + "</th><th>" + U(u8"竞价开盘") + "</th><th>" +
+                          U(u8"竞价涨幅") + "</th><th>" + U(u8"现价") + "</th><th>" + U(u8"涨幅") +
+                          "</th></tr>";
         for (const Row* r : list)
             out += RowOpen(*r) + StockCells(*r) + "<td>" + Fixed(r->prevClose, 2) + "</td>" +
-                   PriceCell(r->open, r->OpenChange()) + ChangeCell(r->OpenChange()) + PriceCell(r->last, r->Change()) +
-                   ChangeCell(r->Change()) + "</tr>";
+                   PriceCell(r->open, r->OpenChange()) + ChangeCell(r->OpenChange()) +
+                   PriceCell(r->last, r->Change()) + ChangeCell(r->Change()) + "</tr>";
         return out + "</table>";
     };
-    std::vector<const Row*> high(rows.begin(), rows.begin() + static_cast<long>(std::min<size_t>(15, rows.size())));
-    std::vector<const Row*> low(rows.rbegin(), rows.rbegin() + static_cast<long>(std::min<size_t>(15, rows.size())));
+    std::vector<const Row*> high(rows.begin(),
+                                 rows.begin() + static_cast<long>(std::min<size_t>(15, rows.size())));
+    std::vector<const Row*> low(rows.rbegin(),
+                                rows.rbegin() + static_cast<long>(std::min<size_t>(15, rows.size())));
     int up = 0;
     for (const Row* r : rows) up += r->OpenChange() > 0 ? 1 : 0;
     std::string body = "<p>" + U(u8"集合竞价（9:15-9:25）高开") + std::to_string(up) + U(u8"只，低开或平开") +
                        std::to_string(static_cast<int>(rows.size()) - up) + U(u8"只。") + "</p>";
-    body += "<h2>" + U(u8"竞价涨幅居前") + "</h2>" + table(high) + "<h2>" + U(u8"竞价跌幅居前") + "</h2>" + table(low);
+    body += "<h2>" + U(u8"竞价涨幅居前") + "</h2>" + table(high) + "<h2>" + U(u8"竞价跌幅居前") + "</h2>" +
+            table(low);
     body += "<p class=\"note\">" + U(u8"点击一行，在终端中打开该股的分时走势。页面每分钟刷新。") + "</p>" +
             "<script>setTimeout(function(){location.reload()},60000)</script>";
     return Page(U(u8"竞价监控"), Clock(s), "", body);
@@ -493,10 +526,13 @@ std::string AuctionPage(const Market& market) {
 std::string AccountPage(const std::string& user) {
     const std::string name = user.empty() ? std::string("demo") : HtmlText(user);
     std::string body = "<table><tr><td class=\"l\">" + U(u8"用户名") + "</td><td class=\"l\">" + name +
-                       "</td></tr><tr><td class=\"l\">" + U(u8"账户类型") + "</td><td class=\"l\">" + U(u8"演示账户") +
-                       "</td></tr><tr><td class=\"l\">" + U(u8"行情权限") + "</td><td class=\"l\">" +
-                       U(u8"沪深Level-1、贵金属") + "</td></tr><tr><td class=\"l\">" + U(u8"有效期至") +
-                       "</td><td class=\"l\">2099-12-31</td></tr></table>";
+                       "</td></tr><tr><td class=\"l\">" + U(u8"账户类型") + "</td><td class=\"l\">" +
+                       U(u8"演示账户") + "</td></tr><tr><td class=\"l\">" + U(u8"行情权限") +
+                       "</td><td class=\"l\">" + U(u8"沪深Level-1、贵金属") +
+                       "</td></tr><tr><td class=\"l\">" + U(u8"有效期至") +
+                       "</td><td class=\"l\">2099-12-31</td></tr></table><p><button "
+                       "onclick=\"host({msg:1131,flag:1})\">" +
+                       U(u8"进入个人中心") + "</button></p>";
     return Page(U(u8"帐号信息"), "", "", body);
 }
 
@@ -504,13 +540,14 @@ std::string PersonalPage(const Market& market, const std::string& user) {
     const Snapshot s = Take(market);
     const std::vector<NewsArticle> news = MarketNews(market);
     std::string body = "<p>" + U(u8"您好，") + (user.empty() ? std::string("demo") : HtmlText(user)) +
-                       U(u8"！欢迎使用行情终端（演示账户）。") + " <button onclick=\"host({msg:1131,flag:1})\">" +
-                       U(u8"帐号信息") + "</button></p>";
+                       U(u8"！欢迎使用行情终端（演示账户）。") + "</p>";
     body += "<h2>" + U(u8"今日市场") + "</h2>" + IndexCards(s);
-    auto best = Sorted(s.shares, [](const Row& a, const Row& b) { return a.Change() > b.Change(); }, 5);
+    auto best = Sorted(
+        s.shares, [](const Row& a, const Row& b) { return a.Change() > b.Change(); }, 5);
     body += "<h2>" + U(u8"涨幅居前") + "</h2>" +
             ShareTable(best, {U(u8"成交额")}, [](const Row& r) { return "<td>" + Yi(r.amount) + "</td>"; });
-    std::vector<NewsArticle> top(news.begin(), news.begin() + static_cast<long>(std::min<size_t>(6, news.size())));
+    std::vector<NewsArticle> top(news.begin(),
+                                 news.begin() + static_cast<long>(std::min<size_t>(6, news.size())));
     body += "<h2>" + U(u8"最新资讯") + "</h2>" + NewsList(top, "");
     return Page(U(u8"个人中心"), Clock(s), Nav(""), body);
 }
@@ -522,7 +559,9 @@ std::string DiagnosisPage(const Market& market, const std::string& code, bool un
     for (const Row& r : s.shares)
         if (r.code == code) stock = &r;
     if (!stock && !s.shares.empty())
-        stock = Sorted(s.shares, [](const Row& a, const Row& b) { return a.amount > b.amount; }, 1).front();
+        stock = Sorted(
+                    s.shares, [](const Row& a, const Row& b) { return a.amount > b.amount; }, 1)
+                    .front();
     const std::string title = unwind ? U(u8"解套策略") : U(u8"智能诊股");
     std::string body = "<form method=\"get\"><input type=\"hidden\" name=\"id\" value=\"demo\">" +
                        U(u8"股票代码 ") + "<input name=\"code\" maxlength=\"6\" value=\"" +
@@ -530,12 +569,15 @@ std::string DiagnosisPage(const Market& market, const std::string& code, bool un
                        (unwind ? U(u8"生成策略") : U(u8"诊断")) + "</button></form>";
     if (!stock) return Page(title, Clock(s), "", body);
     const double range = stock->prevClose > 0 ? (stock->high - stock->low) / stock->prevClose * 100.0 : 0.0;
-    const int score = std::clamp(60 + static_cast<int>(stock->Change() * 4) + static_cast<int>(stock->id % 15), 30, 95);
+    const int score =
+        std::clamp(60 + static_cast<int>(stock->Change() * 4) + static_cast<int>(stock->id % 15), 30, 95);
     body += "<h2><span class=\"code\">" + stock->code + "</span> " + stock->name + "</h2>";
-    body += "<div class=\"card\"><div class=\"n\">" + U(u8"现价") + "</div><div class=\"v " + Tone(stock->Change()) +
-            "\">" + Fixed(stock->last, 2) + "</div><div class=\"" + Tone(stock->Change()) + "\">" + Pct(stock->Change()) +
-            "</div></div><div class=\"card\"><div class=\"n\">" + U(u8"综合评分") + "</div><div class=\"v\">" +
-            std::to_string(score) + "</div><div class=\"n\">" + U(u8"满分100") + "</div></div><div class=\"card\"><div "
+    body += "<div class=\"card\"><div class=\"n\">" + U(u8"现价") + "</div><div class=\"v " +
+            Tone(stock->Change()) + "\">" + Fixed(stock->last, 2) + "</div><div class=\"" +
+            Tone(stock->Change()) + "\">" + Pct(stock->Change()) +
+            "</div></div><div class=\"card\"><div class=\"n\">" + U(u8"综合评分") +
+            "</div><div class=\"v\">" + std::to_string(score) + "</div><div class=\"n\">" + U(u8"满分100") +
+            "</div></div><div class=\"card\"><div "
             "class=\"n\">" +
             U(u8"今日振幅") + "</div><div class=\"v\">" + Fixed(range, 2) + "%</div></div>";
     if (unwind) {
@@ -543,15 +585,18 @@ std::string DiagnosisPage(const Market& market, const std::string& code, bool un
         body += "<p>" + U(u8"以成本价") + Fixed(cost, 2) + U(u8"元计，当前亏损") +
                 Fixed((cost - stock->last) / cost * 100.0, 2) + U(u8"%。建议在") + Fixed(stock->low, 2) +
                 U(u8"元附近分批补仓以摊低成本，反弹至") + Fixed(stock->prevClose * 1.05, 2) +
-                U(u8"元附近逐步减仓；若跌破") + Fixed(stock->prevClose * 0.92, 2) + U(u8"元，应严格止损。") + "</p>";
+                U(u8"元附近逐步减仓；若跌破") + Fixed(stock->prevClose * 0.92, 2) + U(u8"元，应严格止损。") +
+                "</p>";
     } else {
         body += "<p>" + U(u8"技术面：") +
-                (stock->Change() > 0 ? U(u8"股价位于昨收之上，短线走势偏强。") : U(u8"股价位于昨收之下，短线走势偏弱。")) +
+                (stock->Change() > 0 ? U(u8"股价位于昨收之上，短线走势偏强。")
+                                     : U(u8"股价位于昨收之下，短线走势偏弱。")) +
                 "</p><p>" + U(u8"资金面：今日成交") + Yi(stock->amount) + U(u8"，所属") + stock->industry +
                 U(u8"板块。") + "</p>";
     }
     body += "<p><button onclick=\"openStock(" + std::to_string(stock->id) + ")\">" + U(u8"查看该股行情") +
-            "</button></p><p class=\"note\">" + U(u8"以上内容由行情数据计算得出，仅供参考，不构成投资建议。") + "</p>";
+            "</button></p><p class=\"note\">" +
+            U(u8"以上内容由行情数据计算得出，仅供参考，不构成投资建议。") + "</p>";
     return Page(title, Clock(s), "", body);
 }
 
@@ -563,7 +608,8 @@ std::string ActivitiesPage(const Market& market, const std::string& title) {
         {u8"Level-2行情体验", u8"十档买卖盘与逐笔成交，登录即可体验。"},
         {u8"投资者教育月", u8"每晚八点直播讲解K线形态与指标用法。"}};
     for (const auto& item : items)
-        body += "<li><span class=\"tag\">" + U(u8"活动") + "</span>" + U(item[0]) + U(u8"：") + U(item[1]) + "</li>";
+        body += "<li><span class=\"tag\">" + U(u8"活动") + "</span>" + U(item[0]) + U(u8"：") + U(item[1]) +
+                "</li>";
     body += "</ul>";
     return Page(title, Clock(s), Nav(""), body);
 }
@@ -574,9 +620,10 @@ std::string HomePage(const Market& market) {
                        U(u8"覆盖沪深两市与贵金属市场的行情分析终端：报价、分时与K线、指标公式、条件选股、"
                          u8"信息地雷和资讯服务。") +
                        "</p><h2>" + U(u8"今日市场") + "</h2>" + IndexCards(s) + "<h2>" + U(u8"服务") +
-                       "</h2><ul class=\"news\"><li><a href=\"/zhongduan/index.php?s=/index/page/key/" + U(u8"资讯精选") +
-                       "\">" + U(u8"资讯精选") + "</a></li><li><a href=\"/zhongduan/index.php?s=/index/page/key/" +
-                       U(u8"行情直播") + "\">" + U(u8"行情直播") + "</a></li><li>" + U(u8"客服电话：400-820-7777") +
+                       "</h2><ul class=\"news\"><li><a href=\"/zhongduan/index.php?s=/index/page/key/" +
+                       U(u8"资讯精选") + "\">" + U(u8"资讯精选") +
+                       "</a></li><li><a href=\"/zhongduan/index.php?s=/index/page/key/" + U(u8"行情直播") +
+                       "\">" + U(u8"行情直播") + "</a></li><li>" + U(u8"客服电话：400-820-7777") +
                        "</li></ul>";
     return Page(U(u8"行情终端官方网站"), Clock(s), "", body);
 }
@@ -587,11 +634,11 @@ std::string KeyPage(const Market& market, const std::string& key) {
         std::u8string_view key;
         std::u8string_view category;  // "" all
     };
-    static const News kNews[] = {
-        {u8"资讯精选", u8""},     {u8"资讯中心", u8""},     {u8"今日焦点", u8"要闻"}, {u8"行业资讯", u8"行业"},
-        {u8"港股资讯", u8"港股"}, {u8"期货资讯", u8"期货"}, {u8"基金资讯", u8"基金"}, {u8"债券资讯", u8"债券"},
-        {u8"外汇资讯", u8"外汇"}, {u8"黄金资讯", u8"期货"}, {u8"理财资讯", u8"理财"}, {u8"公告速递", u8"公告"},
-        {u8"研报中心", u8"研报"}, {u8"机构调研", u8"研报"}, {u8"资讯快递", u8""}};
+    static const News kNews[] = {{u8"资讯精选", u8""},     {u8"资讯中心", u8""},     {u8"今日焦点", u8"要闻"},
+                                 {u8"行业资讯", u8"行业"}, {u8"港股资讯", u8"港股"}, {u8"期货资讯", u8"期货"},
+                                 {u8"基金资讯", u8"基金"}, {u8"债券资讯", u8"债券"}, {u8"外汇资讯", u8"外汇"},
+                                 {u8"黄金资讯", u8"期货"}, {u8"理财资讯", u8"理财"}, {u8"公告速递", u8"公告"},
+                                 {u8"研报中心", u8"研报"}, {u8"机构调研", u8"研报"}, {u8"资讯快递", u8""}};
     for (const News& n : kNews)
         if (key == U(n.key)) return NewsPage(market, key, U(n.category));
     if (key == U(u8"行情直播")) return LivePage(market, key);
@@ -642,11 +689,21 @@ std::string HtmlText(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
             default:
                 if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out.push_back(c);
         }
@@ -665,7 +722,8 @@ std::string PercentDecoded(const std::string& text) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out.push_back(' ');
-        } else if (text[i] == '%' && i + 2 < text.size() + 0 && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() + 0 && hex(text[i + 1]) >= 0 &&
+                   hex(text[i + 2]) >= 0) {
             out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
             i += 2;
         } else {
@@ -692,11 +750,16 @@ std::optional<HttpReply> ServiceContentPage(const Market& market, const std::str
         const int kind = std::atoi(rest.c_str());
         if (rest.empty() || rest.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
         switch (kind) {
-            case 4: return Html(PoolPage(market, U(u8"形态选股"), 2, U(u8"今日K线形态入选个股")));
-            case 5: return Html(HotSpotsPage(market));
-            case 8: return Html(NewsPage(market, U(u8"资讯快递"), ""));
-            case 9: return Html(AccountPage(""));
-            default: return std::nullopt;
+            case 4:
+                return Html(PoolPage(market, U(u8"形态选股"), 2, U(u8"今日K线形态入选个股")));
+            case 5:
+                return Html(HotSpotsPage(market));
+            case 8:
+                return Html(NewsPage(market, U(u8"资讯快递"), ""));
+            case 9:
+                return Html(AccountPage(""));
+            default:
+                return std::nullopt;
         }
     }
     if (s.rfind(kPersonal, 0) == 0) return Html(PersonalPage(market, PercentDecoded(PathValue(s, "id"))));
@@ -713,7 +776,8 @@ void InstallContentPages(HttpServer& server, const Market& market) {
         const int id = std::atoi(name.c_str());
         const std::vector<NewsArticle> news = MarketNews(*m);
         const NewsArticle* article = FindArticle(news, id);
-        if (!article || name != std::to_string(id) + ".html") return HttpReply{404, "not found", "text/plain"};
+        if (!article || name != std::to_string(id) + ".html")
+            return HttpReply{404, "not found", "text/plain"};
         return Html(ArticlePage(*article));
     });
     for (const bool unwind : {false, true}) {

@@ -10,7 +10,7 @@
 // outside. A page speaks to the terminal only through the page bridge
 // (window.webkit.messageHandlers.mktdesk.postMessage): a share is opened with
 // {"msg":1134,"code":"<stock id>"} (the terminal shows it on its chart page), a page in the web
-// view with {"msg":1148,...}, the account pane with {"msg":1131,"flag":1}. Links between pages
+// view with {"msg":1148,...}, the personal page with {"msg":1131,"flag":1}. Links between pages
 // stay on the service.
 //
 // Addresses:

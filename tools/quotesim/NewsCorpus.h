@@ -23,7 +23,7 @@ struct NewsArticle {
     std::string source;    // UTF-8
     int64_t time = 0;      // seconds since 1970 (Shanghai time of the trade date)
     std::vector<std::string> paragraphs;  // UTF-8
-    uint32_t stockId = 0;  // the share the article is about, 0 for none
+    uint32_t stockId = 0;                 // the share the article is about, 0 for none
 };
 
 // The articles of the market's trade date out at its clock, newest first. Call without the
