@@ -139,10 +139,15 @@ TEST_P(WebPages, MenuAndToolBarPagesShowTheServicesOwnPages) {
     ASSERT_TRUE(ExitProgram());
 }
 
-// A new message of the service shows its toast at the lower right, on top; the toast opens the
-// message's own page.
-TEST_P(WebPages, ANewMessageShowsItsToastWhichOpensItsPage) {
-    if (IsGtk()) GTEST_SKIP() << "a recording page (headless) draws the address it loads";
+// The 小秘书 toast on every display, under a window manager too.
+class Toasts : public WebPages {};
+INSTANTIATE_TEST_SUITE_P(Displays, Toasts,
+                         ::testing::Values(Display::Headless, Display::Gtk, Display::GtkWindowManager),
+                         DisplayName);
+
+// A new message of the service shows its toast at the lower right, above the main window also
+// while the person works there; the toast opens the message's own page.
+TEST_P(Toasts, ANewMessageShowsItsToastOnTopWhichOpensItsPage) {
     // The message service of the quotesim program: a new message every ten minutes.
     quotesim::PopMessageOptions messages;
     messages.timeStep = 600;
@@ -158,24 +163,45 @@ TEST_P(WebPages, ANewMessageShowsItsToastWhichOpensItsPage) {
     Window toast;
     ASSERT_TRUE(WaitFor(
         [&] {
-            for (const Window& w : Windows())
-                if (w.visible && DrawnJoined(w).find(expected) != std::string::npos &&
-                    DrawnJoined(w).find(U8(u8"小秘书消息")) != std::string::npos)
+            for (const Window& w : Windows()) {
+                if (!w.visible) continue;
+                const std::string drawn = DrawnJoined(w);
+                if (drawn.find(expected) != std::string::npos && drawn.find(U8(u8"小秘书消息")) != std::string::npos)
                     toast = w;
+            }
             return bool(toast);
         },
         30000))
         << "no toast of message " << newest;
-    // At the lower right of the screen, on top.
+    // At the lower right of the screen, on top, and still on top after a click in the main window.
     const Window frame = MainFrame();
     EXPECT_GE(toast.rect.right, frame.rect.right - 40);
     EXPECT_GE(toast.rect.bottom, frame.rect.bottom - 80);
     EXPECT_TRUE(ShownOnTop(toast));
-    Png(toast, "toast");
+    Click(frame, frame.rect.Width() / 2, frame.rect.Height() / 2);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(ShownOnTop(toast, 5000)) << "the main window came over the toast";
+    ShownPng(toast, "toast");
     // A click on its text opens the message's page.
+    const size_t mark = TraceMark();
     Click(toast, toast.rect.Width() / 2, 70);
     ASSERT_TRUE(Idle());
-    const std::string address = WaitForPage("/zhongduan/msg/" + std::to_string(newest) + ".html", {});
+    const std::string page = "/zhongduan/msg/" + std::to_string(newest) + ".html";
+    std::string address;
+    if (IsGtk()) {
+        // The engine's trace names the page it loaded.
+        WaitFor(
+            [&] {
+                for (const std::string& line : Trace(mark)) {
+                    const size_t at = line.find("load finished " + Base() + page);
+                    if (at != std::string::npos) address = Base() + page;
+                }
+                return !address.empty();
+            },
+            60000);
+    } else {
+        address = WaitForPage(page, {});
+    }
     ASSERT_FALSE(address.empty()) << "the message's page is not shown";
     ExpectContentPage(address, expected);
     ASSERT_TRUE(ExitProgram());
