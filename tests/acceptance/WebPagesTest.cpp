@@ -49,7 +49,8 @@ protected:
         return out;
     }
     // Waits for a shown page whose address contains `part` and is not among `seen`.
-    std::string WaitForPage(const std::string& part, const std::set<std::string>& seen, Window* top = nullptr) {
+    std::string WaitForPage(const std::string& part, const std::set<std::string>& seen,
+                            Window* top = nullptr) {
         std::string found;
         WaitFor(
             [&] {
@@ -72,7 +73,8 @@ protected:
         auto reply = client.Get(address.substr(Base().size()));
         ASSERT_TRUE(reply);
         ASSERT_EQ(reply->status, 200);
-        EXPECT_NE(reply->body.find("<h1>" + title + "</h1>"), std::string::npos) << reply->body.substr(0, 400);
+        EXPECT_NE(reply->body.find("<h1>" + title + "</h1>"), std::string::npos)
+            << reply->body.substr(0, 400);
         EXPECT_EQ(reply->body.find(U8(u8"模拟网页服务的页面")), std::string::npos);
     }
     // Clicks the tool-bar button that shows `text`.
@@ -104,7 +106,7 @@ TEST_P(WebPages, MenuAndToolBarPagesShowTheServicesOwnPages) {
     struct Step {
         std::u8string_view menu;  // "" a tool-bar button
         std::u8string_view item;
-        std::string part;         // in the address the page loads
+        std::string part;          // in the address the page loads
         std::u8string_view title;  // the heading of the service's page
     };
     const Step steps[] = {
@@ -166,7 +168,8 @@ TEST_P(Toasts, ANewMessageShowsItsToastOnTopWhichOpensItsPage) {
             for (const Window& w : Windows()) {
                 if (!w.visible) continue;
                 const std::string drawn = DrawnJoined(w);
-                if (drawn.find(expected) != std::string::npos && drawn.find(U8(u8"小秘书消息")) != std::string::npos)
+                if (drawn.find(expected) != std::string::npos &&
+                    drawn.find(U8(u8"小秘书消息")) != std::string::npos)
                     toast = w;
             }
             return bool(toast);
