@@ -115,7 +115,7 @@ TEST_P(WebPages, MenuAndToolBarPagesShowTheServicesOwnPages) {
         {u8"特色", u8"竞价监控", "/auction/monitor.html", u8"竞价监控"},
         {u8"系统", u8"我的信息", "/Index/index/index/", u8"个人中心"},
         {u8"资讯", u8"资讯中心", "/index/page/key/%E8%B5%84%E8%AE%AF%E4%B8%AD%E5%BF%83", u8"资讯中心"},
-        {u8"资讯", u8"今日新闻", "/index/page/key/%E8%B5%84%E8%AE%AF%E7%B2%BE%E9%80%89", u8"资讯精选"},
+        {u8"资讯", u8"今日资讯", "/index/page/key/%E8%B5%84%E8%AE%AF%E7%B2%BE%E9%80%89", u8"资讯精选"},
         {u8"", u8"深度资料", "/index/page/key/%E6%B7%B1%E5%BA%A6%E8%B5%84%E6%96%99", u8"深度资料"},
         {u8"", u8"行情直播", "/index/page/key/%E8%A1%8C%E6%83%85%E7%9B%B4%E6%92%AD", u8"行情直播"},
         {u8"", u8"资讯精选", "/index/page/key/%E8%B5%84%E8%AE%AF%E7%B2%BE%E9%80%89", u8"资讯精选"},
@@ -129,13 +129,17 @@ TEST_P(WebPages, MenuAndToolBarPagesShowTheServicesOwnPages) {
             ASSERT_TRUE(ClickToolButton(U8(step.item)));
         }
         ASSERT_TRUE(Idle());
-        // A page shown before (资讯精选 of 今日新闻 and of the tool bar) is shown again.
+        // A page shown before (资讯精选 of 今日资讯 and of the tool bar) is shown again.
         bool before = false;
         for (const std::string& a : seen) before = before || a.find(step.part) != std::string::npos;
         const std::string address = WaitForPage(step.part, before ? std::set<std::string>{} : seen);
         ASSERT_FALSE(address.empty()) << "no page of " << step.part << " is shown";
         seen.insert(address);
         ExpectContentPage(address, U8(step.title));
+        // A page of the child view: its tab reads as the menu item did.
+        if (step.menu == u8"资讯") {
+            EXPECT_NE(DrawnJoined(MainFrame()).find(U8(step.item)), std::string::npos);
+        }
     }
     Png(MainFrame(), "web_pages");
     ASSERT_TRUE(ExitProgram());
