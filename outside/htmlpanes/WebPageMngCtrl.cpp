@@ -5,6 +5,7 @@
 
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
+#include "platform/display/PageView.h"
 
 #include <cstdio>
 #include <cstring>
@@ -66,6 +67,9 @@ CString CWebPageMngCtrl::GetPageAddress() const {
         return address;
     }
     if (!m_strKey.IsEmpty()) {
+        // A configured page may name its whole address (a pop-up pane's page of another
+        // service path): it is opened as it stands, not looked up as a key.
+        if (!platform::display::PageOrigin(static_cast<LPCTSTR>(m_strKey)).empty()) return m_strKey;
         std::string key = util::UrlEncode(std::string(static_cast<LPCTSTR>(m_strKey)));
         return base + "/zhongduan/index.php?s=/index/page/key/" + key.c_str();
     }

@@ -10,7 +10,8 @@
 //   - a page kind >= 0: the page of that kind on the message service
 //     (<MSGSERVER>/zhongduan/index.php?s=/index/page/kind/<kind>&uid=<user code>);
 //   - a page key given through Input: the page of that key
-//     (<MSGSERVER>/zhongduan/index.php?s=/index/page/key/<key, UTF-8, URL-encoded>);
+//     (<MSGSERVER>/zhongduan/index.php?s=/index/page/key/<key, UTF-8, URL-encoded>), or,
+//     when the key is itself an http or https address, that address;
 //   - nothing (the browser stays blank).
 // MSGSERVER is key MSGSERVER of section VEXOURL of "vexourl.ini" in the program folder. An
 // address set before the view has a window is opened when the window is made.

@@ -121,6 +121,12 @@ std::optional<PageRequest> ParsePageMessage(std::string_view json) {
         case WM_WEB_LIVE_PAGE:
             ok = TextOf(message, "url", &r.text1);
             break;
+        case WM_WEB_MY_INFO:
+            ok = IntOf(message, "flag", &r.number);
+            break;
+        case WM_WEB_SHOW_STOCK:
+            ok = TextOf(message, "code", &r.text1);
+            break;
         case WM_WEB_USER_CODE:
             ok = TextOf(message, "usercode", &r.text1);
             break;
@@ -181,7 +187,11 @@ BridgeResult DeliverPageMessage(const std::string& origin, const std::string& js
             ::SendMessage(target, m, reinterpret_cast<WPARAM>(&request), 0);
             break;
         }
+        case WM_WEB_MY_INFO:
+            ::SendMessage(target, m, static_cast<WPARAM>(r.number != 0 ? 1 : 0), 0);
+            break;
         case WM_WEB_LIVE_PAGE:
+        case WM_WEB_SHOW_STOCK:
         case WM_WEB_USER_CODE: {
             char buffer[kPageTextBytes];
             CopyPageField(r.text1, buffer, sizeof buffer);

@@ -6,6 +6,9 @@
 //
 //   {"msg":1126}                                      close the open web pop-up
 //   {"msg":1129,"user":"...","password":"..."}        fill in an account (wParam: WEB_ACCOUNT_INFO*)
+//   {"msg":1131,"flag":1}                             show the account information (wParam flag)
+//   {"msg":1134,"code":"600000"}                      show a stock on the chart page (wParam: the
+//                                                     stock's id or code as text)
 //   {"msg":1147,"user":"...","password":"..."}        remember an account (wParam: WEB_ACCOUNT_INFO*)
 //   {"msg":1148,"kind":2,"url":"...","title":"..."}   open a web page (wParam: WEB_PAGE_REQUEST*)
 //   {"msg":1224,"url":"..."}                          open the live page (wParam: address text)
@@ -55,6 +58,8 @@ namespace webhost {
 
 constexpr UINT WM_WEB_CLOSE_POPUP = 1126;
 constexpr UINT WM_WEB_FILL_ACCOUNT = 1129;
+constexpr UINT WM_WEB_MY_INFO = 1131;
+constexpr UINT WM_WEB_SHOW_STOCK = 1134;
 constexpr UINT WM_WEB_SAVE_ACCOUNT = 1147;
 constexpr UINT WM_WEB_OPEN_PAGE = 1148;
 constexpr UINT WM_WEB_LIVE_PAGE = 1224;
@@ -67,7 +72,7 @@ constexpr UINT WM_WEB_SPEED_TEST_RESTART = 1234;
 
 // Largest JSON text a page may post; longer ones are dropped.
 constexpr size_t kMaxPageMessageBytes = 16 * 1024;
-// Size of the text buffers of 1224, 1226, 1230 and 1232 (terminator included).
+// Size of the text buffers of 1134, 1224, 1226, 1230 and 1232 (terminator included).
 constexpr size_t kPageTextBytes = 260;
 
 // The origins ("scheme://host:port") of the configured service addresses.
@@ -76,7 +81,7 @@ std::vector<std::string> ServiceOrigins();
 // A page request read from its JSON text (texts still UTF-8).
 struct PageRequest {
     UINT message = 0;
-    int number = 0;            // the page kind (1148) or the success flag (1226)
+    int number = 0;            // the page kind (1148), the flag (1131) or the success flag (1226)
     std::string text1, text2;  // user and password; address and title; the text; data and user id
     bool hasText1 = false;     // 1226: whether a token was given
 };

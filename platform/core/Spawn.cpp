@@ -705,6 +705,25 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
 
 namespace platform {
 
+ProgramLocation LocateProgram(const char* windowsName) {
+    ProgramLocation out;
+    if (!windowsName || !*windowsName) return out;
+    auto [folder, leaf] = SplitProgramFolderName(windowsName);
+    std::string native;
+    if (folder.empty() || leaf.empty()) {
+        native = ToNativePath(windowsName);
+    } else {
+        DWORD error = 0;
+        const std::string found = ResolveProgram(windowsName, false, error);
+        out.found = !found.empty();
+        native = out.found ? found : folder + "/" + leaf;
+    }
+    // A missing program is named as it would be started: without the suffix of Windows programs.
+    if (!out.found && EndsWithIgnoringCase(native, ".exe")) native.resize(native.size() - 4);
+    out.nativePath = Utf8ToGbk(native);
+    return out;
+}
+
 std::vector<std::string> SplitCommandLine(const char* commandLine) {
     std::vector<std::string> args;
     if (!commandLine) return args;

@@ -206,6 +206,16 @@ namespace platform {
 // argument); tests point it at a stand-in. Empty restores the desktop's player.
 void SetSoundPlayerForTesting(const std::string& nativePath);
 
+// Where a program named Windows-style ("<program folder>\\patcher.exe") is, for what a person is
+// told: its native path (GBK) as CreateProcess and ShellExecute look for it (the name, else the
+// name without its ".exe" suffix), and whether a program file is there. A name whose folder does
+// not exist gives that folder's native path with the name.
+struct ProgramLocation {
+    std::string nativePath;  // GBK
+    bool found = false;
+};
+ProgramLocation LocateProgram(const char* windowsName);
+
 // Splits a Windows command line into its arguments (GBK), as Windows programs do.
 std::vector<std::string> SplitCommandLine(const char* commandLine);
 

@@ -191,9 +191,17 @@ void StartComponentsViewer(CMyChildView& v) {
     if (::FindWindow(nullptr, "查看系统组件信息")) return;
     CString program;
     program.Format("%scompinfo.exe", g_MyExePath);
-    if (v.m_pHost->StartProgram(&v, program, "") > 32) return;
+    // The person is told the program's own path, and what to do when it is not installed.
+    const platform::ProgramLocation where = platform::LocateProgram(program);
     CString text;
-    text.Format("无法启动查看系统组件信息(%s)", program.GetString());
+    if (!where.found) {
+        text.Format("查看系统组件信息的程序没有安装(%s)。请重新安装行情终端，或把该程序放到程序目录后再试。",
+                    where.nativePath.c_str());
+        v.m_pHost->ShowInformation(text);
+        return;
+    }
+    if (v.m_pHost->StartProgram(&v, program, "") > 32) return;
+    text.Format("无法启动查看系统组件信息(%s)", where.nativePath.c_str());
     v.m_pHost->ShowInformation(text);
 }
 

@@ -10,7 +10,10 @@
 #include "src/mktdesk/ViewTypes.h"
 
 #include "platform/afx/Wnd.h"
+#include "platform/core/CodePage.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/Path.h"
+#include "platform/core/Process.h"
 #include "platform/core/Profile.h"
 #include "platform/user/Msg.h"
 
@@ -158,7 +161,8 @@ void FrameCommands::OnChooseTrade(UINT) {
 }
 
 void FrameCommands::OnStartTrade(UINT) {
-    StartExternal(g_MyExternalTradeExe, "无法启动交易委托(%s)");
+    StartExternal({g_MyExternalTradeExe, sizeof g_MyExternalTradeExe, "现货委托", "无法启动交易委托(%s)",
+                   "还没有设置交易委托程序。是否现在选择交易委托程序？"});
 }
 
 void FrameCommands::OnChooseSpot(UINT) {
@@ -166,7 +170,8 @@ void FrameCommands::OnChooseSpot(UINT) {
 }
 
 void FrameCommands::OnStartSpot(UINT) {
-    StartExternal(g_MyExternalSpotPriceExe, "无法启动现货行情(%s)");
+    StartExternal({g_MyExternalSpotPriceExe, sizeof g_MyExternalSpotPriceExe, "现货行情",
+                   "无法启动现货行情(%s)", "还没有设置现货行情程序。是否现在选择现货行情程序？"});
 }
 
 void FrameCommands::OnFormulaManager(UINT) {
@@ -190,9 +195,12 @@ void FrameCommands::OnChangePassword(UINT) {
 }
 
 void FrameCommands::OnOfficialSite(UINT) {
+    // Unless configured, the site is the home page of the maker's service the terminal uses.
+    const CString service = ServiceBaseAddress();
     const CString site = CINIOperater(util::GetModulePathEx("config_main.ini").c_str())
-                             .GetString("网页配置", "官方主页", kDefaultOfficialSite);
-    if (IsWebAddress(site, kMaxWebAddress)) m_target.OpenWebAddress(site);
+                             .GetString("网页配置", "官方主页",
+                                        service.IsEmpty() ? CString(kDefaultOfficialSite) : service + "/");
+    OpenInBrowser(site, "官方网站");
 }
 
 void FrameCommands::OnSelection(UINT id) {
@@ -204,8 +212,24 @@ void FrameCommands::OnSelection(UINT id) {
 }
 
 void FrameCommands::OnPackageReadme(UINT) {
-    const CString readme = m_target.PackageReadme();
-    if (IsWebAddress(readme, kMaxWebAddress)) m_target.OpenWebAddress(readme);
+    OpenInBrowser(m_target.PackageReadme(), "说明页面");
+}
+
+void FrameCommands::OpenInBrowser(const CString& address, const char* what) {
+    CString text;
+    if (!IsWebAddress(address, kMaxWebAddress)) {
+        TRACE1("frame: %s is not opened: no web address is set\n", what);
+        text.Format("%s的地址没有设置或不是网页地址，无法打开。", what);
+        m_target.Tell(text);
+        return;
+    }
+    if (m_target.OpenWebAddress(address)) return;
+    TRACE1("frame: no browser opened %s\n", what);
+    CString shown = address;
+    if (shown.GetLength() > 200) shown = shown.Left(200) + "...";
+    text.Format("无法打开%s(%s)：没有可用的网页浏览器。请安装网页浏览器后再试，或在浏览器中打开这个地址。",
+                what, shown.GetString());
+    m_target.Tell(text);
 }
 
 void FrameCommands::OnModuleCommand(UINT id) {
@@ -229,13 +253,22 @@ bool FrameCommands::UpdateEnabled(UINT id, bool& enabled) {
     return true;
 }
 
-void FrameCommands::StartExternal(const char* path, const char* failure) {
-    CString text;
-    text.Format(failure, path);
-    if (text.GetLength() > MAX_PATH - 1) text = text.Left(MAX_PATH - 1);
+void FrameCommands::StartExternal(const ExternalProgram& program) {
+    if (!program.path[0]) {
+        if (m_target.AskYesNo(program.missing)) ChooseExternal(program.path, program.size, program.key);
+        return;
+    }
     // Configured programs are started by absolute path only: a bare or relative name fails the
     // same way a missing file does.
-    if (path[0] != '\\' || !m_target.StartProgram(path)) m_target.Tell(text);
+    if (program.path[0] == '\\' && m_target.StartProgram(program.path)) return;
+    // An absolute path is shown as this machine names it.
+    const std::string shown =
+        program.path[0] == '\\' ? platform::Utf8ToGbk(platform::ToNativePath(program.path)) : program.path;
+    CString text;
+    text.Format(program.failure, shown.c_str());
+    if (text.GetLength() > MAX_PATH - 1) text = text.Left(MAX_PATH - 1);
+    if (m_target.AskYesNo(text + "\n请确认该程序已经安装。是否重新选择程序？"))
+        ChooseExternal(program.path, program.size, program.key);
 }
 
 void FrameCommands::ChooseExternal(char* path, size_t size, const char* key) {

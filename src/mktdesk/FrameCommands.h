@@ -60,8 +60,9 @@ public:
     virtual void Tell(const CString& text) = 0;                                // information icon
     virtual bool AskYesNo(const CString& text) = 0;                            // true for Yes
     virtual std::optional<CString> ChooseProgram(const CString& current) = 0;  // the file-open dialog
-    virtual bool StartProgram(const CString& path) = 0;   // by absolute path, no arguments
-    virtual void OpenWebAddress(const CString& url) = 0;  // the desktop's browser
+    virtual bool StartProgram(const CString& path) = 0;  // by absolute path, no arguments
+    // The desktop's browser; false when no browser could be started for it.
+    virtual bool OpenWebAddress(const CString& url) = 0;
     virtual CRect WorkArea() = 0;
     virtual WINDOWPLACEMENT Placement() = 0;
 
@@ -135,7 +136,19 @@ private:
     void OnModuleCommand(UINT id);
     void OnDisclaimer(UINT id);
 
-    void StartExternal(const char* path, const char* failure);
+    // Starts a configured program; when none is configured, or it cannot be started, the person
+    // is told so (the program named by its native path) and offered to choose it.
+    struct ExternalProgram {
+        char* path;
+        size_t size;
+        const char* key;      // its key in config_custom.ini [基本配置]
+        const char* failure;  // "无法启动...(%s)"
+        const char* missing;  // the question when none is configured
+    };
+    void StartExternal(const ExternalProgram& program);
+    // Opens a web address in the desktop's browser; says why when it cannot (`what` names the
+    // page for the person).
+    void OpenInBrowser(const CString& address, const char* what);
     void ChooseExternal(char* path, size_t size, const char* key);
     void RunPackage(int entry, bool quotes);
     void OpenDisclaimer();

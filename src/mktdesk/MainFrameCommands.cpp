@@ -89,8 +89,9 @@ public:
         return dialog.GetPathName();
     }
     bool StartProgram(const CString& path) override { return StartProgramByPath(path); }
-    void OpenWebAddress(const CString& url) override {
-        ShellExecute(nullptr, "open", "iexplore.exe", url, nullptr, SW_SHOW);
+    bool OpenWebAddress(const CString& url) override {
+        return reinterpret_cast<INT_PTR>(
+                   ShellExecute(nullptr, "open", "iexplore.exe", url, nullptr, SW_SHOW)) > 32;
     }
     CRect WorkArea() override {
         CRect area;

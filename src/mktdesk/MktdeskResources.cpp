@@ -59,7 +59,7 @@ platform::ui::MenuTemplate MainMenu() {
                             Item("中小板", kCmdRankingSme), Item("创业板", kCmdRankingChiNext)}),
                       Item("贵金属行情", kCmdPreciousMetals), Item("所属板块", kCmdGroupsOfStock), Sep(),
                       Item("切换报价栏目\tTab", kCmdSwitchColumns)}),
-        Item("资讯", {Item("资讯中心", kCmdInfoCentre), Item("今日新闻", kCmdTodayNews),
+        Item("资讯", {Item("资讯中心", kCmdInfoCentre), Item("今日资讯", kCmdTodayNews),
                       Item("每日综述", kCmdDailyReview), Item("热点板块报告", kCmdHotBlockReport), Sep(),
                       Item("信息地雷", kCmdInfoMine), Item("投资日志", kCmdTradeLog)}),
         Item("显示", {Item("状态栏", kCmdStatusBar), Item("滚动资讯栏", kCmdScrollInfoBar),

@@ -427,13 +427,20 @@ BOOL CErrorInfoTipDlg::OnNotesLink(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
     const LRESULT length = SendDlgItemMessage(notes, EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(text.data()));
     text.resize(length > 0 ? static_cast<size_t>(length) : 0);
     SendDlgItemMessage(notes, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&previous));
+    // A link that cannot be opened says so: the person is not left clicking at nothing.
+    CString failure;
     if (patcher::IsWebAddress(patcher::Trim(text))) {
         BeginWaitCursor();
-        patcher::Shell().openLink(text.c_str());
+        const bool opened = patcher::Shell().openLink(text.c_str());
         EndWaitCursor();
+        if (!opened)
+            failure.Format("无法打开这个链接：%s\n没有可用的网页浏览器，请在浏览器中打开这个地址。",
+                           text.c_str());
     } else {
         g_PatcherLog.WriteLineFormat("link not opened: %s", text.c_str());
+        failure.Format("这个链接不是网页地址，无法打开：%s", text.c_str());
     }
+    if (!failure.IsEmpty()) patcher::PatcherMessageBox(this, failure, "提示", MB_OK | MB_ICONINFORMATION);
     if (pResult) *pResult = 1;
     return TRUE;
 }

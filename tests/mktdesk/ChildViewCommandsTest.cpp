@@ -23,6 +23,7 @@
 #include "tests/mktdesk/ChildViewFixture.h"
 
 #include "platform/afx/CmdTarget.h"
+#include "platform/core/Path.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/DcRecorder.h"
 #include "platform/user/Input.h"
@@ -529,12 +530,24 @@ TEST_F(ChildViewCommandsTest, ProgramsStartThroughTheHostAndAFailureIsShown) {
     Command(30003);
     EXPECT_EQ(Of("host"), Strings{std::string("start ") + g_MyExePath + "patcher.exe [/main]"});
 
+    // The components viewer is not installed: it is named by its native path, with what to do,
+    // and nothing is started.
     g_journal.clear();
     host->startResult = 2;
     Command(32791);
     const std::string program = std::string(g_MyExePath) + "compinfo.exe";
+    const std::string native = platform::ToNativePath(std::string(g_MyExePath) + "compinfo");
+    EXPECT_EQ(Of("host"), (Strings{"message 查看系统组件信息的程序没有安装(" + native +
+                                   ")。请重新安装行情终端，或把该程序放到程序目录后再试。"}));
+    // Installed, it is started; when that fails, the message names its native path too.
+    const std::filesystem::path file = std::filesystem::path(native);
+    testsupport::WriteBytes(file, "#!/bin/sh\n");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    g_journal.clear();
+    Command(32791);
     EXPECT_EQ(Of("host"),
-              (Strings{"start " + program + " []", "message 无法启动查看系统组件信息(" + program + ")"}));
+              (Strings{"start " + program + " []", "message 无法启动查看系统组件信息(" + native + ")"}));
+    std::filesystem::remove(file);
 }
 
 TEST_F(ChildViewCommandsTest, FrameCommandsGoToTheHost) {
@@ -658,6 +671,10 @@ TEST_F(ChildViewCommandsTest, WebPopupPanesAreMadeOnceWithTheirSizeKindAndTitle)
         ASSERT_NE(web, nullptr);
         EXPECT_EQ(web->GetPageKind(), c.kind);
         EXPECT_EQ(std::string(web->GetPageKey().GetString()), c.key);
+        // The auction monitor's configured address is opened as it stands.
+        if (*c.key) {
+            EXPECT_EQ(std::string(web->GetPageAddress().GetString()), c.key);
+        }
 
         // Hidden by its close button, the same pane comes back.
         pane->ShowWindow(SW_HIDE);

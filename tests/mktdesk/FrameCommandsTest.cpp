@@ -45,6 +45,7 @@ public:
     bool yes = true;
     std::optional<CString> chosen;
     bool startOk = true;
+    bool browserOk = true;
     std::map<int, CString> installed;
     CString readme;
     int dialogsMade = 0;
@@ -90,7 +91,10 @@ public:
         log.push_back("start " + Str(path));
         return startOk;
     }
-    void OpenWebAddress(const CString& url) override { log.push_back("open " + Str(url)); }
+    bool OpenWebAddress(const CString& url) override {
+        log.push_back("open " + Str(url));
+        return browserOk;
+    }
     CRect WorkArea() override { return CRect(0, 0, 1920, 1040); }
     WINDOWPLACEMENT Placement() override {
         WINDOWPLACEMENT p{};
@@ -239,14 +243,32 @@ TEST_F(FrameCommandsTest, DisclaimerReloadsWhenAlreadyCurrent) {
     EXPECT_EQ(target.log, (std::vector<std::string>{"tab 免责声明", open}));
 }
 
-// With no trading program configured, F12 (30041) tries nothing and says so with the empty
-// name in the brackets, as the spot-quotes key does with its own text.
-TEST_F(FrameCommandsTest, StartingAnUnconfiguredProgramReportsTheEmptyName) {
+// With no trading program configured, F12 (30041) tries nothing: it says that none is set and
+// offers to choose one, as the spot-quotes key does with its own text.
+TEST_F(FrameCommandsTest, StartingAnUnconfiguredProgramOffersToChooseIt) {
     g_MyExternalTradeExe[0] = '\0';
     g_MyExternalSpotPriceExe[0] = '\0';
+    target.yes = false;
     commands.Run(30041);
     commands.Run(32917);
-    EXPECT_EQ(target.log, (std::vector<std::string>{"tell 无法启动交易委托()", "tell 无法启动现货行情()"}));
+    EXPECT_EQ(target.log,
+              (std::vector<std::string>{"ask 还没有设置交易委托程序。是否现在选择交易委托程序？",
+                                        "ask 还没有设置现货行情程序。是否现在选择现货行情程序？"}));
+    // Yes opens the chooser; what is chosen is kept for the next start.
+    const auto dir = testsupport::MakeTempDir("prog");
+    testsupport::WriteBytes(dir / "trade.sh", "#!/bin/sh\n");
+    const std::string present = platform::FromNativePath((dir / "trade.sh").string());
+    target.yes = true;
+    target.chosen = CString(present.c_str());
+    target.log.clear();
+    commands.Run(30041);
+    EXPECT_EQ(target.log, (std::vector<std::string>{"ask 还没有设置交易委托程序。是否现在选择交易委托程序？",
+                                                    "choose "}));
+    EXPECT_EQ(std::string(g_MyExternalTradeExe), present);
+    target.log.clear();
+    commands.Run(30041);
+    EXPECT_EQ(target.log, (std::vector<std::string>{"start " + present}));
+    g_MyExternalTradeExe[0] = '\0';
 }
 
 TEST_F(FrameCommandsTest, ChoosingAMissingProgramKeepsTheIniAndTheNextStartFails) {
@@ -267,11 +289,15 @@ TEST_F(FrameCommandsTest, ChoosingAMissingProgramKeepsTheIniAndTheNextStartFails
     EXPECT_EQ(Str(custom.GetString("基本配置", "现货委托", "")), present);
     EXPECT_EQ(std::string(g_MyExternalTradeExe), missing);
 
+    // The failure names the program as this machine does, and offers to choose another.
     target.log.clear();
     target.startOk = false;
+    target.yes = false;
     commands.Run(30041);
-    EXPECT_EQ(target.log,
-              (std::vector<std::string>{"start " + missing, "tell 无法启动交易委托(" + missing + ")"}));
+    const std::string native = (dir / "gone.exe").string();
+    EXPECT_EQ(target.log, (std::vector<std::string>{"start " + missing,
+                                                    "ask 无法启动交易委托(" + native +
+                                                        ")\n请确认该程序已经安装。是否重新选择程序？"}));
 
     // A cancelled chooser changes nothing; the spot program has its own key and message.
     target.chosen.reset();
@@ -280,7 +306,9 @@ TEST_F(FrameCommandsTest, ChoosingAMissingProgramKeepsTheIniAndTheNextStartFails
     target.log.clear();
     commands.Run(32920);
     commands.Run(32917);
-    EXPECT_EQ(target.log, (std::vector<std::string>{"choose spot.exe", "tell 无法启动现货行情(spot.exe)"}));
+    EXPECT_EQ(target.log, (std::vector<std::string>{"choose spot.exe",
+                                                    "ask 无法启动现货行情(spot.exe)\n请确认该程序"
+                                                    "已经安装。是否重新选择程序？"}));
 }
 
 TEST_F(FrameCommandsTest, PackageLaunchersStartOrAsk) {
@@ -320,8 +348,38 @@ TEST_F(FrameCommandsTest, OnlyWebAddressesAreOpened) {
         target.log.clear();
         target.readme = readme;
         commands.Run(33071);
-        EXPECT_EQ(target.log.size(), opened ? 1u : 0u) << readme;
+        ASSERT_EQ(target.log.size(), 1u) << readme;
+        EXPECT_EQ(target.log[0], opened
+                                     ? "open " + std::string(readme)
+                                     : std::string("tell 说明页面的地址没有设置或不是网页地址，无法打开。"));
     }
+}
+
+// 官方网站 opens the maker's site in the desktop's browser: the configured address, else the home
+// page of the service the terminal uses; when no browser can open it, the person is told why.
+TEST_F(FrameCommandsTest, TheOfficialSiteOpensInTheBrowserOrSaysWhyNot) {
+    const auto folder = testsupport::ProgramFolder();
+    testsupport::WriteBytes(folder / "vexourl.ini", "[INTERFACE_SVR]\r\nUC=http://127.0.0.1:18080\r\n");
+    commands.Run(32854);
+    EXPECT_EQ(target.log, (std::vector<std::string>{"open http://127.0.0.1:18080/"}));
+
+    target.log.clear();
+    target.browserOk = false;
+    commands.Run(32854);
+    EXPECT_EQ(target.log,
+              (std::vector<std::string>{
+                  "open http://127.0.0.1:18080/",
+                  "tell 无法打开官方网站(http://127.0.0.1:18080/)：没有可用的网页浏览器。请安装网页浏览器后"
+                  "再试，或在浏览器中打开这个地址。"}));
+
+    target.log.clear();
+    target.browserOk = true;
+    const CINIOperater main((Str(CString(g_MyExePath)) + "config_main.ini").c_str());
+    main.WriteString("网页配置", "官方主页", "https://www.example.org/");
+    commands.Run(32854);
+    EXPECT_EQ(target.log, (std::vector<std::string>{"open https://www.example.org/"}));
+    std::remove((folder / "config_main.ini").string().c_str());
+    std::remove((folder / "vexourl.ini").string().c_str());
 }
 
 TEST_F(FrameCommandsTest, SelectionDialogsAreReplacedWhenGivenAgain) {

@@ -77,7 +77,7 @@ public:
                 r.kind = request->nKind;
                 r.text1 = request->szUrl;
                 r.text2 = request->szTitle;
-            } else if (message == 1224 || message == 1232) {
+            } else if (message == 1224 || message == 1232 || message == 1134) {
                 r.text1 = text(wParam);
             } else if (message == 1226) {
                 r.text1 = text(static_cast<WPARAM>(lParam));
@@ -316,12 +316,16 @@ TEST_F(WebhostTest, PageRequestsReachTheManagersWindowAsWindowMessages) {
         {R"({"msg":1231})", 1231, 0, "", "", 0, true},
         {R"({"msg":1232,"usercode":"demo"})", 1232, 0, "demo", "", 0, true},
         {R"({"msg":1234})", 1234, 0, "", "", 0, true},
+        // A page opens a stock on the chart page, or the account information.
+        {R"({"msg":1134,"code":"1000002"})", 1134, 0, "1000002", "", 0, true},
+        {R"({"msg":1131,"flag":1})", 1131, 1, "", "", 0, true},
+        {R"({"msg":1131,"flag":0})", 1131, 0, "", "", 0, true},
     };
     for (const Case& c : cases) {
         got = PostFrom(page, c.json);
         ASSERT_EQ(got.size(), 1u) << c.json;
         EXPECT_EQ(got[0].message, c.message) << c.json;
-        if (c.message == 1226) {
+        if (c.message == 1226 || c.message == 1131) {
             EXPECT_EQ(got[0].wParam, c.wParam) << c.json;
         }
         EXPECT_EQ(got[0].text1, c.text1) << c.json;
@@ -359,6 +363,8 @@ TEST_F(WebhostTest, RequestsFromOtherOriginsOrMalformedAreIgnored) {
         R"({"msg":"1129"})",
         R"({"msg":1129,"user":5,"password":"secret-pw-77"})",
         R"({"msg":1148,"kind":"2","url":"u"})",
+        R"({"msg":1134,"code":600000})",
+        R"({"msg":1131,"flag":"1"})",
         R"({"msg":99})",
         R"({"msg":1129,"user":"a","user":"b","password":"secret-pw-77"})",
         std::string(100, '[') + std::string(100, ']'),  // deeper than the reader goes
@@ -438,6 +444,11 @@ TEST_F(WebPanelTest, PageKindsKeysAndAddressesChooseThePage) {
         {-1, "", "资讯精选", base + "key/%E8%B5%84%E8%AE%AF%E7%B2%BE%E9%80%89"},
         {-1, "http://127.0.0.1:18080/zhongduan/index.php?s=/Index/index/index/id/u/rnd/r", "W26",
          "http://127.0.0.1:18080/zhongduan/index.php?s=/Index/index/index/id/u/rnd/r"},
+        // A key that is a whole address (a pop-up pane's configured page) is that address.
+        {-1, "", "http://127.0.0.1:18080/auction/monitor.html",
+         "http://127.0.0.1:18080/auction/monitor.html"},
+        {-1, "", "HTTPS://quotes.example.com:8443/a?b=1", "HTTPS://quotes.example.com:8443/a?b=1"},
+        {-1, "", "http:/broken", base + "key/http%3A%2Fbroken"},
         {-1, "", "", ""},
     };
     for (const Case& c : cases) {

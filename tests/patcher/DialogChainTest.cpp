@@ -333,14 +333,25 @@ TEST_F(DialogChain, FailedDownloadShowsTheNotesWithTheirLinks) {
             ClickLink("http://");
             ClickLink("file:");
         });
+    // On a machine where no browser opens it, the link says so.
     script.Then(
         "links clicked", [this] { return !m_shell.Links().empty(); },
+        [this] {
+            m_shell.RefuseLinks();
+            ClickLink("http://");
+        });
+    script.Then(
+        "a link not opened", [this] { return m_shell.Links().size() == 2; },
         [] { patchertest::ClickItem(IDD_ERROR_INFO_TIP, IDOK); });
     LeaveWhenBack(script);
     ASSERT_TRUE(RunChain(script)) << script.Failure();
     EXPECT_EQ(caption, "升级有错误发生:");
     EXPECT_FALSE(errorText.empty());
-    EXPECT_EQ(m_shell.Links(), std::vector<std::string>{"http://127.0.0.1/help/update.html"});
+    EXPECT_EQ(m_shell.Links(), (std::vector<std::string>{"http://127.0.0.1/help/update.html",
+                                                         "http://127.0.0.1/help/update.html"}));
+    // Each link that was not opened told the person why.
+    EXPECT_TRUE(m_boxes.Shown("这个链接不是网页地址，无法打开：file:"));
+    EXPECT_TRUE(m_boxes.Shown("无法打开这个链接：http://127.0.0.1/help/update.html"));
     EXPECT_EQ(m_folder.Read("data/a.dat"), "data A");
 }
 

@@ -71,7 +71,7 @@ ShellRecorder::ShellRecorder() {
     shell.openLink = [this](const char* link) {
         std::lock_guard guard(m_lock);
         m_links.emplace_back(link ? link : "");
-        return true;
+        return !m_refuseLinks.load();
     };
     shell.startProgram = [this](const std::string& path) {
         std::lock_guard guard(m_lock);

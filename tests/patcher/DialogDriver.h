@@ -6,6 +6,7 @@
 #include "platform/controls/MessageBox.h"
 #include "src/patcher/PatcherDialog.h"
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -48,12 +49,15 @@ public:
     ShellRecorder();
     ~ShellRecorder();
     std::vector<std::string> Links() const;
+    // From now on links are taken but not opened, as on a machine without a browser.
+    void RefuseLinks() { m_refuseLinks = true; }
     std::vector<std::string> Programs() const;
     std::vector<int> Exits() const;
 
 private:
     mutable std::mutex m_lock;
     std::vector<std::string> m_links;
+    std::atomic<bool> m_refuseLinks{false};
     std::vector<std::string> m_programs;
     std::vector<int> m_exits;
 };

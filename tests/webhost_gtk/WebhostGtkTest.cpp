@@ -20,10 +20,13 @@
 #include "platform/display/Headless.h"
 #include "platform/display/PageView.h"
 #include "support/TestSupport.h"
+#include "tools/quotesim/ContentPages.h"
 #include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/Market.h"
 #include "tools/quotesim/WebPages.h"
 
 #include <X11/keysym.h>
+#include <httplib.h>
 #include <dirent.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -57,7 +60,8 @@ public:
         if (message == 1230 && lParam) requests.emplace_back(message, reinterpret_cast<const char*>(lParam));
         if (message == 1226)
             requests.emplace_back(message, lParam ? reinterpret_cast<const char*>(lParam) : "");
-        if (message == 1232 && wParam) requests.emplace_back(message, reinterpret_cast<const char*>(wParam));
+        if ((message == 1232 || message == 1134) && wParam)
+            requests.emplace_back(message, reinterpret_cast<const char*>(wParam));
         return CWnd::WindowProc(message, wParam, lParam);
     }
 
@@ -276,6 +280,78 @@ TEST_F(WebhostGtkTest, ADialogShowsAServicePageThatPostsTheLoginAndFollowsTheDia
     ASSERT_TRUE(PumpUntil([&] { return !Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
     EXPECT_NE(PixelAt(POINT{400 + 600, 300 + 250}), kPageColour);
     dialog.DestroyWindow();
+}
+
+// The service's pages made of its market, as WebKit draws them (pictures webhost_gtk_page_*.png):
+// the terminal's dark look, and a share's row asks the host through the bridge to open it.
+TEST_F(WebhostGtkTest, TheServicesContentPagesShowAndOpenAShareThroughTheBridge) {
+    quotesim::Market market(1, 300);
+    market.SetClock(20240105, 1400);
+    quotesim::HttpServer content;
+    quotesim::InstallWebPages(content, &market);
+    quotesim::InstallContentPages(content, market);
+    ASSERT_TRUE(content.Start());
+    UseService(content.BaseUrl());
+    HostDialog dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), "热点渗透", WS_POPUP | WS_VISIBLE, 100, 100, 900,
+                                560, nullptr, nullptr));
+    manager.SetWndPtr(&dialog);
+    RecordingBrowser browser;
+    ASSERT_TRUE(browser.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 900, 560), &dialog, 152));
+    dialog.SetActiveWindow();
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(dialog.GetSafeHwnd()); }, kEventTimeoutMs));
+
+    const struct {
+        std::string path;
+        const char* title;  // GBK, as the browser gives it
+        const char* picture;
+    } pages[] = {
+        {"/zhongduan/index.php?s=/index/page/key/%E8%B5%84%E8%AE%AF%E7%B2%BE%E9%80%89", "资讯精选",
+         "webhost_gtk_page_news.png"},
+        {"/auction/monitor.html", "竞价监控", "webhost_gtk_page_auction.png"},
+        {"/zhongduan/index.php?s=/index/page/kind/5&uid=demo", "热点渗透", "webhost_gtk_page_hot_spots.png"},
+    };
+    const POINT corner{100 + 890, 100 + 540};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.path);
+        // A blank page between two of the service's: the next one is seen once its own black
+        // replaces the white.
+        browser.Navigate("about:blank");
+        ASSERT_TRUE(PumpUntil([&] { return PixelAt(corner) == 0xFFFFFF; }, kEventTimeoutMs))
+            << std::hex << PixelAt(corner);
+        const int before = browser.completed;
+        browser.Navigate((content.BaseUrl() + page.path).c_str());
+        ASSERT_TRUE(
+            PumpUntil([&] { return browser.completed > before && browser.GetLocationName() == page.title; },
+                      kLoadTimeoutMs))
+            << static_cast<LPCTSTR>(browser.GetLocationName());
+        // The page's black, under its heading bar.
+        ASSERT_TRUE(PumpUntil([&] { return PixelAt(corner) == 0x07090D; }, kEventTimeoutMs))
+            << std::hex << PixelAt(corner);
+        EXPECT_TRUE(
+            SaveScreenPng(RECT{100, 100, 1000, 660}, (testsupport::PictureFolder() / page.picture).string()));
+    }
+    // The hot spots' first row is the best block: a click opens its leading share.
+    FakeClick(POINT{100 + 300, 100 + 128});
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.requests.empty(); }, kEventTimeoutMs));
+    ASSERT_EQ(dialog.requests.size(), 1u);
+    EXPECT_EQ(dialog.requests[0].first, 1134u);
+    // The share of the page's first row, as the service wrote it.
+    httplib::Client client("127.0.0.1", content.Port());
+    auto served = client.Get(pages[2].path);
+    ASSERT_TRUE(served);
+    const std::string head = "onclick=\"openStock(";
+    const size_t call = served->body.find(head);
+    ASSERT_NE(call, std::string::npos);
+    const size_t from = call + head.size();
+    const std::string first = served->body.substr(from, served->body.find(')', from) - from);
+    EXPECT_EQ(dialog.requests[0].second, first);
+    std::lock_guard<std::mutex> lock(market.Mutex());
+    const quotesim::SimStock* share = market.Find(static_cast<uint32_t>(std::stoul(first)));
+    ASSERT_NE(share, nullptr) << first;
+    EXPECT_FALSE(share->isIndex);
+    dialog.DestroyWindow();
+    content.Stop();
 }
 
 TEST_F(WebhostGtkTest, APageInsideAPanelIsCutByThePanelAndFollowsItsSize) {

@@ -2,6 +2,7 @@
 
 #include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/BigOrders.h"
+#include "tools/quotesim/ContentPages.h"
 #include "tools/quotesim/Company.h"
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/DataSets.h"
@@ -28,6 +29,7 @@
 #include "tools/quotesim/MetalsPeriods.h"
 #include "tools/quotesim/NewsFeeds.h"
 #include "tools/quotesim/Minutes.h"
+#include "tools/quotesim/NewsCorpus.h"
 #include "tools/quotesim/NewsList.h"
 #include "tools/quotesim/OneClickPicks.h"
 #include "tools/quotesim/PeriodBars.h"
@@ -133,11 +135,17 @@ void InstallHttpRoutes(HttpServer& server, Market& market) {
     AddBlockFiles(package, market);
     InstallBaseDataPackage(server, BuildZip(package));
     // The web service's pages for the embedded browsers.
-    InstallWebPages(server);
+    InstallWebPages(server, &market);
+    // The content pages with addresses of their own: the auction monitor, the news articles,
+    // the diagnosis pages and the service's home page.
+    InstallContentPages(server, market);
     // The stock-information pages of the general data viewer.
     InstallStockInfoPages(server, market);
     // The news list of the information bar's ticker.
-    InstallNewsList(server);
+    // Its items are the service's articles of the day, with their times of the trading day.
+    NewsListOptions ticker;
+    ticker.articles = [&market] { return MarketNews(market); };
+    InstallNewsList(server, ticker);
     // The market panorama's three news feeds.
     InstallNewsFeeds(server);
     // The three levels of one-click stock picking.

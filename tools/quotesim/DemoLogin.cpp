@@ -17,8 +17,10 @@ bool IsLoginPageQuery(const std::string& query) {
 }
 
 void InstallDemoLogin(HttpServer& server) {
-    server.Route("/zhongduan/index.php", [](const HttpRequestInfo& request) {
-        HttpReply reply = ServicePageReply(request);
+    // The pages installed before (the content pages of a market among them) stay as they are.
+    HttpHandler pages = server.Handler("/zhongduan/index.php");
+    server.Route("/zhongduan/index.php", [pages](const HttpRequestInfo& request) {
+        HttpReply reply = pages ? pages(request) : ServicePageReply(request);
         if (reply.status != 200 || !IsLoginPageQuery(request.query)) return reply;
         const size_t end = reply.body.rfind("</body>");
         reply.body.insert(end == std::string::npos ? reply.body.size() : end, kAutoLogin);

@@ -9,7 +9,8 @@ namespace quotesim {
 
 class HttpServer;
 
-// Installs the page address over the web pages (call after InstallWebPages).
+// Installs the page address over the web pages installed before (call after InstallWebPages),
+// which answer every other query as they did.
 void InstallDemoLogin(HttpServer& server);
 
 // True when the raw query asks for the web login page.

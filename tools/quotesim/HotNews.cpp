@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <string_view>
 
 namespace quotesim {
@@ -80,7 +81,8 @@ std::string When(int32_t date, uint32_t time, bool seconds) {
 }  // namespace
 
 std::vector<HotNewsRow> HotNewsRows(const std::string& code, int32_t today, uint32_t clock) {
-    const int base = std::atoi(code.c_str()) % 100000 * 10;
+    // The item's id names its code and its row, so that its text can name its headline.
+    const int base = std::atoi(code.c_str()) % 1000000 * 10;
     std::vector<HotNewsRow> rows;
     int number = 0;
     for (const RowPlan& plan : kRows) {
@@ -96,8 +98,25 @@ std::vector<HotNewsRow> HotNewsRows(const std::string& code, int32_t today, uint
 }
 
 std::string HotNewsContent(int obId, const std::string& date) {
-    return "【" + date + "】 资讯编号 " + std::to_string(obId) +
-           "\r\n\r\n    本条为模拟资讯正文：公司公告、机构观点与市场动态的摘要。\r\n    "
+    // The headline, the date and time of the item and its sources, then the text.
+    const int number = obId % 10;
+    char code[8];
+    std::snprintf(code, sizeof code, "%06d", obId / 10 % 1000000);
+    std::string head = "资讯";
+    std::string when;
+    if (number >= 1 && number <= static_cast<int>(std::size(kRows)) && date.size() == 8) {
+        const RowPlan& plan = kRows[number - 1];
+        head = code + std::string(plan.title);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.4s年%.2s月%.2s日 %02u:%02u", date.c_str(), date.c_str() + 4,
+                      date.c_str() + 6, plan.time / 10000, plan.time / 100 % 100);
+        when = text;
+        const std::string source = *plan.firstPub ? plan.firstPub : plan.author;
+        if (!source.empty()) when += "　来源：" + source;
+    }
+    return head + "\r\n" + when +
+           "\r\n\r\n    公司公告、机构观点与市场动态的摘要：公司经营情况正常，相关事项将按规定及时披露。\r\n "
+           "   "
            "投资有风险，入市需谨慎。";
 }
 

@@ -282,6 +282,12 @@ void HttpServer::Route(const std::string& path, HttpHandler handler) {
     m_impl->routes[path] = std::move(handler);
 }
 
+HttpHandler HttpServer::Handler(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    auto it = m_impl->routes.find(path);
+    return it == m_impl->routes.end() ? HttpHandler() : it->second;
+}
+
 void HttpServer::RoutePrefix(const std::string& prefix, HttpHandler handler) {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->prefixRoutes[prefix] = std::move(handler);

@@ -86,6 +86,8 @@ public:
 
     // Registers (or replaces) the handler of an exact path; allowed while running.
     void Route(const std::string& path, HttpHandler handler);
+    // The handler of an exact path (empty when none), for a handler that wraps another.
+    HttpHandler Handler(const std::string& path) const;
     // Registers (or replaces) the handler of every path under a prefix: the prefix itself and
     // paths that continue it with '/'. An exact route wins; among prefixes the longest.
     void RoutePrefix(const std::string& prefix, HttpHandler handler);

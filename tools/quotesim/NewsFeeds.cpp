@@ -1,6 +1,8 @@
 #include "tools/quotesim/NewsFeeds.h"
 
+#include "tools/quotesim/ContentPages.h"
 #include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/NewsCorpus.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -63,12 +65,21 @@ void InstallNewsFeeds(HttpServer& server, const NewsFeedOptions& options) {
         const std::string host = "http://" + request.Header("Host").value_or("127.0.0.1");
         return HttpReply{200, NewsFeedText(feed, since, host, options), "application/json; charset=utf-8"};
     });
-    server.RoutePrefix(kPageRoot, [](const HttpRequestInfo& request) {
-        const std::string page =
-            "<html><head><meta charset=\"utf-8\"></head><body style=\"background:#1e1e1e;color:#ddd\">"
-            "<p>" +
-            request.path + "</p></body></html>";
-        return HttpReply{200, page, "text/html; charset=utf-8"};
+    server.RoutePrefix(kPageRoot, [options](const HttpRequestInfo& request) {
+        // <root>/<id>.html: item k of feed f has id f * 10000 + k + 1.
+        const std::string name = request.path.substr(request.path.rfind('/') + 1);
+        const int id = std::atoi(name.c_str());
+        const int feed = id / 10000, k = id % 10000 - 1;
+        if (name != std::to_string(id) + ".html" || feed > 2 || k < 0 || k >= options.count)
+            return HttpReply{404, "not found", "text/plain"};
+        const std::string body =
+            "<p class=\"note\">" + ShortDateTime(options.firstTime + options.timeStep * k) + "</p><p>" +
+            HtmlText(Title(feed, k)) +
+            Utf8(
+                u8"。据统计，今日两市成交保持活跃，市场人士认为，政策面与基本面共同支撑市场稳定运行，"
+                u8"投资者可关注业绩确定性较高的优质公司。") +
+            "</p>";
+        return HttpReply{200, ServicePageHtml(Title(feed, k), body), "text/html; charset=utf-8"};
     });
 }
 

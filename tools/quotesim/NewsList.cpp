@@ -12,7 +12,7 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-std::string ArticlePath(int newsId) {
+std::string NumberedArticlePath(int newsId) {
     return "/larkmoor/news/" + std::to_string(newsId) + ".html";
 }
 
@@ -21,6 +21,18 @@ std::string ArticlePath(int newsId) {
 std::string NewsListText(const std::string& host, const NewsListOptions& options) {
     if (options.kind == NewsListKind::NotJson) return "<html><body>502 Bad Gateway</body></html>";
     std::string json = "{\"host\":" + Quoted(host) + ",\"news_list\":[";
+    if (options.articles) {
+        const std::vector<NewsArticle> news = options.articles();
+        for (size_t i = 0; i < news.size() && static_cast<int>(i) < options.count; ++i) {
+            const NewsArticle& a = news[i];
+            if (i) json += ",";
+            // Titles are the service's own text: no quote or backslash to escape.
+            json += "{\"classid\":\"1\",\"newsid\":\"" + std::to_string(a.id) +
+                    "\",\"title\":" + Quoted(a.title) + ",\"content_url\":" + Quoted(ArticlePath(a.id)) +
+                    ",\"newstime\":\"" + std::to_string(a.time) + "\"}";
+        }
+        return json + "]}";
+    }
     for (int i = 0; i < options.count; ++i) {
         const int newsId = 1000 + i;
         std::string title = Utf8(u8"市场快讯 第") + std::to_string(i + 1) + Utf8(u8"条");
@@ -29,7 +41,7 @@ std::string NewsListText(const std::string& host, const NewsListOptions& options
         if (i) json += ",";
         json += "{\"classid\":\"" + std::to_string(1 + i % 3) + "\",\"newsid\":\"" + std::to_string(newsId) +
                 "\",\"title\":" + (title.empty() ? std::string("{\"text\":1}") : Quoted(title)) +
-                ",\"content_url\":" + Quoted(ArticlePath(newsId)) + ",\"newstime\":\"" +
+                ",\"content_url\":" + Quoted(NumberedArticlePath(newsId)) + ",\"newstime\":\"" +
                 std::to_string(options.firstTime + options.timeStep * i) + "\"}";
     }
     json += "]}";
@@ -44,7 +56,7 @@ void InstallNewsList(HttpServer& server, const NewsListOptions& options) {
     });
     for (int i = 0; i < options.count; ++i) {
         const int newsId = 1000 + i;
-        server.Route(ArticlePath(newsId), [newsId](const HttpRequestInfo&) {
+        server.Route(NumberedArticlePath(newsId), [newsId](const HttpRequestInfo&) {
             const std::string page = "<html><head><meta charset=\"utf-8\"><title>" + std::to_string(newsId) +
                                      "</title></head><body style=\"background:#1e1e1e;color:#ddd\"><p>" +
                                      Utf8(u8"快讯正文 ") + std::to_string(newsId) + "</p></body></html>";

@@ -8,8 +8,12 @@
 // that is not JSON, and a list whose entry `badEntry` has an object for its title. Slow and cut
 // answers are HttpServer faults on kNewsListPath.
 
+#include "tools/quotesim/NewsCorpus.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace quotesim {
 
@@ -26,6 +30,9 @@ struct NewsListOptions {
     int64_t timeStep = 60;           // and the step between entries
     int badEntry = 3;                // WrongTypes: the first entry with a wrongly typed title
     int revision = 0;                // changes the titles, so a new list differs from the last
+    // When set, the list is these articles as they stand at each request (newest first, at most
+    // `count`), each pointing at its article page (NewsCorpus.h), instead of the numbered items.
+    std::function<std::vector<NewsArticle>()> articles = {};
 };
 
 // The list's text for a host (what the route answers).

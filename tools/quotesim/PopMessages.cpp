@@ -1,6 +1,8 @@
 #include "tools/quotesim/PopMessages.h"
 
+#include "tools/quotesim/ContentPages.h"
 #include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/NewsCorpus.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -32,10 +34,17 @@ const std::u8string_view kTexts[] = {
 
 }  // namespace
 
+int NewestPopMessage(const PopMessageOptions& options) {
+    if (!options.now || options.timeStep <= 0) return options.count;
+    const int64_t passed = options.now() - options.firstTime;
+    return passed < 0 ? 0 : static_cast<int>(passed / options.timeStep) + 1;
+}
+
 std::string PopMessageText(int afterId, const std::string& host, const PopMessageOptions& options) {
     std::string json = "{\"host\":\"" + host + "\",\"news_list\":[";
     bool first = true;
-    for (int k = options.count; k >= 1 && k > afterId; --k) {
+    const int newest = NewestPopMessage(options);
+    for (int k = newest; k >= 1 && k > newest - options.count && k > afterId; --k) {
         if (!first) json += ",";
         first = false;
         const size_t text = static_cast<size_t>(k - 1) % std::size(kTitles);
@@ -56,14 +65,34 @@ void InstallPopMessages(HttpServer& server, const PopMessageOptions& options) {
         const int after = std::atoi(Param(request.query, "id").c_str());
         return HttpReply{200, PopMessageText(after, host, options), "application/json; charset=utf-8"};
     });
-    auto page = [](const HttpRequestInfo& request) {
-        return HttpReply{200,
-                         "<html><head><meta charset=\"utf-8\"></head><body style=\"background:#eef2f5\"><p>" +
-                             request.path + "</p></body></html>",
-                         "text/html; charset=utf-8"};
-    };
-    server.Route("/zhongduan/index.php/index/api/xms_new_content", page);
-    server.RoutePrefix("/zhongduan/msg", page);
+    // The recent messages, newest first, each opening its page.
+    server.Route("/zhongduan/index.php/index/api/xms_new_content", [options](const HttpRequestInfo&) {
+        std::string body = "<ul class=\"news\">";
+        const int newest = NewestPopMessage(options);
+        for (int k = newest; k >= 1 && k > newest - options.count; --k) {
+            const size_t text = static_cast<size_t>(k - 1) % std::size(kTitles);
+            body += "<li><span class=\"t\">" + ShortDateTime(options.firstTime + options.timeStep * (k - 1)) +
+                    "</span><a href=\"/zhongduan/msg/" + std::to_string(k) + ".html\">" +
+                    Utf8(kTitles[text]) + "</a></li>";
+        }
+        if (newest < 1) body += "<li>" + Utf8(u8"暂无消息。") + "</li>";
+        body += "</ul>";
+        return HttpReply{200, ServicePageHtml(Utf8(u8"小秘书消息"), body), "text/html; charset=utf-8"};
+    });
+    server.RoutePrefix("/zhongduan/msg", [options](const HttpRequestInfo& request) {
+        const std::string name = request.path.substr(request.path.rfind('/') + 1);
+        const int k = std::atoi(name.c_str());
+        if (k < 1 || k > NewestPopMessage(options) || name != std::to_string(k) + ".html")
+            return HttpReply{404, "not found", "text/plain"};
+        const size_t text = static_cast<size_t>(k - 1) % std::size(kTitles);
+        const std::string body = "<p class=\"note\">" +
+                                 ShortDateTime(options.firstTime + options.timeStep * (k - 1)) +
+                                 Utf8(u8"　小秘书") + "</p><p>" + Utf8(kTexts[text]) +
+                                 "</p><p><a href=\"/zhongduan/index.php/index/api/xms_new_content\" "
+                                 "style=\"color:#9fb3cc\">" +
+                                 Utf8(u8"全部消息") + "</a></p>";
+        return HttpReply{200, ServicePageHtml(Utf8(kTitles[text]), body), "text/html; charset=utf-8"};
+    });
 }
 
 }  // namespace quotesim

@@ -1,7 +1,9 @@
 #include "tools/quotesim/WebPages.h"
 
+#include "tools/quotesim/ContentPages.h"
 #include "tools/quotesim/HttpServer.h"
 
+#include <optional>
 #include <string>
 
 namespace quotesim {
@@ -102,8 +104,11 @@ HttpReply AccountPage(const std::string& title, const std::string& user) {
                                 "onclick=\"host({msg:1126})\">关闭</button>"));
 }
 
-HttpReply ServicePage(const HttpRequestInfo& request) {
+HttpReply ServicePage(const HttpRequestInfo& request, const Market* market) {
     const std::string s = QueryValue(request.query, "s");
+    if (market) {
+        if (std::optional<HttpReply> page = ServiceContentPage(*market, s)) return *std::move(page);
+    }
     if (s.rfind("/index/user/login", 0) == 0) return LoginPage();
     if (s.rfind("/index/page/kind/7", 0) == 0 && s.size() == 18)
         return AccountPage("修改密码", QueryValue(request.query, "uid"));
@@ -159,12 +164,13 @@ HttpReply FramePostPage() {
 
 }  // namespace
 
-HttpReply ServicePageReply(const HttpRequestInfo& request) {
-    return ServicePage(request);
+HttpReply ServicePageReply(const HttpRequestInfo& request, const Market* market) {
+    return ServicePage(request, market);
 }
 
-void InstallWebPages(HttpServer& server) {
-    server.Route("/zhongduan/index.php", ServicePage);
+void InstallWebPages(HttpServer& server, const Market* market) {
+    server.Route("/zhongduan/index.php",
+                 [market](const HttpRequestInfo& request) { return ServicePage(request, market); });
     server.Route("/zhongduan/index.php/index/dmrsubpage/exitad", [](const HttpRequestInfo&) {
         return Html(Page("感谢使用", "<p>欢迎再次使用行情终端。</p>"));
     });

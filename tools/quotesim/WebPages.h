@@ -11,11 +11,14 @@
 namespace quotesim {
 
 class HttpServer;
+class Market;
 struct HttpReply;
 struct HttpRequestInfo;
 
-void InstallWebPages(HttpServer& server);
+// With a market, the pages of page keys and of the content kinds, and the personal page, are
+// the content pages made of its data (ContentPages.h); without one they name what was asked.
+void InstallWebPages(HttpServer& server, const Market* market = nullptr);
 // The reply of the page address "/zhongduan/index.php" to a request.
-HttpReply ServicePageReply(const HttpRequestInfo& request);
+HttpReply ServicePageReply(const HttpRequestInfo& request, const Market* market = nullptr);
 
 }  // namespace quotesim

@@ -179,8 +179,12 @@ int main(int argc, char** argv) {
     quotesim::InstallHttpRoutes(https, market);
     // The pop-up messages' service: only the program serves it, so that the toast it brings
     // shows in a demonstration and stays out of the scripted sessions of the tests.
-    quotesim::InstallPopMessages(http);
-    quotesim::InstallPopMessages(https);
+    // A new message every ten minutes of the wall clock, so that every session meets one.
+    quotesim::PopMessageOptions messages;
+    messages.timeStep = 600;
+    messages.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
+    quotesim::InstallPopMessages(http, messages);
+    quotesim::InstallPopMessages(https, messages);
     if (options.demoLogin) {
         quotesim::InstallDemoLogin(http);
         quotesim::InstallDemoLogin(https);
