@@ -1,9 +1,12 @@
-#include "views/tapewatch/MonitorRules.h"
+#include "src/datalink/MarketMoves.h"
+
+#include "src/stockdb/Stock.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
-namespace tapewatch {
+namespace datalink {
 
 namespace {
 
@@ -51,6 +54,47 @@ bool IsUpMove(MoveKind kind) {
         default:
             return true;
     }
+}
+
+StockQuote QuoteOf(CStock& stock, float last, double volume, int32_t time, double lastVolume,
+                   float riseSpeed) {
+    StockQuote q;
+    q.stockId = stock.GetID();
+    q.last = last;
+    q.volume = volume;
+    q.time = time;
+    q.lastVolume = lastVolume;
+    q.riseSpeed = riseSpeed;
+    stock.CalculateZDTPrice();
+    q.limitUp = stock.m_fLimitUp;
+    q.limitDown = stock.m_fLimitDown;
+    q.handUnit = stock.IsHandUnit() != FALSE;
+    return q;
+}
+
+CString MoveFigureText(const MoveEvent& e) {
+    const char* format = "%.2f";
+    switch (e.kind) {
+        case MoveKind::RapidRise:
+        case MoveKind::RapidFall:
+            format = "%+.2f%%";
+            break;
+        case MoveKind::LimitUp:
+        case MoveKind::LimitDown:
+        case MoveKind::LimitUpOpened:
+        case MoveKind::LimitDownOpened:
+            break;
+        case MoveKind::BigBuy:
+        case MoveKind::BigSell:
+            format = "%.0f手";
+            break;
+        case MoveKind::VolumeSurge:
+            format = "%.1f倍";
+            break;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, format, static_cast<double>(e.figure));
+    return text;
 }
 
 int SessionSeconds(int32_t hhmmss) {
@@ -163,4 +207,4 @@ std::vector<MoveEvent> MoveLog::Shown(uint32_t kinds) const {
     return shown;
 }
 
-}  // namespace tapewatch
+}  // namespace datalink
