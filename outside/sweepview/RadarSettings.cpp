@@ -146,9 +146,9 @@ bool SaveUserAlertSettings(const UserAlertSettings& s) {
 
 CString ConditionValue(const UserRadarCondition& c) {
     CString value;
-    value.Format("%d,%d,%.7g,%.7g,%.7g,%.7g", static_cast<int>(c.nKind), c.nBits, static_cast<double>(c.fValue[0]),
-                 static_cast<double>(c.fValue[1]), static_cast<double>(c.fValue[2]),
-                 static_cast<double>(c.fValue[3]));
+    value.Format("%d,%d,%.7g,%.7g,%.7g,%.7g", static_cast<int>(c.nKind), c.nBits,
+                 static_cast<double>(c.fValue[0]), static_cast<double>(c.fValue[1]),
+                 static_cast<double>(c.fValue[2]), static_cast<double>(c.fValue[3]));
     return value;
 }
 

@@ -59,7 +59,8 @@ void UserAlertRules::Observe(const UserRadarCondition& c, const datalink::StockQ
     State& st = m_states[q.stockId];
     for (int i = 0; i < 4; ++i) {
         const float threshold = c.fValue[i];
-        const bool met = (c.nBits & kAlertBits[i]) && threshold > 0 && Met(i, q.last, changePercent, threshold);
+        const bool met =
+            (c.nBits & kAlertBits[i]) && threshold > 0 && Met(i, q.last, changePercent, threshold);
         if (met && (!st.met[i] || st.judged[i] != threshold)) {
             RadarNotice n;
             n.time = q.time;

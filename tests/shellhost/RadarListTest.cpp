@@ -122,7 +122,8 @@ protected:
     std::vector<sweepview::RadarNotice> NoticesOf(const CRadarDlg& dialog) const {
         std::vector<sweepview::RadarNotice> out;
         for (size_t i = 0; i < dialog.Notices().Size(); ++i)
-            if (dialog.Notices().At(i).stockId == static_cast<LONG>(stock->id)) out.push_back(dialog.Notices().At(i));
+            if (dialog.Notices().At(i).stockId == static_cast<LONG>(stock->id))
+                out.push_back(dialog.Notices().At(i));
         return out;
     }
 
@@ -176,7 +177,8 @@ TEST_F(RadarListTest, MarketRadarListsTheWatchedMovesOfThePushesAndOpensTheirSto
     radar.SendData();
     EXPECT_EQ(radar.m_bRequested, 1);
     ASSERT_TRUE(PumpUntil([&] { return radar.Feed().Complete(); }, 5000));
-    EXPECT_NE(Gbk(dialog.ShownNote()).find("快速拉升、封涨停板"), std::string::npos) << Gbk(dialog.ShownNote());
+    EXPECT_NE(Gbk(dialog.ShownNote()).find("快速拉升、封涨停板"), std::string::npos)
+        << Gbk(dialog.ShownNote());
     Picture(dialog, "radar_market_empty.png");
 
     std::vector<float> prices;
@@ -190,7 +192,8 @@ TEST_F(RadarListTest, MarketRadarListsTheWatchedMovesOfThePushesAndOpensTheirSto
     for (const sweepview::RadarNotice& n : seen) {
         if (Gbk(n.what) == "封涨停板") {
             ++limits;
-            EXPECT_EQ(Gbk(n.figure), Gbk(datalink::MoveFigureText({0, 0, datalink::MoveKind::LimitUp, limitUp})));
+            EXPECT_EQ(Gbk(n.figure),
+                      Gbk(datalink::MoveFigureText({0, 0, datalink::MoveKind::LimitUp, limitUp})));
             EXPECT_TRUE(n.up);
         } else {
             EXPECT_EQ(Gbk(n.what), "快速拉升");
@@ -212,7 +215,8 @@ TEST_F(RadarListTest, MarketRadarListsTheWatchedMovesOfThePushesAndOpensTheirSto
 
     // A double-click on the stock's row opens its chart.
     size_t row = 0;
-    while (row < dialog.Notices().Size() && dialog.Notices().At(row).stockId != static_cast<LONG>(stock->id)) ++row;
+    while (row < dialog.Notices().Size() && dialog.Notices().At(row).stockId != static_cast<LONG>(stock->id))
+        ++row;
     ASSERT_LT(row, dialog.Notices().Size());
     dialog.m_grid.m_GridModule.SetStartRow(static_cast<int>(row));
     const CRect cell = dialog.m_grid.RowRect(static_cast<int>(row));

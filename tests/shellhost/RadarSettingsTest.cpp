@@ -36,7 +36,8 @@ protected:
     }
 };
 
-UserRadarCondition AlertCondition(LONG id, BYTE kind, int bits, float a, float b = 0, float c = 0, float d = 0) {
+UserRadarCondition AlertCondition(LONG id, BYTE kind, int bits, float a, float b = 0, float c = 0,
+                                  float d = 0) {
     UserRadarCondition r;
     r.lStockID = id;
     r.nKind = kind;
@@ -134,7 +135,7 @@ TEST(RadarConditionLineTest, ReadsOnlyWhatTheAlertEditorCouldHaveWritten) {
         {"600000", "1,1,14.5,0,0,0", true, 0x1},
         {" 600000 ", " 1 , 17 , 14.5 , 9 , 0 , 0 ", true, 0x11},
         {"1399001", "3,1114384,0,0,2.5,3,", false},  // a seventh field
-        {"600000", "1,1,0,0,0,0", true, 0},           // a threshold switch without its threshold
+        {"600000", "1,1,0,0,0,0", true, 0},          // a threshold switch without its threshold
         {"600000", "2,1048576,0,0,0,0", true, 0x100000},
         {"0", "1,1,14.5,0,0,0", false},
         {"-600000", "1,1,14.5,0,0,0", false},
