@@ -1,6 +1,7 @@
 #include "outside/sweepview/Radar.h"
 
 #include "outside/sweepview/RadarDialogs.h"
+#include "outside/sweepview/RadarStatusBar.h"
 
 #include "src/appstate/CommandIds.h"
 #include "src/appstate/ControlId.h"
@@ -46,7 +47,8 @@ constexpr int kButtonHeight = 24;
 constexpr int kButtonGap = 8;
 // A line under each row, the header shown and the current row painted.
 constexpr UINT kGridStyle = 0x00001101;
-constexpr int kColumnPadding = 12;
+constexpr int kColumnPadding = 14;
+constexpr int kListFontHeight = -12;
 
 // What the boxes of the market radar's settings watch, in box order.
 constexpr datalink::MoveKind kRadarKinds[CRadar::kKindCount] = {
@@ -100,6 +102,12 @@ HWND ChildViewWindow() {
     datalink::ChildViewLink* link = ChildViewLink();
     const HWND view = link ? link->GetViewWindow() : nullptr;
     return view && ::IsWindow(view) ? view : nullptr;
+}
+
+// A radar's switch or settings changed: its list and the strips of the bottom bar show it.
+void StateShown(CRadarDlg* dialog) {
+    if (dialog) dialog->Refresh();
+    CRadarStatusBar::RefreshAll();
 }
 
 CString KindList(DWORD watched) {
@@ -222,16 +230,25 @@ BOOL CRadarDlg::OnInitDialog() {
         if (CWnd* button = GetDlgItem(sweepview::kIdSettings)) button->ShowWindow(SW_HIDE);
     if (!m_nSwitchCommand)
         if (CWnd* button = GetDlgItem(sweepview::kIdSwitch)) button->ShowWindow(SW_HIDE);
+    if (!m_font.GetSafeHandle()) {
+        LOGFONT lf{};
+        lf.lfHeight = kListFontHeight;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = GB2312_CHARSET;
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "宋体");
+        m_font.CreateFontIndirect(&lf);
+    }
+    CFont* font = m_font.GetSafeHandle() ? &m_font : nullptr;
     if (m_grid.Create(CRect(0, 0, 100, 100), this, sweepview::kIdNotices)) {
         m_grid.SetStyle(kGridStyle);
-        m_grid.m_GridModule.SetTextFontHead(GetFont());
-        m_grid.m_GridModule.SetTextFontCell(GetFont());
+        m_grid.m_GridModule.SetTextFontHead(font);
+        m_grid.m_GridModule.SetTextFontCell(font);
         m_grid.m_crBack = g_MyUiColor[0];
         m_grid.m_crText = g_MyUiColor[10];
         m_grid.m_crLine = g_MyUiColor[6];
         // Each column as wide as its widest text and title, and a little room.
         CClientDC dc(this);
-        CFont* old = GetFont() ? dc.SelectObject(GetFont()) : nullptr;
+        CFont* old = font ? dc.SelectObject(font) : nullptr;
         for (int i = 0; i < sweepview::kNoticeColumnCount; ++i) {
             const auto column = static_cast<sweepview::NoticeColumn>(i);
             const int width = std::max(dc.GetTextExtent(sweepview::NoticeColumnSample(column)).cx,
@@ -283,7 +300,7 @@ void CRadarDlg::OnPaint() {
     CRect client;
     GetClientRect(&client);
     const COLORREF back = g_MyUiColor[0];
-    CFont* old = GetFont() ? dc.SelectObject(GetFont()) : nullptr;
+    CFont* old = m_font.GetSafeHandle() ? dc.SelectObject(&m_font) : nullptr;
     dc.SetBkMode(TRANSPARENT);
     if (m_notices.Empty()) {
         // The note in the list's place: what the radar watches and that nothing came yet.
@@ -390,13 +407,14 @@ void CRadar::InitDialog(CChildView* pChildView) {
         m_dwCondition = m_dwPendingCondition = m_saved.watched;
     }
     if (m_bOn && ConnectedSession()) SendData();
+    StateShown(m_pRadarDlg);
 }
 
 void CRadar::SendData() {
     CClientSocket* session = ConnectedSession();
     m_bRequested = session && m_feed.Request(session, kAShares) ? 1 : 0;
     KeepSettings();
-    if (m_pRadarDlg) m_pRadarDlg->Refresh();
+    StateShown(m_pRadarDlg);
 }
 
 void CRadar::RemoveData() {
@@ -405,13 +423,13 @@ void CRadar::RemoveData() {
     // Moves made while it was off are no moves it saw: the next push only sets each stock's state.
     m_rules.Reset();
     KeepSettings();
-    if (m_pRadarDlg) m_pRadarDlg->Refresh();
+    StateShown(m_pRadarDlg);
 }
 
 void CRadar::SetCondition() {
     m_dwCondition = m_dwPendingCondition;
     KeepSettings();
-    if (m_pRadarDlg) m_pRadarDlg->Refresh();
+    StateShown(m_pRadarDlg);
 }
 
 void CRadar::ShowRadarDlg() {
@@ -501,6 +519,7 @@ void CUserRadar::InitDialog(CChildView* pChildView) {
         m_nActiveConditions = m_active.size();
     }
     if (m_bOn && ConnectedSession()) SendData();
+    StateShown(m_pRadarDlg);
 }
 
 DWORD CUserRadar::WatchedMask() const {
@@ -529,7 +548,7 @@ void CUserRadar::SendData() {
         m_bRequested = session && m_feed.Request(session, mask) ? 1 : 0;
     }
     KeepSettings();
-    if (m_pRadarDlg) m_pRadarDlg->Refresh();
+    StateShown(m_pRadarDlg);
 }
 
 void CUserRadar::RemoveData() {
@@ -537,14 +556,14 @@ void CUserRadar::RemoveData() {
     m_bRequested = 0;
     m_rules.Reset();
     KeepSettings();
-    if (m_pRadarDlg) m_pRadarDlg->Refresh();
+    StateShown(m_pRadarDlg);
 }
 
 void CUserRadar::UpdateCondition() {
     m_active = m_arrCondition;
     m_nActiveConditions = m_active.size();
     KeepSettings();
-    if (m_pRadarDlg) m_pRadarDlg->Refresh();
+    StateShown(m_pRadarDlg);
 }
 
 void CUserRadar::ShowRadarDlg() {

@@ -27,6 +27,7 @@
 
 #include "platform/afx/Dialog.h"
 #include "platform/core/CString.h"
+#include "platform/gdi/GdiClasses.h"
 #include "platform/core/WinDef.h"
 
 #include <functional>
@@ -97,6 +98,7 @@ private:
     void PostToChildView(UINT message, WPARAM wParam) const;
 
     CString m_strTitle;
+    CFont m_font;  // the list's, the note's and the count's
     UINT m_nSettingsCommand;
     UINT m_nSwitchCommand;
     sweepview::RadarNotices m_notices;

@@ -9,6 +9,8 @@
 #include "platform/controls/Menu.h"
 #include "platform/user/Input.h"
 
+#include <vector>
+
 namespace {
 
 using appstate::kCmdRadarSettings;
@@ -33,10 +35,26 @@ void DrawState(CDC& dc, int x, int height, const char* label, bool on) {
     dc.DrawText(label, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
+// The strips made, for RefreshAll (user-interface thread only).
+std::vector<CRadarStatusBar*>& Strips() {
+    static std::vector<CRadarStatusBar*> strips;
+    return strips;
+}
+
 }  // namespace
 
-CRadarStatusBar::CRadarStatusBar() = default;
-CRadarStatusBar::~CRadarStatusBar() = default;
+CRadarStatusBar::CRadarStatusBar() {
+    Strips().push_back(this);
+}
+
+CRadarStatusBar::~CRadarStatusBar() {
+    std::erase(Strips(), this);
+}
+
+void CRadarStatusBar::RefreshAll() {
+    for (CRadarStatusBar* strip : Strips())
+        if (strip->GetSafeHwnd()) strip->Invalidate(FALSE);
+}
 
 BOOL CRadarStatusBar::Create(CRect rc, CWnd* pParent, UINT nID, int n) {
     m_nStyle = n;

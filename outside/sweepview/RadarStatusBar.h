@@ -15,6 +15,8 @@ public:
 
     // A visible child window at rc; n is kept for the owner.
     virtual BOOL Create(CRect rc, CWnd* pParent, UINT nID, int n);
+    // Repaints every strip that has a window (a radar was switched).
+    static void RefreshAll();
 
     int m_nStyle = 0;
 

@@ -229,6 +229,15 @@ TEST_F(SweepviewTest, RadarStripShowsBothStates) {
     strip.Invalidate();
     hl::PumpPending();
     EXPECT_EQ(hl::ClientPixel(strip.m_hWnd, POINT{106, 10}), RGB(255, 60, 60)) << "read at the next paint";
+    // Switched as the child view switches it: the strip shows it without being told.
+    user.m_bOn = 0;
+    user.RemoveData();
+    hl::PumpPending();
+    EXPECT_EQ(hl::ClientPixel(strip.m_hWnd, POINT{106, 10}), RGB(90, 90, 90));
+    radar.m_bOn = 0;
+    radar.RemoveData();
+    hl::PumpPending();
+    EXPECT_EQ(hl::ClientPixel(strip.m_hWnd, POINT{6, 10}), RGB(90, 90, 90));
 }
 
 TEST_F(SweepviewTest, RadarsTakeTheirIdsAndReplies) {
