@@ -110,6 +110,13 @@ void StateShown(CRadarDlg* dialog) {
     CRadarStatusBar::RefreshAll();
 }
 
+// The user alert's fields: the move rules' and the change from the previous close.
+std::vector<int16_t> AlertFields() {
+    std::vector<int16_t> fields = datalink::MoveFields();
+    fields.push_back(kChangeField);
+    return fields;
+}
+
 CString KindList(DWORD watched) {
     CString text;
     for (int i = 0; i < CRadar::kKindCount; ++i) {
@@ -380,10 +387,7 @@ const char* CRadar::KindText(int index) {
     return index >= 0 && index < kKindCount ? kRadarKindTexts[index] : "";
 }
 
-CRadar::CRadar()
-    : m_nRequestID(g_MyGetControlID()),
-      m_feed({datalink::kPriceField, datalink::kVolumeField, datalink::kTimeField, datalink::kLastVolumeField,
-              datalink::kRiseSpeedField}) {
+CRadar::CRadar() : m_nRequestID(g_MyGetControlID()), m_feed(datalink::MoveFields()) {
     m_nQuoteTableID = static_cast<int>(m_feed.DataId());
     sweepview::InstallSessionHooks();
 }
@@ -439,21 +443,14 @@ void CRadar::ShowRadarDlg() {
 void CRadar::ReceiveQuoteTableData() {
     ++m_nQuoteTableReceived;
     if (!m_feed.TakeReply(Session())) return;
-    const int price = m_feed.Column(datalink::kPriceField);
-    const int volume = m_feed.Column(datalink::kVolumeField);
-    const int time = m_feed.Column(datalink::kTimeField);
-    const int lastVolume = m_feed.Column(datalink::kLastVolumeField);
-    const int speed = m_feed.Column(datalink::kRiseSpeedField);
+    const datalink::MoveColumns columns(m_feed);
     std::vector<sweepview::RadarNotice> notices;
     // The stocks whose quote moved since the last push, each compared with its push before.
     for (size_t row : m_feed.TakeChanged()) {
-        CStock* stock = g_MyGetStock(m_feed.IdAt(row));
-        if (!stock || m_feed.Value(row, price) <= 0) continue;
+        const std::optional<datalink::StockQuote> quote = columns.QuoteOfRow(row);
+        if (!quote) continue;
         m_events.clear();
-        m_rules.Observe(datalink::QuoteOf(*stock, m_feed.Value(row, price), m_feed.Value(row, volume),
-                                          static_cast<int32_t>(m_feed.Value(row, time)),
-                                          m_feed.Value(row, lastVolume), m_feed.Value(row, speed)),
-                        m_events);
+        m_rules.Observe(*quote, m_events);
         for (const datalink::MoveEvent& e : m_events) {
             for (int k = 0; k < kKindCount; ++k) {
                 if (kRadarKinds[k] != e.kind || !(m_dwCondition & (1u << k))) continue;
@@ -490,9 +487,7 @@ void CRadar::KeepSettings() {
 
 CChildView* CUserRadar::m_pChildView = nullptr;
 
-CUserRadar::CUserRadar()
-    : m_feed({datalink::kPriceField, datalink::kVolumeField, datalink::kTimeField, datalink::kLastVolumeField,
-              datalink::kRiseSpeedField, kChangeField}) {
+CUserRadar::CUserRadar() : m_feed(AlertFields()) {
     m_nRequestID = static_cast<int>(m_feed.DataId());
     sweepview::InstallSessionHooks();
 }
@@ -574,23 +569,14 @@ void CUserRadar::ReceiveData(LONG lTime) {
     ++m_nReceived;
     m_lLastTime = lTime;
     if (!m_feed.TakeReply(Session())) return;
-    const int price = m_feed.Column(datalink::kPriceField);
-    const int volume = m_feed.Column(datalink::kVolumeField);
-    const int time = m_feed.Column(datalink::kTimeField);
-    const int lastVolume = m_feed.Column(datalink::kLastVolumeField);
-    const int speed = m_feed.Column(datalink::kRiseSpeedField);
+    const datalink::MoveColumns columns(m_feed);
     const int change = m_feed.Column(kChangeField);
     std::vector<sweepview::RadarNotice> notices;
     for (size_t row : m_feed.TakeChanged()) {
         const UserRadarCondition* condition = ActiveCondition(m_feed.IdAt(row));
         if (!condition || !condition->nBits) continue;
-        CStock* stock = g_MyGetStock(condition->lStockID);
-        if (!stock) continue;
-        m_rules.Observe(*condition,
-                        datalink::QuoteOf(*stock, m_feed.Value(row, price), m_feed.Value(row, volume),
-                                          static_cast<int32_t>(m_feed.Value(row, time)),
-                                          m_feed.Value(row, lastVolume), m_feed.Value(row, speed)),
-                        m_feed.Value(row, change), notices);
+        if (const std::optional<datalink::StockQuote> quote = columns.QuoteOfRow(row))
+            m_rules.Observe(*condition, *quote, m_feed.Value(row, change), notices);
     }
     if (notices.empty() || !m_pRadarDlg) return;
     m_pRadarDlg->AddNotices(notices);

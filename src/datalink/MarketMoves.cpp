@@ -1,6 +1,8 @@
 #include "src/datalink/MarketMoves.h"
 
+#include "src/datalink/MarketValuesFeed.h"
 #include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +56,27 @@ bool IsUpMove(MoveKind kind) {
         default:
             return true;
     }
+}
+
+std::vector<int16_t> MoveFields() {
+    return {kPriceField, kVolumeField, kTimeField, kLastVolumeField, kRiseSpeedField};
+}
+
+MoveColumns::MoveColumns(const MarketValuesFeed& feed)
+    : m_feed(feed),
+      m_price(feed.Column(kPriceField)),
+      m_volume(feed.Column(kVolumeField)),
+      m_time(feed.Column(kTimeField)),
+      m_lastVolume(feed.Column(kLastVolumeField)),
+      m_speed(feed.Column(kRiseSpeedField)) {}
+
+std::optional<StockQuote> MoveColumns::QuoteOfRow(size_t row) const {
+    if (m_price < 0 || m_volume < 0 || m_time < 0 || m_lastVolume < 0 || m_speed < 0) return std::nullopt;
+    CStock* stock = g_MyGetStock(m_feed.IdAt(row));
+    const float last = m_feed.Value(row, m_price);
+    if (!stock || last <= 0) return std::nullopt;
+    return QuoteOf(*stock, last, m_feed.Value(row, m_volume), static_cast<int32_t>(m_feed.Value(row, m_time)),
+                   m_feed.Value(row, m_lastVolume), m_feed.Value(row, m_speed));
 }
 
 StockQuote QuoteOf(CStock& stock, float last, double volume, int32_t time, double lastVolume,

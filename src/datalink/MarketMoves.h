@@ -22,14 +22,18 @@
 #include "platform/core/CString.h"
 #include "platform/core/WinDef.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 class CStock;
 
 namespace datalink {
+
+class MarketValuesFeed;
 
 // The quote fields the rules read of every stock (MarketValuesFeed's columns): last price,
 // volume, the last trade's time (field 7) and volume (48), and the rise of the last five minutes
@@ -39,6 +43,8 @@ constexpr short kVolumeField = 5;
 constexpr short kTimeField = 7;
 constexpr short kLastVolumeField = 48;
 constexpr short kRiseSpeedField = 69;
+// Those fields, in that order, for a feed's field list (a reader may ask for more after them).
+std::vector<int16_t> MoveFields();
 
 enum class MoveKind : uint8_t {
     RapidRise,
@@ -86,6 +92,19 @@ struct StockQuote {
 // limits and volume unit. The limits are the stock's own (CStock::CalculateZDTPrice).
 StockQuote QuoteOf(CStock& stock, float last, double volume, int32_t time, double lastVolume,
                    float riseSpeed);
+
+// Where a live table holds the rules' fields, found once; the quote of one of its rows.
+class MoveColumns {
+public:
+    explicit MoveColumns(const MarketValuesFeed& feed);
+    // The quote of the row's stock; std::nullopt for a stock the stock table does not hold or one
+    // that has not traded yet.
+    std::optional<StockQuote> QuoteOfRow(size_t row) const;
+
+private:
+    const MarketValuesFeed& m_feed;
+    int m_price, m_volume, m_time, m_lastVolume, m_speed;
+};
 
 struct MoveEvent {
     int32_t time = 0;  // hhmmss

@@ -32,7 +32,8 @@ TEST_P(Acceptance, TheDailySummaryListsTheDaysOfTheChosenStock) {
         const std::string drawn = DrawnJoined(ChildView());
         return drawn.find(first.code + " " + name) != std::string::npos &&
                drawn.find(U8(u8"页/共")) != std::string::npos;
-    })) << first.code << " " << name << ": " << DrawnJoined(ChildView()).substr(0, 400);
+    })) << first.code
+        << " " << name << ": " << DrawnJoined(ChildView()).substr(0, 400);
     EXPECT_EQ(DrawnJoined(ChildView()).find(U8(u8"第0页/共0页")), std::string::npos);
     Png(MainFrame(), "daily_summary");
     EXPECT_TRUE(ExitProgram());

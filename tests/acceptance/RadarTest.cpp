@@ -30,12 +30,12 @@ namespace acceptance {
 namespace {
 
 // Control ids of the radar library's windows.
-constexpr int kStripId = 9;             // the radar strip of the bottom bar
-constexpr int kAlertButtonId = 3;       // the bottom bar's 条件预警 button
-constexpr int kSettingsButton = 1051;   // 设置 under a radar's list
-constexpr int kFirstKindBox = 1001;     // the market radar's boxes: 大笔买入, 大笔卖出, ...
-constexpr int kFirstSwitch = 1001;      // the alert editor's switches: 股价高于, ...
-constexpr int kFirstThreshold = 1011;   // and its thresholds
+constexpr int kStripId = 9;            // the radar strip of the bottom bar
+constexpr int kAlertButtonId = 3;      // the bottom bar's 条件预警 button
+constexpr int kSettingsButton = 1051;  // 设置 under a radar's list
+constexpr int kFirstKindBox = 1001;    // the market radar's boxes: 大笔买入, 大笔卖出, ...
+constexpr int kFirstSwitch = 1001;     // the alert editor's switches: 股价高于, ...
+constexpr int kFirstThreshold = 1011;  // and its thresholds
 constexpr int kOk = 1;
 
 bool Has(const std::string& text, const std::string& part) {

@@ -97,19 +97,9 @@ TEST_F(SweepviewTest, AlertEditorShowsItsPresetValues) {
     EXPECT_EQ(dialog.GetDlgItem(sweepview::kIdKind)->SendMessage(CB_GETCOUNT), 3);
 }
 
-// A stock of the table, as the code list enters it.
-void AddTableStock(LONG id, const char* name) {
-    auto* stock = new CStock;
-    stock->m_cMarket = static_cast<signed char>(id / 1000000);
-    stock->m_lCode = id % 1000000;
-    stock->SetName(name);
-    stock->Init();
-    g_MyInsetStock(stock);
-}
-
 TEST_F(SweepviewTest, AlertEditorAndConditionListNameTheStockAsAPersonKnowsIt) {
     g_MyRemoveStocks();
-    AddTableStock(600000, "浦发银行");
+    ASSERT_NE(stockdb::ApplyCodeListRecord(600000, "浦发银行", 8, 10.0f), nullptr);
     CUserRadarUpdataDialog editor(600000, nullptr);
     Show(editor, sweepview::kUserRadarUpdataDialog, "sweepview_alert_editor_600000.png");
     CString caption;
