@@ -33,7 +33,7 @@ using appstate::kMsgOpenStock;
 
 // The stocks the market radar watches: the Shanghai and Shenzhen A shares.
 constexpr DWORD kAShares = STOCK_SH_A | STOCK_SZ_A;
-// The change from the previous close in per cent, which the user alert's thresholds read too.
+// The change from the previous close in per cent, which the user alert's 涨幅 and 跌幅 thresholds read.
 constexpr short kChangeField = 63;
 
 // The list window's size, and its distance from the child view's lower right corner.
@@ -334,6 +334,10 @@ void CRadarDlg::OnPaint() {
 
 void CRadarDlg::OnClose() {
     ShowWindow(SW_HIDE);
+}
+
+void CRadarDlg::OnOK() {
+    if (!m_notices.Empty()) OpenRow(m_grid.m_nCurRow);
 }
 
 void CRadarDlg::OnCancel() {

@@ -77,6 +77,8 @@ public:
     CDataGrid m_grid;
 
     BOOL OnInitDialog() override;
+    // Enter opens the current row's stock; Escape hides the window.
+    void OnOK() override;
     void OnCancel() override;
 
 protected:

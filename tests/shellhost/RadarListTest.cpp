@@ -224,6 +224,12 @@ TEST_F(RadarListTest, MarketRadarListsTheWatchedMovesOfThePushesAndOpensTheirSto
     dialog.m_grid.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(cell.left + 4, cell.top + 2));
     ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); }, 2000));
     EXPECT_EQ(opened.back(), static_cast<LONG>(stock->id));
+    // Enter opens the current row's stock too.
+    opened.clear();
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !opened.empty(); }, 2000));
+    EXPECT_EQ(opened.back(), dialog.Notices().At(static_cast<size_t>(dialog.m_grid.m_nCurRow)).stockId);
+    EXPECT_TRUE(dialog.IsWindowVisible()) << "the list stays";
 
     // Switched off, it asks no more and says so; what it found stays listed.
     const size_t listed = dialog.Notices().Size();
