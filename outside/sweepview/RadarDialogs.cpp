@@ -1,6 +1,8 @@
 #include "outside/sweepview/RadarDialogs.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
 
 #include "platform/afx/DataExchange.h"
 #include "platform/controls/Button.h"
@@ -11,7 +13,7 @@
 #include "platform/controls/ListBox.h"
 #include "platform/user/Resources.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <mutex>
 
 namespace sweepview {
@@ -22,8 +24,6 @@ using platform::ui::DialogItemTemplate;
 using platform::ui::DialogTemplate;
 using platform::ui::DlgRect;
 
-constexpr const char* kMarketKinds[6] = {"大笔买入", "大笔卖出", "快速拉升",
-                                         "快速下跌", "封涨停板", "封跌停板"};
 constexpr const char* kSwitchTexts[6] = {"股价高于",    "股价低于", "涨幅超过(%)",
                                          "跌幅超过(%)", "大单成交", "涨跌停"};
 
@@ -53,26 +53,30 @@ void RegisterTemplates() {
     std::call_once(once, [] {
         HINSTANCE library = platform::ui::ResourceLibrary("sweepview.dll");
 
-        DialogTemplate radar = Frame("雷达", 200, 140);
-        radar.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
-        Add(radar, "ListBox", kIdList, "", DlgRect(5, 5, 190, 130),
-            WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT);
+        // The list window: its grid is made by the window; the buttons are placed as it is sized.
+        DialogTemplate radar = Frame("雷达", 300, 180);
+        radar.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+        Add(radar, "Button", kIdSettings, "设置...", DlgRect(100, 160, 50, 14), BS_PUSHBUTTON | WS_TABSTOP);
+        Add(radar, "Button", kIdSwitch, "关闭", DlgRect(160, 160, 50, 14), BS_PUSHBUTTON | WS_TABSTOP);
+        Add(radar, "Button", kIdClear, "清空", DlgRect(220, 160, 50, 14), BS_PUSHBUTTON | WS_TABSTOP);
         platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(kRadarDialog), radar);
 
         DialogTemplate set = Frame("市场雷达设置", 180, 110);
         Add(set, "Button", 0xFFFF, "监视的异动", DlgRect(5, 4, 170, 78), BS_GROUPBOX);
         for (UINT i = 0; i < 6; ++i) {
-            Add(set, "Button", kIdSwitchFirst + i, kMarketKinds[i],
+            Add(set, "Button", kIdSwitchFirst + i, CRadar::KindText(static_cast<int>(i)),
                 DlgRect(14 + static_cast<int>(i % 2) * 80, 18 + static_cast<int>(i / 2) * 20, 72, 12),
                 BS_AUTOCHECKBOX | WS_TABSTOP);
         }
         AddOkCancel(set, 175, 90);
         platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(kRadarSetDialog), set);
 
-        DialogTemplate list = Frame("条件预警设置", 220, 150);
-        Add(list, "ListBox", kIdList, "", DlgRect(5, 5, 210, 118),
-            WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT);
-        AddOkCancel(list, 215, 130);
+        DialogTemplate list = Frame("条件预警设置", 260, 150);
+        Add(list, "ListBox", kIdList, "", DlgRect(5, 5, 250, 118),
+            WS_BORDER | WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_TABSTOP);
+        Add(list, "Button", kIdEdit, "修改...", DlgRect(5, 130, 45, 14), BS_PUSHBUTTON | WS_TABSTOP);
+        Add(list, "Button", kIdDelete, "删除", DlgRect(55, 130, 45, 14), BS_PUSHBUTTON | WS_TABSTOP);
+        AddOkCancel(list, 255, 130);
         platform::ui::SetDialogTemplate(library, MAKEINTRESOURCE(kUserRadarSetDialog), list);
 
         DialogTemplate edit = Frame("条件预警", 200, 170);
@@ -122,21 +126,70 @@ void CRadarSetDiaglog::OnOK() {
 
 CUserRadarSetDialog::CUserRadarSetDialog(CWnd* pParent) : CDialog(sweepview::kUserRadarSetDialog, pParent) {
     sweepview::RegisterTemplates();
+    if (g_MypUserRadar) m_conditions = g_MypUserRadar->m_arrCondition;
 }
 
 BOOL CUserRadarSetDialog::OnInitDialog() {
     CDialog::OnInitDialog();
-    CWnd* list = GetDlgItem(sweepview::kIdList);
-    if (list && g_MypUserRadar) {
-        for (const UserRadarCondition& c : g_MypUserRadar->m_arrCondition) {
-            char line[128];
-            std::snprintf(line, sizeof line, "%07ld  %s  条件 %06X", static_cast<long>(c.lStockID),
-                          c.nKind >= 1 && c.nKind <= 3 ? sweepview::kConditionKinds[c.nKind - 1] : "",
-                          c.nBits);
-            list->SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line));
-        }
-    }
+    Fill();
     return TRUE;
+}
+
+void CUserRadarSetDialog::Fill() {
+    CWnd* list = GetDlgItem(sweepview::kIdList);
+    if (!list) return;
+    const int selected = static_cast<int>(list->SendMessage(LB_GETCURSEL));
+    list->SendMessage(LB_RESETCONTENT);
+    for (const UserRadarCondition& c : m_conditions) {
+        const CStock* stock = g_MyGetStock(c.lStockID);
+        CString line;
+        if (stock)
+            line = stock->GetCode() + " " + stock->GetName();
+        else
+            line.Format("%06ld", static_cast<long>(c.lStockID % 1000000));
+        line += "  " + sweepview::ConditionText(c);
+        list->SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.GetString()));
+    }
+    const int count = static_cast<int>(m_conditions.size());
+    if (count > 0) list->SendMessage(LB_SETCURSEL, static_cast<WPARAM>(std::clamp(selected, 0, count - 1)));
+}
+
+void CUserRadarSetDialog::EditLine(int line) {
+    if (line < 0 || line >= static_cast<int>(m_conditions.size())) return;
+    UserRadarCondition& c = m_conditions[static_cast<size_t>(line)];
+    CUserRadarUpdataDialog editor(c.lStockID, this);
+    editor.Preset(c);
+    if (editor.DoModal() != IDOK) return;
+    editor.ApplyTo(c);
+    Fill();
+}
+
+void CUserRadarSetDialog::DeleteLine(int line) {
+    if (line < 0 || line >= static_cast<int>(m_conditions.size())) return;
+    m_conditions.erase(m_conditions.begin() + line);
+    Fill();
+}
+
+void CUserRadarSetDialog::OnOK() {
+    if (g_MypUserRadar) g_MypUserRadar->m_arrCondition = m_conditions;
+    CDialog::OnOK();
+}
+
+BOOL CUserRadarSetDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    CWnd* list = GetDlgItem(sweepview::kIdList);
+    const int line = list ? static_cast<int>(list->SendMessage(LB_GETCURSEL)) : -1;
+    if ((id == sweepview::kIdEdit && code == BN_CLICKED) ||
+        (id == sweepview::kIdList && code == LBN_DBLCLK)) {
+        EditLine(line);
+        return TRUE;
+    }
+    if (id == sweepview::kIdDelete && code == BN_CLICKED) {
+        DeleteLine(line);
+        return TRUE;
+    }
+    return CDialog::OnCommand(wParam, lParam);
 }
 
 // ---- CUserRadarUpdataDialog ------------------------------------------------------------------
@@ -146,13 +199,40 @@ CUserRadarUpdataDialog::CUserRadarUpdataDialog(LONG lStockID, CWnd* pParent)
     sweepview::RegisterTemplates();
 }
 
+void CUserRadarUpdataDialog::Preset(const UserRadarCondition& c) {
+    for (int i = 0; i < 6; ++i) {
+        m_bSwitch[i] = (c.nBits & sweepview::kAlertBits[i]) ? 1 : 0;
+        if (i < 4 && m_bSwitch[i]) m_fValue[i] = c.fValue[i];
+    }
+    m_nKind = c.nKind - 1;
+}
+
+void CUserRadarUpdataDialog::ApplyTo(UserRadarCondition& c) const {
+    int bits = 0;
+    for (int i = 0; i < 6; ++i) {
+        if (!m_bSwitch[i]) continue;
+        if (i >= 4 || m_fValue[i] > 0) bits |= sweepview::kAlertBits[i];
+    }
+    c.nBits = bits;
+    for (int i = 0; i < 4; ++i)
+        if (bits & sweepview::kAlertBits[i]) c.fValue[i] = m_fValue[i];
+    c.nKind = static_cast<BYTE>(m_nKind + 1);
+}
+
 BOOL CUserRadarUpdataDialog::OnInitDialog() {
     if (CWnd* kinds = GetDlgItem(sweepview::kIdKind)) {
         for (const char* kind : sweepview::kConditionKinds)
             kinds->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kind));
     }
-    char caption[64];
-    std::snprintf(caption, sizeof caption, "条件预警 %07ld", static_cast<long>(m_lStockID));
+    // The stock as a person knows it: its code and name.
+    CString caption = "条件预警 ";
+    if (const CStock* stock = g_MyGetStock(m_lStockID)) {
+        caption += stock->GetCode() + " " + stock->GetName();
+    } else {
+        CString code;
+        code.Format("%06ld", static_cast<long>(m_lStockID % 1000000));
+        caption += code;
+    }
     SetWindowText(caption);
     return CDialog::OnInitDialog();  // fills the controls from the members
 }

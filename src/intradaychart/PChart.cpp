@@ -350,12 +350,18 @@ void CPChart::DrawPrice(CDC* pDC) {
     const int x2 = x_of(std::max(last, 0), D - 1);
     if (g_MypUserRadar) {
         float up = 0, down = 0;
+        // A level is drawn only inside the price scale: one outside it (or a price the alert
+        // does not set) would be clamped onto the pane's edge, where it reads as a level there.
+        // The title names every set level, as it does without the lines.
+        const auto inScale = [this](float price) {
+            return price > 0.5f && price >= m_fMin && price <= m_fMax;
+        };
         if (g_MypUserRadar->GetUpDownPric(c.m_lStockID, &up, &down)) {
-            if (m_fMax > up) {
+            if (inScale(up)) {
                 platform::PenScope pen(pDC, PS_DOT, 1, Colour(25));
                 intraday::Line(pDC, x1, Value2Y(up, 1), x2, Value2Y(up, 1));
             }
-            if (m_fMin < down) {
+            if (inScale(down)) {
                 platform::PenScope pen(pDC, PS_DOT, 1, Colour(13));
                 intraday::Line(pDC, x1, Value2Y(down, 1), x2, Value2Y(down, 1));
             }

@@ -556,15 +556,17 @@ constexpr WebPageCommand kWebPages[] = {
     {kCmdMyInfo, 20, false},
 };
 
-// Plain page switches: command, view type, top title (null: none).
+// Plain page switches: command, view type, top title (null: none), and whether the page shows
+// the current stock (the daily-bar list of 每日综述 lists a stock's days).
 struct PageCommand {
     UINT id;
     int type;
     const char* topTitle;
+    bool currentStock = false;
 };
 constexpr PageCommand kPages[] = {
     {kCmdMultiStock, kMultiStock, nullptr}, {kCmdHotBlockReport, 26, nullptr},
-    {kCmdDailyReview, 8, nullptr},          {kCmdInfoCentre, 33, nullptr},
+    {kCmdDailyReview, 8, nullptr, true},    {kCmdInfoCentre, 33, nullptr},
     {kCmdTodayNews, kNewsPage, "今日资讯"}, {kCmdPreciousMetals, 63, "纽约原油"},
 };
 
@@ -1046,7 +1048,14 @@ void CMyChildView::OnPageCommand(UINT id) {
     for (const PageCommand& page : kPages) {
         if (page.id != id) continue;
         if (page.topTitle) SetTopTitle(*this, page.topTitle);
-        ActivePanelView(page.type, 1);
+        if (!page.currentStock) {
+            ActivePanelView(page.type, 1);
+            return;
+        }
+        // The stock current before the switch; a page already shown keeps its own.
+        if (m_nViewType == page.type) return;
+        const LONG stock = GetStockID();
+        if (CPanelView* shown = SwitchTo(*this, page.type, 1)) shown->SetStockID(stock);
         return;
     }
 }

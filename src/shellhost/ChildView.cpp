@@ -52,9 +52,6 @@ CString UserFile() {
     return CString(g_MyExePath) + "\\config_custom.ini";
 }
 
-// The six switch bits of an alert record; the first four carry a threshold each.
-constexpr int kAlertBits[6] = {0x1, 0x10, 0x100, 0x1000, 0x10000, 0x100000};
-
 }  // namespace
 
 // ---- What the sessions call on the child view -------------------------------------------------
@@ -435,9 +432,19 @@ void CChildView::OnRadar(UINT nID) {
         case ID_USER_RADAR_SWITCH:
             if (user) Toggle(user, applyUser);
             break;
-        case ID_USER_RADAR_SETTINGS:
-            if (user && CUserRadarSetDialog().DoModal() == IDOK) ApplySettings(user, applyUser, askUser);
+        case ID_USER_RADAR_SETTINGS: {
+            if (!user) break;
+            // The dialog gives its edited list back on OK; a refused question leaves the
+            // conditions as they were.
+            const std::vector<UserRadarCondition> before = user->m_arrCondition;
+            if (CUserRadarSetDialog().DoModal() != IDOK) break;
+            ApplySettings(user, applyUser, [&] {
+                if (askUser()) return true;
+                user->m_arrCondition = before;
+                return false;
+            });
             break;
+        }
         case ID_USER_RADAR_SHOW:
             if (!user) break;
             if (user->m_bOn) {
@@ -471,14 +478,7 @@ void CChildView::SetUserRadar(LONG lStockID) {
     const INT_PTR index = record == list.end() ? -1 : record - list.begin();
 
     CUserRadarUpdataDialog editor(lStockID, nullptr);
-    if (index >= 0) {
-        const UserRadarCondition& found = list[static_cast<size_t>(index)];
-        for (int i = 0; i < 6; ++i) {
-            editor.m_bSwitch[i] = (found.nBits & kAlertBits[i]) ? 1 : 0;
-            if (i < 4 && editor.m_bSwitch[i]) editor.m_fValue[i] = found.fValue[i];
-        }
-        editor.m_nKind = found.nKind - 1;
-    }
+    if (index >= 0) editor.Preset(list[static_cast<size_t>(index)]);
 
     platform::ui::ScopedResourceLibrary resources("sweepview.dll");
     if (editor.DoModal() != IDOK) return;
@@ -488,32 +488,12 @@ void CChildView::SetUserRadar(LONG lStockID) {
         user->m_bOn = 1;
     }
 
-    int bits = 0;
-    float values[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 6; ++i) {
-        if (!editor.m_bSwitch[i]) continue;
-        if (i >= 4) {
-            bits |= kAlertBits[i];
-        } else if (editor.m_fValue[i] > 0) {
-            bits |= kAlertBits[i];
-            values[i] = editor.m_fValue[i];
-        }
-    }
-    const BYTE kind = static_cast<BYTE>(editor.m_nKind + 1);
-
     if (index >= 0) {
-        UserRadarCondition& c = list[static_cast<size_t>(index)];
-        c.nBits = bits;
-        for (int i = 0; i < 4; ++i) {
-            if (bits & kAlertBits[i]) c.fValue[i] = values[i];
-        }
-        c.nKind = kind;
+        editor.ApplyTo(list[static_cast<size_t>(index)]);
     } else {
         UserRadarCondition c{};
         c.lStockID = lStockID;
-        c.nBits = bits;
-        for (int i = 0; i < 4; ++i) c.fValue[i] = values[i];
-        c.nKind = kind;
+        editor.ApplyTo(c);
         list.push_back(c);
     }
     user->UpdateCondition();

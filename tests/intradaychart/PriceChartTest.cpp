@@ -376,6 +376,67 @@ TEST_F(ChartDrawTest, AlertAndPressureLinesSpanTheReceivedMinutes) {
     g_MypUserRadar = nullptr;
 }
 
+// An alert level outside the price scale, or one the alert does not set, draws no line: clamped
+// to the pane's edge it would read as a price there (the volume pane's top edge).
+TEST_F(ChartDrawTest, AlertLevelsOutsideTheScaleDrawNoLine) {
+    struct Case {
+        const char* what;
+        int bits;
+        float upper, lower;
+        bool upperLine, lowerLine;
+    };
+    const Case cases[] = {
+        {"upper below the scale", 0x1, 9.0f, 0, false, false},
+        {"upper above the scale", 0x1, 11.5f, 0, false, false},
+        {"lower alone, inside", 0x10, 0, 10.004f, false, true},
+        {"lower above the scale", 0x10, 0, 11.5f, false, false},
+        {"both inside", 0x11, 10.006f, 10.002f, true, true},
+    };
+    auto chart = Chart(kShare, CRect(0, 0, 800, 600));
+    chart->Size(CRect(0, 0, 800, 600));
+    Feed(*chart, 30, [](int i) {
+        return Minute{10.0f + 0.002f * static_cast<float>(i % 5),
+                      100.0f * (i + 1),
+                      1000.0f * (i + 1),
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0};
+    });
+    const float low = chart->m_PChart.m_fMin, high = chart->m_PChart.m_fMax;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CUserRadar radar;
+        UserRadarCondition alert;
+        alert.lStockID = kShare;
+        alert.nBits = c.bits;
+        alert.fValue[0] = c.upper;
+        alert.fValue[1] = c.lower;
+        radar.m_arrCondition.push_back(alert);
+        g_MypUserRadar = &radar;
+        ASSERT_LT(low, 10.0f);
+        ASSERT_GT(high, 10.008f);
+        Canvas canvas(800, 600);
+        chart->m_PChart.DrawPrice(&canvas.dc);
+        g_MypUserRadar = nullptr;
+        const auto upper = Horizontal(*canvas.rec, g_MyUiColor[25], PS_DOT);
+        const auto lower = Horizontal(*canvas.rec, g_MyUiColor[13], PS_DOT);
+        ASSERT_EQ(upper.size(), c.upperLine ? 1u : 0u);
+        ASSERT_EQ(lower.size(), c.lowerLine ? 1u : 0u);
+        if (c.upperLine) {
+            EXPECT_EQ(upper[0][0], chart->m_PChart.Value2Y(c.upper, 1));
+        }
+        if (c.lowerLine) {
+            EXPECT_EQ(lower[0][0], chart->m_PChart.Value2Y(c.lower, 1));
+        }
+    }
+}
+
 TEST_F(ChartDrawTest, IndexStrengthSticksAndTheCallAuctionLine) {
     auto index = Chart(kIndex, CRect(0, 0, 800, 600), 64);
     Feed(*index, 3, [](int i) {

@@ -1,6 +1,7 @@
 // The child view's command families, menu states, private messages, left tab strip and border
 // lines, over fake pages of each kind, a fake dialog factory and a fake frame host.
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/WordLists.h"
@@ -198,6 +199,38 @@ TEST_F(ChildViewCommandsTest, TicksAndVolumeByPriceTakeTheCurrentStock) {
                     asked.end());
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(view->m_nViewType, c.id == 30012 ? 7 : 6);
+    }
+}
+
+TEST_F(ChildViewCommandsTest, TheDailySummaryShowsTheDaysOfTheCurrentStock) {
+    struct Case {
+        const char* name;
+        int startType;
+        LONG startStock;  // the starting page's own stock (the table's selection for type 0)
+        Strings asked;
+    };
+    const Case cases[] = {
+        {"from the quote table", 0, kShanghaiStock, {"SetStockID 600000"}},
+        {"from a chart", 3, kShenzhenStock, {"SetStockID 1000001"}},
+        {"while shown it keeps its stock", 8, kShenzhenStock, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->ActivePanelView(c.startType, 0);
+        if (c.startType == 0) {
+            Table()->selected = c.startStock;
+        } else {
+            view->m_pCurView->m_lStockID = c.startStock;
+        }
+        g_journal.clear();
+        Command(appstate::kCmdDailyReview);
+        EXPECT_EQ(view->m_nViewType, 8);
+        Strings asked;
+        for (const std::string& entry : g_journal) {
+            const size_t at = entry.find(": SetStockID");
+            if (at != std::string::npos) asked.push_back(entry.substr(at + 2));
+        }
+        EXPECT_EQ(asked, c.asked);
     }
 }
 

@@ -493,9 +493,19 @@ TEST_F(ChildViewTest, RepliesGoToTheCurrentPageThenThePopupViewsInOrder) {
         view->OnRegisterPopupView(reinterpret_cast<WPARAM>(popup), 0);
 }
 
+// Radars that count the requests the child view asks of them.
+class CountingRadar : public CRadar {
+public:
+    void SendData() override { ++m_bRequested; }
+};
+class CountingUserRadar : public CUserRadar {
+public:
+    void SendData() override { ++m_bRequested; }
+};
+
 TEST_F(ChildViewTest, InitialRequestsOnlyWhileConnectedAndOnlyToSwitchedOnRadars) {
-    CRadar radar;
-    CUserRadar userRadar;
+    CountingRadar radar;
+    CountingUserRadar userRadar;
     g_MypRadar = &radar;
     g_MypUserRadar = &userRadar;
     CPlaceholderPage* table = Current();

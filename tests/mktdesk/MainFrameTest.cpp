@@ -644,12 +644,13 @@ TEST_F(FrameWindowTest, FloatingWindows) {
     drawBar.DestroyWindow();
 }
 
-// The radars are switched before the scrolling bar exists (while the child view logs in), so the
-// frame tells the bar their states once it has made it.
+// The radars take their switches from the settings as the child view sets them up (after the
+// login), before the scrolling bar exists, so the frame tells the bar their states once it has
+// made it.
 TEST_F(FrameWindowTest, TheScrollingBarShowsTheRadarSwitches) {
+    ASSERT_TRUE(sweepview::SaveUserAlertSettings({1, {}}));
     CRadar radar;
     CUserRadar userRadar;
-    userRadar.m_bOn = 1;
     g_MypRadar = &radar;
     g_MypUserRadar = &userRadar;
     CMyScrollInfoBar bar;
@@ -662,6 +663,8 @@ TEST_F(FrameWindowTest, TheScrollingBarShowsTheRadarSwitches) {
     MakeFrame();
     EXPECT_EQ(bar.GetSysRadar(), 0);
     EXPECT_EQ(bar.GetUserRadar(), 1);
+    EXPECT_EQ(userRadar.m_bOn, 1);
+    ::WritePrivateProfileString("条件预警", nullptr, nullptr, sweepview::RadarSettingsFile().GetString());
 
     ::DestroyWindow(hwnd);
     hwnd = nullptr;

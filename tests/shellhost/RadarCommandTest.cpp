@@ -5,6 +5,7 @@
 #include "outside/sweepview/Radar.h"
 #include "outside/sweepview/RadarDialogs.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 
 #include "platform/afx/CmdTarget.h"
@@ -156,6 +157,30 @@ TEST_F(RadarCommandTest, CommandsCallTheRadarsInOrder) {
                 << "the dialog's resources";
         }
         EXPECT_EQ(AfxGetResourceHandle(), mine) << "restored after " << what;
+    }
+}
+
+TEST_F(RadarCommandTest, TheConditionListsEditsStayOnlyWhenTheAlertIsOnOrSwitchedOn) {
+    UserRadarCondition kept;
+    kept.lStockID = 600000;
+    kept.nKind = 1;
+    kept.nBits = 0x1;
+    kept.fValue[0] = 14.5f;
+    for (int answer : {IDCANCEL, IDOK}) {
+        user.m_bOn = 0;
+        user.m_arrCondition = {kept};
+        g_calls.clear();
+        auto responder = Boxes(answer);
+        // The person removes the only condition and confirms the list.
+        ModalAnswer dialog(true, [](CDialog* d) {
+            if (auto* list = dynamic_cast<CUserRadarSetDialog*>(d)) list->DeleteLine(0);
+        });
+        view->OnRadar(appstate::kCmdUserRadarSettings);
+        ASSERT_EQ(dialog.Answered(), 1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(user.m_bOn, answer == IDOK ? 1 : 0);
+        EXPECT_EQ(user.m_arrCondition.size(), answer == IDOK ? 0u : 1u)
+            << "a refused question leaves the conditions as they were";
     }
 }
 

@@ -44,6 +44,8 @@ protected:
         g_MypRadar = nullptr;
         g_MypUserRadar = nullptr;
         CClientSocket::m_pChildView = nullptr;
+        CRadar::m_pChildView = nullptr;
+        CUserRadar::m_pChildView = nullptr;
         ChildViewFixture::TearDown();
     }
 

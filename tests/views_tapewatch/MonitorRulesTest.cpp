@@ -3,7 +3,6 @@
 // a limit reached is followed by its opening; a stock's first push only sets its state; the log
 // shows the ticked kinds newest first.
 #include "views/tapewatch/MonitorModel.h"
-#include "views/tapewatch/MonitorRules.h"
 
 #include "src/appstate/GlobalState.h"
 

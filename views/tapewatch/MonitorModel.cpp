@@ -24,12 +24,6 @@ CINIOperater Settings() {
     return CINIOperater(CString(g_MyExePath) + kSettingsFile);
 }
 
-CString Printed(const char* format, double value) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 }  // namespace
 
 const std::vector<MonitorColumn>& MonitorColumns(bool narrow) {
@@ -89,22 +83,6 @@ void SaveTickedKinds(uint32_t kinds) {
     Settings().WriteInts(kSettingsSection, entries);
 }
 
-StockQuote QuoteOf(CStock& stock, float last, double volume, int32_t time, double lastVolume,
-                   float riseSpeed) {
-    StockQuote q;
-    q.stockId = stock.GetID();
-    q.last = last;
-    q.volume = volume;
-    q.time = time;
-    q.lastVolume = lastVolume;
-    q.riseSpeed = riseSpeed;
-    stock.CalculateZDTPrice();
-    q.limitUp = stock.m_fLimitUp;
-    q.limitDown = stock.m_fLimitDown;
-    q.handUnit = stock.IsHandUnit() != FALSE;
-    return q;
-}
-
 MonitorModel::MonitorModel(MonitorThresholds thresholds) : m_rules(thresholds) {}
 
 bool MonitorModel::Observe(const StockQuote& quote) {
@@ -131,22 +109,7 @@ const std::vector<MoveEvent>& MonitorModel::Shown() {
 }
 
 CString MonitorModel::FigureText(const MoveEvent& e) {
-    switch (e.kind) {
-        case MoveKind::RapidRise:
-        case MoveKind::RapidFall:
-            return Printed("%+.2f%%", e.figure);
-        case MoveKind::LimitUp:
-        case MoveKind::LimitDown:
-        case MoveKind::LimitUpOpened:
-        case MoveKind::LimitDownOpened:
-            return Printed("%.2f", e.figure);
-        case MoveKind::BigBuy:
-        case MoveKind::BigSell:
-            return Printed("%.0f手", e.figure);
-        case MoveKind::VolumeSurge:
-            return Printed("%.1f倍", e.figure);
-    }
-    return CString();
+    return datalink::MoveFigureText(e);
 }
 
 MonitorModel::Cell MonitorModel::CellOf(const MoveEvent& e, MonitorColumn column) {

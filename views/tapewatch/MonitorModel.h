@@ -1,10 +1,11 @@
 #pragma once
-// The market monitor's page without its window: the rules and the log of events (MonitorRules.h),
+// The market monitor's page without its window: the rules and the log of events (the market's
+// move rules, src/datalink/MarketMoves.h),
 // the kinds the user ticked (kept in config_custom.ini, section "市场监控", one key per kind with
 // 1 or 0), the quotes of a push turned into the rules' input, and the texts and colours of the
 // list's cells.
 
-#include "views/tapewatch/MonitorRules.h"
+#include "src/datalink/MarketMoves.h"
 
 #include "platform/core/CString.h"
 #include "platform/core/WinDef.h"
@@ -15,13 +16,25 @@ class CStock;
 
 namespace tapewatch {
 
-// The quote fields the monitor asks for every stock: last price, volume, the last trade's time
-// (field 7) and volume (48), and the rise of the last five minutes in percent (69).
-constexpr short kPriceField = 2;
-constexpr short kVolumeField = 5;
-constexpr short kTimeField = 7;
-constexpr short kLastVolumeField = 48;
-constexpr short kRiseSpeedField = 69;
+// The monitor reads the market with the shared move rules.
+using datalink::IsUpMove;
+using datalink::kAllMoveKinds;
+using datalink::KindBit;
+using datalink::kLastVolumeField;
+using datalink::kMoveKindCount;
+using datalink::kPriceField;
+using datalink::kRiseSpeedField;
+using datalink::kTimeField;
+using datalink::kVolumeField;
+using datalink::MonitorThresholds;
+using datalink::MoveEvent;
+using datalink::MoveKind;
+using datalink::MoveKindText;
+using datalink::MoveLog;
+using datalink::MoveRules;
+using datalink::QuoteOf;
+using datalink::SessionSeconds;
+using datalink::StockQuote;
 
 // The list's columns, left to right. The narrow list (the extended area's side column) leaves out
 // the code and shows the time to the minute, so that its figures are never cut.
@@ -34,11 +47,6 @@ const char* MonitorColumnSample(MonitorColumn column);
 // The kinds ticked in the settings (all when none are written yet), and writing them.
 uint32_t LoadTickedKinds();
 void SaveTickedKinds(uint32_t kinds);
-
-// A stock's quote as the rules read it: the pushed values and, from the stock table, its daily
-// limits and volume unit. The limits are the stock's own (CStock::CalculateZDTPrice).
-StockQuote QuoteOf(CStock& stock, float last, double volume, int32_t time, double lastVolume,
-                   float riseSpeed);
 
 class MonitorModel {
 public:

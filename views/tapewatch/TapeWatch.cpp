@@ -43,9 +43,7 @@ CFont* ListFont() {
 
 }  // namespace
 
-CMarketMonitorMng::CMarketMonitorMng()
-    : m_feed({tapewatch::kPriceField, tapewatch::kVolumeField, tapewatch::kTimeField,
-              tapewatch::kLastVolumeField, tapewatch::kRiseSpeedField}) {
+CMarketMonitorMng::CMarketMonitorMng() : m_feed(datalink::MoveFields()) {
     m_model.SetKinds(tapewatch::LoadTickedKinds());
 }
 
@@ -80,21 +78,12 @@ void CMarketMonitorMng::RemoveData(int) {
 
 void CMarketMonitorMng::ProcData(int) {
     if (!m_feed.TakeReply(Session())) return;
-    const int price = m_feed.Column(tapewatch::kPriceField);
-    const int volume = m_feed.Column(tapewatch::kVolumeField);
-    const int time = m_feed.Column(tapewatch::kTimeField);
-    const int lastVolume = m_feed.Column(tapewatch::kLastVolumeField);
-    const int speed = m_feed.Column(tapewatch::kRiseSpeedField);
+    const datalink::MoveColumns columns(m_feed);
     bool changed = false;
     // The stocks whose quote moved since the last push, each compared with its push before.
-    for (size_t row : m_feed.TakeChanged()) {
-        CStock* stock = g_MyGetStock(m_feed.IdAt(row));
-        if (!stock || m_feed.Value(row, price) <= 0) continue;
-        changed |=
-            m_model.Observe(tapewatch::QuoteOf(*stock, m_feed.Value(row, price), m_feed.Value(row, volume),
-                                               static_cast<int32_t>(m_feed.Value(row, time)),
-                                               m_feed.Value(row, lastVolume), m_feed.Value(row, speed)));
-    }
+    for (size_t row : m_feed.TakeChanged())
+        if (const std::optional<tapewatch::StockQuote> quote = columns.QuoteOfRow(row))
+            changed |= m_model.Observe(*quote);
     if (changed) Refill();
 }
 

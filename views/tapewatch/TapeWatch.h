@@ -1,8 +1,8 @@
 #pragma once
 // CMarketMonitorMng: the market monitor (盘中监控), a live list of the market's unusual moves,
 // newest first: rapid rises and falls within five minutes, limit prices reached and opened,
-// large buy and sell trades and volume surges (the rules in MonitorRules.h). The Shanghai and
-// Shenzhen A shares come in through the market's live table (datalink::MarketValuesFeed, kept
+// large buy and sell trades and volume surges (the market's move rules, src/datalink/MarketMoves.h). The
+// Shanghai and Shenzhen A shares come in through the market's live table (datalink::MarketValuesFeed, kept
 // live by the server's pushes); every push of a stock is compared with the one before it.
 //
 // A band of check boxes over the list ticks the kinds shown (kept in the settings); the list

@@ -1,9 +1,14 @@
-#include "views/tapewatch/MonitorRules.h"
+#include "src/datalink/MarketMoves.h"
+
+#include "src/datalink/MarketValuesFeed.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
-namespace tapewatch {
+namespace datalink {
 
 namespace {
 
@@ -51,6 +56,68 @@ bool IsUpMove(MoveKind kind) {
         default:
             return true;
     }
+}
+
+std::vector<int16_t> MoveFields() {
+    return {kPriceField, kVolumeField, kTimeField, kLastVolumeField, kRiseSpeedField};
+}
+
+MoveColumns::MoveColumns(const MarketValuesFeed& feed)
+    : m_feed(feed),
+      m_price(feed.Column(kPriceField)),
+      m_volume(feed.Column(kVolumeField)),
+      m_time(feed.Column(kTimeField)),
+      m_lastVolume(feed.Column(kLastVolumeField)),
+      m_speed(feed.Column(kRiseSpeedField)) {}
+
+std::optional<StockQuote> MoveColumns::QuoteOfRow(size_t row) const {
+    if (m_price < 0 || m_volume < 0 || m_time < 0 || m_lastVolume < 0 || m_speed < 0) return std::nullopt;
+    CStock* stock = g_MyGetStock(m_feed.IdAt(row));
+    const float last = m_feed.Value(row, m_price);
+    if (!stock || last <= 0) return std::nullopt;
+    return QuoteOf(*stock, last, m_feed.Value(row, m_volume), static_cast<int32_t>(m_feed.Value(row, m_time)),
+                   m_feed.Value(row, m_lastVolume), m_feed.Value(row, m_speed));
+}
+
+StockQuote QuoteOf(CStock& stock, float last, double volume, int32_t time, double lastVolume,
+                   float riseSpeed) {
+    StockQuote q;
+    q.stockId = stock.GetID();
+    q.last = last;
+    q.volume = volume;
+    q.time = time;
+    q.lastVolume = lastVolume;
+    q.riseSpeed = riseSpeed;
+    stock.CalculateZDTPrice();
+    q.limitUp = stock.m_fLimitUp;
+    q.limitDown = stock.m_fLimitDown;
+    q.handUnit = stock.IsHandUnit() != FALSE;
+    return q;
+}
+
+CString MoveFigureText(const MoveEvent& e) {
+    const char* format = "%.2f";
+    switch (e.kind) {
+        case MoveKind::RapidRise:
+        case MoveKind::RapidFall:
+            format = "%+.2f%%";
+            break;
+        case MoveKind::LimitUp:
+        case MoveKind::LimitDown:
+        case MoveKind::LimitUpOpened:
+        case MoveKind::LimitDownOpened:
+            break;
+        case MoveKind::BigBuy:
+        case MoveKind::BigSell:
+            format = "%.0f手";
+            break;
+        case MoveKind::VolumeSurge:
+            format = "%.1f倍";
+            break;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, format, static_cast<double>(e.figure));
+    return text;
 }
 
 int SessionSeconds(int32_t hhmmss) {
@@ -163,4 +230,4 @@ std::vector<MoveEvent> MoveLog::Shown(uint32_t kinds) const {
     return shown;
 }
 
-}  // namespace tapewatch
+}  // namespace datalink

@@ -1,6 +1,7 @@
 #pragma once
-// The market monitor's event rules, apart from any window: each push of a stock's quote is
-// compared with the push before it, and what changed in between becomes an event.
+// The rules that find a market's unusual moves in the quote pushes, apart from any window (the
+// market monitor and the market radar read the market through them): each push of a stock's
+// quote is compared with the push before it, and what changed in between becomes an event.
 //
 //   快速拉升 / 快速下跌  the rise of the last five minutes (the quote's 涨速%) reaches +/-
 //                        rapidPercent of the previous close; again only after it fell back
@@ -18,14 +19,32 @@
 // stock already stood at when the monitor first saw it. A push that traded nothing new makes no
 // trade or volume event.
 
+#include "platform/core/CString.h"
 #include "platform/core/WinDef.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
-namespace tapewatch {
+class CStock;
+
+namespace datalink {
+
+class MarketValuesFeed;
+
+// The quote fields the rules read of every stock (MarketValuesFeed's columns): last price,
+// volume, the last trade's time (field 7) and volume (48), and the rise of the last five minutes
+// in percent (69).
+constexpr short kPriceField = 2;
+constexpr short kVolumeField = 5;
+constexpr short kTimeField = 7;
+constexpr short kLastVolumeField = 48;
+constexpr short kRiseSpeedField = 69;
+// Those fields, in that order, for a feed's field list (a reader may ask for more after them).
+std::vector<int16_t> MoveFields();
 
 enum class MoveKind : uint8_t {
     RapidRise,
@@ -69,12 +88,33 @@ struct StockQuote {
     bool handUnit = false;  // volumes in lots (indices) rather than shares
 };
 
+// A stock's quote as the rules read it: the pushed values and, from the stock table, its daily
+// limits and volume unit. The limits are the stock's own (CStock::CalculateZDTPrice).
+StockQuote QuoteOf(CStock& stock, float last, double volume, int32_t time, double lastVolume,
+                   float riseSpeed);
+
+// Where a live table holds the rules' fields, found once; the quote of one of its rows.
+class MoveColumns {
+public:
+    explicit MoveColumns(const MarketValuesFeed& feed);
+    // The quote of the row's stock; std::nullopt for a stock the stock table does not hold or one
+    // that has not traded yet.
+    std::optional<StockQuote> QuoteOfRow(size_t row) const;
+
+private:
+    const MarketValuesFeed& m_feed;
+    int m_price, m_volume, m_time, m_lastVolume, m_speed;
+};
+
 struct MoveEvent {
     int32_t time = 0;  // hhmmss
     LONG stockId = 0;
     MoveKind kind = MoveKind::RapidRise;
     float figure = 0;  // percent, price, lots or ratio by kind
 };
+
+// The figure of an event as a list shows it: "+2.35%", "11.06", "856手", "6.2倍".
+CString MoveFigureText(const MoveEvent& event);
 
 // Seconds of the session for an hhmmss time: 9:30:00 is 0, 11:30:00 and 13:00:00 are 7200,
 // 15:00:00 is 14400; earlier times 0, later 14400.
@@ -131,4 +171,4 @@ private:
     std::deque<MoveEvent> m_events;
 };
 
-}  // namespace tapewatch
+}  // namespace datalink
