@@ -66,6 +66,7 @@ FieldKind KindOfField(short id) {
     // The five-level books: even ids 8..46 prices, odd ids 9..47 volumes.
     if (id >= 8 && id <= 47) return (id % 2 == 0) ? FieldKind::Price : FieldKind::Volume;
     if (id >= 90 && id <= 94) return FieldKind::Shares;
+    if (id == 95 || (id >= 97 && id <= 100) || id == 105 || id == 107) return FieldKind::Wealth;
     return FieldKind::Plain;
 }
 
@@ -430,6 +431,10 @@ void CField::Draw(CDC* pDC, int fill, int code) {
             case FieldKind::Shares:
                 // Kept in 10,000 shares: shown with their unit.
                 if (std::isfinite(v) && v > 0) forms = NumberForms::Volume(static_cast<double>(v) * 1e4);
+                break;
+            case FieldKind::Wealth:
+                // Kept in 10,000 yuan: shown with their unit, a loss with its sign.
+                if (std::isfinite(v)) forms = NumberForms::Volume(static_cast<double>(v) * 1e4);
                 break;
             case FieldKind::Plain:
                 if (std::isfinite(v)) forms = NumberForms::Float(v, 0, 0);

@@ -50,6 +50,7 @@ enum class FieldKind {
     OrderGap,  // 委差: bid minus ask volume, whole hands by the unit flags, coloured by sign
     Count,     // counts of an index's members: whole numbers (rising red, falling green)
     Shares,    // share capital, kept in 10,000 shares: with 万 and 亿
+    Wealth,    // the finance figures kept in 10,000 yuan (assets, profits, reserve, equity): with 万 and 亿
     Plain,     // any other number: two decimals in the cell's text colour
 };
 FieldKind KindOfField(short fieldId);

@@ -98,6 +98,11 @@ CString LinkerLargeNumber(double x, bool twoDecimals) {
     return text;
 }
 
+double LinkerHands(const CStock* stock, double volume) {
+    if (stock && stock->IsHandUnit()) return volume;
+    return stock && stock->IsZQ() ? volume / 10.0 : volume / 100.0;
+}
+
 bool LinkerIsBigTrade(const CStock* stock, float lastVolume) {
     if (!stock || stock->IsIndex() || stock->IsHKStock()) return false;
     double hands;
@@ -135,7 +140,7 @@ LinkerCell LinkerCellText(const tagGrid_StockLinkerItems& row, int column, const
             cell.colour = SignColour(RoundedToHundredths(v[2]));
             break;
         case 4:
-            cell.text = LinkerLargeNumber(v[3] / 100.0, false);
+            cell.text = LinkerLargeNumber(LinkerHands(stock, v[3]), false);
             cell.colour = kColVolume;
             break;
         case 5:
@@ -143,7 +148,7 @@ LinkerCell LinkerCellText(const tagGrid_StockLinkerItems& row, int column, const
             cell.colour = kColTableTitle;
             break;
         case 6:
-            cell.text = v[5] == 0 ? CString("－") : StockLinkerModeFmt("%.0f", v[5] / 100.0);
+            cell.text = v[5] == 0 ? CString("－") : StockLinkerModeFmt("%.0f", LinkerHands(stock, v[5]));
             cell.colour = LinkerIsBigTrade(stock, v[5]) ? kColBigTrade : kColVolume;
             break;
         case 7:

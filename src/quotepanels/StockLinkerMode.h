@@ -84,6 +84,11 @@ LinkerCell LinkerCellText(const tagGrid_StockLinkerItems& row, int column, const
 // "%.0f"/"%.02f" of x, or in 万 or 亿 above 10000; "－" when the final value is 0.
 CString LinkerLargeNumber(double x, bool twoDecimals);
 
+// A volume of the stock in hands, as the quote table shows it: an index's and the other hand-unit
+// securities' volumes are counted in hands already, a bond's in tens of shares, the others' in
+// shares. An unknown stock's is taken as shares.
+double LinkerHands(const CStock* stock, double volume);
+
 // The hands of a last volume and whether it is a big trade (500 hands or more, not an index,
 // not a Hong Kong stock).
 bool LinkerIsBigTrade(const CStock* stock, float lastVolume);

@@ -411,10 +411,15 @@ TEST_F(TxtViewTest, EverySimulatedCategoryShowsSeveralLines) {
         // The stock is named at the top of its page.
         EXPECT_EQ(categories[i].second.rfind(stock->name + "(600000)", 0), 0u);
     }
-    Click(3);
-    hl::PumpPending();
-    EXPECT_TRUE(hl::SaveWindowPng(child.m_hWnd,
-                                  (testsupport::PictureFolder() / "f10_simulated_holders.png").string()));
+    for (const auto& [category, png] : {std::pair{0, "f10_simulated_latest.png"},
+                                        {2, "f10_simulated_finance.png"},
+                                        {4, "f10_simulated_capital.png"},
+                                        {5, "f10_simulated_dividends.png"},
+                                        {3, "f10_simulated_holders.png"}}) {
+        Click(category);
+        hl::PumpPending();
+        EXPECT_TRUE(hl::SaveWindowPng(child.m_hWnd, (testsupport::PictureFolder() / png).string()));
+    }
     // Every stock has its own figures.
     const quotesim::SimStock* other = market.Find(kSz);
     ASSERT_NE(other, nullptr);
@@ -480,6 +485,11 @@ TEST_F(TxtViewTest, AnIndexSaysItHasNoCompanyText) {
         EXPECT_EQ(Text(), CTxtView::kIndexHasNoText);
         EXPECT_FALSE(view->GetWaitPrompt()->GetPrompt()->IsWindowVisible());
         EXPECT_EQ(view->GetButtonBar()->GetShownCount(), 0);
+        // The index is not in the table's group of shares: no neighbour to page to, and the page
+        // buttons say so.
+        EXPECT_EQ(view->GetPrevStock(), -1);
+        EXPECT_EQ(Caption(view->GetPageButton(0)), "空");
+        EXPECT_EQ(Caption(view->GetPageButton(1)), "空");
         view->SendMessage(kMsgDownLoadFileComplete, reinterpret_cast<WPARAM>(before.c_str()), -4);
         hl::PumpUntil([] { return false; }, 300);
         EXPECT_LE(data.Queries().size(), asked + 2);  // at most the stock's two files went out

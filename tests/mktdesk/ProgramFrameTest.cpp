@@ -36,6 +36,7 @@
 #include "src/quoteviews/MainHQView.h"
 #include "src/skinshell/MenuBar.h"
 #include "src/shellhost/PageRegistry.h"
+#include "src/panelbase/PageInterfaces.h"
 #include "src/panelbase/PopDlgForPaneView.h"
 #include "src/shellhost/TabBarWnd.h"
 #include "src/shellhost/MyScrollInfoBar.h"
@@ -73,7 +74,9 @@
 #include <cstring>
 #include <functional>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -783,15 +786,46 @@ TEST_F(ProgramFrameTest, PagesOpenedByCommandsGetTabsNamedAsTheCommands) {
     EXPECT_EQ(Tabs().back(), "*3 " + std::string(g_MyGetStock(1)->GetName().GetString()));
 }
 
-// The ranking items of the quote menu (沪深综合排名) show the market ranked by the day's gain in
-// the quote table itself, on its own tab; no ranking board opens.
+// The ranking items of the quote menu (沪深综合排名) show the market they name ranked by the day's
+// gain in the quote table itself, on its own tab; no ranking board opens.
 TEST_F(ProgramFrameTest, TheRankingMenuRanksTheMarketInTheQuoteTable) {
     ASSERT_NE(OpenMainPage(kProgramShare), nullptr);
-    Command(30084);  // 沪深A股
-    EXPECT_EQ(view->m_nViewType, 0);
-    EXPECT_EQ(Tabs().front(), "*0 报价表格");
-    EXPECT_EQ(view->m_pSortGridPane, nullptr);
-    SavePicture("program_frame_ranking_menu.png");
+    // The items as the main menu has them: 报价 → 沪深综合排名.
+    HMENU menu = ::LoadMenu(platform::ui::ResourceLibrary(nullptr), MAKEINTRESOURCE(mktdesk::kMainMenu));
+    ASSERT_NE(menu, nullptr);
+    const auto subMenu = [](HMENU of, const char* title) -> HMENU {
+        for (int i = 0; i < ::GetMenuItemCount(of); ++i) {
+            char text[128] = {};
+            ::GetMenuString(of, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            if (std::string(text) == title) return ::GetSubMenu(of, i);
+        }
+        return nullptr;
+    };
+    HMENU quotes = subMenu(menu, "报价");
+    HMENU rankings = quotes ? subMenu(quotes, "沪深综合排名") : nullptr;
+    ASSERT_NE(rankings, nullptr);
+    const std::map<std::string, DWORD> kinds = {
+        {"上证A股", 0x2},    {"上证B股", 0x4},     {"深证A股", 0x2000},  {"深证B股", 0x4000},
+        {"沪深A股", 0x2002}, {"中小板", 0x400000}, {"创业板", 0x1000000}};
+    std::set<std::string> seen;
+    for (int i = 0; i < ::GetMenuItemCount(rankings); ++i) {
+        char text[128] = {};
+        ::GetMenuString(rankings, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        SCOPED_TRACE(text);
+        const auto kind = kinds.find(text);
+        ASSERT_NE(kind, kinds.end()) << "an item of a market without a ranking";
+        seen.insert(text);
+        Command(::GetMenuItemID(rankings, i));
+        EXPECT_EQ(view->m_nViewType, 0);
+        EXPECT_EQ(Tabs().front(), "*0 报价表格");
+        EXPECT_EQ(view->m_pSortGridPane, nullptr);
+        auto* table = dynamic_cast<CQuoteTablePage*>(view->m_pCurView);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->GetGroupKind(), kind->second);
+        if (std::string(text) == "中小板") SavePicture("program_frame_ranking_menu.png");
+    }
+    EXPECT_EQ(seen.size(), kinds.size());
+    ::DestroyMenu(menu);
 }
 
 // Escape closes the tab of the page it is pressed on and goes back to the tab before it, but on

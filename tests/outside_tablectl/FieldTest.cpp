@@ -175,6 +175,11 @@ TEST_F(FieldDrawTest, CellsFormatAndColourByFieldId) {
         {90, 13635.0f, 0, 0, 0, 0, U8(u8"1.36亿"), kFlatColour},
         {94, 8000.0f, 0, 0, 0, 0, U8(u8"8000.0万"), kFlatColour},
         {94, 9.5f, 0, 0, 0, 0, U8(u8"95000"), kFlatColour},
+        // the finance figures kept in 10,000 yuan, with their unit
+        {98, 40714.2f, 0, 0, 0, 0, U8(u8"4.07亿"), kFlatColour},
+        {95, 356.5f, 0, 0, 0, 0, U8(u8"356.50万"), kFlatColour},
+        {99, -523.5f, 0, 0, 0, 0, U8(u8"-523.50万"), kFlatColour},
+        {101, 0.194f, 0, 0, 0, 0, "0.19", kFlatColour},  // per share: a plain number
         {-2, 600000.0f, 0, 0, 0, 0, "600000", kNameColour},
         {-2, 1.0f, 0, 0, 0, 0, "000001", kNameColour},
     };

@@ -565,6 +565,16 @@ TEST_F(PeriodExRightsTest, ShippedEventsUndoTheGapsOfTheTradedPrices) {
         chart->SetPowerType(0);
         EXPECT_FLOAT_EQ(periodchart::GetFloatShares(chart->m_Drawn[static_cast<size_t>(total - 1)]),
                         events.back().floatShares);
+        // The newest record only changes the capital: its tip gives the capital after it, today's,
+        // as the finance file and so the quote panel and the company texts give it.
+        CString expected;
+        expected.Format("股本变化: %4d/%02d/%02d\r\n变化后总股本  : %.0f万\r\n变化后流通股本: %.0f万",
+                        static_cast<int>(events.back().date / 10000),
+                        static_cast<int>(events.back().date / 100 % 100),
+                        static_cast<int>(events.back().date % 100),
+                        static_cast<double>(g_MyGetStock(id)->GetFinanceValue(90)),
+                        static_cast<double>(g_MyGetStock(id)->GetFinanceValue(91)));
+        EXPECT_EQ(std::string(chart->GetToolTipText_CQ(0)), std::string(expected));
         chart->RemoveData(1);
     }
 }

@@ -54,14 +54,23 @@ SentRequest ReadRequest(const quotesim::Frame& frame) {
     return r;
 }
 
-class QuoteTableViewLoopbackTest : public shelltest::TickerFixture {
+// The simulator's quote server answers for a market, and the terminal is connected to it and holds
+// its code list (up to the stock `last`).
+class MarketLoopbackTest : public shelltest::TickerFixture {
+protected:
+    void Connect(quotesim::Market& market, LONG last) {
+        quotesim::InstallQuoteMessages(server, market);
+        view->m_DataSocket.ConnectSvr();
+        ASSERT_TRUE(PumpUntil(
+            [&] { return view->m_DataSocket.m_bConnected != 0 && g_MyGetStock(last) != nullptr; }, 10000));
+    }
+};
+
+class QuoteTableViewLoopbackTest : public MarketLoopbackTest {
 protected:
     void SetUp() override {
         TickerFixture::SetUp();
-        quotesim::InstallQuoteMessages(server, whole);
-        view->m_DataSocket.ConnectSvr();
-        ASSERT_TRUE(PumpUntil(
-            [&] { return view->m_DataSocket.m_bConnected != 0 && g_MyGetStock(9392060) != nullptr; }, 10000));
+        Connect(whole, 9392060);
     }
 
     quotesim::Market whole{quotesim::Market::Full{}, 11};
@@ -163,6 +172,59 @@ TEST_F(QuoteTableViewLoopbackTest, OpensOnTheGainersUnderTheirArrow) {
     const std::vector<float> second = RiseColumn(table);
     EXPECT_TRUE(std::is_sorted(second.rbegin(), second.rend()));
     EXPECT_LE(second.front(), first.back()) << "page 2 goes on below page 1";
+    table.DestroyWindow();
+}
+
+// The market the terminal's demonstration runs against: its board tabs each list their board,
+// the 中小板 tab the SME shares.
+class QuoteTableBoardsLoopbackTest : public MarketLoopbackTest {
+protected:
+    void SetUp() override {
+        TickerFixture::SetUp();
+        Connect(whole, static_cast<LONG>(whole.Stocks().back().id));
+    }
+
+    quotesim::Market whole{1, 300};
+};
+
+TEST_F(QuoteTableBoardsLoopbackTest, TheBoardTabsListTheirBoards) {
+    CQuoteTableView table;
+    ASSERT_TRUE(table.Create(CRect(0, 0, 900, 500), view, 300));
+    const struct {
+        int tab;
+        DWORD mask;
+        const char* png;
+    } tabs[] = {{2, 0x400000, "pricegrid_sme_board.png"}, {3, 0x1000000, nullptr}, {1, 0x2002, nullptr}};
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.tab);
+        table.TabWnd()->SetCurSel(t.tab);
+        table.SelectTab(t.tab);
+        // The page is in once the server's prices are: the board's shares trade.
+        int priceColumn = -1;
+        for (int k = 0; k < table.m_Grid.GetFieldCount(); ++k)
+            if (table.m_Grid.GetField(k)->m_nFieldID == 2) priceColumn = k;
+        ASSERT_GE(priceColumn, 0);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                table.ProcData(1);
+                return table.m_Grid.m_Group.m_dwType == t.mask && table.m_Grid.m_nShowRows > 0 &&
+                       table.m_Grid.Line(0)->m_lStockID != 0 &&
+                       table.m_Grid.Line(0)->m_fValue[priceColumn] > 0;
+            },
+            5000))
+            << std::hex << table.m_Grid.m_Group.m_dwType;
+        for (int i = 0; i < table.m_Grid.m_nShowRows; ++i) {
+            const CStock* stock = g_MyGetStock(table.m_Grid.Line(i)->m_lStockID);
+            ASSERT_NE(stock, nullptr);
+            EXPECT_NE(stock->m_dwType & t.mask, 0u) << stock->GetID();
+        }
+        if (t.png) {
+            table.Invalidate();
+            table.UpdateWindow();
+            EXPECT_TRUE(platform::display::headless::SaveWindowPng(
+                ::GetAncestor(table.m_hWnd, GA_ROOT), testsupport::PictureFolder().string() + "/" + t.png));
+        }
+    }
     table.DestroyWindow();
 }
 

@@ -12,6 +12,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/core/Path.h"
+#include "platform/display/Headless.h"
 
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/Market.h"
@@ -128,6 +129,36 @@ TEST_F(StockLinkerLoopbackTest, AnASharesBlocksAreListedAndTheirMembersQuoted) {
     for (const auto& f : Frames(2003))
         askedIndex = askedIndex || f.frame.head.dataId == Mode().m_dwIndexFieldsID;
     EXPECT_EQ(askedIndex, Mode().m_lLinkedIndex >= 0);
+}
+
+// The member grid's 总量 is in hands as the quote table's: an index's volume comes in hands, a
+// share's in shares.
+TEST_F(StockLinkerLoopbackTest, VolumesAreInHandsForIndicesAndSharesAlike) {
+    for (LONG id : {LONG{1}, kStockLinkerLoopbackTestShare}) {
+        SCOPED_TRACE(id);
+        linker->SetStockID(id);
+        ASSERT_TRUE(Fetch());
+        ASSERT_FALSE(Mode().m_Rows.empty());
+        int indices = 0;
+        std::lock_guard<std::mutex> lock(whole.Mutex());
+        for (const auto& row : Mode().m_Rows) {
+            const quotesim::SimStock* s = whole.Find(static_cast<uint32_t>(row.id));
+            ASSERT_NE(s, nullptr) << row.id;
+            const double hands = quotesim::LotsOf(*s, static_cast<double>(s->volume));
+            const quotepanels::LinkerCell cell =
+                quotepanels::LinkerCellText(row, 4, g_MyGetStock(row.id), false, false);
+            EXPECT_EQ(std::string(cell.text), std::string(quotepanels::LinkerLargeNumber(hands, false)))
+                << row.id;
+            indices += s->isIndex;
+        }
+        EXPECT_EQ(indices > 0, id == 1) << Mode().m_szBlockName;
+        if (id == 1) {
+            linker->Invalidate();
+            platform::display::headless::PumpPending();
+            EXPECT_TRUE(platform::display::headless::SaveWindowPng(
+                owner.m_hWnd, (testsupport::PictureFolder() / "related_blocks_indices.png").string()));
+        }
+    }
 }
 
 TEST_F(StockLinkerLoopbackTest, TheTimerAsksAgainWhileShownAndClosingCancels) {

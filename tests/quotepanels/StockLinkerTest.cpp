@@ -34,6 +34,7 @@ constexpr LONG kLonely = 600000;    // in no group
 constexpr LONG kIndustryIndex = 9393001;
 constexpr LONG kShIndex = 1;
 constexpr LONG kHongKong = 2000005;
+constexpr LONG kBond = 1100001;  // a Shenzhen bond
 
 // Texts are GBK bytes, compared as they are.
 std::string StockLinkerTestS(const char* text) {
@@ -466,6 +467,7 @@ TEST_F(StockLinkerTest, TheClickedMemberIsHighlightedAcrossItsCells) {
 
 TEST_F(StockLinkerTest, CellTexts) {
     CStock* hk = AddStock(kHongKong, "长和", STOCK_HK);
+    const CStock* bond = AddStock(kBond, "深债01", STOCK_SZ_BOND);
     const CStock* share = g_MyGetStock(kBank);
     const CStock* index = g_MyGetStock(kShIndex);
     auto row = [](std::vector<float> v) {
@@ -491,9 +493,11 @@ TEST_F(StockLinkerTest, CellTexts) {
         {typical, 3, share, "-0.20", kColFall},
         {typical, 4, share, "999.00万", kColVolume},  // 9.99e6 hands
         {typical, 5, share, "－", kColTableTitle},
-        {typical, 6, share, "500", kColBigTrade},  // 500 hands
-        {typical, 6, hk, "500", kColVolume},       // not for Hong Kong
-        {typical, 6, index, "500", kColVolume},    // nor for an index
+        {typical, 6, share, "500", kColBigTrade},     // 500 hands
+        {typical, 6, hk, "50000", kColVolume},        // not for Hong Kong (counted in hands)
+        {typical, 6, index, "50000", kColVolume},     // nor for an index, whose volume is in hands
+        {typical, 4, index, "9.99亿", kColVolume},    // an index's volume is counted in hands
+        {typical, 4, bond, "9990.00万", kColVolume},  // a Shenzhen bond's in tens of shares
         {typical, 7, share, "1.50亿", kColVolume},
         {huge, 4, share, "150.00亿", kColVolume},  // shares in hands
         {huge, 7, share, "15000.00亿", kColVolume},

@@ -111,6 +111,8 @@ TEST(MarketPathTest, EveryReplyOfTodayIsTheSamePath) {
     }
 }
 
+// A day before an ex-rights event (120 trading days back lies before two of them) traded at the
+// prices of its day bar as the K-line's replies carry it: its minutes and its trades too.
 TEST(MarketPathTest, APastDayIsOneDayWhateverAsksForIt) {
     quotesim::Market market(11, 40);
     for (uint32_t id : {600000u, 1000001u, 1u}) {
@@ -118,7 +120,7 @@ TEST(MarketPathTest, APastDayIsOneDayWhateverAsksForIt) {
         const int total = quotesim::DayBarCount(s);
         for (int back : {1, 2, 7, 120}) {
             const std::string what = s.codeText + " back " + std::to_string(back);
-            const quotesim::SimDayBar bar = quotesim::DayBarAt(s, total - 1 - back);
+            const quotesim::SimDayBar bar = quotesim::TradedDayBar(s, total - 1 - back);
             const quotesim::SimMinuteDay day = quotesim::MinuteDay(s, back);
             ASSERT_EQ(day.minutes.size(), 241u) << what;
             EXPECT_EQ(static_cast<int32_t>(day.date), bar.date) << what;
@@ -130,7 +132,7 @@ TEST(MarketPathTest, APastDayIsOneDayWhateverAsksForIt) {
             EXPECT_FLOAT_EQ(day.minutes.back().volume, bar.volume) << what;
             EXPECT_FLOAT_EQ(day.minutes.back().amount, bar.amount) << what;
             // The day before closes where this one starts from.
-            EXPECT_FLOAT_EQ(day.prevClose, quotesim::DayBarAt(s, total - 2 - back).close) << what;
+            EXPECT_FLOAT_EQ(day.prevClose, quotesim::TradedDayBar(s, total - 2 - back).close) << what;
             // The history window's trades of that date are that day's.
             const std::vector<quotesim::SimDayTick> trades = quotesim::DayTicks(s, day.date);
             ASSERT_FALSE(trades.empty()) << what;
@@ -259,6 +261,43 @@ TEST(MarketPathTest, ADaysMoveRunsHoldsAndOpensOnHeavyVolume) {
             EXPECT_EQ(quotesim::SnapshotValue(now, 7), static_cast<float>(ticks.back().time)) << what;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A day's path as the charts show it: an index's level, the sum of many members' prices, never
+// stands at its high or low for a while as a share's price may; and the minute before the close,
+// the last a chart of several days draws of a day, lies near the close, also on a day whose
+// limit opened late.
+TEST(MarketPathTest, APathNeitherStallsAtItsEdgeNorJumpsIntoTheClose) {
+    quotesim::Market market(1, 300);
+    market.SetClock(20261218, 1500);
+    for (const quotesim::SimStock& s : market.Stocks()) {
+        for (int back = 1; back <= 60; ++back) {
+            const quotesim::DayPlan plan = quotesim::PlanOfDay(s, back);
+            const float beforeClose = quotesim::PathPrice(s, plan, plan.last - 1);
+            EXPECT_LE(std::fabs(beforeClose - plan.close), plan.prevClose * 0.015f)
+                << s.codeText << " back " << back;
+        }
+    }
+    int indexDays = 0;
+    for (const quotesim::SimStock& s : market.Stocks()) {
+        for (int back = 1; s.isIndex && back <= 20; ++back) {
+            const quotesim::DayPlan plan = quotesim::PlanOfDay(s, back);
+            const std::string what = s.codeText + " back " + std::to_string(back);
+            ++indexDays;
+            int standing = 0;
+            for (int p = 1; p <= plan.last; ++p) {
+                const float price = quotesim::PathPrice(s, plan, p);
+                const bool atEdge = price == plan.high || price == plan.low;
+                standing = atEdge && price == quotesim::PathPrice(s, plan, p - 1) ? standing + 1 : 0;
+                ASSERT_LT(standing, 5) << what << " at " << p;
+            }
+        }
+    }
+    EXPECT_GT(indexDays, 100);
 }
 
 }  // namespace

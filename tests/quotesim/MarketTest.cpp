@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,7 @@ TEST(MarketTest, IdsNamesAndPricesFollowTheMarketRules) {
     std::set<std::string> names;
     size_t shanghai = 0;
     size_t shenzhen = 0;
+    size_t sme = 0;
     for (int i = 0; i < 50; ++i) m.Step();
     for (const quotesim::SimStock& s : m.Stocks()) {
         EXPECT_EQ(s.id, static_cast<uint32_t>(s.market) * 1000000u + s.code);
@@ -62,11 +64,17 @@ TEST(MarketTest, IdsNamesAndPricesFollowTheMarketRules) {
         EXPECT_GE(s.last, s.prevClose * 0.9f - 0.01f);
         EXPECT_LE(s.low, s.last);
         EXPECT_GE(s.high, s.last);
-        if (!s.isIndex) (s.market == Exchange::Shanghai ? shanghai : shenzhen)++;
+        if (s.isIndex) continue;
+        if (s.market == Exchange::Shenzhen && s.code / 1000 == 2)
+            ++sme;
+        else
+            (s.market == Exchange::Shanghai ? shanghai : shenzhen)++;
     }
     EXPECT_EQ(shanghai + shenzhen, 400u);
     EXPECT_GT(shanghai, 150u);
     EXPECT_GT(shenzhen, 150u);
+    // The SME board the terminal's menus and board tabs name: an eighth more shares.
+    EXPECT_EQ(sme, 50u);
 }
 
 }  // namespace
@@ -82,8 +90,8 @@ TEST(MarketTest, AddedStocksJoinTheMarketWithoutClashes) {
         size_t add;
         size_t added;
     } cases[] = {{"whole market", true, 500, 500},
-                 {"small market", false, 400, 400},
-                 {"small market, more than the names", false, 1000, 36 * 20 - 300}};
+                 {"small market", false, 380, 380},
+                 {"small market, more than the names", false, 1000, 36 * 20 - 300 - 300 / 8}};
     for (const Case& c : cases) {
         Market a = c.full ? Market(Market::Full{}) : Market(1, 300);
         Market b = c.full ? Market(Market::Full{}) : Market(1, 300);
@@ -109,10 +117,13 @@ TEST(MarketTest, AddedStocksJoinTheMarketWithoutClashes) {
             EXPECT_LE(std::abs(s.open - s.prevClose), s.prevClose * 0.031f + 0.01f) << s.codeText;
             EXPECT_EQ(a.Find(s.id), &s);
         }
-        // The steps move the added stocks as the others.
-        const float first = a.Stocks().back().last;
+        // The steps move the added stocks as the others (a price may stand a while, most move).
+        std::vector<float> first;
+        for (size_t i = before; i < a.Stocks().size(); ++i) first.push_back(a.Stocks()[i].last);
         for (int i = 0; i < 20; ++i) a.Step();
-        EXPECT_NE(a.Stocks().back().last, first) << c.what;
+        size_t moved = 0;
+        for (size_t i = before; i < a.Stocks().size(); ++i) moved += a.Stocks()[i].last != first[i - before];
+        EXPECT_GT(moved, c.added / 2) << c.what;
     }
 }
 

@@ -3,6 +3,8 @@
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/WebPages.h"
 
+#include "src/mktdesk/MktdeskResources.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -47,6 +49,10 @@ TEST(WebPagesTest, LoginAndAccountPagesOfferTheirRequests) {
     const auto requests = http.Requests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back().query, "s=/index/page/kind/5&uid=u1");
+    // The contact page gives the support number the terminal's menu bar shows.
+    auto contact = client.Get("/zhongduan/index.php?s=/index/page/kind/69&uid=u1");
+    ASSERT_TRUE(contact);
+    EXPECT_NE(contact->body.find(mktdesk::kSupportTelephone), std::string::npos) << contact->body;
 }
 
 }  // namespace

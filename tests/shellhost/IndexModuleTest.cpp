@@ -162,6 +162,21 @@ TEST_F(IndexModuleQuoteTest, RequestRepliesCountersPushesAndCancel) {
     EXPECT_EQ(market.Subscribers().Count(), 3u);
 }
 
+// The status bar's SME board index (中小) trades what the board's shares trade: its amount is
+// theirs, not nothing.
+TEST_F(IndexModuleQuoteTest, TheSmeBoardIndexShowsItsBoardsAmount) {
+    CIndexModule sme;
+    sme.SetStockID(1399005);
+    sme.init();
+    sme.RequestData();
+    ASSERT_TRUE(WaitReply(sme.GetDataID()));
+    sme.ProcData(1);
+    EXPECT_GT(Market(1399005, 6), 0.0f);
+    EXPECT_EQ(g_MyGetStock(1399005)->m_fValue[6], Market(1399005, 6));
+    EXPECT_EQ(sme.GetField(CIndexModule::kAmount)->m_fValue, Market(1399005, 6));
+    sme.RemoveData();
+}
+
 TEST_F(IndexModuleQuoteTest, ShortForeignAndGarbageRepliesChangeNothing) {
     sh.RequestData();
     ASSERT_TRUE(WaitReply(sh.GetDataID()));

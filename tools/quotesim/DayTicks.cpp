@@ -4,6 +4,7 @@
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Minutes.h"
+#include "tools/quotesim/PeriodBars.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@ void PutLittle32(std::string& out, uint32_t v) {
 std::vector<SimDayTick> DayTicks(const SimStock& stock, uint32_t date) {
     // Today as far as it has traded; a past trading day whole; nothing for another date.
     std::vector<PathTrade> trades;
+    double factor = 1.0;  // a day before an ex-rights event traded at its day bar's prices
     if (date == stock.tradeDate) {
         trades = TradesUpTo(stock, stock.today, stock.tape);
     } else {
@@ -29,6 +31,7 @@ std::vector<SimDayTick> DayTicks(const SimStock& stock, uint32_t date) {
         if (back > 0 && TradingDaysBack(stock.tradeDate, back) == date) {
             const DayPlan plan = PlanOfDay(stock, back);
             trades = TradesUpTo(stock, plan, WholeDay(stock, plan));
+            factor = ExRightsFactor(stock, back);
         }
     }
     std::vector<SimDayTick> ticks;
@@ -36,7 +39,7 @@ std::vector<SimDayTick> DayTicks(const SimStock& stock, uint32_t date) {
     for (const PathTrade& trade : trades) {
         SimDayTick t;
         t.time = trade.time;
-        t.price = trade.price;
+        t.price = TradedPrice(trade.price, factor);
         t.volume = static_cast<float>(WireVolume(stock, static_cast<double>(trade.lots)));
         t.side = static_cast<uint8_t>(trade.side > 0 ? 'B' : (trade.side < 0 ? 'S' : 0));
         ticks.push_back(t);

@@ -3,6 +3,8 @@
 #include "tools/quotesim/Company.h"
 #include "tools/quotesim/DataServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/MarketPath.h"
+#include "tools/quotesim/PeriodBars.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -95,7 +97,9 @@ struct Company {
     std::string city;
     std::string chairman;
     int foundedYear, listedYear, listedMonth, listedDay;
+    uint32_t today;  // the trade date: every date the texts give lies before it
     SimCompany record;
+    std::vector<SimExRights> events;  // the capital changes and distributions, oldest first
 };
 
 std::string Person(RandomDraw& d) {
@@ -117,6 +121,8 @@ Company MakeCompany(const SimStock& s, const SimPlacement& place, RandomDraw& d)
         if (c.region == seat.region) c.city = seat.city;
     c.chairman = Person(d);
     const uint32_t today = s.tradeDate ? s.tradeDate : kDefaultTradeDate;
+    c.today = today;
+    c.events = ExRightsEvents(s);
     const int year = static_cast<int>(today / 10000) - 1;
     c.listedYear = d.Between(1992, year - 2);
     c.listedMonth = d.Between(1, 12);
@@ -139,12 +145,93 @@ std::string Heading(const Company& c, const char* title) {
     return c.who + "  " + title + "\r\n" + std::string(60, '-') + "\r\n";
 }
 
+// A table of the texts, read in a font of fixed width where a GBK character takes two columns
+// (its two bytes) and an ASCII one one: each column is as wide as its width or its title, the
+// first begins two blanks in and two blanks part the others; text columns are left-aligned,
+// numbers right-aligned under the right end of their title.
+class TextTable {
+public:
+    struct Column {
+        const char* title;
+        size_t width;
+        bool left;
+    };
+    explicit TextTable(std::vector<Column> columns) : m_columns(std::move(columns)) {
+        for (Column& c : m_columns) c.width = std::max(c.width, std::strlen(c.title));
+    }
+    std::string Header() const {
+        std::vector<std::string> titles;
+        for (const Column& c : m_columns) titles.emplace_back(c.title);
+        return Row(titles);
+    }
+    std::string Row(const std::vector<std::string>& cells) const {
+        std::string line = "  ";
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const Column& c = m_columns[i];
+            const std::string cell = i < cells.size() ? cells[i] : std::string();
+            const std::string pad(c.width > cell.size() ? c.width - cell.size() : 0, ' ');
+            if (i > 0) line += "  ";
+            line += c.left ? cell + pad : pad + cell;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        return line + "\r\n";
+    }
+
+private:
+    std::vector<Column> m_columns;
+};
+
+// "10" and "5" shares, "2.5" shares: an amount per 10 shares with the fewest decimals.
+std::string PerTen(float v) {
+    return Format("%g", static_cast<double>(v));
+}
+
+bool ChangesCapital(const SimExRights& e) {
+    return e.bonus > 0 || e.rights > 0 || e.cash == 0;
+}
+
+// The last trading day before an event's date: holders on the register that evening share in it.
+uint32_t RegisterDate(const SimExRights& e) {
+    return TradingDayOnOrBefore(CalendarDaysAfter(static_cast<uint32_t>(e.date), -1));
+}
+
+std::string PlanText(const SimExRights& e) {
+    if (e.bonus > 0 && e.cash > 0) return Format("10送%s股派%.2f元", PerTen(e.bonus).c_str(), e.cash);
+    if (e.bonus > 0) return Format("10送%s股", PerTen(e.bonus).c_str());
+    return Format("10派%.2f元(含税)", static_cast<double>(e.cash));
+}
+
+// What the company announced, newest first, all before the trade date: its reports as they came
+// out, its distributions, rights issue and listed restricted shares on the eve of their register
+// or listing, and `others` further notices of the last months.
+std::vector<std::pair<uint32_t, std::string>> Notices(const Company& c, RandomDraw& d, int others) {
+    std::vector<std::pair<uint32_t, std::string>> out;
+    for (const SimReport& r : c.record.reports) out.emplace_back(r.published, "披露" + ReportName(r));
+    for (const SimExRights& e : c.events) {
+        const uint32_t eve = TradingDayOnOrBefore(CalendarDaysAfter(RegisterDate(e), -1));
+        if (e.rights > 0)
+            out.emplace_back(eve, Format("配股说明书: 10配%s股, 配股价%.2f元", PerTen(e.rights).c_str(),
+                                         static_cast<double>(e.rightsPrice) / 10));
+        else if (e.bonus > 0 || e.cash > 0)
+            out.emplace_back(eve, "权益分派实施公告: " + PlanText(e));
+        else
+            out.emplace_back(eve, "限售股份上市流通提示性公告");
+    }
+    for (int i = 0; i < others; ++i)
+        out.emplace_back(TradingDayOnOrBefore(CalendarDaysAfter(c.today, -d.Between(2, 150))),
+                         d.Pick(kEvents));
+    std::erase_if(out, [&c](const auto& notice) { return notice.first >= c.today; });
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    return out;
+}
+
 std::string Latest(const SimStock& s, const Company& c, RandomDraw& d) {
     std::string t = Heading(c, "最新提示");
     const SimCompany& rec = c.record;
     t += Format("【最新简况】\r\n");
-    t += Format("  最新股价: %.2f元        所属行业: %s\r\n", static_cast<double>(s.prevClose),
-                c.industry.c_str());
+    // The text is written before the day's trading: the price it gives is the last close.
+    t += Format("  前收盘价: %.2f元(%s)  所属行业: %s\r\n", static_cast<double>(s.prevClose),
+                DateTextOf(TradingDaysBack(c.today, 1)).c_str(), c.industry.c_str());
     if (!rec.reports.empty()) {
         const SimReport& r = rec.reports.front();
         t += Format("  每股收益: %.3f元(%s)    每股净资产: %.2f元\r\n", static_cast<double>(r.Eps()),
@@ -159,10 +246,9 @@ std::string Latest(const SimStock& s, const Company& c, RandomDraw& d) {
                     static_cast<double>(r.netProfit));
     }
     t += "\r\n【最新公告】\r\n";
-    const int year =
-        rec.reports.empty() ? c.listedYear : static_cast<int>(rec.reports.front().published / 10000);
-    for (int i = 0; i < 5; ++i)
-        t += Format("  %d-%02d-%02d  %s\r\n", year, 12 - i * 2, d.Between(1, 28), d.Pick(kEvents));
+    const auto notices = Notices(c, d, 2);
+    for (size_t i = 0; i < notices.size() && i < 5; ++i)
+        t += Format("  %s  %s\r\n", DateTextOf(notices[i].first).c_str(), notices[i].second.c_str());
     t += "\r\n【投资提示】\r\n";
     if (!rec.reports.empty()) {
         const SimReport& r = rec.reports.front();
@@ -203,17 +289,32 @@ std::string Finance(const Company& c) {
     std::string t = Heading(c, "财务分析");
     const SimCompany& rec = c.record;
     t += "【主要财务指标】\r\n";
-    t += "  报告期            每股收益(元) 营业收入(万元)  净利润(万元)  毛利率  净资产收益率 资产负债率\r\n";
+    const TextTable table({{"报告期", 18, true},
+                           {"每股收益(元)", 0, false},
+                           {"营业收入(万元)", 0, false},
+                           {"净利润(万元)", 0, false},
+                           {"毛利率", 8, false},
+                           {"净资产收益率", 0, false},
+                           {"资产负债率", 0, false}});
+    t += table.Header();
     for (size_t i = 0; i < rec.reports.size() && i < 8; ++i) {
         const SimReport& r = rec.reports[i];
-        t += Format("  %s(%s)  %10.3f  %14.2f  %12.2f  %6.2f%%  %10.2f%%  %8.2f%%\r\n",
-                    DateTextOf(r.period).c_str(), ReportName(r).c_str() + 4, static_cast<double>(r.Eps()),
-                    static_cast<double>(r.revenue), static_cast<double>(r.netProfit),
-                    static_cast<double>(r.GrossMargin()), static_cast<double>(r.Roe()),
-                    static_cast<double>(r.DebtRatio()));
+        t += table.Row({DateTextOf(r.period) + "(" + (ReportName(r).c_str() + 4) + ")",
+                        Format("%.3f", static_cast<double>(r.Eps())),
+                        Format("%.2f", static_cast<double>(r.revenue)),
+                        Format("%.2f", static_cast<double>(r.netProfit)),
+                        Format("%.2f%%", static_cast<double>(r.GrossMargin())),
+                        Format("%.2f%%", static_cast<double>(r.Roe())),
+                        Format("%.2f%%", static_cast<double>(r.DebtRatio()))});
     }
     if (rec.reports.empty()) return t;
     const SimReport& r = rec.reports.front();
+    // The figures of the finance file, and so of the quote table's finance columns.
+    t += "\r\n【利润构成】  " + ReportName(r) + "\r\n";
+    t += Format("  营业收入: %.2f万元\r\n", static_cast<double>(r.revenue));
+    t += Format("  主营利润: %.2f万元\r\n", static_cast<double>(r.mainProfit));
+    t += Format("  利润总额: %.2f万元\r\n", static_cast<double>(r.totalProfit));
+    t += Format("  净利润: %.2f万元\r\n", static_cast<double>(r.netProfit));
     t += "\r\n【资产负债】  " + DateTextOf(r.period) + "\r\n";
     t += Format("  总资产: %.2f万元\r\n", static_cast<double>(r.assets));
     t += Format("  股东权益: %.2f万元\r\n", static_cast<double>(r.equity));
@@ -232,67 +333,105 @@ std::string Holders(const Company& c, RandomDraw& d) {
     t += Format("【股东户数】  截至%s: %d户, 户均持股%.0f股\r\n\r\n", date.c_str(), households,
                 tradable * 10000 / households);
     t += Format("【十大股东】  截至%s\r\n", date.c_str());
-    t += "  名次  股东名称                                持股数(万股)  占总股本\r\n";
+    const TextTable table(
+        {{"名次", 0, false}, {"股东名称", 36, true}, {"持股数(万股)", 0, false}, {"占总股本", 0, false}});
+    t += table.Header();
+    // Each holder a part of the one before, the ten together holding 45 to 80 per cent.
+    std::vector<double> ratios;
     double ratio = d.Between(18.0, 45.0);
     for (int i = 1; i <= 10; ++i) {
-        std::string name = std::string(d.Pick(kHolderPlaces)) + d.Pick(kHolderKinds);
-        name.resize(40, ' ');
-        t += Format("  %2d    %s%12.2f  %6.2f%%\r\n", i, name.c_str(),
-                    static_cast<double>(rec.totalShares) * ratio / 100, ratio);
+        ratios.push_back(ratio);
         ratio *= d.Between(0.45, 0.85);
     }
+    double sum = 0;
+    for (double r : ratios) sum += r;
+    const double scale = d.Between(45.0, 80.0) / sum;
+    for (int i = 1; i <= 10; ++i) {
+        const std::string name = std::string(d.Pick(kHolderPlaces)) + d.Pick(kHolderKinds);
+        const double held = ratios[static_cast<size_t>(i - 1)] * scale;
+        t += table.Row({Format("%d", i), name,
+                        Format("%.2f", static_cast<double>(rec.totalShares) * held / 100),
+                        Format("%.2f%%", held)});
+    }
     return t;
 }
 
-std::string Shares(const Company& c, RandomDraw& d) {
+// The capital after each change, newest first, back to the listing: the ex-rights events' (the
+// K-line chart's records and the finance file's capital, the newest being today's).
+std::string Shares(const Company& c) {
     std::string t = Heading(c, "股本结构");
     const SimCompany& rec = c.record;
-    const int year =
-        rec.reports.empty() ? c.listedYear : static_cast<int>(rec.reports.front().published / 10000);
-    t += Format("  变动日期      总股本(万股)    %s(万股)   限售股(万股)   变动原因\r\n",
-                rec.tradableB > 0 ? "流通B股" : "流通A股");
-    double total = rec.totalShares, flow = rec.tradableA + rec.tradableB;
-    for (int i = 0; i < 5; ++i) {
-        t += Format("  %d-%02d-%02d  %13.2f  %14.2f  %13.2f   %s\r\n", year - 1 - i * 2, d.Between(1, 12),
-                    d.Between(1, 28), total, flow, total - flow, i == 0 ? "限售股上市" : "送转股");
-        total /= d.Between(1.05, 1.4);
-        flow = total * d.Between(0.4, 1.0);
+    const TextTable table({{"变动日期", 10, true},
+                           {"总股本(万股)", 14, false},
+                           {rec.tradableB > 0 ? "流通B股(万股)" : "流通A股(万股)", 14, false},
+                           {"限售股(万股)", 14, false},
+                           {"变动原因", 0, true}});
+    t += table.Header();
+    auto row = [&](uint32_t date, double total, double tradable, const char* reason) {
+        t += table.Row({DateTextOf(date), Format("%.2f", total), Format("%.2f", tradable),
+                        Format("%.2f", total - tradable), reason});
+    };
+    if (c.events.empty()) {
+        row(c.today, rec.totalShares, rec.tradableA + rec.tradableB, "首发上市");
+        return t;
     }
+    for (size_t k = c.events.size(); k > 0; --k) {
+        const SimExRights& e = c.events[k - 1];
+        if (!ChangesCapital(e)) continue;
+        row(static_cast<uint32_t>(e.date), e.totalShares, e.floatShares,
+            e.rights > 0 ? "配股" : (e.bonus > 0 ? "送股" : "限售股上市"));
+    }
+    // The capital the shares listed with: the oldest event's, its bonus or rights taken back.
+    const SimExRights& first = c.events.front();
+    const double grown = 1.0 + (first.bonus + first.rights) / 10.0;
+    row(static_cast<uint32_t>(c.listedYear * 10000 + c.listedMonth * 100 + c.listedDay),
+        std::round(first.totalShares / grown * 100) / 100, std::round(first.floatShares / grown * 100) / 100,
+        "首发上市");
     return t;
 }
 
-std::string Dividends(const Company& c, RandomDraw& d) {
+// The distributions and the rights issue: the ex-rights events' (the K-line chart's records).
+std::string Dividends(const Company& c) {
     std::string t = Heading(c, "分红扩股");
-    t += "  年度    分配方案                      股权登记日    除权除息日\r\n";
-    const SimCompany& rec = c.record;
-    const double eps = rec.reports.empty() ? 0.1 : static_cast<double>(TrailingEps(rec, 0));
-    const int newest =
-        rec.reports.empty() ? c.listedYear : static_cast<int>(rec.reports.front().period / 10000);
-    for (int i = 1; i <= 6; ++i) {
-        const int year = newest - i;
-        const double cash = std::max(0.1, eps * d.Between(1.0, 4.0));
-        std::string plan = d.Between(0, 3) == 0 ? Format("10送%d股派%.2f元", d.Between(1, 5), cash)
-                                                : Format("10派%.2f元(含税)", cash);
-        plan.resize(30, ' ');
-        const int month = d.Between(5, 7);
-        const int day = d.Between(1, 25);
-        t += Format("  %d    %s%d-%02d-%02d    %d-%02d-%02d\r\n", year, plan.c_str(), year + 1, month, day,
-                    year + 1, month, day + 1);
+    const TextTable table(
+        {{"年度", 0, true}, {"分配方案", 22, true}, {"股权登记日", 0, true}, {"除权除息日", 0, true}});
+    t += table.Header();
+    int paid = 0;
+    for (size_t k = c.events.size(); k > 0; --k) {
+        const SimExRights& e = c.events[k - 1];
+        if (e.rights > 0 || (e.bonus == 0 && e.cash == 0)) continue;
+        t += table.Row({Format("%d", e.date / 10000 - 1), PlanText(e), DateTextOf(RegisterDate(e)),
+                        DateTextOf(static_cast<uint32_t>(e.date))});
+        ++paid;
     }
-    t += "\r\n【增发配股】  近五年无增发与配股。\r\n";
+    if (paid == 0) t += "  近年未分配。\r\n";
+    t += "\r\n【增发配股】\r\n";
+    int issued = 0;
+    for (const SimExRights& e : c.events) {
+        if (e.rights <= 0) continue;
+        t += Format("  %s  10配%s股, 配股价%.2f元, 股权登记日%s\r\n",
+                    DateTextOf(static_cast<uint32_t>(e.date)).c_str(), PerTen(e.rights).c_str(),
+                    static_cast<double>(e.rightsPrice) / 10, DateTextOf(RegisterDate(e)).c_str());
+        ++issued;
+    }
+    if (issued == 0) t += "  近五年无增发与配股。\r\n";
     return t;
 }
 
 std::string Managers(const Company& c, RandomDraw& d) {
     std::string t = Heading(c, "高管治理");
-    t += "  姓名      职务                  性别  年龄  持股(万股)\r\n";
+    const TextTable table({{"姓名", 8, true},
+                           {"职务", 18, true},
+                           {"性别", 0, true},
+                           {"年龄", 0, false},
+                           {"持股(万股)", 0, false}});
+    t += table.Header();
     for (size_t i = 0; i < sizeof kPosts / sizeof kPosts[0]; ++i) {
-        std::string name = i == 0 ? c.chairman : Person(d);
-        name.resize(8, ' ');
-        std::string post = kPosts[i];
-        post.resize(20, ' ');
-        t += Format("  %s  %s  %s    %d    %.2f\r\n", name.c_str(), post.c_str(),
-                    d.Between(0, 3) ? "男" : "女", d.Between(38, 66), i < 4 ? d.Between(0.0, 500.0) : 0.0);
+        const std::string name = i == 0 ? c.chairman : Person(d);
+        const char* sex = d.Between(0, 3) ? "男" : "女";
+        const int age = d.Between(38, 66);
+        const double held = i < 4 ? d.Between(0.0, 500.0) : 0.0;
+        t += table.Row({name, kPosts[i], sex, Format("%d", age), Format("%.2f", held)});
     }
     return t;
 }
@@ -303,16 +442,17 @@ std::string Business(const Company& c, RandomDraw& d) {
     if (rec.reports.empty()) return t;
     const SimReport& r = rec.reports.front();
     t += Format("【主营构成】  %s\r\n", ReportName(r).c_str());
-    t += "  项目            营业收入(万元)   占比      毛利率\r\n";
+    const TextTable table(
+        {{"项目", 12, true}, {"营业收入(万元)", 0, false}, {"占比", 8, false}, {"毛利率", 8, false}});
+    t += table.Header();
     double left = 100;
     for (int i = 0; i < 4; ++i) {
         const double part = i == 3 ? left : left * d.Between(0.3, 0.7);
         left -= part;
-        std::string item = kProducts[(d.Next() % 8)];
-        item.resize(14, ' ');
-        t += Format("  %s  %15.2f  %6.2f%%  %6.2f%%\r\n", item.c_str(),
-                    static_cast<double>(r.revenue) * part / 100, part,
-                    static_cast<double>(r.GrossMargin()) * d.Between(0.8, 1.2));
+        const std::string item = kProducts[(d.Next() % 8)];
+        t += table.Row({item, Format("%.2f", static_cast<double>(r.revenue) * part / 100),
+                        Format("%.2f%%", part),
+                        Format("%.2f%%", static_cast<double>(r.GrossMargin()) * d.Between(0.8, 1.2))});
     }
     t += "\r\n【经营评述】\r\n";
     t += Format("  报告期内公司实现营业收入%.2f万元, 主营业务保持稳定; 公司将继续在%s\r\n",
@@ -328,14 +468,15 @@ std::string Industry(const Company& c, RandomDraw& d) {
     t += Format("  行业内上市公司: %d家      公司总市值排名: 第%d名\r\n", d.Between(20, 200),
                 d.Between(1, 20));
     t += "\r\n【同行业比较】\r\n";
-    t += "  公司              每股收益(元)   净利润增长率\r\n";
+    const TextTable table({{"公司", 16, true}, {"每股收益(元)", 0, false}, {"净利润增长率", 0, false}});
+    t += table.Header();
     for (int i = 0; i < 5; ++i) {
-        std::string peer = i == 0 ? std::string("本公司") : std::string(d.Pick(kHolderPlaces)) + c.industry;
-        peer.resize(16, ' ');
+        const std::string peer =
+            i == 0 ? std::string("本公司") : std::string(d.Pick(kHolderPlaces)) + c.industry;
         const double eps = i == 0 && !rec.reports.empty() ? static_cast<double>(rec.reports.front().Eps())
                                                           : d.Between(0.05, 3.0);
         const double growth = i == 0 ? static_cast<double>(ProfitGrowth(rec, 0)) : d.Between(-20.0, 40.0);
-        t += Format("  %s  %12.3f  %11.2f%%\r\n", peer.c_str(), eps, growth);
+        t += table.Row({peer, Format("%.3f", eps), Format("%.2f%%", growth)});
     }
     t += "\r\n【行业评述】\r\n";
     t += Format("  %s行业整体运行平稳, 集中度逐步提高, 龙头企业优势明显。\r\n", c.industry.c_str());
@@ -344,12 +485,9 @@ std::string Industry(const Company& c, RandomDraw& d) {
 
 std::string Events(const Company& c, RandomDraw& d) {
     std::string t = Heading(c, "公司大事");
-    const SimCompany& rec = c.record;
-    const int year =
-        rec.reports.empty() ? c.listedYear : static_cast<int>(rec.reports.front().published / 10000);
-    for (int i = 0; i < 8; ++i)
-        t += Format("  %d-%02d-%02d  %s\r\n", year - i / 4, 12 - (i % 4) * 3, d.Between(1, 28),
-                    d.Pick(kEvents));
+    const auto notices = Notices(c, d, 4);
+    for (size_t i = 0; i < notices.size() && i < 8; ++i)
+        t += Format("  %s  %s\r\n", DateTextOf(notices[i].first).c_str(), notices[i].second.c_str());
     return t;
 }
 
@@ -360,7 +498,7 @@ std::vector<std::pair<std::string, std::string>> F10Categories(const SimStock& s
     const Company c = MakeCompany(s, place, d);
     return {
         {"最新提示", Latest(s, c, d)}, {"公司概况", Profile(s, c, d)}, {"财务分析", Finance(c)},
-        {"股东研究", Holders(c, d)},   {"股本结构", Shares(c, d)},     {"分红扩股", Dividends(c, d)},
+        {"股东研究", Holders(c, d)},   {"股本结构", Shares(c)},        {"分红扩股", Dividends(c)},
         {"高管治理", Managers(c, d)},  {"经营分析", Business(c, d)},   {"行业分析", Industry(c, d)},
         {"公司大事", Events(c, d)},
     };

@@ -4,7 +4,10 @@
 // (the layout the terminal's text page reads: 16-byte head with the record count at byte 10,
 // then 256-byte records with the title at 11, the text's offset at 155 and its length, with one
 // closing byte, at 159). The figures, the industry and the region are those of the company's
-// record (Company.h): what the block files and the finance file say of the stock.
+// record (Company.h): what the block files and the finance file say of the stock; its changes of
+// capital and its distributions (股本结构, 分红扩股) are its ex-rights events (PeriodBars.h). The
+// texts are written before the trade date's trading: every date they give lies before it, and the
+// price they give is the last close.
 
 #include <cstdint>
 #include <string>

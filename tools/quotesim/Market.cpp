@@ -117,6 +117,24 @@ Market::Market(uint64_t seed, size_t stockCount, bool sectors) : m_seed(seed), m
     }
 
     if (sectors) AddSectors(kNameTails, kTailCount);
+
+    // The SME board (002xxx) of Shenzhen, an eighth as many as the stocks, after everything
+    // drawn above so that the other securities keep their codes, names and prices. Its names
+    // come next in the same order, so no name repeats.
+    const size_t smeCount = std::min(stockCount / 8, order.size() - stockCount);
+    uint32_t smeCode = 2001;
+    for (size_t i = 0; i < smeCount; ++i) {
+        SimStock s;
+        s.market = Exchange::Shenzhen;
+        s.code = smeCode;
+        smeCode += 1 + static_cast<uint32_t>(Next() % 4);
+        s.id = MakeId(s.market, s.code);
+        s.codeText = SixDigits(s.code);
+        const size_t pick = order[stockCount + i];
+        s.name = std::string(kNameHeads[pick / kTailCount]) + kNameTails[pick % kTailCount];
+        s.prevClose = RoundPrice(2.0 + 78.0 * Unit() * Unit());
+        m_stocks.push_back(s);
+    }
     Open();
 }
 

@@ -77,9 +77,10 @@ inline double LotsOf(const SimStock& s, double wireVolume) {
 
 class Market {
 public:
-    // The main indices plus `stockCount` stocks (split between the two exchanges), and unless
-    // left out the sector indices: one industry per name tail of the stocks, four regions of
-    // each exchange and six concepts.
+    // The main indices plus `stockCount` stocks (split between the two exchanges: Shanghai A
+    // shares, Shenzhen main-board and ChiNext shares), an eighth as many more on Shenzhen's SME
+    // board, and unless left out the sector indices: one industry per name tail of the stocks,
+    // four regions of each exchange and six concepts.
     explicit Market(uint64_t seed = 1, size_t stockCount = 300, bool sectors = true);
     // The whole market of about 6,000 securities (FullMarket.cpp): A and B shares of both
     // exchanges, the SME and ChiNext boards, funds, indices, and industry, region and concept

@@ -105,6 +105,14 @@ float LimitPrice(float prevClose, int percent) {
     return static_cast<float>(std::trunc(static_cast<double>(prevClose) * percent + 0.5) / 100.0);
 }
 
+bool MovesUp(DayMove move) {
+    return move == DayMove::RunUp || move == DayMove::LimitUpOpened;
+}
+
+bool IsLimitMove(DayMove move) {
+    return move == DayMove::LimitUpOpened || move == DayMove::LimitDownOpened;
+}
+
 // The run, hold and fall of a day's move around its high or low (see DayMove).
 void AddMove(const SimStock& s, DayPlan& p, double up, double down) {
     const double u = Unit(s.id, p.date, 60);
@@ -144,20 +152,23 @@ void AddMove(const SimStock& s, DayPlan& p, double up, double down) {
     }
     if (move == DayMove::LimitUpOpened || move == DayMove::LimitDownOpened)
         p.holdMinutes = 3 + static_cast<int>(Mix(Key(s.id, p.date, 63)) % 5);
+    // The move is over half an hour before the close at the latest, so that the price comes back
+    // to the day's close over many minutes and not in a jump in the last few: the minute before
+    // the close is what a chart of several days shows last of a day. The other extreme of the
+    // day then keeps half an hour before the move's run.
+    int& reached = MovesUp(move) ? p.highAt : p.lowAt;
+    int& other = MovesUp(move) ? p.lowAt : p.highAt;
+    const int latest = p.last - 30 - (IsLimitMove(move) ? p.holdMinutes + 1 : 0);
+    if (reached > latest) {
+        reached = latest;
+        if (other > reached - 30 - p.runMinutes) other = reached - 30 - p.runMinutes;
+    }
     // The day's range holds every price the move passes.
     const double runFrom = p.runFrom;
     const double openedAt = p.openedAt > 0 ? p.openedAt : runFrom;
     p.high = static_cast<float>(std::max({high, runFrom, openedAt}));
     p.low = static_cast<float>(std::min({low, runFrom, openedAt}));
     p.move = move;
-}
-
-bool MovesUp(DayMove move) {
-    return move == DayMove::RunUp || move == DayMove::LimitUpOpened;
-}
-
-bool IsLimitMove(DayMove move) {
-    return move == DayMove::LimitUpOpened || move == DayMove::LimitDownOpened;
 }
 
 // The turning points of a day's path in time order: the open, the high and the low (whichever
@@ -215,6 +226,10 @@ struct DayCurve {
     double range = 0;
     double low = 0;
     double high = 0;
+    // An index's level is the sum of many members' prices: it never stands still at its high or
+    // low while they trade, so a bend that leaves the range is folded back into it rather than
+    // held at the edge.
+    bool fold = false;
 };
 
 DayCurve CurveOf(const SimStock& s, const DayPlan& plan) {
@@ -227,6 +242,7 @@ DayCurve CurveOf(const SimStock& s, const DayPlan& plan) {
     // A limit is reached by the run only: the bending stretches stay a cent inside it.
     c.low = plan.low;
     c.high = plan.high;
+    c.fold = s.isIndex;
     if (plan.move == DayMove::LimitUpOpened) c.high -= 0.01;
     if (plan.move == DayMove::LimitDownOpened) c.low += 0.01;
     return c;
@@ -246,7 +262,14 @@ float CurvePrice(const DayCurve& c, int position) {
     const double c2 = 0.5 * (Unit(c.id, c.date, 34 + static_cast<uint32_t>(a.bend)) - 0.5);
     const double z = Unit(c.id, c.date, 100 + position) - 0.5;
     const double bump = c.range * 4.0 * x * (1.0 - x) * (c1 + c2 * (1.0 - 2.0 * x) + 0.12 * z);
-    const double price = a.price + (b.price - a.price) * x + bump;
+    double price = a.price + (b.price - a.price) * x + bump;
+    if (c.fold && c.high > c.low) {
+        // Reflected at the edges: a triangle wave over the range.
+        const double span = c.high - c.low;
+        double t = std::fmod(price - c.low, 2.0 * span);
+        if (t < 0) t += 2.0 * span;
+        price = c.low + (t <= span ? t : 2.0 * span - t);
+    }
     return static_cast<float>(Round2(std::clamp(price, c.low, c.high)));
 }
 
@@ -381,6 +404,10 @@ int64_t ShareOf(int64_t total, int64_t wholeOf, int64_t of) {
 
 int64_t DayNumber(uint32_t date) {
     return DaysOf(date).time_since_epoch().count();
+}
+
+uint32_t CalendarDaysAfter(uint32_t date, int n) {
+    return DateOf(DaysOf(date) + days{n});
 }
 
 uint32_t TradingDaysBack(uint32_t date, int n) {

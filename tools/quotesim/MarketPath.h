@@ -44,6 +44,8 @@ constexpr int kMetalsDayStartMinute = 6 * 60;
 int64_t ShareOf(int64_t total, int64_t wholeOf, int64_t of);
 // Days since 1970-01-01 of a yyyymmdd date.
 int64_t DayNumber(uint32_t date);
+// The yyyymmdd date n calendar days after date (before it for a negative n).
+uint32_t CalendarDaysAfter(uint32_t date, int n);
 // Trading days are Monday to Friday.
 uint32_t TradingDaysBack(uint32_t date, int n);
 // The trading day on or before date.

@@ -5,6 +5,7 @@
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/PeriodBars.h"
 #include "tools/quotesim/Snapshot.h"
 #include "tools/quotesim/Subscriptions.h"
 
@@ -158,7 +159,17 @@ SimMinuteDay MinutesOf(const SimStock& s, const DayPlan& plan, const TapeState& 
 
 SimMinuteDay MinuteDay(const SimStock& s, int daysBack) {
     const DayPlan plan = daysBack <= 0 ? s.today : PlanOfDay(s, daysBack);
-    return MinutesOf(s, plan, WholeDay(s, plan));
+    SimMinuteDay day = MinutesOf(s, plan, WholeDay(s, plan));
+    // A day before an ex-rights event traded at the prices of its day bar; its previous close is
+    // the reference price the exchange gave it.
+    const double factor = daysBack > 0 ? ExRightsFactor(s, daysBack) : 1.0;
+    if (factor != 1.0) {
+        for (float* p : {&day.prevClose, &day.open, &day.high, &day.low}) *p = TradedPrice(*p, factor);
+        for (SimMinute& m : day.minutes)
+            for (float* p : {&m.price, &m.average, &m.barOpen, &m.barHigh, &m.barLow})
+                *p = TradedPrice(*p, factor);
+    }
+    return day;
 }
 
 SimMinuteDay MinuteDayOf(const SimStock& s, uint32_t date) {

@@ -9,7 +9,6 @@
 #include "tools/quotesim/Subscriptions.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -19,12 +18,7 @@ namespace quotesim {
 namespace {
 
 int32_t AddCalendarDays(int32_t date, int n) {
-    using namespace std::chrono;
-    const year_month_day ymd{year{date / 10000}, month{static_cast<unsigned>(date / 100 % 100)},
-                             day{static_cast<unsigned>(date % 100)}};
-    const year_month_day out{sys_days{ymd} + days{n}};
-    return static_cast<int>(out.year()) * 10000 + static_cast<int>(static_cast<unsigned>(out.month())) * 100 +
-           static_cast<int>(static_cast<unsigned>(out.day()));
+    return static_cast<int32_t>(CalendarDaysAfter(static_cast<uint32_t>(date), n));
 }
 
 // The reference price of a close after one event (cash off, bonus divided in, rights bought
@@ -64,6 +58,11 @@ float RoundBarCents(float v) {
     return std::round(v * 100.0f) / 100.0f;
 }
 
+// Share capital in 10,000 shares, to the hundred shares.
+float RoundCapital(double v) {
+    return static_cast<float>(std::round(v * 100.0) / 100.0);
+}
+
 // The date and the close of day bar i without the day's minutes.
 int32_t DayDateAt(const SimStock& s, int i) {
     return static_cast<int32_t>(TradingDaysBack(s.tradeDate, DayBarCount(s) - 1 - i));
@@ -87,28 +86,43 @@ std::vector<SimExRights> ExRightsEvents(const SimStock& s) {
     if (!HasEvents(s)) return {};
     const int total = DayBarCount(s);
     auto dateAt = [&](int i) { return DayDateAt(s, i); };
-    const float shares = TradableShares(s);
     std::vector<SimExRights> out;
-    out.push_back({dateAt(total - 400), 10, 0, 0, 0, shares * 0.4f, total - 400});  // 10-for-10 bonus
+    out.push_back({dateAt(total - 400), 10, 0, 0, 0, 0, 0, total - 400});  // 10-for-10 bonus
     // Three rights per 10 at 70 % of the price before them (the stored price is ten times it).
     const float rightsPrice = std::round(static_cast<float>(DayCloseAt(s, total - 251)) * 7.0f);
-    out.push_back({dateAt(total - 250), 0, 3, rightsPrice, 0, shares * 0.55f, total - 250});
+    out.push_back({dateAt(total - 250), 0, 3, rightsPrice, 0, 0, 0, total - 250});
     // Cash of a tenth of the price before it, so that the day gaps whatever the price.
     const float cash = std::round(static_cast<float>(DayCloseAt(s, total - 151)) * 10.0f) / 10.0f;
-    out.push_back({dateAt(total - 150), 0, 0, 0, cash, shares * 0.55f, total - 150});
+    out.push_back({dateAt(total - 150), 0, 0, 0, cash, 0, 0, total - 150});
     // A Monday bar with a bonus on the Saturday and cash on the Sunday before it: the bar after
     // a weekend at or before bar total - 80.
     int monday = total - 80;
     while (monday > 1 && AddCalendarDays(DayDateAt(s, monday - 1), 3) != DayDateAt(s, monday)) --monday;
     const int32_t mondayDate = dateAt(monday);
-    out.push_back({AddCalendarDays(mondayDate, -2), 5, 0, 0, 0, shares * 0.8f, monday});
-    out.push_back({AddCalendarDays(mondayDate, -1), 0, 0, 0, 2, shares * 0.8f, monday});
-    out.push_back({dateAt(total - 30), 0, 0, 0, 0, shares, total - 30});  // share capital only
+    out.push_back({AddCalendarDays(mondayDate, -2), 5, 0, 0, 0, 0, 0, monday});
+    out.push_back({AddCalendarDays(mondayDate, -1), 0, 0, 0, 2, 0, 0, monday});
+    out.push_back({dateAt(total - 30), 0, 0, 0, 0, 0, 0, total - 30});  // restricted shares listed
+
+    // The capital after each event, worked back from today's: the newest event brings restricted
+    // shares to the market, a fifth of the tradable shares after it; before that, a bonus and a
+    // rights issue grew every holding, the total and the tradable shares alike, by their shares
+    // per 10.
+    double totalShares = TotalShares(s);
+    double tradable = TradableShares(s);
+    for (size_t k = out.size(); k > 0; --k) {
+        SimExRights& e = out[k - 1];
+        e.totalShares = RoundCapital(totalShares);
+        e.floatShares = RoundCapital(tradable);
+        if (e.bonus == 0 && e.rights == 0 && e.cash == 0) tradable -= std::round(tradable * 0.2 * 100) / 100;
+        const double grown = 1.0 + (e.bonus + e.rights) / 10.0;
+        totalShares /= grown;
+        tradable /= grown;
+    }
     return out;
 }
 
-SimDayBar TradedDayBar(const SimStock& s, int i) {
-    SimDayBar b = DayBarAt(s, i);
+double ExRightsFactor(const SimStock& s, int back) {
+    const int i = DayBarCount(s) - 1 - back;
     const std::vector<SimExRights> events = ExRightsEvents(s);
     // Newest events first: every group of events crossed after bar i raises the bar's prices so
     // that the events' adjustment of the close before them gives the series' own price there.
@@ -121,13 +135,20 @@ SimDayBar TradedDayBar(const SimStock& s, int i) {
         const double before = DayCloseAt(s, bar - 1);
         factor = Unadjust(group, before * factor) / before;
     }
-    if (factor != 1.0) {
-        const float f = static_cast<float>(factor);
-        b.open = RoundBarCents(b.open * f);
-        b.high = RoundBarCents(b.high * f);
-        b.low = RoundBarCents(b.low * f);
-        b.close = RoundBarCents(b.close * f);
-    }
+    return factor;
+}
+
+float TradedPrice(float seriesPrice, double factor) {
+    return factor == 1.0 ? seriesPrice : RoundBarCents(seriesPrice * static_cast<float>(factor));
+}
+
+SimDayBar TradedDayBar(const SimStock& s, int i) {
+    SimDayBar b = DayBarAt(s, i);
+    const double factor = ExRightsFactor(s, DayBarCount(s) - 1 - i);
+    b.open = TradedPrice(b.open, factor);
+    b.high = TradedPrice(b.high, factor);
+    b.low = TradedPrice(b.low, factor);
+    b.close = TradedPrice(b.close, factor);
     return b;
 }
 
@@ -242,7 +263,7 @@ void AddExRightsFiles(std::vector<PackageEntry>& package, const Market& market) 
             put32(power, key);
             put32(power, static_cast<uint32_t>(e.date));
             for (float v :
-                 {e.bonus, e.rights, e.rightsPrice, e.cash, e.floatShares * 2, e.floatShares, 0.0f, 0.0f})
+                 {e.bonus, e.rights, e.rightsPrice, e.cash, e.totalShares, e.floatShares, 0.0f, 0.0f})
                 putF(power, v);
         }
         put32(finance, s.id);

@@ -24,9 +24,13 @@
 // Ex-rights events (stocks of both exchanges, not indices), at fixed places of the day series:
 // a 10-for-10 bonus, a rights issue below the price, a cash dividend of a tenth of the price, a bonus and a
 // cash dividend on the Saturday and Sunday before a Monday bar (two events between two bars), and a record
-// that only changes the share capital. They ship as "base/power.dat" (an 8-byte head, then 40-byte
-// little-endian records, ascending by stock and date) with "base/Finance.dat" (the tradable
-// shares and the newest report of each company's record, Company.h).
+// that only changes the share capital: restricted shares coming to the market, which raises the
+// tradable shares. They are the company's history of capital and distributions: each carries the
+// total and tradable shares after it, worked back from the company's capital of today (Company.h),
+// the newest event's being today's; the F10 texts list the same events and figures. They ship as
+// "base/power.dat" (an 8-byte head, then 40-byte little-endian records, ascending by stock and
+// date) with "base/Finance.dat" (the tradable shares and the newest report of each company's
+// record, Company.h).
 
 #include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/Company.h"
@@ -54,11 +58,19 @@ struct SimExRights {
     float rightsPrice = 0;  // ten times the price per share
     float cash = 0;         // per 10 shares
     float floatShares = 0;  // tradable shares after the event, in 10,000 shares
+    float totalShares = 0;  // total shares after the event, in 10,000 shares
     int bar = 0;            // the first day bar on or after the date (the bar that crosses it)
 };
 
 // The stock's events, oldest first (none for an index).
 std::vector<SimExRights> ExRightsEvents(const SimStock& stock);
+// What the prices of the day `back` trading days before the trade date are multiplied by to be
+// the prices as traded: 1 for a day on or after the newest event that moves the price. Every
+// reply of a past day's prices takes them as traded (TradedPrice): the day bars, the minutes and
+// the trades of the day agree.
+double ExRightsFactor(const SimStock& stock, int back);
+// A price of the series as traded on a day of that factor, to the cent.
+float TradedPrice(float seriesPrice, double factor);
 // Day bar i as traded (unadjusted).
 SimDayBar TradedDayBar(const SimStock& stock, int index);
 // The five-minute bars (0 the oldest) up to now; keys in SimDayBar::date as yymmddhhmm.

@@ -118,7 +118,7 @@ HttpReply ServicePage(const HttpRequestInfo& request, const Market* market) {
         return AccountPage("忘记密码", QueryValue(request.query, "uid"));
     if (s.rfind("/index/page/kind/69", 0) == 0 && s.size() == 19)
         return Html(Page("联系我们",
-                         "<p>客服电话：400-000-0000（模拟）</p><p>服务时间：交易日 8:30-17:00</p>"
+                         "<p>客服电话：400-820-7777</p><p>服务时间：交易日 8:30-17:00</p>"
                          "<button id=\"close\" style=\"left:16px;top:120px\" "
                          "onclick=\"host({msg:1126})\">关闭</button>"));
     if (s.rfind("/index/api/index/", 0) == 0) return AccountPage("修改密码", {});
