@@ -208,6 +208,18 @@ void StartUpdater(CMyChildView& v) {
 void RunSettings(CMyChildView& v) {
     if (v.m_pDialogs->RunSettings(&v)) {
         if (v.m_pCurView) v.m_pCurView->ApplyConfig();
+        // The quote table kept behind another page takes the settings too (its navigation bar
+        // among them), so that it shows them when it comes back rather than after a restart;
+        // hidden, it drops the request its settings make again.
+        for (INT_PTR i = 0; i < v.m_arrPages.GetSize(); ++i) {
+            CPanelView* table = v.m_arrPages[i];
+            if (table->m_nPageType != kQuoteTable || table->m_bInPopup) continue;
+            if (table != v.m_pCurView && HasLiveWindow(table)) {
+                table->ApplyConfig();
+                table->RemoveData(1);
+            }
+            break;
+        }
         for (INT_PTR i = 1; i < v.m_arrPages.GetSize(); ++i) {
             CPanelView* page = v.m_arrPages[i];
             if ((dynamic_cast<CMainQuotePage*>(page) || dynamic_cast<CMultiStockPage*>(page)) &&

@@ -778,7 +778,7 @@ TEST_F(ProgramFrameTest, PagesOpenedByCommandsGetTabsNamedAsTheCommands) {
     EXPECT_EQ(Tabs().back(), "*3 " + name);
     ASSERT_EQ(view->ActivePanelView(0, 1), 1);
     ASSERT_EQ(view->ActivePanelView(3, 1), 1);
-    EXPECT_EQ(Tabs().back(), "*3 主图-分时及历史");
+    EXPECT_EQ(Tabs().back(), "*3 主分析图");
     view->m_pCurView->SetStockID(1);
     EXPECT_EQ(Tabs().back(), "*3 " + std::string(g_MyGetStock(1)->GetName().GetString()));
 }

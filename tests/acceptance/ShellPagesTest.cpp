@@ -1,0 +1,138 @@
+// The frame's pages as a person moves between them: the main quote page and the company
+// information keep the names their tabs had when they opened when a click on another tab and back
+// shows them again (the shipped view-type settings name them); the quote table's navigation bar,
+// switched on in the settings from another page, is there when the table comes back.
+
+#include "tests/acceptance/Harness.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace acceptance {
+
+namespace {
+
+constexpr int kFrameTabBarId = 1000;
+constexpr int kSettingsOkId = 1;
+
+}  // namespace
+
+TEST_P(Acceptance, PagesShownAgainKeepTheNamesOfTheirTabs) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window frame = MainFrame();
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    const Window tabs = Child(frame, "*", kFrameTabBarId);
+    ASSERT_TRUE(tabs);
+    auto captions = [&] {
+        std::vector<DrawnText> texts = Drawn(tabs);
+        std::sort(texts.begin(), texts.end(), [](const DrawnText& a, const DrawnText& b) { return a.x < b.x; });
+        std::vector<std::string> out;
+        for (const DrawnText& t : texts) out.push_back(t.text);
+        return out;
+    };
+    auto shows = [&](const std::string& caption) {
+        const std::vector<std::string> now = captions();
+        return std::find(now.begin(), now.end(), caption) != now.end();
+    };
+    auto clickTab = [&](const std::string& caption) {
+        for (const DrawnText& t : Drawn(tabs)) {
+            int x = 0, y = 0;
+            if (t.text != caption || !ClientPointOf(tabs, t, x, y)) continue;
+            Click(tabs, x + 4, y + 6);
+            return Idle();
+        }
+        return false;
+    };
+    auto joined = [&] {
+        std::string out;
+        for (const std::string& c : captions()) out += c + "|";
+        return out;
+    };
+
+    // A stock's page from the table: its tab names the stock; F10 opens the company
+    // information under "个股资料".
+    ASSERT_TRUE(OpenFirstRowCharts(view));
+    Key(keys::F10);
+    ASSERT_TRUE(WaitFor([&] { return shows(U8(u8"个股资料")); })) << joined();
+    std::string stockTab;
+    for (const std::string& c : captions())
+        if (c != U8(u8"报价表格") && c != U8(u8"个人中心") && c != U8(u8"个股资料")) stockTab = c;
+    ASSERT_FALSE(stockTab.empty()) << joined();
+
+    // To the table and back to each page by its tab: each tab keeps its name.
+    ASSERT_TRUE(clickTab(U8(u8"报价表格")));
+    ASSERT_TRUE(clickTab(U8(u8"个股资料")));
+    EXPECT_TRUE(WaitFor([&] { return shows(U8(u8"个股资料")); }, 5000)) << joined();
+    EXPECT_FALSE(shows("f10")) << joined();
+    ASSERT_TRUE(clickTab(stockTab));
+    EXPECT_TRUE(WaitFor([&] { return shows(U8(u8"主分析图")) || shows(stockTab); }, 5000)) << joined();
+    EXPECT_FALSE(shows(U8(u8"主图-分时及历史"))) << joined();
+    Png(frame, "tabs_after_switching_back");
+    KillProgram();
+}
+
+TEST_P(Acceptance, TheQuoteTablesNavigationBarFollowsTheSettingChosenOnAnotherPage) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    GridPage page;
+    ASSERT_TRUE(TablePageShown(view, &page));
+    const int codeX = page.titleX.at(static_cast<size_t>(page.Column(U8(u8"代码"))));
+    // Another page in front: the personal centre the session opened with.
+    const Window tabs = Child(MainFrame(), "*", kFrameTabBarId);
+    ASSERT_TRUE(tabs);
+    bool clicked = false;
+    for (const DrawnText& t : Drawn(tabs)) {
+        int x = 0, y = 0;
+        if (t.text != U8(u8"个人中心") || !ClientPointOf(tabs, t, x, y)) continue;
+        Click(tabs, x + 4, y + 6);
+        clicked = true;
+    }
+    ASSERT_TRUE(clicked);
+    ASSERT_TRUE(Idle());
+
+    // 系统 → 系统设置 → 常用参数: 启用报价表左侧导航条 ticked, 确定.
+    ASSERT_TRUE(OpenMenuBar(U8(u8"系统")));
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"系统设置")));
+    Window dialog;
+    ASSERT_TRUE(WaitFor([&] { return bool(dialog = TopLevel(U8(u8"系统参数"))) && dialog.visible; }));
+    const Window strip = Child(dialog, "SysTabControl32");
+    ASSERT_TRUE(strip);
+    DrawnText tab;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const DrawnText& t : Drawn(strip))
+            if (t.text == U8(u8"常用参数")) tab = t;
+        return !tab.text.empty();
+    }));
+    int x = 0, y = 0;
+    ASSERT_TRUE(ClientPointOf(strip, tab, x, y));
+    Click(strip, x + 4, y + 4);
+    Window box;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Window& w : Children(dialog))
+            if (w.caption == U8(u8"启用报价表左侧导航条") && w.visible) box = w;
+        return bool(box);
+    }));
+    ClickCentre(box);
+    ASSERT_TRUE(Idle());
+    ClickCentre(Child(dialog, "Button", kSettingsOkId));
+    ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"系统参数")); }));
+    ASSERT_TRUE(WaitFor([&] { return MainFrame().enabled; }));
+
+    // Back on the table: its columns stand right of the navigation bar.
+    view = QuoteTableView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(WaitFor([&] {
+        page = ReadGridPage(Drawn(view));
+        const int column = page.Column(U8(u8"代码"));
+        return column >= 0 && page.titleX[static_cast<size_t>(column)] > codeX + 40;
+    })) << DescribePage(page);
+    Png(MainFrame(), "table_with_navigation_bar");
+    KillProgram();
+}
+
+}  // namespace acceptance
