@@ -28,7 +28,8 @@ TEST_P(Acceptance, PagesShownAgainKeepTheNamesOfTheirTabs) {
     ASSERT_TRUE(tabs);
     auto captions = [&] {
         std::vector<DrawnText> texts = Drawn(tabs);
-        std::sort(texts.begin(), texts.end(), [](const DrawnText& a, const DrawnText& b) { return a.x < b.x; });
+        std::sort(texts.begin(), texts.end(),
+                  [](const DrawnText& a, const DrawnText& b) { return a.x < b.x; });
         std::vector<std::string> out;
         for (const DrawnText& t : texts) out.push_back(t.text);
         return out;
