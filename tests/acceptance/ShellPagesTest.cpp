@@ -6,6 +6,7 @@
 #include "tests/acceptance/Harness.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,70 @@ TEST_P(Acceptance, TheQuoteTablesNavigationBarFollowsTheSettingChosenOnAnotherPa
         return column >= 0 && page.titleX[static_cast<size_t>(column)] > codeX + 40;
     })) << DescribePage(page);
     Png(MainFrame(), "table_with_navigation_bar");
+    KillProgram();
+}
+
+// The quote table's 板块 tab pops its block menu above itself: each of its five classes opens
+// its groups (the style and index boards too), and every sub-menu stays inside the main window's
+// screen, whole, also for the whole market's regions and industries.
+TEST_P(Acceptance, TheBlockTabsMenuOpensEveryClassOnTheScreen) {
+    servers = std::make_unique<Servers>(0);
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window frame = MainFrame();
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(TablePageShown(view));
+    // The base data with their block classes are in before the menu is asked for.
+    const std::filesystem::path groups = Folder() / "data" / "group";
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(groups / U8(u8"风格")); }, 30000));
+    // Each time a little further right on the tab: two clicks on one spot within the double-click
+    // time would be one double click, which a person's clicks seconds apart never are.
+    int nudge = 0;
+    auto openBlockMenu = [&] {
+        for (const DrawnText& t : Drawn(view)) {
+            int x = 0, y = 0;
+            if (t.text != U8(u8"板块") || !ClientPointOf(view, t, x, y)) continue;
+            Click(view, x + 2 + nudge, y + 4);
+            nudge = 6 - nudge;
+            return WaitFor([&] { return PopupMenus().size() == 1; }, 10000);
+        }
+        return false;
+    };
+    const Rect screen{0, 0, frame.rect.right, frame.rect.bottom};
+    for (const std::string& item : {U8(u8"指数板块"), U8(u8"风格板块"), U8(u8"地区板块"), U8(u8"行业板块")}) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(openBlockMenu()) << DrawnJoined(view).substr(0, 400);
+        const Window menu = PopupMenus().front();
+        bool moved = false;
+        for (const DrawnText& t : Drawn(menu)) {
+            int x = 0, y = 0;
+            if (t.text != item || !ClientPointOf(menu, t, x, y)) continue;
+            Move(menu, x + 4, y + 4);
+            moved = true;
+        }
+        ASSERT_TRUE(moved) << DrawnJoined(menu);
+        // Its sub-menu opens with the class's groups, inside the screen the frame fills.
+        Window sub;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                for (const Window& m : PopupMenus())
+                    if (m.handle != menu.handle) sub = m;
+                return bool(sub) && !Drawn(sub).empty();
+            },
+            10000));
+        if (sub) {
+            EXPECT_GE(sub.rect.top, screen.top);
+            EXPECT_LE(sub.rect.bottom, screen.bottom);
+            EXPECT_LE(sub.rect.right, screen.right);
+        }
+        Png(frame, "block_menu");
+        // Escape closes one level at a time (one more would go to the page).
+        for (size_t open = PopupMenus().size(); open > 0; --open) {
+            Key(keys::Escape);
+            ASSERT_TRUE(WaitFor([&] { return PopupMenus().size() < open; }));
+        }
+    }
     KillProgram();
 }
 
