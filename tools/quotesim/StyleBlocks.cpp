@@ -4,6 +4,7 @@
 #include "tools/quotesim/Market.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace quotesim {
@@ -35,9 +36,13 @@ std::vector<NamedBlock> StyleAndIndexBlocks(const Market& market) {
         shares.push_back(&s);
         (bits & kShanghaiA ? shanghai : shenzhen).push_back(&s);
     }
-    auto bySize = [](std::vector<const SimStock*>& list) {
-        std::stable_sort(list.begin(), list.end(),
-                         [](const SimStock* a, const SimStock* b) { return TotalShares(*a) > TotalShares(*b); });
+    // Each share's size reckoned once, for the three sorts.
+    std::unordered_map<uint32_t, float> sizes;
+    for (const SimStock* s : shares) sizes[s->id] = TotalShares(*s);
+    auto bySize = [&sizes](std::vector<const SimStock*>& list) {
+        std::stable_sort(list.begin(), list.end(), [&sizes](const SimStock* a, const SimStock* b) {
+            return sizes[a->id] > sizes[b->id];
+        });
     };
     bySize(shares);
     bySize(shanghai);
