@@ -231,7 +231,30 @@ void RunSettings(CMyChildView& v) {
     if (g_MypMainInfoBar) g_MypMainInfoBar->ApplyColor();
 }
 
+// Connecting the precious-metals session clears the pages; a custom layout the user has not
+// saved would go with them, so they are asked first: 是 saves it (nothing happens when that save
+// is cancelled), 否 lets it go, 取消 keeps every page. False when the pages are to stay.
+bool MayClearPages(CMyChildView& v) {
+    for (INT_PTR i = 0; i < v.m_arrPages.GetSize(); ++i) {
+        CPanelView* page = v.m_arrPages[i];
+        auto* layout = dynamic_cast<CCustomLayoutPage*>(page);
+        if (!layout || page->m_bInPopup || layout->IsFixed()) continue;
+        auto unsaved = [&] { return layout->is_new_layout() || !page->get_runing_layout_flag(); };
+        if (!unsaved()) continue;
+        const int answer = ::MessageBox(
+            v.GetSafeHwnd(), "定制版面尚未保存。连接贵金属行情将关闭已打开的页面，是否先保存版面？",
+            "定制版面", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) return false;
+        if (answer == IDYES) {
+            layout->OnSaveLayout(0);
+            if (unsaved()) return false;
+        }
+    }
+    return true;
+}
+
 void ConnectPreciousMetals(CMyChildView& v) {
+    const int wanted = v.m_GJSDataSocket.m_bAutoConnect;
     v.m_GJSDataSocket.m_bAutoConnect = 1;
     if (v.m_GJSDataSocket.m_bConnected) return;
     // The session goes to the precious-metals station of the settings (config_custom.ini
@@ -241,6 +264,10 @@ void ConnectPreciousMetals(CMyChildView& v) {
         v.m_GJSDataSocket.m_bAutoConnect = 0;
         OutputDebugString("CMyChildView: no precious-metals server is set; the session is not connected");
         v.ShowInfoMessage("未设置贵金属行情服务器。");
+        return;
+    }
+    if (!MayClearPages(v)) {
+        v.m_GJSDataSocket.m_bAutoConnect = wanted;
         return;
     }
     v.ClearAllPageExceptShouYe();

@@ -16,6 +16,11 @@ namespace {
 
 constexpr int kFrameTabBarId = 1000;
 constexpr int kSettingsOkId = 1;
+// The layout page within the child view.
+constexpr int kLayoutPageWindowId = 30;
+// The buttons of the dialogs and message boxes.
+constexpr int kCancelButton = 2;
+constexpr int kNoButton = 7;
 
 }  // namespace
 
@@ -198,6 +203,95 @@ TEST_P(Acceptance, TheBlockTabsMenuOpensEveryClassOnTheScreen) {
             ASSERT_TRUE(WaitFor([&] { return PopupMenus().size() < open; }));
         }
     }
+    KillProgram();
+}
+
+// Escape leaves the drawing tool before it closes anything: the first one hides the tool bar and
+// keeps the chart, the next one closes the chart's tab.
+TEST_P(Acceptance, EscapeLeavesTheDrawingToolBeforeItClosesTheChart) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(OpenFirstRowCharts(view));
+    Key(keys::F5);
+    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find(U8(u8"日线")) != std::string::npos; }));
+    const Window tabs = Child(MainFrame(), "*", kFrameTabBarId);
+    ASSERT_TRUE(tabs);
+    const size_t pages = Drawn(tabs).size();
+    ASSERT_TRUE(OpenMenuBar(U8(u8"分析")));
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"画线工具")));
+    ASSERT_TRUE(WaitFor([&] { return bool(TopLevel(U8(u8"画线工具"))); }));
+
+    Key(keys::Escape);
+    ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"画线工具")); }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Drawn(tabs).size(), pages);
+    EXPECT_NE(DrawnJoined(ChildView()).find(U8(u8"日线")), std::string::npos);
+    Key(keys::Escape);
+    EXPECT_TRUE(WaitFor([&] { return Drawn(tabs).size() == pages - 1; }));
+    KillProgram();
+}
+
+// A custom layout the person has not saved is never closed without a question: Escape asks for
+// its name, and cancelling keeps it open as it was; connecting the precious-metals session, which
+// clears the pages, asks first, 取消 keeps everything and leaves the session alone, 否 lets the
+// layout go and connects.
+TEST_P(Acceptance, AnUnsavedLayoutIsNeverClosedWithoutAQuestion) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    Window view = ChildView();
+    ASSERT_TRUE(view);
+    auto layoutPage = [&] {
+        for (const Window& c : Children(ChildView()))
+            if (c.id == kLayoutPageWindowId && c.visible) return c;
+        return Window{};
+    };
+    ASSERT_TRUE(OpenMenuBar(U8(u8"特色")) && ChooseMenuItem(U8(u8"定制面板")) &&
+                ChooseMenuItem(U8(u8"新建空白版面")) && MenusClosed());
+    ASSERT_TRUE(WaitFor([&] { return bool(layoutPage()); }));
+    view = ChildView();
+    const int w = view.rect.Width(), h = view.rect.Height();
+    auto paneMenu = [&](int x, int y, const std::vector<std::string>& path) {
+        RightClick(view, x, y);
+        for (const std::string& item : path)
+            if (!ChooseMenuItem(item)) return false;
+        return MenusClosed();
+    };
+    ASSERT_TRUE(paneMenu(w / 2, h / 2, {U8(u8"右插入")}));
+    ASSERT_TRUE(paneMenu(w / 4, h / 2, {U8(u8"设置单元类型"), U8(u8"行情报价"), U8(u8"所用市场报价")}));
+    auto bothCells = [&] {
+        const std::string shown = DrawnJoined(ChildView());
+        return shown.find(U8(u8"代码")) != std::string::npos &&
+               shown.find(U8(u8"空白单元，点击右键进行设置!")) != std::string::npos;
+    };
+    ASSERT_TRUE(WaitFor(bothCells)) << DrawnJoined(view).substr(0, 600);
+
+    // Escape: the save dialog asks for a name; 取消 keeps the layout open as it was.
+    Key(keys::Escape);
+    Window dialog;
+    ASSERT_TRUE(WaitFor([&] { return bool(dialog = TopLevel(U8(u8"保存版面"))); }));
+    ClickCentre(Child(dialog, "Button", kCancelButton));
+    ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"保存版面")); }));
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(layoutPage());
+    EXPECT_TRUE(WaitFor(bothCells)) << DrawnJoined(ChildView()).substr(0, 600);
+
+    // 连接贵金属行情 asks before it clears the pages.
+    auto connectMetals = [&](int button) {
+        if (!OpenMenuBar(U8(u8"系统")) || !ChooseMenuItem(U8(u8"连接贵金属行情"))) return false;
+        Window box;
+        if (!WaitFor([&] { return bool(box = MessageBox(U8(u8"定制版面尚未保存"))); })) return false;
+        ClickCentre(Child(box, "Button", button));
+        return WaitFor([&] { return !MessageBox(U8(u8"定制版面尚未保存")); }) && Idle();
+    };
+    ASSERT_TRUE(connectMetals(kCancelButton));
+    EXPECT_TRUE(layoutPage());
+    EXPECT_TRUE(WaitFor(bothCells));
+    EXPECT_EQ(servers->gjs.ReceivedCount(), 0u);
+    Png(MainFrame(), "layout_kept_after_cancel");
+    ASSERT_TRUE(connectMetals(kNoButton));
+    EXPECT_TRUE(WaitFor([&] { return !layoutPage(); }));
+    EXPECT_TRUE(servers->gjs.WaitForReceived(1, 30000));
     KillProgram();
 }
 
