@@ -18,7 +18,11 @@ constexpr int kFrameTabBarId = 1000;
 constexpr int kSettingsOkId = 1;
 // The layout page within the child view.
 constexpr int kLayoutPageWindowId = 30;
+// The save dialog's name and shortcut edit boxes.
+constexpr int kLayoutNameEdit = 1007;
+constexpr int kLayoutShortcutEdit = 1364;
 // The buttons of the dialogs and message boxes.
+constexpr int kOkButton = 1;
 constexpr int kCancelButton = 2;
 constexpr int kNoButton = 7;
 
@@ -292,6 +296,54 @@ TEST_P(Acceptance, AnUnsavedLayoutIsNeverClosedWithoutAQuestion) {
     ASSERT_TRUE(connectMetals(kNoButton));
     EXPECT_TRUE(WaitFor([&] { return !layoutPage(); }));
     EXPECT_TRUE(servers->gjs.WaitForReceived(1, 30000));
+    KillProgram();
+}
+
+// A saved custom layout opens by the shortcut its save dialog gave it: typed on the quote table,
+// the search bar lists the layout and Enter opens it.
+TEST_P(Acceptance, ASavedLayoutOpensByItsShortcut) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    auto layoutPage = [&] {
+        for (const Window& c : Children(ChildView()))
+            if (c.id == kLayoutPageWindowId && c.visible) return c;
+        return Window{};
+    };
+    ASSERT_TRUE(OpenMenuBar(U8(u8"特色")) && ChooseMenuItem(U8(u8"定制面板")) &&
+                ChooseMenuItem(U8(u8"新建空白版面")) && MenusClosed());
+    ASSERT_TRUE(WaitFor([&] { return bool(layoutPage()); }));
+    const Window view = ChildView();
+    RightClick(view, view.rect.Width() / 2, view.rect.Height() / 2);
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"保存当前版面")));
+    Window dialog;
+    ASSERT_TRUE(WaitFor([&] { return bool(dialog = TopLevel(U8(u8"保存版面"))); }));
+    const Window nameEdit = Child(dialog, "Edit", kLayoutNameEdit);
+    ASSERT_TRUE(WaitFor([&] { return Command("focus").value.rfind(nameEdit.handle + " ", 0) == 0; }));
+    const std::string name = "desk9";
+    Type(name);
+    ASSERT_TRUE(WaitFor([&] { return Child(dialog, "Edit", kLayoutNameEdit).caption == name; }));
+    const std::string shortcut = Child(dialog, "Edit", kLayoutShortcutEdit).caption;
+    ASSERT_FALSE(shortcut.empty());
+    ClickCentre(Child(dialog, "Button", kOkButton));
+    ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"保存版面")); }));
+
+    // On the quote table the shortcut is typed: the bar lists the layout, Enter opens it.
+    ASSERT_TRUE(QuoteTableView());
+    ASSERT_TRUE(WaitFor([&] { return !layoutPage(); }));
+    Type(shortcut);
+    Window bar;
+    ASSERT_TRUE(WaitFor([&] {
+        bar = SearchBar();
+        return bar && DrawnJoined(bar).find(name) != std::string::npos;
+    })) << (bar ? DrawnJoined(bar) : std::string("no bar"));
+    Png(MainFrame(), "layout_shortcut_typed");
+    Key(keys::Enter);
+    EXPECT_TRUE(WaitFor([&] { return bool(layoutPage()); }));
+    EXPECT_TRUE(WaitFor([&] {
+        for (const DrawnText& t : Drawn(layoutPage()))
+            if (t.text == name) return true;
+        return false;
+    }));
     KillProgram();
 }
 
