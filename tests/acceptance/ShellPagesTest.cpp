@@ -5,6 +5,8 @@
 
 #include "tests/acceptance/Harness.h"
 
+#include "tools/quotesim/PasswordPage.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -344,6 +346,54 @@ TEST_P(Acceptance, ASavedLayoutOpensByItsShortcut) {
             if (t.text == name) return true;
         return false;
     }));
+    KillProgram();
+}
+
+// 帮助 → 修改密码 opens the account service's change-password page in its pop-up: the person types
+// the old password and the new one twice, and the page sends them to the service.
+TEST_P(Acceptance, TheHelpMenusChangePasswordPageTakesANewPassword) {
+    if (!IsGtk()) GTEST_SKIP() << "the web engine runs on the GTK display";
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(OpenMenuBar(U8(u8"帮助")));
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"修改密码")));
+    Window dialog;
+    ASSERT_TRUE(WaitFor([&] { return bool(dialog = TopLevel(U8(u8"修改密码"))) && dialog.visible; }));
+    const Window content = Child(dialog, "Internet Explorer_Server");
+    ASSERT_TRUE(content);
+    // The page has come once its background shows below its last line.
+    constexpr uint32_t kPageColour = 0x10243E;
+    const Rect below{content.rect.left - dialog.rect.left + 300, content.rect.top - dialog.rect.top + 40,
+                     content.rect.left - dialog.rect.left + 301, content.rect.top - dialog.rect.top + 41};
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<uint32_t> px = ShownPixels(dialog, below);
+            return !px.empty() && px[0] == kPageColour;
+        },
+        90000));
+    // The old password box, then the two new ones by Tab; Enter sends them.
+    Click(content, 200, 103);
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<uint32_t> px = ShownPixels(
+            dialog,
+            Rect{content.rect.left - dialog.rect.left + 110, content.rect.top - dialog.rect.top + 103,
+                 content.rect.left - dialog.rect.left + 111, content.rect.top - dialog.rect.top + 104});
+        return !px.empty() && px[0] == 0xFFD200;  // the box's focus ring
+    }));
+    Type("demo123");
+    Key(keys::Tab);
+    Type("n3wpass1");
+    Key(keys::Tab);
+    Type("n3wpass1");
+    Key(keys::Enter);
+    EXPECT_TRUE(WaitFor([&] {
+        for (const quotesim::HttpRequestInfo& r : servers->http.Requests())
+            if (r.method == "POST" && r.path == quotesim::kChangePasswordPath &&
+                r.body == "user=demo&old=demo123&new=n3wpass1")
+                return true;
+        return false;
+    }));
+    ShownPng(dialog, "change_password");
     KillProgram();
 }
 
