@@ -50,15 +50,7 @@ TEST_P(Acceptance, PagesShownAgainKeepTheNamesOfTheirTabs) {
         const std::vector<std::string> now = captions();
         return std::find(now.begin(), now.end(), caption) != now.end();
     };
-    auto clickTab = [&](const std::string& caption) {
-        for (const DrawnText& t : Drawn(tabs)) {
-            int x = 0, y = 0;
-            if (t.text != caption || !ClientPointOf(tabs, t, x, y)) continue;
-            Click(tabs, x + 4, y + 6);
-            return Idle();
-        }
-        return false;
-    };
+    auto clickTab = [&](const std::string& caption) { return ClickText(tabs, caption, 4, 6) && Idle(); };
     auto joined = [&] {
         std::string out;
         for (const std::string& c : captions()) out += c + "|";
@@ -98,14 +90,7 @@ TEST_P(Acceptance, TheQuoteTablesNavigationBarFollowsTheSettingChosenOnAnotherPa
     // Another page in front: the personal centre the session opened with.
     const Window tabs = Child(MainFrame(), "*", kFrameTabBarId);
     ASSERT_TRUE(tabs);
-    bool clicked = false;
-    for (const DrawnText& t : Drawn(tabs)) {
-        int x = 0, y = 0;
-        if (t.text != U8(u8"个人中心") || !ClientPointOf(tabs, t, x, y)) continue;
-        Click(tabs, x + 4, y + 6);
-        clicked = true;
-    }
-    ASSERT_TRUE(clicked);
+    ASSERT_TRUE(ClickText(tabs, U8(u8"个人中心"), 4, 6));
     ASSERT_TRUE(Idle());
 
     // 系统 → 系统设置 → 常用参数: 启用报价表左侧导航条 ticked, 确定.
@@ -115,15 +100,7 @@ TEST_P(Acceptance, TheQuoteTablesNavigationBarFollowsTheSettingChosenOnAnotherPa
     ASSERT_TRUE(WaitFor([&] { return bool(dialog = TopLevel(U8(u8"系统参数"))) && dialog.visible; }));
     const Window strip = Child(dialog, "SysTabControl32");
     ASSERT_TRUE(strip);
-    DrawnText tab;
-    ASSERT_TRUE(WaitFor([&] {
-        for (const DrawnText& t : Drawn(strip))
-            if (t.text == U8(u8"常用参数")) tab = t;
-        return !tab.text.empty();
-    }));
-    int x = 0, y = 0;
-    ASSERT_TRUE(ClientPointOf(strip, tab, x, y));
-    Click(strip, x + 4, y + 4);
+    ASSERT_TRUE(WaitFor([&] { return ClickText(strip, U8(u8"常用参数")); }));
     Window box;
     ASSERT_TRUE(WaitFor([&] {
         for (const Window& w : Children(dialog))
@@ -166,14 +143,9 @@ TEST_P(Acceptance, TheBlockTabsMenuOpensEveryClassOnTheScreen) {
     // time would be one double click, which a person's clicks seconds apart never are.
     int nudge = 0;
     auto openBlockMenu = [&] {
-        for (const DrawnText& t : Drawn(view)) {
-            int x = 0, y = 0;
-            if (t.text != U8(u8"板块") || !ClientPointOf(view, t, x, y)) continue;
-            Click(view, x + 2 + nudge, y + 4);
-            nudge = 6 - nudge;
-            return WaitFor([&] { return PopupMenus().size() == 1; }, 10000);
-        }
-        return false;
+        if (!ClickText(view, U8(u8"板块"), 2 + nudge, 4)) return false;
+        nudge = 6 - nudge;
+        return WaitFor([&] { return PopupMenus().size() == 1; }, 10000);
     };
     const Rect screen{0, 0, frame.rect.right, frame.rect.bottom};
     for (const std::string& item : {U8(u8"指数板块"), U8(u8"风格板块"), U8(u8"地区板块"), U8(u8"行业板块")}) {
