@@ -1,5 +1,5 @@
-// Menu tracking: popup windows, their layout and painting, and the modal menu loop shared by
-// TrackPopupMenu and the menu bar.
+// Menu tracking: popup windows, their layout, placement in the work area, scrolling and
+// painting, and the modal menu loop shared by TrackPopupMenu and the menu bar.
 #include "platform/core/Geometry.h"
 #include "platform/core/Mbcs.h"
 #include "platform/controls/ControlBase.h"
@@ -25,6 +25,12 @@ constexpr int kAccelGap = 24;
 constexpr int kSeparatorHeight = 7;
 constexpr int kFrame = 1;    // window outline
 constexpr int kPadding = 2;  // between the outline and the items
+// A menu taller than the work area shows part of its items between two strips with arrows,
+// which scroll it while the pointer rests on them, as Windows does.
+constexpr int kScrollStrip = 16;
+constexpr UINT_PTR kScrollTimer = 1;
+constexpr UINT kScrollPeriodMs = 60;
+constexpr int kWheelItems = 3;  // items scrolled by one notch of the wheel
 
 // Popup menus keep no log: the owner's WM_COMMAND shows what was chosen.
 using PopupMenuSlot = ResponderSlot<CMenu, UINT>;
@@ -96,6 +102,19 @@ bool Inside(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
+// The work area of the monitor at a point (the nearest monitor): menus stay inside it whole,
+// clear of the desktop's panels.
+RECT WorkAreaAt(POINT p) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (HMONITOR monitor = ::MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST);
+        monitor && ::GetMonitorInfo(monitor, &info))
+        return info.rcWork;
+    RECT work{};
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
 bool IsMouseMessage(UINT m) {
     return (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
 }
@@ -109,10 +128,35 @@ struct Level {
     HMENU menu = nullptr;
     HWND wnd = nullptr;
     std::vector<MenuItemInfo> items;
-    std::vector<RECT> rects;      // client coordinates
+    std::vector<RECT> rects;      // the items laid out from the top of the menu
     std::vector<int> columnLeft;  // left edges of columns that start with a bar break
-    SIZE size{0, 0};
+    SIZE size{0, 0};              // of the whole menu
     int hot = -1;
+    // The window's height: the menu's, or the work area's for a menu that scrolls; then
+    // `scroll` pixels of the items are above the upper strip and `scrolling` is the direction
+    // the strip under the pointer moves them (0: none).
+    int viewHeight = 0;
+    int scroll = 0;
+    int scrolling = 0;
+
+    bool Scrolls() const { return viewHeight < size.cy; }
+    // The part of the window that shows items (client coordinates).
+    int ItemsTop() const { return Scrolls() ? kScrollStrip : 0; }
+    int ItemsBottom() const { return Scrolls() ? viewHeight - kScrollStrip : viewHeight; }
+    int MaxScroll() const { return Scrolls() ? size.cy - (ItemsBottom() - ItemsTop()) : 0; }
+    // Item i in client coordinates.
+    RECT Shown(size_t i) const {
+        RECT r = rects[i];
+        ::OffsetRect(&r, 0, ItemsTop() - scroll);
+        return r;
+    }
+    // -1 over the upper strip, +1 over the lower one, 0 elsewhere (client coordinates).
+    int StripAt(POINT c) const {
+        if (!Scrolls() || c.x < 0 || c.x >= size.cx) return 0;
+        if (c.y >= 0 && c.y < ItemsTop()) return -1;
+        if (c.y >= ItemsBottom() && c.y < viewHeight) return 1;
+        return 0;
+    }
 };
 
 class Tracker;
@@ -192,7 +236,7 @@ public:
     bool ItemScreenRect(HMENU menu, UINT item, RECT* out) const {
         for (const Level& l : m_levels) {
             if (l.menu != menu || item >= l.rects.size()) continue;
-            RECT r = l.rects[item];
+            RECT r = l.Shown(item);
             POINT o{0, 0};
             ::ClientToScreen(l.wnd, &o);
             ::OffsetRect(&r, o.x, o.y);
@@ -257,8 +301,17 @@ private:
         level.menu = menu;
         level.items = std::move(*items);
         Layout(level);
-        RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-        int w = level.size.cx, h = level.size.cy;
+        // Kept inside the work area of the monitor it opens on: flipped to the other side of its
+        // point or item where it does not fit, then moved in, and a menu taller than the work
+        // area scrolls.
+        POINT origin{0, 0};
+        if (at)
+            origin = *at;
+        else if (anchor)
+            origin = POINT{anchor->left, anchor->top};
+        const RECT work = WorkAreaAt(origin);
+        const int workW = work.right - work.left, workH = work.bottom - work.top;
+        int w = level.size.cx, h = std::min<int>(level.size.cy, workH);
         int x = 0, y = 0;
         if (at) {
             x = at->x;
@@ -271,28 +324,28 @@ private:
                 y -= h / 2;
             else if (m_flags & TPM_BOTTOMALIGN)
                 y -= h;
-            if (x + w > screen.right) x = (m_flags & TPM_RIGHTALIGN) ? screen.right - w : at->x - w;
-            if (y + h > screen.bottom) y = (m_flags & TPM_BOTTOMALIGN) ? screen.bottom - h : at->y - h;
+            if (x + w > work.right) x = (m_flags & TPM_RIGHTALIGN) ? work.right - w : at->x - w;
+            if (y + h > work.bottom) y = (m_flags & TPM_BOTTOMALIGN) ? work.bottom - h : at->y - h;
+            if (y < work.top && (m_flags & TPM_BOTTOMALIGN) && at->y + h <= work.bottom) y = at->y;
             // A popup that would cover the excluded rectangle goes below or above it.
             if (anchor && x < anchor->right && x + w > anchor->left && y < anchor->bottom &&
                 y + h > anchor->top) {
-                y = anchor->bottom + h <= screen.bottom ? anchor->bottom : anchor->top - h;
+                y = anchor->bottom + h <= work.bottom ? anchor->bottom : anchor->top - h;
             }
         } else if (anchor && belowAnchor) {
             x = anchor->left;
             y = anchor->bottom;
-            if (y + h > screen.bottom) y = anchor->top - h;
-            if (x + w > screen.right) x = screen.right - w;
+            if (y + h > work.bottom && anchor->top - h >= work.top) y = anchor->top - h;
         } else if (anchor) {
             RECT parentRect{};
             ::GetWindowRect(m_levels.back().wnd, &parentRect);
             x = parentRect.right - 3;
             y = anchor->top - kFrame - kPadding;
-            if (x + w > screen.right) x = parentRect.left - w + 3;
-            if (y + h > screen.bottom) y = screen.bottom - h;
+            if (x + w > work.right) x = parentRect.left - w + 3;
         }
-        x = std::max<int>(x, screen.left);
-        y = std::max<int>(y, screen.top);
+        x = w >= workW ? static_cast<int>(work.left) : std::clamp<int>(x, work.left, work.right - w);
+        y = std::clamp<int>(y, work.top, work.bottom - h);
+        level.viewHeight = h;
         RegisterPopupMenuClass();
         level.wnd = ::CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPopupClass, "",
                                      WS_POPUP, x, y, w, h, m_owner, nullptr, nullptr, nullptr);
@@ -330,8 +383,77 @@ private:
         if (l.hot >= 0) SetItemHilite(l.menu, l.hot, false);
         l.hot = index;
         if (index >= 0) SetItemHilite(l.menu, index, true);
+        if (index >= 0) ScrollIntoView(l, static_cast<size_t>(index));
         Invalidate(l);
         if (index >= 0) SelectNotify(l.menu, index, mouse);
+    }
+
+    // ---- Scrolling ---------------------------------------------------------------------
+
+    void ScrollTo(Level& l, int scroll) {
+        scroll = std::clamp(scroll, 0, l.MaxScroll());
+        if (scroll == l.scroll) return;
+        l.scroll = scroll;
+        // Deeper popups hang from items that have moved.
+        for (size_t i = 0; i < m_levels.size(); ++i) {
+            if (&m_levels[i] == &l) {
+                CloseLevelsAbove(i + 1);
+                break;
+            }
+        }
+        Invalidate(l);
+    }
+
+    void ScrollIntoView(Level& l, size_t index) {
+        if (!l.Scrolls()) return;
+        const RECT& r = l.rects[index];
+        const int shown = l.ItemsBottom() - l.ItemsTop();
+        if (r.top < l.scroll)
+            ScrollTo(l, r.top);
+        else if (r.bottom > l.scroll + shown)
+            ScrollTo(l, r.bottom - shown);
+    }
+
+    // The strip under the pointer scrolls its menu while the pointer stays there.
+    void FollowStrip(Level& l, int direction) {
+        if (direction == l.scrolling) return;
+        l.scrolling = direction;
+        if (direction != 0) {
+            ::SetTimer(l.wnd, kScrollTimer, kScrollPeriodMs, nullptr);
+            ScrollTo(l, l.scroll + direction * ItemHeight());
+        } else {
+            ::KillTimer(l.wnd, kScrollTimer);
+        }
+    }
+
+public:
+    // The scroll timer of a popup window.
+    void OnScrollTimer(HWND hwnd) {
+        for (Level& l : m_levels) {
+            if (l.wnd != hwnd) continue;
+            if (l.scrolling == 0) {
+                ::KillTimer(hwnd, kScrollTimer);
+                return;
+            }
+            ScrollTo(l, l.scroll + l.scrolling * ItemHeight());
+            return;
+        }
+    }
+
+private:
+    // The wheel scrolls the menu under the pointer, or the deepest one.
+    void OnWheel(const MSG& msg) {
+        if (m_levels.empty()) return;
+        const int delta = static_cast<short>(HIWORD(msg.wParam));
+        size_t li = m_levels.size() - 1;
+        for (size_t i = 0; i < m_levels.size(); ++i) {
+            RECT wr{};
+            ::GetWindowRect(m_levels[i].wnd, &wr);
+            if (Inside(wr, msg.pt)) li = i;
+        }
+        Level& l = m_levels[li];
+        const int notches = delta / WHEEL_DELTA != 0 ? delta / WHEEL_DELTA : (delta > 0 ? 1 : -1);
+        ScrollTo(l, l.scroll - notches * kWheelItems * ItemHeight());
     }
 
     // Opens the submenu of the hot item of level li (when it has one and is enabled).
@@ -566,8 +688,9 @@ private:
             ::GetWindowRect(l.wnd, &wr);
             if (!Inside(wr, p)) continue;
             POINT c{p.x - wr.left, p.y - wr.top};
+            if (c.y < l.ItemsTop() || c.y >= l.ItemsBottom()) return {li, -1};
             for (size_t i = 0; i < l.rects.size(); ++i) {
-                if (Inside(l.rects[i], c)) return {li, static_cast<int>(i)};
+                if (Inside(l.Shown(i), c)) return {li, static_cast<int>(i)};
             }
             return {li, -1};
         }
@@ -586,6 +709,18 @@ private:
         bool rightUp = m == WM_RBUTTONUP || m == WM_NCRBUTTONUP;
         bool move = m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE;
 
+        // The strips of a scrolling menu: resting on one scrolls, a press moves one item.
+        for (size_t i = 0; i < m_levels.size(); ++i) {
+            Level& l = m_levels[i];
+            RECT wr{};
+            ::GetWindowRect(l.wnd, &wr);
+            const int strip = Inside(wr, p) ? l.StripAt(POINT{p.x - wr.left, p.y - wr.top}) : 0;
+            if (move) FollowStrip(l, strip);
+            if (strip != 0 && static_cast<int>(i) == li) {
+                if (down) ScrollTo(l, l.scroll + strip * ItemHeight());
+                return;
+            }
+        }
         if (move) {
             if (li >= 0) {
                 auto l = static_cast<size_t>(li);
@@ -662,7 +797,10 @@ private:
                 continue;
             }
             if (IsMouseMessage(msg.message)) {
-                if (msg.message != WM_MOUSEWHEEL) OnMouse(msg);
+                if (msg.message == WM_MOUSEWHEEL)
+                    OnWheel(msg);
+                else
+                    OnMouse(msg);
                 continue;
             }
             ::TranslateMessage(&msg);
@@ -734,16 +872,27 @@ private:
     }
 
     void PaintLevel(const Level& l, HDC dc) {
-        RECT client{0, 0, l.size.cx, l.size.cy};
+        RECT client{0, 0, l.size.cx, l.viewHeight};
         FillSolid(dc, client, skin::kFieldBack);
         FrameSolid(dc, client, skin::kBorder);
+        if (l.Scrolls()) {
+            // The strips: an arrow each, greyed at the end it cannot go past.
+            const RECT up{kFrame, kFrame, l.size.cx - kFrame, l.ItemsTop()};
+            const RECT down{kFrame, l.ItemsBottom(), l.size.cx - kFrame, l.viewHeight - kFrame};
+            DrawArrowGlyph(dc, up, Arrow::Up, l.scroll > 0 ? skin::kText : skin::kTextDisabled);
+            DrawArrowGlyph(dc, down, Arrow::Down,
+                           l.scroll < l.MaxScroll() ? skin::kText : skin::kTextDisabled);
+        }
+        const int clipped = ::SaveDC(dc);
+        ::IntersectClipRect(dc, 0, l.ItemsTop(), l.size.cx, l.ItemsBottom());
         for (int x : l.columnLeft)
-            FillSolid(dc, RECT{x, kFrame + kPadding, x + 1, l.size.cy - kFrame - kPadding},
+            FillSolid(dc, RECT{x, kFrame + kPadding, x + 1, l.viewHeight - kFrame - kPadding},
                       skin::kBorderDisabled);
         HFONT font = MenuFont();
         for (size_t i = 0; i < l.items.size(); ++i) {
             const MenuItemInfo& it = l.items[i];
-            const RECT& r = l.rects[i];
+            const RECT r = l.Shown(i);
+            if (r.bottom <= l.ItemsTop() || r.top >= l.ItemsBottom()) continue;
             bool hot = static_cast<int>(i) == l.hot;
             if (it.IsSeparator()) {
                 int mid = (r.top + r.bottom) / 2;
@@ -811,6 +960,7 @@ private:
                 DrawArrowGlyph(dc, arrow, Arrow::Right, ink);
             }
         }
+        ::RestoreDC(dc, clipped);
     }
 
     HWND m_owner;
@@ -838,6 +988,12 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_ERASEBKGND:
             return 1;
+        case WM_TIMER:
+            if (wParam == kScrollTimer && t_tracker) {
+                t_tracker->OnScrollTimer(hwnd);
+                return 0;
+            }
+            break;
         case WM_MOUSEACTIVATE:
             return MA_NOACTIVATE;
         default:

@@ -6,6 +6,7 @@
 #include "src/blocksets/SortedInsert.h"
 
 #include "src/appstate/GlobalData.h"
+#include "src/appstate/WordLists.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -198,6 +199,14 @@ void CInputBarDlg::Collect(const char* text, int length) {
         }
         for (const Shortcut& s : kSortOrders) shortcut(s, kSixBlanks, false);
         for (const Shortcut& s : kDotCodes) shortcut(s, kSixBlanks, false);
+        // The saved custom layouts by the shortcut their save dialog gave them (".001"): the
+        // terminal opens the layout whose shortcut the chosen line carries.
+        for (INT_PTR i = 0; i < g_MyLayoutItemArray.GetSize(); ++i) {
+            const LAYOUTITEM& layout = g_MyLayoutItemArray[i];
+            if (layout.m_strShortCut.IsEmpty() || !StartsWith(layout.m_strShortCut.View(), t)) continue;
+            Add(CInputResult::kCommand, layout.m_strShortCut,
+                layout.m_strShortCut + kSixBlanks + layout.m_strName);
+        }
     }
 
     // Stocks and indices by code (anywhere in it) and by pinyin initials (from the start).

@@ -216,6 +216,18 @@ void StartUpdater(CMyChildView& v) {
 void RunSettings(CMyChildView& v) {
     if (v.m_pDialogs->RunSettings(&v)) {
         if (v.m_pCurView) v.m_pCurView->ApplyConfig();
+        // The quote table kept behind another page takes the settings too (its navigation bar
+        // among them), so that it shows them when it comes back rather than after a restart;
+        // hidden, it drops the request its settings make again.
+        for (INT_PTR i = 0; i < v.m_arrPages.GetSize(); ++i) {
+            CPanelView* table = v.m_arrPages[i];
+            if (table->m_nPageType != kQuoteTable || table->m_bInPopup) continue;
+            if (table != v.m_pCurView && HasLiveWindow(table)) {
+                table->ApplyConfig();
+                table->RemoveData(1);
+            }
+            break;
+        }
         for (INT_PTR i = 1; i < v.m_arrPages.GetSize(); ++i) {
             CPanelView* page = v.m_arrPages[i];
             if ((dynamic_cast<CMainQuotePage*>(page) || dynamic_cast<CMultiStockPage*>(page)) &&
@@ -227,7 +239,30 @@ void RunSettings(CMyChildView& v) {
     if (g_MypMainInfoBar) g_MypMainInfoBar->ApplyColor();
 }
 
+// Connecting the precious-metals session clears the pages; a custom layout the user has not
+// saved would go with them, so they are asked first: 是 saves it (nothing happens when that save
+// is cancelled), 否 lets it go, 取消 keeps every page. False when the pages are to stay.
+bool MayClearPages(CMyChildView& v) {
+    for (INT_PTR i = 0; i < v.m_arrPages.GetSize(); ++i) {
+        CPanelView* page = v.m_arrPages[i];
+        auto* layout = dynamic_cast<CCustomLayoutPage*>(page);
+        if (!layout || page->m_bInPopup || layout->IsFixed()) continue;
+        auto unsaved = [&] { return layout->is_new_layout() || !page->get_runing_layout_flag(); };
+        if (!unsaved()) continue;
+        const int answer = ::MessageBox(
+            v.GetSafeHwnd(), "定制版面尚未保存。连接贵金属行情将关闭已打开的页面，是否先保存版面？",
+            "定制版面", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL) return false;
+        if (answer == IDYES) {
+            layout->OnSaveLayout(0);
+            if (unsaved()) return false;
+        }
+    }
+    return true;
+}
+
 void ConnectPreciousMetals(CMyChildView& v) {
+    const int wanted = v.m_GJSDataSocket.m_bAutoConnect;
     v.m_GJSDataSocket.m_bAutoConnect = 1;
     if (v.m_GJSDataSocket.m_bConnected) return;
     // The session goes to the precious-metals station of the settings (config_custom.ini
@@ -237,6 +272,10 @@ void ConnectPreciousMetals(CMyChildView& v) {
         v.m_GJSDataSocket.m_bAutoConnect = 0;
         OutputDebugString("CMyChildView: no precious-metals server is set; the session is not connected");
         v.ShowInfoMessage("未设置贵金属行情服务器。");
+        return;
+    }
+    if (!MayClearPages(v)) {
+        v.m_GJSDataSocket.m_bAutoConnect = wanted;
         return;
     }
     v.ClearAllPageExceptShouYe();

@@ -82,8 +82,13 @@ bool RouteKeyMessage(KeyRoutingTarget& t, const MSG& msg) {
             }
             if (t.CurrentViewType() == kMainQuotePage && t.HasPanelView() && t.PanelKeyDown(VK_ESCAPE) == 1)
                 return true;
-            if (t.DrawToolBarVisible()) t.HideDrawToolBar();
-            if (t.PanelIsLayoutBeingEdited()) t.SaveLayout();
+            // Escape leaves the drawing tool before it closes anything: the page stays.
+            if (t.DrawToolBarVisible()) {
+                t.HideDrawToolBar();
+                return true;
+            }
+            // A layout whose save was cancelled (or refused) stays open with what it holds.
+            if (t.PanelIsLayoutBeingEdited() && !t.SaveLayout()) return true;
             if (t.CurrentViewType() == kQuoteTable)
                 t.SelectPreviousTab();
             else

@@ -1,11 +1,13 @@
 #pragma once
 // The main frame's keyboard routing before messages are translated: Ctrl+Tab pages on, the
-// function keys go to the child view (F12 starts the trading program), Escape closes the current
-// tab (saving a custom layout that is being edited) or only hides the information bar; on the
-// quote table, the page every session starts from, Escape goes back to the tab before it and
-// keeps the table with its sort and position (a stray Escape never throws it away); typed
-// characters become the child view's keyboard input except on pages that take text themselves,
-// and the accelerator table gets what is left. The frame supplies the targets; tests record.
+// function keys go to the child view (F12 starts the trading program), Escape first leaves what
+// the page is doing (the chart's cross-hair, the drawing tool), then closes the current tab
+// (saving a custom layout that is being edited, and keeping it open when that save is cancelled)
+// or only hides the information bar; on the quote table, the page every session starts from,
+// Escape goes back to the tab before it and keeps the table with its sort and position (a stray
+// Escape never throws it away); typed characters become the child view's keyboard input except
+// on pages that take text themselves, and the accelerator table gets what is left. The frame
+// supplies the targets; tests record.
 
 #include "platform/core/WinDef.h"
 #include "platform/user/Msg.h"
@@ -34,7 +36,8 @@ public:
     virtual void HideDrawToolBar() = 0;
     // The current panel view is a custom layout that is being edited (not running).
     virtual bool PanelIsLayoutBeingEdited() = 0;
-    virtual void SaveLayout() = 0;
+    // Saves it (asking for a name when it is new); false when it still waits to be saved.
+    virtual bool SaveLayout() = 0;
     virtual void CloseSelectedTab() = 0;
     // Selects the tab selected before the current one, closing nothing.
     virtual void SelectPreviousTab() = 0;

@@ -172,8 +172,14 @@ public:
         CPanelView* page = Panel();
         return dynamic_cast<CCustomLayoutPage*>(page) && !page->get_runing_layout_flag();
     }
-    void SaveLayout() override {
-        if (auto* layout = dynamic_cast<CCustomLayoutPage*>(Panel())) layout->OnSaveLayout(0);
+    bool SaveLayout() override {
+        CPanelView* page = Panel();
+        auto* layout = dynamic_cast<CCustomLayoutPage*>(page);
+        if (!layout) return true;
+        layout->OnSaveLayout(0);
+        // Still being edited after the save: the user cancelled the name (or the save was
+        // refused). A layout without a name that is not new has nothing to be saved as.
+        return page->get_runing_layout_flag() || (!layout->is_new_layout() && layout->LayoutName().IsEmpty());
     }
     void CloseSelectedTab() override {
         if (m_frame.m_parts.closeSelectedTab) m_frame.m_parts.closeSelectedTab();

@@ -80,6 +80,10 @@ struct BlockClass {
 constexpr BlockClass kBlockClasses[] = {
     {4, "行业", 16}, {3, "地区", 16}, {2, "概念", 26}, {1, "风格", 16}, {0, "指数板块", 16},
 };
+// The class of the tab that pops the block menu, and the class of the concept indices'
+// constituents.
+constexpr const char* kBlockTabClass = "板块";
+constexpr const char* kConceptIndexClass = "概念指数";
 
 // The left tab window's entries: key and text.
 struct LeftTabEntry {
@@ -562,7 +566,7 @@ void CQuoteTableView::SelectStripTab(int index) {
 }
 
 int CQuoteTableView::SelectClassTab(const CString& cls) {
-    const int tab = TabOfClass(cls);
+    const int tab = TabOfGroupClass(cls);
     if (tab >= 0) {
         m_nLastTab = tab;
         SelectStripTab(tab);
@@ -586,6 +590,27 @@ int CQuoteTableView::TabOfClass(const CString& cls) const {
     for (size_t i = 0; i < m_arrTab.size(); ++i)
         if (cls == m_arrTab[i].text) return static_cast<int>(i);
     return -1;
+}
+
+bool CQuoteTableView::IsBlockClass(const CString& cls) {
+    if (cls == kConceptIndexClass) return true;
+    for (const BlockClass& bc : kBlockClasses)
+        if (cls == bc.cls) return true;
+    return false;
+}
+
+int CQuoteTableView::BlockTab() const {
+    const int tab = TabOfClass(kBlockTabClass);
+    return tab >= 0 && m_arrTab[static_cast<size_t>(tab)].id == 0 ? tab : -1;
+}
+
+int CQuoteTableView::TabOfGroupClass(const CString& cls) const {
+    // A block (of the classes the 板块 tab's menu lists, or a concept index's constituents)
+    // stands under the block tab, which then names it: under the tab of the concept indices'
+    // own list, or under the tab shown before, it would be taken for what that tab shows.
+    if (IsBlockClass(cls))
+        if (const int tab = BlockTab(); tab >= 0) return tab;
+    return TabOfClass(cls);
 }
 
 UINT CQuoteTableView::TrackAboveTab(CMenu* menu, int index) {
@@ -691,8 +716,9 @@ CString CQuoteTableView::StripText(int index) const {
 void CQuoteTableView::LabelTab(int index, const CString& text) {
     if (!m_pTab || index < 0 || index >= m_pTab->GetItemCount()) return;
     const int oldLength = StripText(index).GetLength();
+    // The strip's records are replaced whole: the tab keeps its menu marker picture.
     TCITEM item{};
-    item.mask = TCIF_TEXT;
+    m_pTab->GetItem(index, &item);
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%s", text.GetString());
     item.pszText = buffer;
@@ -714,6 +740,10 @@ bool CQuoteTableView::IsClassTab(int index) const {
 
 void CQuoteTableView::ShowClassTab(const CString& cls, const CString& grp) {
     const int tab = SelectClassTab(cls);
+    if (tab >= 0 && tab == BlockTab() && IsBlockClass(cls)) {
+        if (StripText(tab) != grp) LabelTab(tab, grp);
+        return;
+    }
     if (!IsClassTab(tab)) return;
     // A class tab that names the group last chosen from its menu names the group shown now:
     // a group shown from elsewhere (a selection result, a block list) must not sit under the

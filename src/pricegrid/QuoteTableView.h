@@ -221,6 +221,11 @@ private:
     void AddTab(const char* text, int id);
     void SelectStripTab(int index);
     int TabOfClass(const CString& cls) const;
+    // The tab a group of the class is shown under (-1: none): the block tab for a block class.
+    int TabOfGroupClass(const CString& cls) const;
+    // The tab whose menu lists the block classes (-1: the strip has none).
+    int BlockTab() const;
+    static bool IsBlockClass(const CString& cls);
     // Pops a menu above tab `index`; the chosen command or 0.
     UINT TrackAboveTab(CMenu* menu, int index);
     void ShowClassMenu(int index);
@@ -229,7 +234,8 @@ private:
     void LabelTab(int index, const CString& text);
     // Whether tab `index` lists the groups of its class (the tabs whose text names a group).
     bool IsClassTab(int index) const;
-    // The class's tab selected, and named after the group shown when it named another group.
+    // The class's tab selected, and named after the group shown when it named another group; a
+    // block's tab always names the block.
     void ShowClassTab(const CString& cls, const CString& grp);
     void ResetSort();
     void SortByRise();

@@ -17,7 +17,7 @@ namespace {
 constexpr WrapIndexItem kItems[] = {
     {0, nullptr, 0, false},         {1, "上证综合指数", 1, true},    {2, "深圳综合指数", 1399106, false},
     {3, "深圳成指", 1399001, true}, {4, "上证180", 10, false},       {5, "沪深300", 1399300, false},
-    {6, "中小版", 1395003, false},  {7, "A股指数", 2, true},         {8, "B股指数", 3, false},
+    {6, "中小板", 1395003, false},  {7, "A股指数", 2, true},         {8, "B股指数", 3, false},
     {9, "深圳A股", 1399107, true},  {10, "深圳B股", 1399108, false},
 };
 constexpr int kItemCount = static_cast<int>(sizeof kItems / sizeof kItems[0]);

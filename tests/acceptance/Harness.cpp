@@ -870,6 +870,16 @@ bool Acceptance::ClientPointOf(const Window& window, const DrawnText& text, int&
     return true;
 }
 
+bool Acceptance::ClickText(const Window& window, const std::string& text, int dx, int dy) {
+    for (const DrawnText& t : Drawn(window)) {
+        int x = 0, y = 0;
+        if (t.text != text || !ClientPointOf(window, t, x, y)) continue;
+        Click(window, x + dx, y + dy);
+        return true;
+    }
+    return false;
+}
+
 bool Acceptance::ServerShows(const Window& window, int x, int y, int& sx, int& sy, int timeoutMs) {
     ScreenPoint(window, x, y, sx, sy);
     auto shown = [&] {

@@ -287,6 +287,9 @@ protected:
     bool FirstFrameTab(Window& tabs, int& x, int& y);
     // Client coordinates in `window` of a text it drew (Drawn gives the top-level window's).
     bool ClientPointOf(const Window& window, const DrawnText& text, int& x, int& y);
+    // A click on the first text the window drew that equals `text`, (dx, dy) inside it from its
+    // start; false when the window drew no such text.
+    bool ClickText(const Window& window, const std::string& text, int dx = 4, int dy = 4);
     // An item of an open popup menu, found by the text it begins with, clicked as a person does:
     // the click is taken once that menu closes or another opens (its sub-menu).
     bool ChooseMenuItem(const std::string& text);

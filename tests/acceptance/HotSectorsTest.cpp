@@ -173,3 +173,69 @@ TEST_P(Acceptance, HotSectorReportOpensOnTheConceptIndicesWithTheirFigures) {
 }
 
 }  // namespace acceptance
+
+namespace acceptance {
+
+// A double click on a concept index's row opens the quote table on that index's constituents,
+// the very shares the row was reckoned from, under the block tab named after the index.
+TEST_P(Acceptance, HotSectorRowOpensItsBlocksSharesUnderItsName) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const std::filesystem::path groups = Folder() / "data" / "group";
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(groups / U8(u8"概念指数")); }, 30000));
+    ASSERT_TRUE(QuoteTableView());
+    ASSERT_TRUE(OpenMenuBar(U8(u8"资讯")));
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"热点板块报告")));
+    ASSERT_TRUE(MenusClosed());
+
+    const std::vector<HotRow> rows = ConceptIndexRows(servers->market);
+    ASSERT_FALSE(rows.empty());
+    const HotRow& top = rows.front();
+    const Window view = ChildView();
+    DrawnText head;
+    char number[16];
+    std::snprintf(number, sizeof number, "%3d  ", 1);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const DrawnText& t : Drawn(view))
+            if (t.text == number + top.name) head = t;
+        return !head.text.empty();
+    })) << DrawnJoined(view).substr(0, 800);
+    int x = 0, y = 0;
+    ASSERT_TRUE(ClientPointOf(view, head, x, y));
+    DoubleClick(view, x + 20, y + 6);
+
+    // The table lists the index's constituents, as many as the row counted.
+    std::vector<uint32_t> members;
+    {
+        std::lock_guard<std::mutex> lock(servers->market.Mutex());
+        for (const quotesim::NamedBlock& b : quotesim::ConceptIndexBlocks(servers->market))
+            if (platform::GbkToUtf8(b.name) == top.name) members = b.ids;
+    }
+    ASSERT_EQ(static_cast<int>(members.size()), top.members);
+    std::vector<std::string> expected;
+    for (uint32_t id : members) {
+        char code[8];
+        std::snprintf(code, sizeof code, "%06u", id % 1000000);
+        expected.push_back(code);
+    }
+    std::sort(expected.begin(), expected.end());
+    GridPage page;
+    EXPECT_TRUE(WaitFor([&] {
+        page = ReadGridPage(Drawn(ChildView()));
+        std::vector<std::string> codes = page.Codes();
+        std::sort(codes.begin(), codes.end());
+        return codes == expected;
+    })) << DescribePage(page);
+    // The bottom strip names the block, below the rows.
+    int lowest = 0;
+    for (const GridPage::Row& r : page.rows) lowest = std::max(lowest, r.y);
+    EXPECT_TRUE(WaitFor([&] {
+        for (const DrawnText& t : Drawn(ChildView()))
+            if (t.text == top.name && t.y > lowest) return true;
+        return false;
+    })) << DrawnJoined(ChildView()).substr(0, 1500);
+    Png(MainFrame(), "hot_sector_block_opened");
+    KillProgram();
+}
+
+}  // namespace acceptance

@@ -6,6 +6,7 @@
 #include "src/blocksets/InputResult.h"
 
 #include "src/appstate/GlobalData.h"
+#include "src/appstate/WordLists.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -16,6 +17,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -204,6 +206,31 @@ TEST_F(InputBarTest, KeyboardGroupsAreListedOncePerLine) {
     stocksOnly.m_nOnlyStock = 1;
     Type(stocksOnly, "Y");
     EXPECT_EQ(Keys(stocksOnly), (std::vector<std::string>{"PSY"}));
+}
+
+// The saved custom layouts are found by the shortcuts their save dialog gave them, so the one
+// typed reaches the terminal, which opens that layout.
+TEST_F(InputBarTest, SavedLayoutsAreListedByTheirShortcuts) {
+    g_MyLayoutItemArray.RemoveAll();
+    for (const auto& [name, shortcut] :
+         {std::pair{"测试版面", ".001"}, std::pair{"盯盘", ".002"}, std::pair{"空", ""}}) {
+        LAYOUTITEM item;
+        item.m_strName = name;
+        item.m_strShortCut = shortcut;
+        g_MyLayoutItemArray.Add(item);
+    }
+    CInputBarDlg bar;
+    Type(bar, ".00");
+    EXPECT_EQ(Keys(bar), (std::vector<std::string>{".001", ".002"}));
+    EXPECT_EQ(bar.Results()[0]->m_nKind, CInputResult::kCommand);
+    EXPECT_EQ(bar.Results()[0]->m_strText, ".001      测试版面");
+    Type(bar, "2");
+    EXPECT_EQ(Keys(bar), (std::vector<std::string>{".002"}));
+    // The rankings' shortcuts start otherwise: listed as before, without a layout among them.
+    CInputBarDlg rankings;
+    Type(rankings, ".2");
+    EXPECT_EQ(Keys(rankings).size(), 12u);
+    g_MyLayoutItemArray.RemoveAll();
 }
 
 TEST_F(InputBarTest, AddResultKeepsOrderAndRefusesEqualLines) {

@@ -301,7 +301,9 @@ TEST_F(FormulaManagerTest, NewTakesTypeAndGroupFromTheSelection) {
     } const cases[] = {
         {nullptr, nullptr, 0, nullptr, 0, 0},
         {"交易系统", "指标公式编辑器", 7, nullptr, 0, 7},  // every root stands for group 7 of type 0
-        {"条件选股", "指标公式编辑器", 7, nullptr, 0, 7},
+        // The condition root too: the formula written there is a technical indicator of the
+        // brand's group, and the tree shows it there.
+        {"条件选股", "指标公式编辑器", 7, "ROOTNEW", 0, 7},
         {"自定选股", "条件选股编辑器", 5, "NEWSEL", 1, 25},
         {"MACD", "指标公式编辑器", 1, "NEWTEC", 0, 1},
     };
@@ -315,6 +317,7 @@ TEST_F(FormulaManagerTest, NewTakesTypeAndGroupFromTheSelection) {
         AnswerBoxes(IDOK);
         std::string caption;
         int groupShown = -2;
+        std::vector<std::string> groupsOffered;
         formuladlg::Script script({
             [&] {
                 CWnd* editor = CWnd::FromHandle(formuladlg::OpenDialogWith(CFormulaDialog::IDC_OK));
@@ -324,6 +327,15 @@ TEST_F(FormulaManagerTest, NewTakesTypeAndGroupFromTheSelection) {
                 form->GetWindowText(text);
                 caption = text.GetString();
                 groupShown = static_cast<int>(::SendDlgItemMessage(form->m_hWnd, 1054, CB_GETCURSEL, 0, 0));
+                groupsOffered.clear();
+                const int groups =
+                    static_cast<int>(::SendDlgItemMessage(form->m_hWnd, 1054, CB_GETCOUNT, 0, 0));
+                for (int i = 0; i < groups; ++i) {
+                    char text[64] = {};
+                    ::SendDlgItemMessage(form->m_hWnd, 1054, CB_GETLBTEXT, static_cast<WPARAM>(i),
+                                         reinterpret_cast<LPARAM>(text));
+                    groupsOffered.emplace_back(text);
+                }
                 if (!c.name) {
                     formuladlg::Click(form->m_hWnd, IDCANCEL);
                     return true;
@@ -343,6 +355,13 @@ TEST_F(FormulaManagerTest, NewTakesTypeAndGroupFromTheSelection) {
         dlg.OnNew();
         EXPECT_EQ(caption, c.caption);
         EXPECT_EQ(groupShown, c.groupShown);
+        // The editor offers the groups of the type it writes, the one shown among them.
+        const std::vector<std::string> technical = {"大盘指标", "趋向指标", "反趋向指标",
+                                                    "能量指标", "量价指标", "压力支撑",
+                                                    "特色指标", "品牌指数", "自定指标"};
+        if (c.type == 0) {
+            EXPECT_EQ(groupsOffered, technical);
+        }
         if (!c.name) {
             EXPECT_EQ(static_cast<size_t>(g_MyIndicatorArray.GetSize()), before);
             continue;

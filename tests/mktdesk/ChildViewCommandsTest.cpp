@@ -512,6 +512,20 @@ TEST_F(ChildViewCommandsTest, SettingsApplyToTheCurrentPageAndResizeLaterChartPa
     }
 }
 
+// Settings chosen from another page reach the quote table kept behind it, which shows them when
+// it comes back; hidden, it ends the request they make at once.
+TEST_F(ChildViewCommandsTest, SettingsReachTheQuoteTableKeptBehindAnotherPage) {
+    view->ActivePanelView(3, 0);
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        dialogs->answer = ok;
+        g_journal.clear();
+        Command(30004);
+        EXPECT_EQ(Of("main"), ok ? (Strings{"ApplyConfig", "WM_SIZE 0 0"}) : Strings{});
+        EXPECT_EQ(Of("table"), ok ? (Strings{"ApplyConfig", "RemoveData 1"}) : Strings{});
+    }
+}
+
 // The settings dialog may have switched the colour scheme whether it ends with OK or not: the
 // information bar paints its list in the scheme's background afterwards either way.
 TEST_F(ChildViewCommandsTest, SettingsRepaintTheInformationBarWhateverTheAnswer) {

@@ -121,11 +121,15 @@ TEST_F(ChildViewTest, SwitchingKeepsAndReusesPages) {
         const char* tab;
     };
     const Step steps[] = {
-        {3, 1, 1, 2, "主分析图"},         // made
-        {0, 1, 1, 2, "报价表格"},         // the kept quote table again
-        {3, 1, 1, 2, "主图-分时及历史"},  // the kept main quote page, with the title of its type
-        {3, 1, 0, 2, "主图-分时及历史"},  // already current
-        {1, 0, 1, 3, "今日资讯"},        {6, 0, 1, 4, "分时成交明细"}, {1, 0, 1, 4, "新闻"},
+        {3, 1, 1, 2, "主分析图"},  // made
+        {0, 1, 1, 2, "报价表格"},  // the kept quote table again
+        // The kept main quote page, with the title of its type: the shipped view-type settings
+        // give it the name its tab had when it was made (built in, it is "主图-分时及历史").
+        {3, 1, 1, 2, "主分析图"},
+        {3, 1, 0, 2, "主分析图"},  // already current
+        {1, 0, 1, 3, "今日资讯"},
+        {6, 0, 1, 4, "分时成交明细"},
+        {1, 0, 1, 4, "今日资讯"},
     };
     CPlaceholderPage* quoteTable = Current();
     CPlaceholderPage* mainPage = nullptr;
@@ -451,6 +455,10 @@ TEST(ViewTypes, ConfiguredTitlesComeBeforeBuiltInOnes) {
         else
             EXPECT_FALSE(title.has_value()) << c.type;
     }
+    // Without an entry the types keep their built-in titles.
+    const mktdesk::ViewTypeConfig plain;
+    EXPECT_EQ(plain.TitleOf(3).value_or("<none>"), "主图-分时及历史");
+    EXPECT_EQ(plain.TitleOf(5).value_or("<none>"), "f10");
 }
 
 // ---- The fan-out ----
@@ -474,10 +482,10 @@ TEST_F(ChildViewTest, RepliesGoToTheCurrentPageThenThePopupViewsInOrder) {
     view->ProcData();
     view->RequestData();
     g_MypStockStatusBar = nullptr;
-    EXPECT_EQ(journal, (std::vector<std::string>{"status bar: ProcData 1", "主图-分时及历史: ProcData 1",
-                                                 "弹出二: ProcData 1", "弹出一: ProcData 1",
-                                                 "主图-分时及历史: RequestData", "弹出二: RequestData",
-                                                 "弹出一: RequestData"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"status bar: ProcData 1", "主分析图: ProcData 1",
+                                        "弹出二: ProcData 1", "弹出一: ProcData 1", "主分析图: RequestData",
+                                        "弹出二: RequestData", "弹出一: RequestData"}));
 
     // Without a current page the pop-up views are still served.
     view->ClosePanelViewByType(3);

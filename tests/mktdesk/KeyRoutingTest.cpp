@@ -20,6 +20,7 @@ struct State {
     bool infoVisible = false;
     bool drawVisible = false;
     bool editingLayout = false;
+    bool layoutSaved = true;  // the save asked for went through
     int panelResult = 0;
 };
 
@@ -46,7 +47,10 @@ public:
     bool DrawToolBarVisible() override { return m_s.drawVisible; }
     void HideDrawToolBar() override { calls.push_back("hide draw"); }
     bool PanelIsLayoutBeingEdited() override { return m_s.editingLayout; }
-    void SaveLayout() override { calls.push_back("save layout"); }
+    bool SaveLayout() override {
+        calls.push_back("save layout");
+        return m_s.layoutSaved;
+    }
     void CloseSelectedTab() override { calls.push_back("close tab"); }
     void SelectPreviousTab() override { calls.push_back("previous tab"); }
     void SendToPanelWindow(const MSG& msg) override {
@@ -146,13 +150,13 @@ TEST(KeyRouting, MessageSequences) {
          Msg(WM_KEYDOWN, VK_ESCAPE),
          {"panel key 27"},
          true},
-        {"Escape not taken: the drawing bar hides and the tab closes",
+        {"Escape leaves the drawing tool: the bar hides and the page stays",
          with([](State& s) {
              s.viewType = 3;
              s.drawVisible = true;
          }),
          Msg(WM_KEYDOWN, VK_ESCAPE),
-         {"panel key 27", "hide draw", "close tab"},
+         {"panel key 27", "hide draw"},
          true},
         {"Escape on a layout being edited saves it first",
          with([](State& s) {
@@ -161,6 +165,15 @@ TEST(KeyRouting, MessageSequences) {
          }),
          Msg(WM_KEYDOWN, VK_ESCAPE),
          {"save layout", "close tab"},
+         true},
+        {"Escape on a layout whose save was cancelled keeps it open",
+         with([](State& s) {
+             s.viewType = 9;
+             s.editingLayout = true;
+             s.layoutSaved = false;
+         }),
+         Msg(WM_KEYDOWN, VK_ESCAPE),
+         {"save layout"},
          true},
         {"Escape on the quote table goes back and keeps the table",
          plain,

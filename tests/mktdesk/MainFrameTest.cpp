@@ -626,12 +626,17 @@ TEST_F(FrameWindowTest, FloatingWindows) {
     // A remembered top above the screen is replaced by 300.
     EXPECT_EQ(given, CPoint(140, 300));
 
-    // Escape on the main quote page that the page does not take hides the drawing tool bar.
+    // Escape on the main quote page that the page does not take hides the drawing tool bar and
+    // keeps the page; the next one closes its tab.
     frame->ChildView()->m_nViewType = 3;
     ::SetFocus(frame->ChildView()->m_hWnd);
+    const size_t logged = g_log.size();
     hl::PressKey(VK_ESCAPE);
     PumpPending();
     EXPECT_FALSE(drawBar.IsWindowVisible());
+    EXPECT_EQ(std::count(g_log.begin() + static_cast<std::ptrdiff_t>(logged), g_log.end(), "close tab"), 0);
+    hl::PressKey(VK_ESCAPE);
+    PumpPending();
     EXPECT_EQ(g_log.back(), "close tab");
 
     // The value bar's screen position is written at exit (its left minus 2).

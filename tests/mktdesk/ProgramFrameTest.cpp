@@ -781,7 +781,7 @@ TEST_F(ProgramFrameTest, PagesOpenedByCommandsGetTabsNamedAsTheCommands) {
     EXPECT_EQ(Tabs().back(), "*3 " + name);
     ASSERT_EQ(view->ActivePanelView(0, 1), 1);
     ASSERT_EQ(view->ActivePanelView(3, 1), 1);
-    EXPECT_EQ(Tabs().back(), "*3 主图-分时及历史");
+    EXPECT_EQ(Tabs().back(), "*3 主分析图");
     view->m_pCurView->SetStockID(1);
     EXPECT_EQ(Tabs().back(), "*3 " + std::string(g_MyGetStock(1)->GetName().GetString()));
 }
@@ -911,6 +911,13 @@ TEST_F(ProgramFrameTest, FrameCommandsAreEnabledInTheMenus) {
                             const UINT state = popup->GetMenuState(id, MF_BYCOMMAND);
                             EXPECT_NE(state, static_cast<UINT>(-1)) << id << " is not in the menu";
                             EXPECT_EQ((state & MF_GRAYED) == 0, enabled) << id;
+                            // The bars' switches (状态栏, 滚动资讯栏) carry no check mark, as the
+                            // menu states of the shell give none.
+                            EXPECT_EQ(state & MF_CHECKED, 0u) << id;
+                        }
+                        // The formula manager's item is named as the shell names it.
+                        if (CString text; popup->GetMenuString(30042, text, MF_BYCOMMAND) > 0) {
+                            EXPECT_EQ(std::string(text.GetString()), "公式统管器\tCtrl+F");
                         }
                         if (m.png) {
                             EXPECT_TRUE(hl::SaveWindowPngWithPopups(

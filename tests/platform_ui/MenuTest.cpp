@@ -3,6 +3,8 @@
 // owner-drawn items and the menu bar of a top-level window.
 #include "UiTestSupport.h"
 
+#include "support/TestSupport.h"
+
 #include "platform/core/CString.h"
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/Frame.h"
@@ -13,6 +15,7 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/afx/Wnd.h"
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -562,6 +565,103 @@ TEST_F(MenuTest, PopupsAreAlignedToThePointAndKeptOnTheScreen) {
         EXPECT_EQ(item.top >= c.at.y, c.belowPoint) << c.at.y;
         EXPECT_LE(item.right, 1920);
     }
+    DestroyMenu(menu);
+}
+
+// Popups and sub-menus stay inside the work area (the desktop without its panels): a sub-menu
+// hanging from an item near its bottom is moved up into it, and one that would cross its right
+// edge opens to the left of its parent.
+TEST_F(MenuTest, SubmenusStayInsideTheWorkArea) {
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    ASSERT_LT(work.bottom, GetSystemMetrics(SM_CYSCREEN));  // a panel below the work area
+    HMENU sub = CreatePopupMenu();
+    for (UINT i = 0; i < 16; ++i) AppendMenu(sub, MF_STRING, 200 + i, "子菜单项");
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, kOpen, "打开");
+    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "地区板块");
+    struct Case {
+        POINT at;
+        UINT flags;
+    };
+    // Above a point at the bottom of the work area (a tab strip's menu), and at its right edge.
+    for (const Case& c : {Case{{150, work.bottom - 20}, TPM_BOTTOMALIGN}, Case{{work.right - 60, 300}, 0u}}) {
+        SCOPED_TRACE(c.at.x);
+        RECT parent{}, first{}, last{};
+        RunLater([&] {
+            ASSERT_TRUE(GetMenuItemRect(m_owner, menu, 1, &parent));
+            headless::MouseMove(CenterOf(parent));
+            RunLater([&] {
+                GetMenuItemRect(m_owner, sub, 0, &first);
+                GetMenuItemRect(m_owner, sub, 15, &last);
+                headless::PressKey(VK_ESCAPE);
+                headless::PressKey(VK_ESCAPE);
+            });
+        });
+        TrackPopupMenu(menu, c.flags | TPM_RETURNCMD, c.at.x, c.at.y, 0, m_owner, nullptr);
+        EXPECT_GT(last.bottom, last.top);
+        EXPECT_LE(last.bottom, work.bottom);
+        EXPECT_GE(first.top, work.top);
+        EXPECT_LE(last.right, work.right);
+        // Beside its parent item, on whichever side has the room.
+        EXPECT_TRUE(first.left >= parent.right - 8 || first.right <= parent.left + 8);
+    }
+    DestroyMenu(menu);
+}
+
+// A menu taller than the work area fits in it and scrolls: its last items are out of view at
+// first; the keyboard brings the item it reaches into view, the wheel and the lower strip scroll.
+TEST_F(MenuTest, AMenuTallerThanTheWorkAreaScrolls) {
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+    HMENU menu = CreatePopupMenu();
+    constexpr UINT kItems = 90;
+    for (UINT i = 0; i < kItems; ++i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "板块%02u", i);
+        AppendMenu(menu, MF_STRING, 300 + i, text);
+    }
+    RECT window{}, last{}, afterWheel{}, afterStrip{}, reached{};
+    RECT firstAtStart{};
+    RunLater([&] {
+        ASSERT_TRUE(GetMenuItemRect(m_owner, menu, 0, &firstAtStart));
+        HWND popup = FindWindow("#32768", nullptr);
+        ASSERT_TRUE(popup);
+        GetWindowRect(popup, &window);
+        GetMenuItemRect(m_owner, menu, kItems - 1, &last);
+        // The wheel, one notch down: the first item moves up.
+        headless::Wheel(CenterOf(window), -WHEEL_DELTA);
+        RunLater([&] {
+            GetMenuItemRect(m_owner, menu, 0, &afterWheel);
+            // Resting on the lower strip scrolls on.
+            headless::MouseMove(POINT{(window.left + window.right) / 2, window.bottom - 4});
+            RunLater(
+                [&] {
+                    GetMenuItemRect(m_owner, menu, 0, &afterStrip);
+                    headless::MouseMove(
+                        POINT{(window.left + window.right) / 2, (window.top + window.bottom) / 2});
+                    headless::PressKey(VK_END);
+                    RunLater([&] {
+                        GetMenuItemRect(m_owner, menu, kItems - 1, &reached);
+                        headless::SaveWindowPng(
+                            FindWindow("#32768", nullptr),
+                            (testsupport::PictureFolder() / "menu_scrolled.png").string());
+                        headless::PressKey(VK_RETURN);
+                    });
+                },
+                300);
+        });
+    });
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 20, 0, m_owner, nullptr));
+    EXPECT_GE(window.top, work.top);
+    EXPECT_LE(window.bottom, work.bottom);
+    EXPECT_GT(last.top, window.bottom);  // out of view at first
+    EXPECT_LT(afterWheel.top, firstAtStart.top);
+    EXPECT_LT(afterStrip.top, afterWheel.top);
+    // End reached the last item and brought it into view; Enter chose it.
+    EXPECT_GE(reached.top, window.top);
+    EXPECT_LE(reached.bottom, window.bottom);
+    EXPECT_EQ(chosen, 300 + kItems - 1);
     DestroyMenu(menu);
 }
 

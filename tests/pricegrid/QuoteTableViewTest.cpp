@@ -299,6 +299,11 @@ TEST_F(QuoteTableViewTest, ClassMenuColumnsCheckAndCancel) {
     EXPECT_EQ(std::string(v->Tabs()[9].text), "我的分类");
     EXPECT_EQ(v->TabWnd()->GetCurSel(), 9);
     EXPECT_EQ(v->LastTab(), 9);
+    // Named after the group, the tab still shows that it pops a menu.
+    TCITEM named{};
+    ASSERT_TRUE(v->TabWnd()->GetItem(9, &named));
+    EXPECT_TRUE(named.mask & TCIF_IMAGE);
+    EXPECT_EQ(named.iImage, 0);
     // "我的分类" is 8 bytes, "g02" 3: (3 - 8) * 13 / 2 = -32 on top of the items' widths as
     // they stood when the text changed (the strip lays its items out again when it paints).
     EXPECT_EQ(after.Width(), before - 32);
@@ -351,6 +356,51 @@ TEST_F(QuoteTableViewTest, AClassTabNamesTheGroupShownFromElsewhere) {
     EXPECT_EQ(TabText(v->TabWnd(), kMine), "我的分类");
     EXPECT_EQ(v->TabWnd()->GetCurSel(), kMine);
     EXPECT_EQ(TabText(v->TabWnd(), kCustom), "选股结果");
+}
+
+// A block shown from elsewhere (the hot-sector report, a stock's blocks) or chosen from the block
+// menu stands under the block tab, which names it, keeping its menu marker; a concept index's
+// constituents too, not under the tab of the concept indices' own list.
+TEST_F(QuoteTableViewTest, ABlockShownFromAnywhereIsNamedOnTheBlockTab) {
+    WriteGroup("概念指数", "芯片", {600010, 600011});
+    WriteGroup("风格", "大盘股", {600012});
+    CQuoteTableView* v = Make();
+    v->SendMessage(WM_SIZE, 0, MAKELPARAM(800, 400));
+    constexpr int kBlocks = 6;
+    ASSERT_EQ(std::string(v->Tabs()[kBlocks].text), "板块");
+    auto blockTabShows = [&](const char* name) {
+        TCITEM item{};
+        v->TabWnd()->GetItem(kBlocks, &item);
+        EXPECT_EQ(TabText(v->TabWnd(), kBlocks), name);
+        EXPECT_EQ(v->TabWnd()->GetCurSel(), kBlocks);
+        EXPECT_EQ(v->LastTab(), kBlocks);
+        EXPECT_EQ(item.iImage, 0);
+        EXPECT_EQ(std::string(v->Tabs()[kBlocks].text), "板块");
+    };
+    v->OnSelSystemGroup(30056);
+    v->TabWnd()->SetCurSel(5);
+    v->OnSelNonSystemGroup("概念指数", "芯片", 600011);
+    EXPECT_EQ(Str(v->CurGroup()), "芯片");
+    blockTabShows("芯片");
+    v->OnSelNonSystemGroup("行业", "银行");
+    blockTabShows("银行");
+    UINT style = 0;
+    for (UINT id = 100; id < 200 && !style; ++id) {
+        CString c, g;
+        if (v->BlockChoice(id, c, g) && c == "风格" && g == "大盘股") style = id;
+    }
+    ASSERT_NE(style, 0u);
+    {
+        platform::ui::ScopedPopupMenuResponder r([&](const CMenu&) -> UINT { return style; });
+        v->TabWnd()->SetCurSel(kBlocks);
+        v->SelectTab(kBlocks);
+    }
+    blockTabShows("大盘股");
+    // Another board leaves the block tab naming the block last shown.
+    v->TabWnd()->SetCurSel(1);
+    v->SelectTab(1);
+    EXPECT_EQ(TabText(v->TabWnd(), kBlocks), "大盘股");
+    EXPECT_EQ(v->LastTab(), 1);
 }
 
 TEST_F(QuoteTableViewTest, EveryGroupOfALargeBlockClassIsReachable) {

@@ -1,11 +1,13 @@
 // The market's blocks as the terminal receives them: every A share in one industry (the one its
 // name ends with) and one region of its exchange, every third one in a concept; the base-data
 // package carries them as block files (the 84-byte head, then the ids) with the industry indices
-// in Talmere指数 and the concept indices' constituents in 概念指数, and no entry twice.
+// in Talmere指数, the concept indices' constituents in 概念指数 and the style and index-board
+// blocks in 风格 and 指数板块, and no entry twice.
 #include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/Company.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Snapshot.h"
+#include "tools/quotesim/StyleBlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +99,8 @@ TEST(BlockFilesTest, ThePackageCarriesTheBlocksAsBlockFiles) {
     EXPECT_EQ(industries, quotesim::IndustryIndexIds(market));
     EXPECT_EQ(industries.size(), 20u);  // one per name tail
     for (uint32_t id : industries) EXPECT_EQ(id / 1000000, 9u);
-    // Each concept index's constituents: the largest shares of its concept, by total shares.
+    // Each concept index's constituents: the shares of its concept, the largest by total shares
+    // first (a block is asked for by its name alone, so both list the same shares).
     const std::vector<quotesim::NamedBlock> concepts = quotesim::ConceptIndexBlocks(market);
     const std::vector<quotesim::NamedBlock> named = quotesim::NamedBlocks(market);
     ASSERT_EQ(concepts.size(), 6u);
@@ -112,23 +115,30 @@ TEST(BlockFilesTest, ThePackageCarriesTheBlocksAsBlockFiles) {
             if (b.className == "概念" && b.name == c.name) themes = &b;
         ASSERT_NE(themes, nullptr);
         EXPECT_EQ(c.indexId, themes->indexId);
-        ASSERT_GT(themes->ids.size(), quotesim::kConceptIndexMembers);  // the cut is exercised
-        ASSERT_EQ(c.ids.size(), quotesim::kConceptIndexMembers);
-        float smallest = 0;
-        for (size_t i = 0; i < c.ids.size(); ++i) {
-            const float shares = quotesim::TotalShares(*market.Find(c.ids[i]));
-            EXPECT_TRUE(std::count(themes->ids.begin(), themes->ids.end(), c.ids[i])) << c.ids[i];
-            if (i > 0) {
-                EXPECT_LE(shares, smallest) << c.ids[i];
-            }
-            smallest = shares;
-        }
-        for (uint32_t id : themes->ids) {
-            if (!std::count(c.ids.begin(), c.ids.end(), id)) {
-                EXPECT_LE(quotesim::TotalShares(*market.Find(id)), smallest) << id;
-            }
+        std::vector<uint32_t> sorted = c.ids, theirs = themes->ids;
+        std::sort(sorted.begin(), sorted.end());
+        std::sort(theirs.begin(), theirs.end());
+        EXPECT_EQ(sorted, theirs);
+        for (size_t i = 1; i < c.ids.size(); ++i) {
+            EXPECT_LE(quotesim::TotalShares(*market.Find(c.ids[i])),
+                      quotesim::TotalShares(*market.Find(c.ids[i - 1])))
+                << c.ids[i];
         }
     }
+    // The style and index-board classes: each block a file of its class, every member an A share.
+    std::set<std::string> styleNames, boardNames;
+    for (const quotesim::NamedBlock& b : quotesim::StyleAndIndexBlocks(market)) {
+        SCOPED_TRACE(b.name);
+        const std::string name = "group/" + b.className + "/" + b.name + ".blk";
+        ASSERT_TRUE(files.count(name));
+        EXPECT_EQ(IdsOf(files[name]), b.ids);
+        EXPECT_FALSE(b.ids.empty());
+        for (uint32_t id : b.ids)
+            EXPECT_TRUE(quotesim::SnapshotTypeBits(*market.Find(id)) & (0x2 | 0x2000)) << id;
+        (b.className == "风格" ? styleNames : boardNames).insert(b.name);
+    }
+    EXPECT_EQ(styleNames, (std::set<std::string>{"大盘股", "中盘股", "小盘股", "高价股", "低价股"}));
+    EXPECT_EQ(boardNames, (std::set<std::string>{"上证50", "深证100"}));
     // The package's own example blocks are block files too.
     for (const quotesim::PackageEntry& e : quotesim::DefaultBaseDataPackage()) {
         if (e.name.size() > 4 && e.name.compare(e.name.size() - 4, 4, ".blk") == 0) {

@@ -5,6 +5,7 @@
 #include "tools/quotesim/Frame.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/Snapshot.h"
+#include "tools/quotesim/StyleBlocks.h"
 
 #include "support/TestSupport.h"
 
@@ -186,6 +187,21 @@ TEST_F(SnapshotTest, KindsSortPagingAndEchoes) {
     EXPECT_EQ(nr.total, static_cast<int16_t>(block.ids.size()));
     EXPECT_EQ(std::set<uint32_t>(nr.ids.begin(), nr.ids.end()).size(),
               std::min<size_t>(100, block.ids.size()));
+    // Every block file of the base data, asked for by its name alone, lists that file's shares:
+    // a concept index's as its concept's, the style and index boards' as their own.
+    std::vector<quotesim::NamedBlock> files = quotesim::ConceptIndexBlocks(market);
+    for (quotesim::NamedBlock& b : quotesim::StyleAndIndexBlocks(market)) files.push_back(std::move(b));
+    ASSERT_GT(files.size(), 6u);
+    for (const quotesim::NamedBlock& b : files) {
+        SCOPED_TRACE(b.className + "/" + b.name);
+        named.name = b.name;
+        named.rows = 100;
+        const Rep br = Ask(named);
+        EXPECT_EQ(br.total, static_cast<int16_t>(b.ids.size()));
+        EXPECT_EQ(br.ids.size(), std::min<size_t>(100, b.ids.size()));
+        const std::set<uint32_t> members(b.ids.begin(), b.ids.end());
+        for (uint32_t id : br.ids) EXPECT_TRUE(members.count(id)) << id;
+    }
 
     // The formula sort: total 0, no rows.
     Req formula;

@@ -494,6 +494,9 @@ TEST_F(WrapperTest, TheIndexMenuListsTheItemsAndChecksTheCurrentOne) {
     CString text;
     menu.GetMenuString(32, text, MF_BYCOMMAND);
     EXPECT_EQ(std::string(text.GetString()), "普通分时");
+    // The index of the small and medium enterprise board is named as the board is everywhere.
+    menu.GetMenuString(38, text, MF_BYCOMMAND);
+    EXPECT_EQ(std::string(text.GetString()), "中小板");
     menu.DestroyMenu();
 }
 

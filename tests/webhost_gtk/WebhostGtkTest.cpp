@@ -23,6 +23,7 @@
 #include "tools/quotesim/ContentPages.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/PasswordPage.h"
 #include "tools/quotesim/WebPages.h"
 
 #include <X11/keysym.h>
@@ -31,9 +32,11 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,7 +132,7 @@ protected:
         // As the program starts: the pages' web process is started ahead of the first page, and
         // every page shares it (or gets its own for another site).
         platform::display::WarmPageEngine();
-        quotesim::InstallWebPages(server);
+        accounts = quotesim::InstallWebPages(server);
         ASSERT_TRUE(server.Start());
         std::string ini = platform::ProgramFolder() + "\\vexourl.ini";
         ::WritePrivateProfileString("VEXOURL", "MSGSERVER", server.BaseUrl().c_str(), ini.c_str());
@@ -156,8 +159,17 @@ protected:
     }
 
     quotesim::HttpServer server;
+    std::shared_ptr<quotesim::WebAccounts> accounts;
     CmyCustomOccManager manager;
 };
+
+// Types letters and digits as a person does.
+void TypeKeys(const std::string& text) {
+    for (char c : text) {
+        if (c >= 'a' && c <= 'z') FakeKeyPress(XK_a + static_cast<unsigned long>(c - 'a'));
+        if (c >= '0' && c <= '9') FakeKeyPress(XK_0 + static_cast<unsigned long>(c - '0'));
+    }
+}
 
 // While its page has not come yet, the browser shows the window under it (its skin), never the
 // engine's white nor the black of a view with nothing drawn; the page replaces it when it has
@@ -352,6 +364,63 @@ TEST_F(WebhostGtkTest, TheServicesContentPagesShowAndOpenAShareThroughTheBridge)
     EXPECT_FALSE(share->isIndex);
     dialog.DestroyWindow();
     content.Stop();
+}
+
+// The 帮助 menu's 修改密码 page changes the account's password as a person fills it in: two new
+// passwords that differ are refused on the page itself, the right ones reach the service, which
+// then holds the new password, and the page says so.
+TEST_F(WebhostGtkTest, TheChangePasswordPageChangesThePasswordAsAPersonFillsItIn) {
+    HostDialog dialog;
+    RecordingBrowser browser;
+    OpenDialog(dialog, browser);
+    if (HasFatalFailure()) return;
+    browser.Navigate(
+        (server.BaseUrl() + "/zhongduan/index.php?s=/index/api/index/id/demo/rnd/tk/resetPwd/tk").c_str());
+    ASSERT_TRUE(PumpUntil([&] { return browser.GetLocationName() == "修改密码"; }, kLoadTimeoutMs))
+        << static_cast<LPCTSTR>(browser.GetLocationName());
+    const POINT pageSpot{100 + 600, 100 + 250};
+    ASSERT_TRUE(PumpUntil([&] { return PixelAt(pageSpot) == kPageColour; }, kEventTimeoutMs));
+
+    // The old password, then the new one twice (the second mistyped), Enter.
+    auto field = [](int top) { return POINT{100 + 200, 100 + top + 11}; };  // a box of the form
+    auto focused = [](int top) { return PixelAt(POINT{100 + 110, 100 + top + 11}) == 0xFFD200; };
+    FakeClick(field(92));
+    ASSERT_TRUE(PumpUntil([&] { return focused(92); }, kEventTimeoutMs));
+    TypeKeys("demo123");
+    FakeKeyPress(XK_Tab);
+    ASSERT_TRUE(PumpUntil([&] { return focused(128); }, kEventTimeoutMs));
+    TypeKeys("abcd5678");
+    FakeKeyPress(XK_Tab);
+    ASSERT_TRUE(PumpUntil([&] { return focused(164); }, kEventTimeoutMs));
+    TypeKeys("abcd5679");
+    FakeKeyPress(XK_Return);
+    ASSERT_TRUE(PumpUntil([&] { return browser.GetLocationName() == "修改密码 - 两次输入的新密码不一致"; },
+                          kEventTimeoutMs))
+        << static_cast<LPCTSTR>(browser.GetLocationName());
+    EXPECT_TRUE(accounts->Matches("demo", "demo123"));
+
+    // The last digit put right: the service takes the new password, and the page's line says so.
+    const RECT statusLine{100 + 16, 100 + 256, 100 + 400, 100 + 276};
+    std::vector<uint32_t> refused, said;
+    // The refusal's line as the screen shows it, once drawn.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return ScreenPixels(statusLine, &refused) &&
+                   std::any_of(refused.begin(), refused.end(), [](uint32_t p) { return p != kPageColour; });
+        },
+        kEventTimeoutMs));
+    // (Enter, not a click on 确认修改: keys keep their order, a click may overtake them.)
+    FakeKeyPress(XK_BackSpace);
+    TypeKeys("8");
+    FakeKeyPress(XK_Return);
+    ASSERT_TRUE(PumpUntil([&] { return browser.GetLocationName() == "密码已修改"; }, kEventTimeoutMs))
+        << static_cast<LPCTSTR>(browser.GetLocationName());
+    EXPECT_TRUE(accounts->Matches("demo", "abcd5678"));
+    EXPECT_TRUE(
+        PumpUntil([&] { return ScreenPixels(statusLine, &said) && said != refused; }, kEventTimeoutMs));
+    const std::string picture = (testsupport::PictureFolder() / "webhost_gtk_change_password.png").string();
+    EXPECT_TRUE(SaveScreenPng(RECT{100, 100, 740, 400}, picture));
+    dialog.DestroyWindow();
 }
 
 TEST_F(WebhostGtkTest, APageInsideAPanelIsCutByThePanelAndFollowsItsSize) {

@@ -8,6 +8,7 @@
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
 #include "tools/quotesim/PeriodBars.h"
+#include "tools/quotesim/StyleBlocks.h"
 
 #include <iconv.h>
 
@@ -109,12 +110,19 @@ Page SelectPage(const Market& market, const SnapshotRequest& q) {
             if (const SimStock* s = market.Find(id)) list.push_back(s);
     } else if (q.kind == 16) {
         const std::string name = q.name.substr(0, q.name.find('\0'));
-        for (const NamedBlock& block : NamedBlocks(market)) {
-            if (block.name != name) continue;
-            for (uint32_t id : block.ids)
+        auto find = [&name](const std::vector<NamedBlock>& blocks) -> const NamedBlock* {
+            for (const NamedBlock& block : blocks)
+                if (block.name == name) return &block;
+            return nullptr;
+        };
+        // The style and index boards are reckoned only for a name the sector blocks lack.
+        const std::vector<NamedBlock> sectors = NamedBlocks(market);
+        std::vector<NamedBlock> boards;
+        const NamedBlock* block = find(sectors);
+        if (!block) block = find(boards = StyleAndIndexBlocks(market));
+        if (block)
+            for (uint32_t id : block->ids)
                 if (const SimStock* s = market.Find(id)) list.push_back(s);
-            break;
-        }
     } else {
         return page;
     }
@@ -368,7 +376,6 @@ std::vector<NamedBlock> ConceptIndexBlocks(const Market& market) {
             if (const SimStock* s = market.Find(id)) bySize.emplace_back(TotalShares(*s), id);
         std::stable_sort(bySize.begin(), bySize.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
-        if (bySize.size() > kConceptIndexMembers) bySize.resize(kConceptIndexMembers);
         block.className = "概念指数";
         block.ids.clear();
         for (const auto& [size, id] : bySize) block.ids.push_back(id);
@@ -420,6 +427,8 @@ void AddBlockFiles(std::vector<PackageEntry>& package, const Market& market) {
     for (const NamedBlock& block : NamedBlocks(market))
         files.push_back({"group/" + block.className + "/" + block.name + ".blk", BlockFileBytes(block)});
     for (const NamedBlock& block : ConceptIndexBlocks(market))
+        files.push_back({"group/" + block.className + "/" + block.name + ".blk", BlockFileBytes(block)});
+    for (const NamedBlock& block : StyleAndIndexBlocks(market))
         files.push_back({"group/" + block.className + "/" + block.name + ".blk", BlockFileBytes(block)});
     const std::vector<uint32_t> industries = IndustryIndexIds(market);
     if (!industries.empty())

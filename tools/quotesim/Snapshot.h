@@ -58,17 +58,16 @@ struct NamedBlock {
     uint32_t indexId = 0;  // the sector index
 };
 std::vector<NamedBlock> NamedBlocks(const Market& market);
-// The constituents of each concept index, the blocks of the class 概念指数: of its concept's
-// shares the kConceptIndexMembers largest by total shares (the largest first), named as the
-// index. A concept's smaller shares are in its concept block only.
-constexpr size_t kConceptIndexMembers = 10;
+// The constituents of each concept index, the blocks of the class 概念指数: its concept's
+// shares, the largest by total shares first, named as the index. A block is asked for by its
+// name alone, so the index and its concept list the same shares.
 std::vector<NamedBlock> ConceptIndexBlocks(const Market& market);
 // The market's industry indices (the class the terminal lists as Talmere行业指数).
 std::vector<uint32_t> IndustryIndexIds(const Market& market);
 // The block files of the market in the base-data package: group/<class>/<name>.blk of every
-// named block and of every concept index's constituents (group/概念指数/<name>.blk), and
-// group/Talmere指数/Talmere行业指数.blk of the industry indices, replacing entries of the same
-// names (folders added as needed).
+// named block, of every concept index's constituents (group/概念指数/<name>.blk), of the style
+// and index-board blocks (StyleBlocks.h), and group/Talmere指数/Talmere行业指数.blk of the
+// industry indices, replacing entries of the same names (folders added as needed).
 void AddBlockFiles(std::vector<PackageEntry>& package, const Market& market);
 // The block file of a block as the terminal stores it: the 84-byte header ("myok", class and
 // group names in 36-byte zero-padded fields, two zero words), then the ids, little-endian.

@@ -2,7 +2,9 @@
 
 #include "tools/quotesim/ContentPages.h"
 #include "tools/quotesim/HttpServer.h"
+#include "tools/quotesim/PasswordPage.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -89,9 +91,9 @@ HttpReply LoginPage() {
             "onclick=\"host({msg:1147,user:field('user'),password:field('password')})\">记住账号</button>"));
 }
 
-// Quick registration (kind 73), change password (kind 7) and forgotten password (kind 27): fill in or
-// remember the account, close the pop-up. The three buttons fit the narrowest window that shows the
-// page (the 修改密码 pop-up of the 帮助 menu, 458 pixels wide).
+// Quick registration (kind 73) and forgotten password (kind 27): fill in or remember the account,
+// close the pop-up. The three buttons fit the narrowest window that shows such a page (458 pixels
+// wide). Change password (kind 7 and the 帮助 menu's address) is PasswordPage.h's.
 HttpReply AccountPage(const std::string& title, const std::string& user) {
     return Html(Page(title, AccountFields(user.empty() ? "demo" : Inert(user)) +
                                 "<button id=\"fill\" style=\"left:16px;top:140px;width:120px\" "
@@ -111,7 +113,7 @@ HttpReply ServicePage(const HttpRequestInfo& request, const Market* market) {
     }
     if (s.rfind("/index/user/login", 0) == 0) return LoginPage();
     if (s.rfind("/index/page/kind/7", 0) == 0 && s.size() == 18)
-        return AccountPage("修改密码", QueryValue(request.query, "uid"));
+        return ChangePasswordPage(QueryValue(request.query, "uid"), true);
     if (s.rfind("/index/page/kind/73", 0) == 0)
         return AccountPage("三秒注册", QueryValue(request.query, "uid"));
     if (s.rfind("/index/page/kind/27", 0) == 0 && s.size() == 19)
@@ -121,7 +123,7 @@ HttpReply ServicePage(const HttpRequestInfo& request, const Market* market) {
                          "<p>客服电话：400-820-7777</p><p>服务时间：交易日 8:30-17:00</p>"
                          "<button id=\"close\" style=\"left:16px;top:120px\" "
                          "onclick=\"host({msg:1126})\">关闭</button>"));
-    if (s.rfind("/index/api/index/", 0) == 0) return AccountPage("修改密码", {});
+    if (s.rfind("/index/api/index/", 0) == 0) return ChangePasswordPage(ChangePasswordUser(s), false);
     if (s.rfind("/Index/index/index/", 0) == 0) return Html(Page("我的信息", "<p>模拟用户的个人页面。</p>"));
     if (s.rfind("/index/page/", 0) == 0)
         return Html(
@@ -168,7 +170,17 @@ HttpReply ServicePageReply(const HttpRequestInfo& request, const Market* market)
     return ServicePage(request, market);
 }
 
-void InstallWebPages(HttpServer& server, const Market* market) {
+std::string GbkServicePageHtml(const std::string& title, const std::string& body) {
+    return Page(title, body);
+}
+
+std::string ServicePageText(const std::string& raw) {
+    return Inert(raw);
+}
+
+std::shared_ptr<WebAccounts> InstallWebPages(HttpServer& server, const Market* market) {
+    auto accounts = std::make_shared<WebAccounts>();
+    InstallPasswordChange(server, accounts);
     server.Route("/zhongduan/index.php",
                  [market](const HttpRequestInfo& request) { return ServicePage(request, market); });
     server.Route("/zhongduan/index.php/index/dmrsubpage/exitad", [](const HttpRequestInfo&) {
@@ -186,6 +198,7 @@ void InstallWebPages(HttpServer& server, const Market* market) {
                          "<button id=\"close\" style=\"left:16px;top:100px\" "
                          "onclick=\"host({msg:1126})\">关闭</button>"));
     });
+    return accounts;
 }
 
 }  // namespace quotesim

@@ -159,9 +159,10 @@ void TitleName(cairo_t* cr, double x, double baseline) {
     cairo_set_font_size(cr, 15);
     cairo_move_to(cr, x, baseline);
     cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
-    cairo_show_text(cr, "Mkt");
+    // The product's display name, as the window's caption and the message boxes give it.
+    cairo_show_text(cr, "Orl");
     cairo_set_source_rgb(cr, 0.93, 0.47, 0.18);
-    cairo_show_text(cr, "Desk");
+    cairo_show_text(cr, "anto");
 }
 
 void TitleCaption(cairo_t* cr, int, int h) {
