@@ -29,7 +29,8 @@ TEST_P(Acceptance, MetalsQuoteBoardCellListsTheContractsAlsoAfterARestart) {
     auto connectMetals = [&] {
         const size_t mark = TraceMark();
         return OpenMenuBar(U8(u8"系统")) && ChooseMenuItem(U8(u8"连接贵金属行情")) &&
-               WaitFor([&] { return TraceHas("connected to the precious-metals server", mark); }, 15000) && Idle();
+               WaitFor([&] { return TraceHas("connected to the precious-metals server", mark); }, 15000) &&
+               Idle();
     };
     ASSERT_TRUE(connectMetals());
     auto layoutsMenu = [&](const std::string& item) {
