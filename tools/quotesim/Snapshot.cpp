@@ -221,10 +221,11 @@ float LevelValue(const SimStock& s, int16_t field) {
     return BookLevel(s, s.last, static_cast<double>(s.volume), field);
 }
 
-// Bid (false) or ask (true) volume of the five best levels.
-float BookVolume(const SimStock& s, bool ask) {
+// Bid (false) or ask (true) volume of the best `levels` levels (five unless said).
+float BookVolume(const SimStock& s, bool ask, int levels = 5) {
     float sum = 0;
-    for (int16_t f = ask ? 19 : 9; f <= (ask ? 27 : 17); f += 2) sum += LevelValue(s, f);
+    const int16_t first = ask ? 19 : 9;
+    for (int k = 0; k < levels; ++k) sum += LevelValue(s, static_cast<int16_t>(first + 2 * k));
     return sum;
 }
 
@@ -271,12 +272,12 @@ float SnapshotValue(const SimStock& s, int16_t field) {
             return s.last - s.prevClose;
         case 63:
             return s.prevClose > 0 ? (s.last - s.prevClose) * 100.0f / s.prevClose : 0.0f;
-        case 64: {  // order imbalance in percent, from the five best levels
-            const float bid = BookVolume(s, false), ask = BookVolume(s, true);
+        case 64: {  // order imbalance in percent, from the three best levels as the terminal has it
+            const float bid = BookVolume(s, false, 3), ask = BookVolume(s, true, 3);
             return bid + ask > 0 ? (bid - ask) * 100.0f / (bid + ask) : 0.0f;
         }
         case 65:  // order imbalance, in the levels' unit
-            return BookVolume(s, false) - BookVolume(s, true);
+            return BookVolume(s, false, 3) - BookVolume(s, true, 3);
         case 67:
             return s.prevClose > 0 ? (s.high - s.low) * 100.0f / s.prevClose : 0.0f;
         case 68:  // the rise of the last five minutes
