@@ -123,7 +123,7 @@ Page SelectPage(const Market& market, const SnapshotRequest& q) {
         // Each stock's value once: some fields (the fund flow) walk the stock's day.
         std::vector<std::pair<float, const SimStock*>> keyed;
         keyed.reserve(list.size());
-        for (const SimStock* s : list) keyed.emplace_back(SnapshotValue(*s, q.sort), s);
+        for (const SimStock* s : list) keyed.emplace_back(MarketValue(market, *s, q.sort), s);
         std::stable_sort(keyed.begin(), keyed.end(), [&q](const auto& a, const auto& b) {
             if (a.first != b.first) return q.dir > 0 ? a.first < b.first : a.first > b.first;
             return a.second->id < b.second->id;
@@ -317,6 +317,24 @@ float SnapshotValue(const SimStock& s, int16_t field) {
     }
 }
 
+float MarketValue(const Market& market, const SimStock& s, int16_t field) {
+    if (!s.isIndex || s.market != Exchange::Sector || (field != 70 && field != 71))
+        return SnapshotValue(s, field);
+    double shares = 0, tradable = 0, value = 0, earnings = 0;
+    for (const SimStock* m : market.MembersOf(s)) {
+        if (m->isIndex || m->last <= 0) continue;
+        shares += static_cast<double>(m->volume);
+        tradable += FinanceValue(*m, 94) * 10000.0;
+        const double pe = PriceEarnings(*m, m->last);
+        if (pe <= 0) continue;
+        const double cap = m->last * FinanceValue(*m, 90) * 10000.0;
+        value += cap;
+        earnings += cap / pe;
+    }
+    if (field == 71) return tradable > 0 ? static_cast<float>(shares * 100.0 / tradable) : 0.0f;
+    return earnings > 0 ? static_cast<float>(value / earnings) : 0.0f;
+}
+
 std::vector<NamedBlock> NamedBlocks(const Market& market) {
     std::vector<NamedBlock> blocks;
     const uint32_t masks[3] = {0x10000000, 0x20000000, 0x40000000};
@@ -465,7 +483,7 @@ Subscriptions::Answer MakeSnapshotAnswer() {
         for (uint32_t id : page.ids) {
             std::vector<float>& row = now[id];
             const SimStock* s = market.Find(id);
-            for (int16_t f : q->fields) row.push_back(s ? SnapshotValue(*s, f) : 0.0f);
+            for (int16_t f : q->fields) row.push_back(s ? MarketValue(market, *s, f) : 0.0f);
         }
         if (!*answered) {
             *answered = true;
