@@ -63,11 +63,48 @@ TEST_P(Acceptance, MetalsPagesOnASmallScreen) {
         [&] {
             view = ChildView();
             shown = DrawnJoined(view);
-            return shown.find(U8(u8"委比%")) != std::string::npos && shown.find("|2059.") != std::string::npos;
+            return shown.find(U8(u8"委比%")) != std::string::npos &&
+                   shown.find("|2059.") != std::string::npos;
         },
         20000))
         << shown.substr(0, 1500);
     Png(frame, "metals_contract_page_1024");
+    KillProgram();
+}
+
+// F10 on a contract chosen in the commodity ranking: the company-information page names the
+// contract and says it has no company text, instead of showing another security's.
+TEST_P(Acceptance, CompanyInformationOfAMetalsContractNamesTheContract) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window frame = MainFrame();
+    const size_t mark = TraceMark();
+    ASSERT_TRUE(OpenMenuBar(U8(u8"系统")));
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"连接贵金属行情")));
+    ASSERT_TRUE(WaitFor([&] { return TraceHas("connected to the precious-metals server", mark); }, 15000));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(OpenMenuBar(U8(u8"报价")));
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"贵金属行情")));
+    Window view;
+    int x = 0, y = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            view = ChildView();
+            for (const DrawnText& t : Drawn(view))
+                if (t.text == U8(u8"美黄金连续") && ClientPointOf(view, t, x, y)) return true;
+            return false;
+        },
+        20000));
+    Click(view, x + 5, y + 5);
+    ASSERT_TRUE(Idle());
+    Key(keys::F10);
+    std::string shown;
+    ASSERT_TRUE(WaitFor([&] {
+        shown = DrawnJoined(view = ChildView());
+        return shown.find(U8(u8"美黄金连续(GC)是贵金属合约，没有个股资料。")) != std::string::npos;
+    })) << shown.substr(0, 800);
+    EXPECT_EQ(shown.find(U8(u8"上证指数")), std::string::npos) << shown.substr(0, 800);
+    Png(frame, "metals_f10");
     KillProgram();
 }
 
