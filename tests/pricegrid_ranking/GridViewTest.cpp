@@ -494,6 +494,20 @@ TEST_F(ListServerTest, ATabSwitchClearsTheRowsAndDropsTheOldMarket) {
     EXPECT_EQ(Column(1), codes);
 }
 
+// Every tab switch announces the connection's lead contract (美原油连续) again to the list's
+// host, whichever market the new tab ranks: a pack's charts show it until a contract is chosen.
+TEST_F(ListServerTest, ATabSwitchAnnouncesTheLeadContractAgain) {
+    MakeView();
+    std::vector<int> announced;
+    view->RegCbSelStock([&](int id) { announced.push_back(id); });
+    hl::ClickClient(view->m_hWnd, view->tabs.get_tab(1)->rect.CenterPoint());
+    Drain();
+    ASSERT_EQ(view->tabs.current, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !announced.empty(); }, 5000));
+    EXPECT_EQ(announced, std::vector<int>{head_id});
+    EXPECT_EQ(head_id, 3400001);
+}
+
 TEST_F(ListServerTest, TitleClicksSortAndColumnZeroNever) {
     MakeView();
     auto clickTitle = [&](int col) {

@@ -593,6 +593,7 @@ TEST_F(L1QuoteViewTest, TheMetalsTableKeepsEveryFigureWholeAtEveryBoardWidth) {
             EXPECT_NE(canvas.FindText(shown), nullptr) << shown;
         }
         EXPECT_NE(canvas.FindText("346121"), nullptr);
+        EXPECT_NE(canvas.FindText("400111"), nullptr) << "the title's code is the stock table's";
         // The board's own order figures: 外盘 the five bid volumes, 内盘 the five ask volumes, 委差
         // their difference and 委比% its share of their sum.
         for (const char* figure : {"65", "240", "175", "57.38"})
