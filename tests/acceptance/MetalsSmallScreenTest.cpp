@@ -105,6 +105,28 @@ TEST_P(Acceptance, CompanyInformationOfAMetalsContractNamesTheContract) {
     })) << shown.substr(0, 800);
     EXPECT_EQ(shown.find(U8(u8"上证指数")), std::string::npos) << shown.substr(0, 800);
     Png(frame, "metals_f10");
+
+    // Back to the ranking, its 纽约COMEX tab and a gold contract's own page on this screen.
+    ASSERT_TRUE(OpenMenuBar(U8(u8"报价")));
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"贵金属行情")));
+    auto pointOf = [&](const std::string& text) {
+        for (const DrawnText& t : Drawn(view = ChildView()))
+            if (t.text == text && ClientPointOf(view, t, x, y)) return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor([&] { return pointOf(U8(u8"纽约COMEX")); }));
+    Click(view, x + 5, y + 5);
+    ASSERT_TRUE(WaitFor([&] { return pointOf("GC2512"); }, 20000));
+    DoubleClick(view, x + 5, y + 5);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shown = DrawnJoined(view = ChildView());
+            return shown.find(U8(u8"委比%")) != std::string::npos &&
+                   shown.find("|2059.") != std::string::npos;
+        },
+        20000))
+        << shown.substr(0, 1500);
+    Png(frame, "metals_contract_page_1920");
     KillProgram();
 }
 

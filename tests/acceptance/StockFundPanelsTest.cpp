@@ -39,8 +39,9 @@ TEST_P(Acceptance, StockFundPanelsShowTheIndustrysFiguresAndADayAtOnce) {
     // The pointer over the chart's first minutes: the panel shows that minute alone (its
     // amounts and orders are drawn as pictures, looked at in the picture below).
     Move(view, 140, 200);
-    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view = ChildView()).find(U8(u8"(共1个)")) != std::string::npos; }))
-        << DrawnJoined(view).substr(0, 800);
+    ASSERT_TRUE(WaitFor([&] {
+        return DrawnJoined(view = ChildView()).find(U8(u8"(共1个)")) != std::string::npos;
+    })) << DrawnJoined(view).substr(0, 800);
     // The industry block's turnover and price-earnings ratio.
     std::string industry;
     ASSERT_TRUE(WaitFor([&] {
@@ -72,7 +73,8 @@ TEST_P(Acceptance, StockFundPanelsShowTheIndustrysFiguresAndADayAtOnce) {
         }
         return DrawnJoined(view).find("600010") != std::string::npos && header == U8(u8"统计区间:  最新") &&
                std::atof(turnover.c_str()) > 0;
-    })) << header << " | " << DrawnJoined(view).substr(0, 800);
+    })) << header
+        << " | " << DrawnJoined(view).substr(0, 800);
     Png(frame, "fund_panel_kline_typed");
     KillProgram();
 }
