@@ -438,6 +438,9 @@ std::optional<LONG> CMyChildView::StockOfPage(CPanelView* page, PanelView_Type t
         case kLayout:
         case 11:
         case 17:
+        // The commodity ranking's current contract is the one its charts show: F10 and the
+        // other commands of the current stock are about it, not about the composite index.
+        case kCommodityRanking:
             return page->GetStockID();
         default:
             return std::nullopt;

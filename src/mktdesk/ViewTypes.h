@@ -31,6 +31,7 @@ constexpr int kWebPage = 15;
 constexpr int kAfterClearing = 20;
 constexpr int kWebView = 30;
 constexpr int kLiveQuotes = 31;
+constexpr int kCommodityRanking = 63;
 }  // namespace viewtype
 
 // What the factory gives a page after its window exists.

@@ -44,6 +44,11 @@ uint32_t SnapshotTypeBits(const SimStock& stock);
 // of fields 140 to 145 (FundFlow.h)), the company's finance figures (90 to 113), and a fixed
 // value for every other id.
 float SnapshotValue(const SimStock& stock, int16_t field);
+// A field as the market answers it: a sector index's turnover (71) and price-earnings ratio (70)
+// are its members' taken together (their day's shares over their tradable shares, their market
+// value over their earnings); every other field as SnapshotValue.
+class Market;
+float MarketValue(const Market& market, const SimStock& stock, int16_t field);
 // An order-book value (ids 8 to 47) of the stock at a last price and a day's volume (in the
 // wire unit): what the snapshot and the field values give live, and what the replay's snapshots
 // of the day give at their times.
