@@ -14,6 +14,7 @@
 #include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/BarWire.h"
+#include "src/stockdb/ExRights.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -78,14 +79,7 @@ void CDayModule::SetStockID(LONG lStockID) {
     if (lStockID == m_lStockID) return;
     CModule::SetStockID(lStockID);
     Reset();
-    m_Power.RemoveAll();
-    const CStock* stock = g_MyGetStock(lStockID);
-    if (!stock || stock->IsIndex()) return;
-    if (stock->m_cMarket == 0) {
-        g_MyLoadPowerById(m_Power, lStockID);
-    } else if (stock->m_cMarket == 1) {
-        g_MyLoadPowerById(m_Power, lStockID % 1000000);
-    }
+    stockdb::LoadExRights(m_Power, g_MyGetStock(lStockID));
 }
 
 // ---- Page ------------------------------------------------------------------------------------------
