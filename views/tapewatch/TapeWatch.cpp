@@ -43,7 +43,8 @@ CFont* ListFont() {
 
 }  // namespace
 
-CMarketMonitorMng::CMarketMonitorMng() : m_feed(datalink::MoveFields()) {
+CMarketMonitorMng::CMarketMonitorMng()
+    : m_feed(datalink::MoveFields()), m_nTradingDay(stockdb::TradingDaySerial()) {
     m_model.SetKinds(tapewatch::LoadTickedKinds());
 }
 
@@ -76,7 +77,18 @@ void CMarketMonitorMng::RemoveData(int) {
     m_bRequested = false;
 }
 
+void CMarketMonitorMng::FollowTradingDay() {
+    const uint32_t day = stockdb::TradingDaySerial();
+    if (day == m_nTradingDay) return;
+    m_nTradingDay = day;
+    // Yesterday's last pushes are no measure of today's (volumes start again from nothing, a
+    // stock held at its limit has not opened it), and yesterday's events are not today's.
+    m_model.NewDay();
+    Refill();
+}
+
 void CMarketMonitorMng::ProcData(int) {
+    FollowTradingDay();
     if (!m_feed.TakeReply(Session())) return;
     const datalink::MoveColumns columns(m_feed);
     bool changed = false;

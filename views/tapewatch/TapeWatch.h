@@ -79,6 +79,8 @@ private:
     void SetColumns(bool narrow, int width);
     // The list again from the model (after a push or a change of kinds).
     void Refill();
+    // Starts the model again when the terminal was told of a new trading day since it began.
+    void FollowTradingDay();
 
     tapewatch::MonitorModel m_model;
     datalink::MarketValuesFeed m_feed;
@@ -88,4 +90,5 @@ private:
     bool m_bNarrow = false;
     bool m_bColumnsSet = false;
     bool m_bRequested = false;
+    uint32_t m_nTradingDay;  // the trading day the model's events are of (stockdb::TradingDaySerial)
 };
