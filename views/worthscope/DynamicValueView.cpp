@@ -138,7 +138,7 @@ void CDynamicValueView::Recompute() {
         m_pe = m_pb = Bands{};
         return;
     }
-    m_ratios = RatioSeries(ForwardAdjusted(m_closes, EventsOf(*stock)), m_reports);
+    m_ratios = RatioSeries(AdjustedCloses(m_closes, *stock), m_reports);
     std::vector<float> pe, pb;
     for (const RatioPoint& p : m_ratios) {
         pe.push_back(p.pe);

@@ -146,12 +146,14 @@ void CValueRaderView::ProcData(int) {
         CCommData* slot = datalink::TakeReply(capflow::QuoteSession(), id);
         if (!slot || !stock) continue;
         const bool own = id == m_dwStockBarsId;
+        const CStock* barsOf = g_MyGetStock(own ? m_lStockID : stock->m_lIndustryID);
         std::vector<DayClose> closes;
         if (!ReadDayCloses(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize),
-                           g_MyGetStock(own ? m_lStockID : stock->m_lIndustryID), closes))
+                           barsOf, closes))
             continue;
+        // Measured as the holder's change: a bonus or a dividend inside the days is no fall.
         std::vector<float> prices;
-        for (const DayClose& c : closes) prices.push_back(c.close);
+        for (const DayClose& c : AdjustedCloses(std::move(closes), *barsOf)) prices.push_back(c.close);
         (own ? m_stockMomentum : m_industryMomentum) = TwentyDayChange(prices);
         changed = true;
     }

@@ -5,6 +5,7 @@
 #include "src/fetchpack/ThreadDownLoadFile.h"
 #include "src/panelbase/Module.h"
 #include "src/stockdb/BarWire.h"
+#include "src/stockdb/ExRights.h"
 #include "src/stockdb/Stock.h"
 
 #include "platform/core/ByteReader.h"
@@ -105,15 +106,8 @@ bool ReadDayCloses(const char* body, size_t length, const CStock* stock, std::ve
     return true;
 }
 
-std::vector<CPowerData> EventsOf(const CStock& stock) {
-    std::vector<CPowerData> out;
-    if (!HasCompany(stock)) return out;
-    // The file keys Shanghai records by stock id and Shenzhen records by code.
-    const LONG key = stock.m_cMarket == 0 ? stock.GetID() : stock.GetID() % 1000000;
-    CKlyArray<CPowerData> records;
-    g_MyLoadPowerById(records, key);
-    for (INT_PTR i = 0; i < records.GetSize(); ++i) out.push_back(records[i]);
-    return out;
+std::vector<DayClose> AdjustedCloses(std::vector<DayClose> closes, const CStock& stock) {
+    return ForwardAdjusted(std::move(closes), stockdb::ExRightsOf(stock));
 }
 
 }  // namespace worthscope

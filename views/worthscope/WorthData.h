@@ -6,7 +6,8 @@
 //   - day bars (2008: request u32 stock, i16 kind 1, i16 count, i16 count; one answer: u32
 //     stock, i16 kind, u8 flag, i16 total, i16 first, i16 count and the bars of
 //     stockdb/BarWire.h, unadjusted), oldest first;
-//   - the stock's ex-rights events ("power.dat": Shanghai records by stock id, Shenzhen by code).
+//   - the stock's ex-rights events (stockdb/ExRights.h), by which the closes before each event
+//     are taken to today's share capital.
 
 #include "views/worthscope/FinanceReports.h"
 #include "views/worthscope/ValuationBands.h"
@@ -18,7 +19,6 @@
 #include <string>
 #include <vector>
 
-class CPowerData;
 class CStock;
 
 namespace worthscope {
@@ -43,7 +43,8 @@ std::string DayBarsRequest(LONG stockId, int count);
 // Reads a 2008 answer of the stock; false (nothing changed) for another stock or a cut reply.
 bool ReadDayCloses(const char* body, size_t length, const CStock* stock, std::vector<DayClose>& closes);
 
-// The stock's ex-rights events, oldest first.
-std::vector<CPowerData> EventsOf(const CStock& stock);
+// The closes of a stock (oldest first) taken to today's share capital by its ex-rights events
+// (ForwardAdjusted), so that a change across an event day is the holder's, not the price gap's.
+std::vector<DayClose> AdjustedCloses(std::vector<DayClose> closes, const CStock& stock);
 
 }  // namespace worthscope
