@@ -26,7 +26,8 @@ protected:
     void SetUp() override {
         // Keys around the ones asked for, so that a search that strays finds their records.
         for (LONG key : {LONG{0}, LONG{1}, LONG{2}, LONG{600000}, LONG{600001}, LONG{600002}, LONG{1000001}})
-            for (LONG date : {20200101, 20210101}) g_MyPowerArray.Add(Power(key, date, static_cast<float>(key % 7)));
+            for (LONG date : {20200101, 20210101})
+                g_MyPowerArray.Add(Power(key, date, static_cast<float>(key % 7)));
     }
     void TearDown() override { g_MyPowerArray.RemoveAll(); }
 };
