@@ -31,7 +31,6 @@ using namespace quotepanels;
 
 namespace {
 
-constexpr WORD kDayBarsType = 2008;
 constexpr int kFirstRequest = 160;
 constexpr int kDayModuleRise = 3, kDayModuleFall = 4, kDayModuleFlat = 5, kDayModuleVolume = 8,
               kDayModuleTableTitle = 10;
@@ -168,17 +167,12 @@ void CDayModule::RequestData() {
     if (m_lStockID < 0 || !m_pChildView) return;
     if (m_nWanted <= m_nRowsPerColumn) m_nWanted = m_nSecondCount = kFirstRequest;
     CClientSocket& session = m_pChildView->m_DataSocket;
-    CCommData* slot = FindOrAddSlot(session, m_dwDataID, kDayBarsType, false);
+    CCommData* slot = FindOrAddSlot(session, m_dwDataID, stockdb::kDayBarsType, false);
     if (!slot) return;
-    LONG id = m_lStockID;
-    const short kind = m_nDataType, wanted = static_cast<short>(std::clamp(m_nWanted, 0, 0x7FFF)),
-                second = static_cast<short>(m_nSecondCount);
-    int at = g_MyInt2Buf(slot->m_pSendBuf, &id, 4);
-    at += g_MyInt2Buf(slot->m_pSendBuf + at, &kind, 2);
-    at += g_MyInt2Buf(slot->m_pSendBuf + at, &wanted, 2);
-    at += g_MyInt2Buf(slot->m_pSendBuf + at, &second, 2);
-    slot->m_nSendLen = at;
-    session.Add2SendQueue(m_dwDataID);
+    SendBody(session, slot, m_dwDataID,
+             stockdb::DayBarsRequest(m_lStockID, static_cast<int16_t>(m_nDataType),
+                                     static_cast<int16_t>(std::clamp(m_nWanted, 0, 0x7FFF)),
+                                     static_cast<int16_t>(m_nSecondCount)));
 }
 
 void CDayModule::RemoveData(int nFlag) {

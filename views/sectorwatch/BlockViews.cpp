@@ -37,7 +37,6 @@ namespace {
 // previous close comes with the code list, the shares from the finance table).
 const std::vector<int16_t> kBlockFields = {2, 5, 6, 70, 71};
 constexpr DWORD kAShares = STOCK_SH_A | STOCK_SZ_A;
-constexpr WORD kDayBarsType = 2008;
 // Day bars asked for each stock: the most days the table shows, the close before them and
 // today's.
 constexpr short kBarsWanted = 22;
@@ -600,39 +599,20 @@ void CBlockRoundView::RequestBars() {
         if (m_slotStock[i] >= 0) continue;
         const LONG id = m_wanted.back();
         m_wanted.pop_back();
-        char body[10];
-        const short kind = 1, count = kBarsWanted;
-        int at = g_MyInt2Buf(body, &id, 4);
-        at += g_MyInt2Buf(body + at, &kind, 2);
-        at += g_MyInt2Buf(body + at, &count, 2);
-        at += g_MyInt2Buf(body + at, &count, 2);
-        if (datalink::SendRequest(session, m_slots[i], kDayBarsType,
-                                  std::string(body, static_cast<size_t>(at))))
+        if (datalink::SendRequest(
+                session, m_slots[i], stockdb::kDayBarsType,
+                stockdb::DayBarsRequest(id, stockdb::kDayBarsKind, kBarsWanted, kBarsWanted)))
             m_slotStock[i] = id;
     }
 }
 
 bool CBlockRoundView::TakeBars(const char* body, size_t length) {
-    platform::ByteReader r(body, length, platform::ByteOrder::Big);
-    int32_t id = 0;
-    int16_t kind = 0, total = 0, start = 0, count = 0;
-    int8_t flag = 0;
-    if (!r.I32(id) || !r.I16(kind) || !r.I8(flag) || !r.I16(total) || !r.I16(start) || !r.I16(count) ||
-        count < 0 || count > kBarsWanted) {
-        TRACE("sectorwatch: day-bar reply of %zu bytes dropped\n", length);
-        return false;
-    }
-    const CStock* stock = g_MyGetStock(id);
-    std::vector<CHisDay> bars;
-    if (!stock ||
-        !stockdb::ReadWireBars(r, stockdb::HasShortWirePrices(stock), static_cast<size_t>(count), bars)) {
-        TRACE("sectorwatch: day-bar reply of stock %d dropped\n", id);
-        return false;
-    }
+    std::optional<stockdb::DayBarsReply> reply = stockdb::ReadDayBarsReply(body, length, kBarsWanted);
+    if (!reply) return false;
     // Today comes from the live quotes.
     if (g_MyCurTradeDate > 0)
-        std::erase_if(bars, [](const CHisDay& bar) { return bar.m_lDate >= g_MyCurTradeDate; });
-    TakePastDays(id, bars);
+        std::erase_if(reply->bars, [](const CHisDay& bar) { return bar.m_lDate >= g_MyCurTradeDate; });
+    TakePastDays(reply->stockId, reply->bars);
     return true;
 }
 
@@ -693,15 +673,40 @@ void CBlockRoundView::RecomputeSoon() {
         Recompute();
         return;
     }
+    // Thousands of replies come one after the other while the bars load: the table (and the
+    // title's count) follows them a few times a second, not once for each.
+    if (BarsMissing() > 0) {
+        if (!m_bRetableTimer) m_bRetableTimer = SetTimer(kRetableTimer, kLoadingRetableMs, nullptr) != 0;
+        if (m_bRetableTimer) return;
+    }
     if (!m_bRetablePosted) m_bRetablePosted = PostMessage(kMsgRetable) != FALSE;
     if (!m_bRetablePosted) Recompute();
 }
 
 LRESULT CBlockRoundView::OnRetable(WPARAM, LPARAM) {
     m_bRetablePosted = false;
-    Recompute();
-    InvalidateRect(BodyRect(), FALSE);
+    Retable();
     return 0;
+}
+
+void CBlockRoundView::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kRetableTimer) {
+        CBlockPage::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kRetableTimer);
+    m_bRetableTimer = false;
+    Retable();
+}
+
+void CBlockRoundView::Retable() {
+    Recompute();
+    // Today's column, the totals and with them the order change: the body again; the title's
+    // count of the bars still to come when it changed.
+    InvalidateRect(BodyRect(), FALSE);
+    const int missing = BarsMissing();
+    if (missing != m_nMissingShown) InvalidateRect(TitleRect(), FALSE);
+    m_nMissingShown = missing;
 }
 
 void CBlockRoundView::Recompute() {

@@ -26,7 +26,8 @@
 // keeps what each reply gave: a stock's past days are worked out once, when its bars come (one
 // look-up of its events), each block keeps its sums by day, and a reply makes only its stock's
 // blocks sum again; a push changes today's column alone. The table itself is made once for the
-// replies and pushes that came together (a posted message), not once for each.
+// replies and pushes that came together (a posted message), not once for each, and while the
+// bars load at most every kLoadingRetableMs: the title counts the bars still to come.
 
 #include "views/sectorwatch/BlockData.h"
 
@@ -175,6 +176,9 @@ public:
     static constexpr int kRowHeight = 20;
     // Posted to make the table again once for the replies and pushes taken before it comes.
     static constexpr UINT kMsgRetable = WM_USER + 612;
+    // While day bars are still to come the table is made again by this timer.
+    static constexpr UINT kRetableTimer = 1;
+    static constexpr UINT kLoadingRetableMs = 250;
 
     CBlockRoundView();
     ~CBlockRoundView() override;
@@ -209,6 +213,7 @@ protected:
     // CWnd overrides
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
@@ -228,8 +233,11 @@ private:
     // The table again: the blocks whose members' past days changed sum again, then the table is
     // made from every block's sums and today's.
     void Recompute();
-    // Recompute once the replies and pushes now waiting are taken (at once without a window).
+    // Recompute once the replies and pushes now waiting are taken (at once without a window);
+    // while bars are still to come, at the loading timer's next tick.
     void RecomputeSoon();
+    // The table again, and the body repainted.
+    void Retable();
     LRESULT OnRetable(WPARAM wParam, LPARAM lParam);
     int RowsShown() const;
     void ScrollTo(int first);
@@ -249,4 +257,6 @@ private:
     sectorwatch::Rotation m_table;
     int m_nFirst = 0;
     bool m_bRetablePosted = false;
+    bool m_bRetableTimer = false;
+    int m_nMissingShown = -1;  // the bars still to come when the title was last painted
 };
