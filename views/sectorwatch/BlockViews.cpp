@@ -11,6 +11,8 @@
 #include "src/datalink/DataHead.h"
 #include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelLinks.h"
+#include "src/shellhost/PanelText.h"
 #include "src/stockdb/BarWire.h"
 #include "src/stockdb/ExRights.h"
 #include "src/stockdb/Stock.h"
@@ -93,15 +95,7 @@ CBlockPage::CBlockPage(const char* title)
     : m_strTitle(title), m_feed(kBlockFields), m_pSource(&g_TerminalGroups), m_Tabs(true) {}
 
 CBlockPage::~CBlockPage() {
-    if (m_bRequested) m_feed.Cancel(Session());
-}
-
-CClientSocket* CBlockPage::Session() const {
-    return g_MyChildView ? &g_MyChildView->m_DataSocket : nullptr;
-}
-
-CFont* CBlockPage::TextFont() const {
-    return g_MyChildView && g_MyChildView->m_fontSys1.GetSafeHandle() ? &g_MyChildView->m_fontSys1 : nullptr;
+    if (m_bRequested) m_feed.Cancel(shellhost::ChildQuoteSession());
 }
 
 void CBlockPage::SetSource(blocksets::GroupStatSource* source) {
@@ -141,7 +135,7 @@ void CBlockPage::SelectClass(int index) {
 
 void CBlockPage::RequestData() {
     if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (CClientSocket* session = Session()) {
+    if (CClientSocket* session = shellhost::ChildQuoteSession()) {
         m_feed.Request(session, kAShares);
         m_bRequested = true;
     }
@@ -149,12 +143,12 @@ void CBlockPage::RequestData() {
 
 void CBlockPage::RemoveData(int) {
     if (!m_bRequested) return;
-    m_feed.Cancel(Session());
+    m_feed.Cancel(shellhost::ChildQuoteSession());
     m_bRequested = false;
 }
 
 void CBlockPage::ProcData(int) {
-    CClientSocket* session = Session();
+    CClientSocket* session = shellhost::ChildQuoteSession();
     if (m_feed.TakeReply(session)) {
         // The pushed values go into the stock table, where the blocks' rows read them.
         const std::vector<size_t> rows = m_feed.TakeChanged();
@@ -177,22 +171,20 @@ void CBlockPage::ApplyConfig() {
 }
 
 void CBlockPage::TellLayout(int type, const CString& groupName, LONG positionId) {
-    if (!g_MyChildView || !g_MyChildView->m_pCurView) return;
     const CString className = ClassName();
-    ST_PANEVIEW_ROW payload{1, 0, className.GetString(), groupName.GetString(), positionId};
-    ST_PANEVIEW_MSG msg{this, type, &payload};
-    g_MyChildView->m_pCurView->DoPaneViewMsg(&msg);
+    shellhost::TellLayout(this, type, {1, 0, className.GetString(), groupName.GetString(), positionId});
 }
 
 void CBlockPage::OpenBlock(const CString& groupName, LONG positionId) {
     const CString className = ClassName();
-    if (!g_MyChildView) return;
+    CChildView* child = shellhost::PanelsChildView();
+    if (!child) return;
     if (get_runing_layout_flag() == 1) {
         TellLayout(1, groupName, positionId);
         return;
     }
-    g_MyChildView->ActivePanelView(0, 1);
-    if (auto* table = dynamic_cast<CGroupShowTarget*>(g_MyChildView->m_pCurView))
+    child->ActivePanelView(0, 1);
+    if (auto* table = dynamic_cast<CGroupShowTarget*>(child->m_pCurView))
         table->OnSelNonSystemGroup(className, groupName, positionId);
 }
 
@@ -240,7 +232,7 @@ void CBlockPage::OnPaint() {
     if (area.IsRectEmpty()) return;
     CMemDC mem(&dc, area);
     mem.FillSolidRect(&area, g_MyUiColor[0]);
-    CFont* old = TextFont() ? mem.SelectObject(TextFont()) : nullptr;
+    CFont* old = shellhost::ListFont() ? mem.SelectObject(shellhost::ListFont()) : nullptr;
     mem.SetBkMode(TRANSPARENT);
     const CRect band = TitleRect();
     if (CRect inter; inter.IntersectRect(&band, &area)) {
@@ -593,7 +585,7 @@ void CBlockRoundView::Rebuild() {
 }
 
 void CBlockRoundView::RequestBars() {
-    CClientSocket* session = Session();
+    CClientSocket* session = shellhost::ChildQuoteSession();
     if (!session || !m_bRequested) return;
     for (size_t i = 0; i < m_slots.size() && !m_wanted.empty(); ++i) {
         if (m_slotStock[i] >= 0) continue;
@@ -776,7 +768,7 @@ int CBlockRoundView::TitleRight() const {
     const CString loading = LoadingText();
     if (!loading.IsEmpty() && GetSafeHwnd()) {
         CClientDC dc(const_cast<CBlockRoundView*>(this));
-        CFont* old = TextFont() ? dc.SelectObject(TextFont()) : nullptr;
+        CFont* old = shellhost::ListFont() ? dc.SelectObject(shellhost::ListFont()) : nullptr;
         right -= dc.GetTextExtent(loading).cx + 8;
         if (old) dc.SelectObject(old);
     }

@@ -89,10 +89,8 @@ protected:
     // Replies other than the feed's.
     virtual void TakeOtherReplies(CClientSocket* session);
 
-    CClientSocket* Session() const;
     CRect BodyRect() const;
     CRect TitleRect() const;
-    CFont* TextFont() const;
     blocksets::GroupStatSource& Source() { return *m_pSource; }
 
     // CWnd overrides

@@ -70,9 +70,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    CClientSocket* Session() const;
-    // Tells the layout the page runs in that a stock was chosen (type 0) or opened (type 1).
-    void TellLayout(int type, LONG stockId);
     // Places the boxes in rows across the width; the height of the band they take.
     int LayoutBoxes(int width);
     // The columns of the list for the pane's width.
