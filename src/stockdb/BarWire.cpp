@@ -28,8 +28,8 @@ std::optional<DayBarsReply> ReadDayBarsReply(const char* body, size_t length, in
     DayBarsReply reply;
     uint8_t flag = 0;
     int16_t count = 0;
-    if (!r.I32(reply.stockId) || !r.I16(reply.kind) || !r.U8(flag) || !r.I16(reply.total) || !r.I16(reply.first) ||
-        !r.I16(count) || count < 0 || count > maxBars) {
+    if (!r.I32(reply.stockId) || !r.I16(reply.kind) || !r.U8(flag) || !r.I16(reply.total) ||
+        !r.I16(reply.first) || !r.I16(count) || count < 0 || count > maxBars) {
         TRACE("stockdb: day-bar answer of %zu bytes dropped\n", length);
         return std::nullopt;
     }

@@ -65,7 +65,8 @@ TEST_F(BarWireTest, AnAnswersBarsInTheStocksWirePrices) {
     for (const auto& [id, shortPrices] : {std::pair{600000u, true}, std::pair{900901u, false}}) {
         SCOPED_TRACE(id);
         const std::string body = Answer(id, 3, 3, shortPrices);
-        const std::optional<stockdb::DayBarsReply> reply = stockdb::ReadDayBarsReply(body.data(), body.size(), 22);
+        const std::optional<stockdb::DayBarsReply> reply =
+            stockdb::ReadDayBarsReply(body.data(), body.size(), 22);
         ASSERT_TRUE(reply.has_value());
         EXPECT_EQ(reply->stockId, static_cast<int32_t>(id));
         EXPECT_EQ(reply->kind, 1);
