@@ -491,6 +491,38 @@ TEST_F(ChildViewTest, RepliesGoToTheCurrentPageThenThePopupViewsInOrder) {
         view->OnRegisterPopupView(reinterpret_cast<WPARAM>(popup), 0);
 }
 
+// A new session (the code list after a reconnection) holds none of the old one's requests: the
+// current page and every registered pop-up view ask again, in page-list order; a suspended one
+// does not, nor anything while the session is down.
+TEST_F(ChildViewTest, AfterTheCodeListThePopupViewsAskAgainToo) {
+    std::vector<std::string> journal;
+    ASSERT_EQ(view->ActivePanelView(3, 0), 1);
+    CPlaceholderPage first(40, "CPopup", "弹出一");
+    CPlaceholderPage second(41, "CPopup", "弹出二");
+    CPlaceholderPage suspended(42, "CPopup", "暂停");
+    for (CPlaceholderPage* popup : {&second, &first, &suspended}) {
+        popup->m_bInPopup = 1;
+        view->OnRegisterPopupView(reinterpret_cast<WPARAM>(popup), 1);
+    }
+    suspended.m_bPopupSuspended = 1;
+    CPlaceholderPage::s_pJournal = &journal;
+    for (const int connected : {0, 1}) {
+        journal.clear();
+        view->m_DataSocket.m_bConnected = connected;
+        view->ChildViewsRequestData();
+        if (!connected) {
+            EXPECT_TRUE(journal.empty());
+            continue;
+        }
+        EXPECT_EQ(journal, (std::vector<std::string>{"主图-分时及历史: RequestData", "弹出二: RequestData",
+                                                     "弹出一: RequestData"}));
+    }
+    view->m_DataSocket.m_bConnected = 0;
+    CPlaceholderPage::s_pJournal = nullptr;
+    for (CPlaceholderPage* popup : {&second, &first, &suspended})
+        view->OnRegisterPopupView(reinterpret_cast<WPARAM>(popup), 0);
+}
+
 TEST_F(ChildViewTest, InitialRequestsOnlyWhileConnectedAndOnlyToSwitchedOnRadars) {
     CRadar radar;
     CUserRadar userRadar;
