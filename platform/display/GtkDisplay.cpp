@@ -702,9 +702,8 @@ void OnClipboardText(GtkClipboard*, const gchar* text, gpointer data) {
     auto* s = static_cast<State*>(data);
     Guarded([&] {
         if (!text) return FALSE;
-        std::string gbk = ui::HostTextToGbk(text, std::strlen(text), kMaxClipboardBytes);
         s->importingClipboard = true;
-        ui::SetClipboardText(gbk, nullptr);
+        ui::ImportHostClipboardText(text, std::strlen(text), kMaxClipboardBytes);
         s->importingClipboard = false;
         return FALSE;
     });
