@@ -83,7 +83,8 @@ TEST_P(Acceptance, ReconnectedViewsMoveAgainWithinTenSecondsOfTheServersReturn) 
     Window pane, ranking;
     ASSERT_TRUE(WaitFor([&] { return bool(pane = TopLevel(U8(u8"综合排名"))) && pane.visible; }));
     ASSERT_TRUE(WaitFor([&] { return bool(ranking = Child(pane, "*", kReconnectRankingPageId)); }));
-    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(ranking).find(U8(u8"今日涨幅排名")) != std::string::npos; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return DrawnJoined(ranking).find(U8(u8"今日涨幅排名")) != std::string::npos; }));
 
     // A K-line chart in the main window: a code typed, then F5.
     Type("600000");
@@ -136,9 +137,7 @@ TEST_P(Acceptance, ReconnectedViewsMoveAgainWithinTenSecondsOfTheServersReturn) 
         for (ReconnectWatched& w : watched) w.shown = Digest(w.window, w.area);
         servers->quote.Stop();
         EXPECT_TRUE(WaitFor(
-            [&] {
-                return DrawnJoined(ranking).find(U8(u8"行情服务器连接已断开")) != std::string::npos;
-            },
+            [&] { return DrawnJoined(ranking).find(U8(u8"行情服务器连接已断开")) != std::string::npos; },
             kReconnectNoticedMs))
             << "the ranking pane does not say that its data wait";
         servers->Advance();
@@ -153,7 +152,8 @@ TEST_P(Acceptance, ReconnectedViewsMoveAgainWithinTenSecondsOfTheServersReturn) 
         ASSERT_TRUE(servers->quote.Start(port));
         const auto back = std::chrono::steady_clock::now();
         auto sinceBack = [&] {
-            return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - back)
+            return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                         back)
                 .count();
         };
         WaitFor(

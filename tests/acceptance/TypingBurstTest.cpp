@@ -27,9 +27,9 @@ TEST_P(Acceptance, AFastBurstOfTypedCodesEndsOnTheLastCode) {
     ASSERT_EQ(shanghai.size(), 6u);
     ASSERT_EQ(shenzhen.size(), 5u);
     const std::vector<std::string> codes = {
-        shanghai[0], shenzhen[0], "81",        shanghai[1], shenzhen[1], "83",        shanghai[2], "06",
-        shenzhen[2], "03",        shanghai[3], "04",        shenzhen[3], shanghai[4], shenzhen[4], "81",
-        shanghai[5],
+        shanghai[0], shenzhen[0], "81",        shanghai[1], shenzhen[1], "83",
+        shanghai[2], "06",        shenzhen[2], "03",        shanghai[3], "04",
+        shenzhen[3], shanghai[4], shenzhen[4], "81",        shanghai[5],
     };
     ASSERT_EQ(codes.size(), 17u);
     const std::string last = codes.back();
@@ -85,7 +85,8 @@ TEST_P(Acceptance, AFastBurstOfTypedCodesEndsOnTheLastCode) {
     EXPECT_TRUE(WaitFor([&] {
         const std::string drawn = DrawnJoined(child);
         return drawn.find(last) != std::string::npos && drawn.find(lastName) != std::string::npos;
-    })) << last << " " << lastName << ": " << DrawnJoined(child).substr(0, 600);
+    })) << last
+        << " " << lastName << ": " << DrawnJoined(child).substr(0, 600);
     Png(frame, "after_burst");
 }
 
