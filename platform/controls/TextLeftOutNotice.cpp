@@ -73,8 +73,9 @@ void ShowTextLeftOutNotice(HWND hwnd, size_t count) {
         s.tip = nullptr;
     }
     if (!s.tip) {
-        s.tip = ::CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
-                                 0, 0, 0, top, nullptr, nullptr, nullptr);
+        s.tip =
+            ::CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                             0, 0, 0, 0, top, nullptr, nullptr, nullptr);
         if (!s.tip) return;
         s.tool = nullptr;
     }

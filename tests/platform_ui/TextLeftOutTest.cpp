@@ -89,9 +89,9 @@ TEST_F(TextLeftOutTest, TextWithCharactersGbkLacksGoesInWithoutThemAndSaysSo) {
     int id = 100;
     for (const Way& w : ways) {
         SCOPED_TRACE(w.what);
-        const HWND field = ::CreateWindowEx(0, w.cls, "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10,
-                                           10 + (id - 100) * 30, 240, 24, host.m_hWnd,
-                                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+        const HWND field = ::CreateWindowEx(
+            0, w.cls, "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 10, 10 + (id - 100) * 30, 240,
+            24, host.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
         ++id;
         ASSERT_TRUE(field);
         ::SetFocus(field);
