@@ -477,6 +477,18 @@ TEST_F(ChildViewTest, RepliesGoToTheCurrentPageThenThePopupViewsInOrder) {
                                                  "主图-分时及历史: RequestData", "弹出二: RequestData",
                                                  "弹出一: RequestData"}));
 
+    // A new session (the code list after a reconnection) holds none of the old one's requests:
+    // the same pages ask again, in the same order, and nothing asks while the session is down.
+    const std::vector<std::string> askedAgain = {"主图-分时及历史: RequestData", "弹出二: RequestData",
+                                                 "弹出一: RequestData"};
+    for (const int connected : {0, 1}) {
+        journal.clear();
+        view->m_DataSocket.m_bConnected = connected;
+        view->ChildViewsRequestData();
+        EXPECT_EQ(journal, connected ? askedAgain : std::vector<std::string>()) << connected;
+    }
+    view->m_DataSocket.m_bConnected = 0;
+
     // Without a current page the pop-up views are still served.
     view->ClosePanelViewByType(3);
     journal.clear();
@@ -486,38 +498,6 @@ TEST_F(ChildViewTest, RepliesGoToTheCurrentPageThenThePopupViewsInOrder) {
     // Pop-up views are never closed by type nor destroyed with the pages.
     view->ClosePanelViewByType(40);
     EXPECT_TRUE(first.Calls().back() == "ProcData 1");
-    CPlaceholderPage::s_pJournal = nullptr;
-    for (CPlaceholderPage* popup : {&second, &first, &suspended})
-        view->OnRegisterPopupView(reinterpret_cast<WPARAM>(popup), 0);
-}
-
-// A new session (the code list after a reconnection) holds none of the old one's requests: the
-// current page and every registered pop-up view ask again, in page-list order; a suspended one
-// does not, nor anything while the session is down.
-TEST_F(ChildViewTest, AfterTheCodeListThePopupViewsAskAgainToo) {
-    std::vector<std::string> journal;
-    ASSERT_EQ(view->ActivePanelView(3, 0), 1);
-    CPlaceholderPage first(40, "CPopup", "弹出一");
-    CPlaceholderPage second(41, "CPopup", "弹出二");
-    CPlaceholderPage suspended(42, "CPopup", "暂停");
-    for (CPlaceholderPage* popup : {&second, &first, &suspended}) {
-        popup->m_bInPopup = 1;
-        view->OnRegisterPopupView(reinterpret_cast<WPARAM>(popup), 1);
-    }
-    suspended.m_bPopupSuspended = 1;
-    CPlaceholderPage::s_pJournal = &journal;
-    for (const int connected : {0, 1}) {
-        journal.clear();
-        view->m_DataSocket.m_bConnected = connected;
-        view->ChildViewsRequestData();
-        if (!connected) {
-            EXPECT_TRUE(journal.empty());
-            continue;
-        }
-        EXPECT_EQ(journal, (std::vector<std::string>{"主图-分时及历史: RequestData", "弹出二: RequestData",
-                                                     "弹出一: RequestData"}));
-    }
-    view->m_DataSocket.m_bConnected = 0;
     CPlaceholderPage::s_pJournal = nullptr;
     for (CPlaceholderPage* popup : {&second, &first, &suspended})
         view->OnRegisterPopupView(reinterpret_cast<WPARAM>(popup), 0);
