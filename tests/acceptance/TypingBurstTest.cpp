@@ -79,7 +79,13 @@ TEST_P(Acceptance, AFastBurstOfTypedCodesEndsOnTheLastCode) {
             return latest.rfind(drawnLast, 0) == 0;
         },
         60000))
-        << "the charts drawn after the burst:\n"
+        << "the codes typed: " <<
+        [&] {
+            std::string all;
+            for (const std::string& code : codes) all += code + " ";
+            return all;
+        }()
+        << "\nthe charts drawn after the burst:\n"
         << trail;
     const Window child = ChildView();
     EXPECT_TRUE(WaitFor([&] {
