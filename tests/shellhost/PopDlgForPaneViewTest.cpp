@@ -266,9 +266,9 @@ TEST_F(PopDlgTest, KeysGoToTheMainFrameWithRepeatAndFlags) {
     main->DestroyWindow();
 }
 
-// Codes typed over the view (the ranking pane shows one that takes no text) reach the child
-// view's keyboard input, in order, as on the main window; other characters, and whatever a
-// control inside the view takes, do not.
+// Codes typed over the view (the ranking pane shows one that takes no text) or on the dialog
+// reach the child view's keyboard input, in order, as on the main window; other characters, and
+// whatever a control inside the view takes, do not.
 TEST_F(PopDlgTest, CodesTypedOverTheViewGoToTheKeyboardInput) {
     Make();
     CEdit edit;
@@ -277,6 +277,12 @@ TEST_F(PopDlgTest, CodesTypedOverTheViewGoToTheKeyboardInput) {
     hl::TypeGbk("60 0.a\r");
     hl::PumpPending();
     EXPECT_EQ(view->typed, (std::vector<int>{'6', '0', '0', '.', 'a'}));
+    // The dialog itself has the focus (while the activation settles): the same.
+    view->typed.clear();
+    dialog->SetFocus();
+    hl::TypeGbk("83");
+    hl::PumpPending();
+    EXPECT_EQ(view->typed, (std::vector<int>{'8', '3'}));
 
     view->typed.clear();
     edit.SetFocus();
