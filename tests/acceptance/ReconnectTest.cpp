@@ -104,9 +104,10 @@ TEST_P(Acceptance, ReconnectedViewsMoveAgainWithinTenSecondsOfTheServersReturn) 
     std::vector<ReconnectWatched> watched = {
         ReconnectWatched("ranking", ranking, {0, 40, ranking.rect.Width(), ranking.rect.Height()}),
         ReconnectWatched("monitor", monitor, {0, 60, monitor.rect.Width() - 20, monitor.rect.Height() - 20}),
-        // The bars and the price axis, below the row where the information mines' marks come in
-        // (they come from the data server, whenever its answer arrives).
-        ReconnectWatched("K-line", view, {60, 70, 900, 330}),
+        // The bars, to the newest one on the right, below the row where the information mines'
+        // marks come in (they come from the data server, whenever its answer arrives). The chart
+        // takes a little over half of the page's width.
+        ReconnectWatched("K-line", view, {60, 70, view.rect.Width() * 11 / 20, 330}),
     };
 
     // Twice: with the K-line chart in the main window, then with the multi-stock page there.
