@@ -153,16 +153,23 @@ TEST_F(QuoteTableViewTest, AnEmptyGroupClearsTheRowsOnScreen) {
     v->SendMessage(WM_SIZE, 0, MAKELPARAM(900, 420));
     const struct {
         const char* what;
+        const char* fromClass;  // the group shown before, and a row of it
+        const char* fromGroup;
+        const char* row;
         std::function<void()> show;
     } ways[] = {
-        {"shown", [v] { v->OnSelNonSystemGroup("我的分类", "空组"); }},
-        {"shown on a stock", [v] { v->OnSelNonSystemGroup("我的分类", "空组", 600004); }},
-        {"shown sorted", [v] { v->OnSelNonSystemGroupWithSort("我的分类", "空组"); }},
+        {"shown", "自选", "自选", "600001|", [v] { v->OnSelNonSystemGroup("我的分类", "空组"); }},
+        {"shown after a group of its class (its tab stays)", "我的分类", "一组", "600004|",
+         [v] { v->OnSelNonSystemGroup("我的分类", "空组"); }},
+        {"shown on a stock", "自选", "自选", "600001|",
+         [v] { v->OnSelNonSystemGroup("我的分类", "空组", 600004); }},
+        {"shown sorted", "自选", "自选", "600001|",
+         [v] { v->OnSelNonSystemGroupWithSort("我的分类", "空组"); }},
     };
     for (const auto& w : ways) {
-        v->OnSelNonSystemGroup("自选", "自选");
+        v->OnSelNonSystemGroup(w.fromClass, w.fromGroup);
         hl::PumpPending();
-        ASSERT_NE(Joined(RepaintRows(v).texts).find("600001|"), std::string::npos) << w.what;
+        ASSERT_NE(Joined(RepaintRows(v).texts).find(w.row), std::string::npos) << w.what;
 
         // What the screen gets from now on: the paints the switch itself causes.
         auto recorder = std::make_shared<platform::DcRecorder>();
