@@ -682,7 +682,8 @@ gboolean OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data) {
             // A window the program activated just before (a dialog a menu command showed) keeps
             // the activation when the server's focus comes back late to the window it had
             // before (the menu's owner, once the menu's grab ends).
-            const bool stale = s->presented && s->presented != tw->hwnd && IsWindowVisible(s->presented) &&
+            const bool stale = s->presented && s->presented != tw->hwnd &&
+                               GetActiveWindow() == s->presented &&
                                ui::MonotonicMs() - s->presentedAt < kRequestEchoMs;
             if (s->presented == tw->hwnd) s->presented = nullptr;
             if (!tw->popup && !(tw->ownedTool && GetActiveWindow() != tw->hwnd) && !stale)
@@ -702,9 +703,8 @@ void OnClipboardText(GtkClipboard*, const gchar* text, gpointer data) {
     auto* s = static_cast<State*>(data);
     Guarded([&] {
         if (!text) return FALSE;
-        std::string gbk = ui::HostTextToGbk(text, std::strlen(text), kMaxClipboardBytes);
         s->importingClipboard = true;
-        ui::SetClipboardText(gbk, nullptr);
+        ui::ImportHostClipboardText(text, std::strlen(text), kMaxClipboardBytes);
         s->importingClipboard = false;
         return FALSE;
     });
@@ -1107,9 +1107,19 @@ void GtkDisplay::CaptionChanged(HWND hwnd, const char* gbkText) {
 
 void GtkDisplay::Activated(HWND hwnd) {
     TopWindow* tw = m_state->Find(hwnd);
-    if (tw && !tw->popup && tw->visible) {
+    if (tw && !tw->popup) {
+        // The latest activation is the one that counts: a focus-in the server sends meanwhile
+        // for another window answers an older request (OnFocus), and a window still waiting to
+        // map is no longer presented when it does. A dialog is activated while it is made, before
+        // it shows (the keyboard search bar): the late focus-in of the window presented before it
+        // (a pane, as it mapped) took the activation from it, and the bar ended between two
+        // typed keys.
         m_state->presented = hwnd;
         m_state->presentedAt = ui::MonotonicMs();
+        for (auto& [other, window] : m_state->windows)
+            if (window.get() != tw) window->presentOnMap = false;
+    }
+    if (tw && !tw->popup && tw->visible) {
         if (tw->mapPending)
             tw->presentOnMap = true;  // presented when it maps, painted
         else

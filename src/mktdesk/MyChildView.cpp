@@ -275,6 +275,12 @@ void CMyChildView::ChildViewsRequestData() {
         bar->m_IndexCYB.RequestData();
     }
     if (m_pCurView) m_pCurView->RequestData();
+    // A new session holds none of the old one's standing requests: the pop-up views (the
+    // rankings, the market monitor) ask again too, or they would stay frozen on what they had.
+    for (INT_PTR i = 0; i < m_arrPages.GetSize(); ++i) {
+        CPanelView* page = m_arrPages[i];
+        if (page != m_pCurView && IsRegisteredPopup(page)) page->RequestData();
+    }
     if (g_MypRadar && g_MypRadar->m_bOn) g_MypRadar->SendData();
     if (g_MypUserRadar && g_MypUserRadar->m_bOn) g_MypUserRadar->SendData();
 }

@@ -12,8 +12,9 @@
 // are never destroyed here, only unregistered.
 //
 // Replies: ProcData serves the status bar's tickers, the current page and the registered pop-up
-// views, in that order; ChildViewsRequestData (after the code list) asks the tickers, the
-// current page and the switched-on radars, only while the quote session is connected.
+// views, in that order; ChildViewsRequestData (after the code list, so also after every
+// reconnection) asks the tickers, the current page, the registered pop-up views and the
+// switched-on radars, only while the quote session is connected.
 //
 // Timers: 1 (3 s) shows the connection state, retries the precious-metals session every fifth
 // tick and supervises a change of trading day; 2 (6 s) is the reconnect step (four attempts,

@@ -135,6 +135,20 @@ void CPopDlgForPaneView::OnSize(UINT nType, int cx, int cy) {
     }
 }
 
+BOOL CPopDlgForPaneView::PreTranslateMessage(MSG* pMsg) {
+    // Only characters typed on the view's own window or on the dialog (which has the focus while
+    // the window manager's activation settles): a control inside the view (an edit, a web page)
+    // takes its text itself.
+    if (pMsg->message == WM_CHAR && ViewHasWindow() &&
+        (pMsg->hwnd == m_pView->m_hWnd || pMsg->hwnd == m_hWnd)) {
+        const WPARAM ch = pMsg->wParam;
+        const bool code =
+            (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '.';
+        if (code && panelbase::KeyboardChar(g_MyChildView, static_cast<int>(ch))) return TRUE;
+    }
+    return CMyDialog::PreTranslateMessage(pMsg);
+}
+
 void CPopDlgForPaneView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if (CWnd* view = panelbase::ChildViewWnd(g_MyChildView); view && ::IsWindow(view->m_hWnd))
         view->SetFocus();

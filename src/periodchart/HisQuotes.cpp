@@ -94,6 +94,8 @@ CHisQuotes::CHisQuotes() {
     m_dwGjs5MinID = static_cast<DWORD>(g_MyGetControlID());
     m_nTimerID = GetEventCenter().GetUniqueTimeID();
     m_pTimerEvent = std::make_unique<CEventBack>([this] { cbTime(); }, 0);
+    m_LoadWait.SetOverdueStep([this] { OnPeriodRequestOverdue(); },
+                              "period chart: period-data request unanswered, no longer waited for\n");
     g_MyFuQuanType = kCmdUnadjusted;
     const CModuleResources resources;
     m_ImageList.Create(IDB_TITLE_ICONS, kTitleIconCell, 1, RGB(0, 128, 128));
@@ -243,6 +245,19 @@ void CHisQuotes::GiveUpUnansweredRequests() {
                                      "period chart: period-data request unanswered, no longer waited for\n"))
         m_bUnanswered = true;
     m_RefStocks.GiveUpUnansweredRequests();
+}
+
+void CHisQuotes::OnPeriodRequestOverdue() {
+    m_bUnanswered = true;
+    const CClientSocket* socket = QuoteSocket();
+    if (m_nUnansweredTries < kMaxUnansweredTries && socket && socket->m_bConnected) {
+        const int tries = m_nUnansweredTries + 1;
+        m_lLastStock = -1;  // the same request once more
+        ::OutputDebugStringA("period chart: the unanswered period-data request is sent again\n");
+        RequestData();
+        m_nUnansweredTries = tries;
+    }
+    Redraw();
 }
 
 void CHisQuotes::ChangeDataType(short period) {
@@ -745,7 +760,12 @@ void CHisQuotes::RequestData() {
         m_nLastPeriod = -1;
         return;
     }
-    if (m_lLastStock != -1 && !m_bLoading && m_nCount > 0 && m_nLastWant == m_nWant &&
+    // The same request is not sent twice while it stands on the connection; a new session (a
+    // reconnection) holds none, so there the chart asks again and its bars move again.
+    CClientSocket* socket = QuoteSocket();
+    const CCommData* slot = socket ? socket->GetCommDataByID(m_dwPeriodID) : nullptr;
+    const bool standing = slot && slot->m_Head.wType == kPeriodDataType;
+    if (standing && m_lLastStock != -1 && !m_bLoading && m_nCount > 0 && m_nLastWant == m_nWant &&
         m_lLastStock == m_lStockID && m_nLastPeriod == m_nPeriod)
         return;
     const short count = static_cast<short>(m_nScreenBars + 200);
@@ -755,6 +775,7 @@ void CHisQuotes::RequestData() {
         return;
     m_LoadWait.Sent(m_bLoading);
     m_bUnanswered = false;
+    m_nUnansweredTries = 0;
     m_nLastWant = m_nWant;
     m_lLastStock = m_lStockID;
     m_nLastCount = count;
@@ -779,6 +800,8 @@ void CHisQuotes::RemoveData(int cancel) {
     HideValueBar();
     if (cancel) {
         intraday::CancelRequest(QuoteSocket(), m_dwPeriodID);
+        // Nothing is asked again for a chart that no longer shows.
+        m_LoadWait.Stop();
         RemoveData_CF(cancel);
     }
     if (m_pChildView) intraday::CancelRequest(&m_pChildView->m_GJSDataSocket, m_dwGjsQuoteID, true);

@@ -280,6 +280,10 @@ public:
     // Gives up the period-data requests of the chart and its overlays that have gone unanswered
     // for periodchart::RequestWait::s_dwTimeout (the user acts again meanwhile).
     void GiveUpUnansweredRequests();
+    // The period-data request went unanswered for periodchart::RequestWait::s_dwTimeout: the
+    // page says so and, kMaxUnansweredTries times at most, the chart asks again.
+    void OnPeriodRequestOverdue();
+    static constexpr int kMaxUnansweredTries = 3;
     // Bars on screen clamped to 5..300; precious metals take their fixed counts.
     void ClampScreenBars();
 
@@ -435,6 +439,7 @@ public:
     uint32_t m_dwOldest1Min = 0;
     periodchart::RequestWait m_LoadWait;  // of the outstanding period-data request (m_bLoading)
     bool m_bUnanswered = false;           // the last period-data request was given up unanswered
+    int m_nUnansweredTries = 0;           // the same request sent again after going unanswered
 
     // ---- timer and callbacks ----
     uint32_t m_nTimerID = 0;

@@ -426,6 +426,7 @@ CString CHisQuotes::EmptyChartNotice() const {
     const CClientSocket* session = m_bGjs ? MetalsSocket() : QuoteSocket();
     if (session && !session->m_bConnected)
         return "行情服务器连接已断开，K线数据暂时无法取得；连接恢复后将自动取得。";
+    if (m_bLoading && m_nUnansweredTries > 0) return "K线数据请求没有得到行情服务器的应答，正在重新请求...";
     if (m_bLoading) return "正在请求K线数据...";
     if (m_bUnanswered) return "K线数据请求没有得到行情服务器的应答，请稍后再试。";
     if (m_nTotal >= 0 || m_lLastStock == m_lStockID) return "行情服务器没有该品种的K线数据。";

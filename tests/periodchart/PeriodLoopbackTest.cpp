@@ -201,6 +201,34 @@ TEST_F(PeriodLoopbackTest, PushedBarsFollowTheLastPrice) {
     EXPECT_EQ(chart->m_bLoading, 0);
 }
 
+// A new session holds none of the old one's standing requests: after a reconnection the chart's
+// unchanged request is sent again (on the same session it is not), and pushes move its last bar
+// again.
+TEST_F(PeriodLoopbackTest, AfterAReconnectionTheSameRequestIsSentAgain) {
+    Show(stock);
+    ASSERT_TRUE(Loaded());
+    const size_t asked = PeriodRequests().size();
+    server.RefuseConnections(true);
+    ASSERT_EQ(server.DropConnections(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected == 0; }));
+    server.RefuseConnections(false);
+    view->m_DataSocket.ConnectSvr();
+    ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected != 0; }, 5000));
+    chart->RequestData();
+    ASSERT_TRUE(PumpUntil([&] { return PeriodRequests().size() == asked + 1; }));
+    EXPECT_EQ(PeriodRequests().back(), PeriodRequests().front());
+    ASSERT_TRUE(Loaded());
+    chart->RequestData();  // standing again: not sent twice
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(PeriodRequests().size(), asked + 1);
+
+    const short count = chart->m_nCount;
+    market.Advance();
+    const float last = Sim(stock).last;
+    EXPECT_TRUE(PumpUntil(
+        [&] { return std::abs(chart->m_Drawn[static_cast<size_t>(count - 1)].m_fClose - last) < 0.006; }));
+}
+
 TEST_F(PeriodLoopbackTest, AReplyForThePreviousStockIsIgnored) {
     Show(stock);
     chart->SetStockID(other);  // before any page arrived
@@ -471,6 +499,47 @@ TEST_F(PeriodWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
     ASSERT_TRUE(Loaded());
     EXPECT_EQ(BeAt(PeriodRequests()[1], 8, 2), 0u);  // the first page again
     EXPECT_TRUE(Zooms(*chart));
+}
+
+// A request nobody answers is said on the page and asked again by the chart itself, nobody
+// touching a key: an answer to the second asking draws the bars. A server that never answers is
+// asked a few times, then the page says to try later and the keys work.
+TEST_F(PeriodWaitTest, AnUnansweredRequestIsSaidAndAskedAgainByItself) {
+    periodchart::RequestWait::s_dwTimeout = 300;
+    // The first two askings go unanswered, the third is answered.
+    ASSERT_TRUE(server.AddFault("ignore type=2012 times=2"));
+    Show(stock);
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()), "正在请求K线数据...");
+    ASSERT_TRUE(PumpUntil([&] { return PeriodRequests().size() >= 2; }, 5000)) << "not asked again";
+    EXPECT_EQ(PeriodRequests()[1], PeriodRequests()[0]) << "the same request";
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()),
+              "K线数据请求没有得到行情服务器的应答，正在重新请求...");
+    ASSERT_TRUE(Loaded(5000));
+    EXPECT_EQ(PeriodRequests().size(), 3u);
+    EXPECT_EQ(chart->m_nTotal, quotesim::DayBarCount(Sim(stock)));
+
+    // Never answered: asked again a few times, then the page says to try later.
+    ASSERT_TRUE(server.AddFault("ignore type=2012"));
+    const size_t before = PeriodRequests().size();
+    Show(other);
+    ASSERT_TRUE(PumpUntil([&] { return !chart->m_bLoading && chart->m_bUnanswered; }, 10000));
+    EXPECT_EQ(PeriodRequests().size(), before + 1 + CHisQuotes::kMaxUnansweredTries);
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()),
+              "K线数据请求没有得到行情服务器的应答，请稍后再试。");
+    PumpUntil([] { return false; }, 700);
+    EXPECT_EQ(PeriodRequests().size(), before + 1 + CHisQuotes::kMaxUnansweredTries) << "no end of asking";
+    EXPECT_TRUE(Zooms(*chart));
+
+    // A chart whose request was cancelled (its page hidden) asks nothing more.
+    server.ClearFaults();
+    ASSERT_TRUE(server.AddFault("ignore type=2012"));
+    chart->ChangeDataType(2);
+    ASSERT_TRUE(
+        PumpUntil([&] { return PeriodRequests().size() > before + 1 + CHisQuotes::kMaxUnansweredTries; }));
+    chart->RemoveData(1);
+    const size_t cancelled = PeriodRequests().size();
+    PumpUntil([] { return false; }, 900);
+    EXPECT_EQ(PeriodRequests().size(), cancelled);
 }
 
 // An overlay whose request nobody answers holds the zoom until the time-out, no longer.

@@ -289,6 +289,31 @@ TEST_F(GtkDisplayTest, AToolWindowGivenTheServersFocusLeavesTheKeyboardToItsOwne
     EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == tool; }));
 }
 
+// A dialog is activated while it is made, before it shows (a modal dialog such as the keyboard
+// search bar, opened by a key typed just after another window was activated): a focus-in the
+// server sends a moment later for the window activated before it answers that older request and
+// leaves the dialog the active window, so it does not end between two typed keys.
+TEST_F(GtkDisplayTest, ALateFocusInForTheWindowBeforeLeavesADialogActivatedWhileHiddenActive) {
+    HWND main = uitest::CreateTop(RECT{60, 60, 660, 460}, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "main");
+    HWND pane = uitest::CreateTop(RECT{700, 60, 1000, 300}, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "pane");
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(main) && Viewable(pane); }));
+    SetActiveWindow(pane);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Gtk()->WidgetOf(pane))); }))
+        << "the pane never got the keyboard focus of the server";
+    // Made hidden and activated, then shown, as a modal dialog is.
+    HWND dialog = CreateWindowEx(0, uitest::TestClass(), "dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 200,
+                                 200, 240, 120, main, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(dialog);
+    SetActiveWindow(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    // The server hands the focus back to the pane, late.
+    FocusOnServer(pane);
+    PumpFor(200);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    DestroyWindow(dialog);
+}
+
 TEST_F(GtkDisplayTest, PopupMenuChosenByMouseAndClosedByAnOutsideClick) {
     HWND top = uitest::CreateTop(RECT{100, 100, 600, 500});
     ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
