@@ -505,7 +505,7 @@ TEST_F(ChildViewTest, RepliesGoToTheCurrentPageThenThePopupViewsInOrder) {
 
     // A new session (the code list after a reconnection) holds none of the old one's requests:
     // the same pages ask again, in the same order, and nothing asks while the session is down.
-    const std::vector<std::string> askedAgain = {"主图-分时及历史: RequestData", "弹出二: RequestData",
+    const std::vector<std::string> askedAgain = {"主分析图: RequestData", "弹出二: RequestData",
                                                  "弹出一: RequestData"};
     for (const int connected : {0, 1}) {
         journal.clear();
