@@ -671,23 +671,14 @@ UserFileCheck CheckProfileText(std::string_view text) {
         check.damaged = true;
         return check;
     }
-    // A writer ends every line; a last line without its end that is no whole entry (a key
-    // without '=', a section without its ']') was cut short and goes.
+    // A writer of settings ends every line: a last line without its end was cut short (a value
+    // may have lost its last digits as well as a key its '='), and goes.
     std::string_view body = text;
     bool torn = false;
     if (text.back() != '\n') {
         const size_t end = text.rfind('\n');
-        const size_t start = end == std::string_view::npos ? 0 : end + 1;
-        std::string_view last = text.substr(start);
-        while (!last.empty() && IsBlank(last.back())) last.remove_suffix(1);
-        while (!last.empty() && IsBlank(last.front())) last.remove_prefix(1);
-        const bool whole =
-            last.empty() || last.front() == ';' ||
-            (last.front() == '[' ? last.back() == ']' : last.find('=') != std::string_view::npos);
-        if (!whole) {
-            body = text.substr(0, start);
-            torn = true;
-        }
+        body = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+        torn = true;
     }
     const std::optional<std::string> sound = SoundProfileLines(body);
     if (!sound && !torn) return check;

@@ -64,9 +64,9 @@ BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<ProfileEntry>& en
 std::optional<std::string> SoundProfileLines(std::string_view text);
 
 // What the user-file reader makes of a settings file's text: damaged when a line is not sound
-// (SoundProfileLines), when the last line lost its end inside an entry (the file was cut
-// short) and when the file is empty (no writer of settings leaves one so); the sound, whole
-// lines are what is kept.
+// (SoundProfileLines), when the last line lacks its line end (the file was cut short: every
+// writer of settings ends its lines) and when the file is empty (no writer of settings leaves
+// one so); the sound, whole lines are what is kept.
 UserFileCheck CheckProfileText(std::string_view text);
 // Checks a settings (or other profile) file of the user with the user-file reader before it is
 // read: a damaged one is set aside and written again from its sound lines, so that its

@@ -49,7 +49,8 @@ void AddNotice(UserFileNotice notice) {
         // A file that cannot be written fails every write of a session (an ini file key by
         // key): it is said once until the user has seen it.
         for (const UserFileNotice& waiting : PendingNotices())
-            if (waiting.kind == notice.kind && waiting.path == notice.path && waiting.text == notice.text) return;
+            if (waiting.kind == notice.kind && waiting.path == notice.path && waiting.text == notice.text)
+                return;
         TRACE("user file: %s\n", notice.text.c_str());
         PendingNotices().push_back(std::move(notice));
     }
@@ -63,7 +64,7 @@ void HoldFile(const std::string& windowsPath) {
 
 // One message paragraph: "<noun> <file> <what happened>，<what became of it>。<what follows>".
 std::string NoticeParagraph(const UserFileKind& kind, const std::string& path, const std::string& happened,
-                      const std::optional<std::string>& keptAs, const char* follows) {
+                            const std::optional<std::string>& keptAs, const char* follows) {
     std::string text = kind.lead;
     if (!text.empty()) text += "\n";
     text += kind.noun;
@@ -143,13 +144,15 @@ size_t RemoveStaleIn(const std::string& folder, bool recursive, int depth) {
 }  // namespace
 
 std::optional<std::string> SetUserFileAside(const char* windowsPath, UserFileDamage damage,
-                                            const UserFileKind& kind, const std::optional<std::string>& mended) {
+                                            const UserFileKind& kind,
+                                            const std::optional<std::string>& mended) {
     const std::string path = windowsPath ? windowsPath : "";
     const DWORD readError = GetLastError();
     const std::optional<std::string> kept = KeepFileAside(path.c_str());
     if (kept) {
         if (mended && !WriteFileAtomically(path.c_str(), *mended))
-            TRACE("user file: %s could not be written again from its whole records\n", ShownPath(path).c_str());
+            TRACE("user file: %s could not be written again from its whole records\n",
+                  ShownPath(path).c_str());
     } else {
         HoldFile(path);
     }
@@ -161,7 +164,8 @@ std::optional<std::string> SetUserFileAside(const char* windowsPath, UserFileDam
         notice.text = NoticeParagraph(kind, path, "已损坏", kept, kind.whenDamaged);
     } else {
         notice.kind = UserFileNotice::Kind::Unreadable;
-        notice.text = NoticeParagraph(kind, path, "无法读取(" + ErrorReason(readError) + ")", kept, kind.whenUnreadable);
+        notice.text = NoticeParagraph(kind, path, "无法读取(" + ErrorReason(readError) + ")", kept,
+                                      kind.whenUnreadable);
     }
     AddNotice(std::move(notice));
     return kept;
@@ -185,7 +189,8 @@ UserFileState ReadUserFile(const char* windowsPath, size_t maxBytes, const UserF
         if (err == ENOENT || err == ENOTDIR) return UserFileState::Missing;
         SetLastError(ErrnoToWin32(err));
         if (held) return UserFileState::Unreadable;
-        const std::optional<std::string> kept = SetUserFileAside(windowsPath, UserFileDamage::Unreadable, kind);
+        const std::optional<std::string> kept =
+            SetUserFileAside(windowsPath, UserFileDamage::Unreadable, kind);
         if (keptAs && kept) *keptAs = *kept;
         return UserFileState::Unreadable;
     }
@@ -209,7 +214,8 @@ UserFileState ReadUserFile(const char* windowsPath, size_t maxBytes, const UserF
     if (readError != 0) {
         SetLastError(ErrnoToWin32(readError));
         if (held) return UserFileState::Unreadable;
-        const std::optional<std::string> kept = SetUserFileAside(windowsPath, UserFileDamage::Unreadable, kind);
+        const std::optional<std::string> kept =
+            SetUserFileAside(windowsPath, UserFileDamage::Unreadable, kind);
         if (keptAs && kept) *keptAs = *kept;
         return UserFileState::Unreadable;
     }
@@ -240,8 +246,8 @@ void SayUserFileNotWritten(const char* windowsPath, DWORD error, const UserFileK
     UserFileNotice notice;
     notice.kind = UserFileNotice::Kind::NotWritten;
     notice.path = windowsPath ? windowsPath : "";
-    notice.text = std::string(kind.noun) + " " + ShownPath(notice.path) + " 无法写入：" + ErrorReason(error) + "。" +
-                  kind.whenNotWritten;
+    notice.text = std::string(kind.noun) + " " + ShownPath(notice.path) + " 无法写入：" + ErrorReason(error) +
+                  "。" + kind.whenNotWritten;
     AddNotice(std::move(notice));
     SetLastError(error);
 }
@@ -258,7 +264,8 @@ bool MayWriteUserFile(const char* windowsPath, const UserFileKind& kind) {
     return false;
 }
 
-bool WriteUserFile(const char* windowsPath, std::string_view bytes, const UserFileKind& kind, FlushMode flush) {
+bool WriteUserFile(const char* windowsPath, std::string_view bytes, const UserFileKind& kind,
+                   FlushMode flush) {
     if (!MayWriteUserFile(windowsPath, kind)) return false;
     if (WriteFileAtomically(windowsPath, bytes, flush)) return true;
     SayUserFileNotWritten(windowsPath, GetLastError(), kind);
@@ -275,7 +282,7 @@ std::vector<UserFileNotice> TakeUserFileNotices() {
 std::string UserFileNoticesText(const std::vector<UserFileNotice>& notices) {
     std::string text;
     for (const UserFileNotice& notice : notices) {
-        if (!text.empty()) text += "\n";
+        if (!text.empty()) text += "\n\n";  // a file a paragraph
         text += notice.text;
     }
     return text;

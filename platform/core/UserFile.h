@@ -44,11 +44,11 @@ struct UserFileCheck {
 // How the messages name a kind of user file and what they say the program does (GBK
 // sentences; an empty one says nothing).
 struct UserFileKind {
-    const char* noun = "文件";           // "画线文件", "板块文件"...
-    const char* whenDamaged = "";       // after "...已另存为 <copy>。": what was kept
-    const char* whenUnreadable = "";    // after "...已另存为 <copy>。": what the program goes on with
+    const char* noun = "文件";        // "画线文件", "板块文件"...
+    const char* whenDamaged = "";     // after "...已另存为 <copy>。": what was kept
+    const char* whenUnreadable = "";  // after "...已另存为 <copy>。": what the program goes on with
     const char* whenNotWritten = "这次的修改没有保存。";
-    const char* lead = "";              // a sentence said before the file's (a format's own words)
+    const char* lead = "";  // a sentence said before the file's (a format's own words)
 };
 
 enum class UserFileState {
@@ -101,7 +101,7 @@ struct UserFileNotice {
 
 // The notices not shown yet, oldest first; the list is emptied.
 std::vector<UserFileNotice> TakeUserFileNotices();
-// The message for some notices: their paragraphs, one per line, and its caption.
+// The message for some notices: their paragraphs, an empty line between two, and its caption.
 std::string UserFileNoticesText(const std::vector<UserFileNotice>& notices);
 std::string UserFileNoticesCaption(const std::vector<UserFileNotice>& notices);
 

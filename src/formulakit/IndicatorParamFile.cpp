@@ -53,22 +53,25 @@ CString NameOf(const char* field, size_t width) {
 // a record cut short) keeps its whole records and is written again from them.
 std::vector<IndicatorParamRecord> ReadRecords() {
     std::vector<IndicatorParamRecord> records;
-    platform::ReadUserFile(IndicatorParamFilePath(), kParamHeaderBytes + kMaxParamRecords * sizeof(IndicatorParamRecord),
-                           kParamFileKind, [&](std::string_view bytes) {
-                               platform::UserFileCheck check;
-                               if (bytes.size() < kParamHeaderBytes ||
-                                   bytes.substr(0, kParamHeaderBytes) != ParamHeader()) {
-                                   check.damaged = true;  // no header to trust: nothing is kept
-                                   return check;
-                               }
-                               const size_t n = (bytes.size() - kParamHeaderBytes) / sizeof(IndicatorParamRecord);
-                               records.resize(n);
-                               if (n) std::memcpy(records.data(), bytes.data() + kParamHeaderBytes, n * sizeof(IndicatorParamRecord));
-                               check.damaged = (bytes.size() - kParamHeaderBytes) % sizeof(IndicatorParamRecord) != 0;
-                               if (check.damaged)
-                                   check.mended = std::string(bytes.substr(0, kParamHeaderBytes + n * sizeof(IndicatorParamRecord)));
-                               return check;
-                           });
+    platform::ReadUserFile(
+        IndicatorParamFilePath(), kParamHeaderBytes + kMaxParamRecords * sizeof(IndicatorParamRecord),
+        kParamFileKind, [&](std::string_view bytes) {
+            platform::UserFileCheck check;
+            if (bytes.size() < kParamHeaderBytes || bytes.substr(0, kParamHeaderBytes) != ParamHeader()) {
+                check.damaged = true;  // no header to trust: nothing is kept
+                return check;
+            }
+            const size_t n = (bytes.size() - kParamHeaderBytes) / sizeof(IndicatorParamRecord);
+            records.resize(n);
+            if (n)
+                std::memcpy(records.data(), bytes.data() + kParamHeaderBytes,
+                            n * sizeof(IndicatorParamRecord));
+            check.damaged = (bytes.size() - kParamHeaderBytes) % sizeof(IndicatorParamRecord) != 0;
+            if (check.damaged)
+                check.mended =
+                    std::string(bytes.substr(0, kParamHeaderBytes + n * sizeof(IndicatorParamRecord)));
+            return check;
+        });
     for (IndicatorParamRecord& record : records) {
         record.szIndicator[sizeof record.szIndicator - 1] = '\0';
         record.szParam[sizeof record.szParam - 1] = '\0';
@@ -118,7 +121,8 @@ bool SaveIndicatorParams(const CIndicator& indicator) {
         records.push_back(record);
     }
     std::string bytes = ParamHeader();
-    bytes.append(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(IndicatorParamRecord));
+    bytes.append(reinterpret_cast<const char*>(records.data()),
+                 records.size() * sizeof(IndicatorParamRecord));
     return platform::WriteUserFile(IndicatorParamFilePath(), bytes, kParamFileKind);
 }
 

@@ -1001,6 +1001,8 @@ void CMainFrame::DisconnectAndSave() {
     custom.WriteInt("基本配置", "交易日期", g_MyCurTradeDate);
     custom.WriteString("用户自定义", "配色方案", g_MyUIStyle);
     if (m_parts.saveSettings) m_parts.saveSettings();
+    // What could not be saved is said before the window goes.
+    mktdesk::ShowUserFileNotices(m_hWnd);
 }
 
 void CMainFrame::RestartAfterSaving() {

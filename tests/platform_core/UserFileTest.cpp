@@ -22,7 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const platform::UserFileKind kKind{"测试文件", "其中完整的记录已保留。", "已使用缺省值。", "这次的修改没有保存。"};
+const platform::UserFileKind kKind{"测试文件", "其中完整的记录已保留。", "已使用缺省值。",
+                                   "这次的修改没有保存。"};
 
 // A format of 4-byte records behind "REC1": damaged when the header is wrong or a record is
 // cut; the whole records are kept.
@@ -54,8 +55,8 @@ protected:
     std::string Win(const fs::path& native) const { return platform::FromNativePath(native.string()); }
     std::string Path() const { return Win(m_file); }
     platform::UserFileState Read(std::vector<std::string>* records = nullptr, std::string* kept = nullptr) {
-        return platform::ReadUserFile(Path().c_str(), 64, kKind,
-                                      [&](std::string_view b) { return CheckRecords(b, records); }, kept);
+        return platform::ReadUserFile(
+            Path().c_str(), 64, kKind, [&](std::string_view b) { return CheckRecords(b, records); }, kept);
     }
     static std::string Texts(const std::vector<platform::UserFileNotice>& notices) {
         return platform::UserFileNoticesText(notices);
@@ -142,7 +143,8 @@ TEST_F(UserFileTest, AnUnreadableFileIsSetAsideAndTheNextChangeSaved) {
     const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].kind, platform::UserFileNotice::Kind::Unreadable);
-    EXPECT_EQ(notices[0].text, "测试文件 " + platform::ShownPath(Path()) + " 无法读取(拒绝访问)，原文件已另存为 " +
+    EXPECT_EQ(notices[0].text, "测试文件 " + platform::ShownPath(Path()) +
+                                   " 无法读取(拒绝访问)，原文件已另存为 " +
                                    platform::ShownPath(Path() + ".bak") + "。已使用缺省值。");
     EXPECT_EQ(testsupport::ReadBytes(m_file), "REC1new!");
     fs::permissions(m_dir / "user.dat.bak", fs::perms::owner_read);
@@ -192,7 +194,8 @@ TEST_F(UserFileTest, AFailedWriteIsSaidOnce) {
     EXPECT_EQ(testsupport::ReadBytes(m_file), "REC1old.");
     const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
     ASSERT_EQ(notices.size(), 1u) << Texts(notices);
-    EXPECT_EQ(notices[0].text, "测试文件 " + platform::ShownPath(Path()) + " 无法写入：拒绝访问。这次的修改没有保存。");
+    EXPECT_EQ(notices[0].text,
+              "测试文件 " + platform::ShownPath(Path()) + " 无法写入：拒绝访问。这次的修改没有保存。");
     EXPECT_EQ(platform::UserFileNoticesCaption(notices), "文件无法保存");
 }
 
@@ -210,7 +213,7 @@ TEST_F(UserFileTest, TheHookHearsOfEachNotice) {
     EXPECT_EQ(heard, 2);
     const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
     ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(Texts(notices), notices[0].text + "\n" + notices[1].text);
+    EXPECT_EQ(Texts(notices), notices[0].text + "\n\n" + notices[1].text);
     EXPECT_TRUE(platform::TakeUserFileNotices().empty());
 }
 
@@ -244,7 +247,7 @@ TEST_F(UserFileTest, WhatASettingsFileKeeps) {
         std::optional<std::string> kept;
     } cases[] = {
         {"sound", "; 注释\r\n[基本配置]\r\n交易日期=20240105\r\nNoEquals\r\n\r\n", false, std::nullopt},
-        {"a whole entry without its line end", "[a]\r\nx=1", false, std::nullopt},
+        {"a value cut short", "[a]\r\nx=1\r\ny=12", true, "[a]\r\nx=1\r\n"},
         {"a key cut short", "[a]\r\nx=1\r\nIsShowOLCo", true, "[a]\r\nx=1\r\n"},
         {"a section cut short", "[a]\r\nx=1\r\n[UsedInd", true, "[a]\r\nx=1\r\n"},
         {"cut inside a character", "[a]\r\nx=1\r\n\xD6", true, "[a]\r\nx=1\r\n"},
@@ -274,7 +277,8 @@ TEST_F(UserFileTest, TemporaryFilesOfAKilledSaveAreRemoved) {
     const std::vector<fs::path> removed = {m_dir / (".user.dat." + gone + ".3.tmp"),
                                            sub / (testsupport::U8(u8".传统配色.uic.") + gone + ".8.tmp")};
     const std::vector<fs::path> kept = {m_dir / (".user.dat." + alive + ".1.tmp"), m_dir / "user.dat",
-                                        m_dir / (".user.dat." + gone + ".x.tmp"), m_dir / ("user." + gone + ".3.tmp"),
+                                        m_dir / (".user.dat." + gone + ".x.tmp"),
+                                        m_dir / ("user." + gone + ".3.tmp"),
                                         m_dir / (".user.dat." + gone + ".3.tmp.bak")};
     for (const fs::path& p : removed) testsupport::WriteBytes(p, "half");
     for (const fs::path& p : kept) testsupport::WriteBytes(p, "keep");
