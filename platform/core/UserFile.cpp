@@ -34,6 +34,11 @@ std::set<std::string>& HeldFiles() {
     return *held;
 }
 
+// A file as the file manager shows it: '/' separators, no doubled one.
+std::string ShownFile(const std::string& windowsPath) {
+    return ShownPath(CanonicalWindowsPath(windowsPath));
+}
+
 // The reason of a Windows error as a person reads it, without its final full stop.
 std::string ErrorReason(DWORD error) {
     std::string text = FileErrorText(error).GetString();
@@ -69,12 +74,12 @@ std::string NoticeParagraph(const UserFileKind& kind, const std::string& path, c
     if (!text.empty()) text += "\n";
     text += kind.noun;
     text += ' ';
-    text += ShownPath(path);
+    text += ShownFile(path);
     text += ' ';
     text += happened;
     if (keptAs) {
         text += "，原文件已另存为 ";
-        text += ShownPath(*keptAs);
+        text += ShownFile(*keptAs);
         text += "。";
         text += follows;
     } else {
@@ -130,7 +135,7 @@ size_t RemoveStaleIn(const std::string& folder, bool recursive, int depth) {
         if (unlink(path.c_str()) == 0) {
             ++removed;
             TRACE("user file: %s, left by a save that was cut off, removed\n",
-                  ShownPath(FromNativePath(path)).c_str());
+                  ShownFile(FromNativePath(path)).c_str());
         }
     }
     closedir(dir);
@@ -152,7 +157,7 @@ std::optional<std::string> SetUserFileAside(const char* windowsPath, UserFileDam
     if (kept) {
         if (mended && !WriteFileAtomically(path.c_str(), *mended))
             TRACE("user file: %s could not be written again from its whole records\n",
-                  ShownPath(path).c_str());
+                  ShownFile(path).c_str());
     } else {
         HoldFile(path);
     }
@@ -183,16 +188,20 @@ UserFileState ReadUserFile(const char* windowsPath, size_t maxBytes, const UserF
         std::lock_guard<std::mutex> hold(g_userFileLock);
         held = HeldFiles().count(native) != 0;
     }
-    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return UserFileState::Missing;
+    // There, but it cannot be read: set aside (unless held) and said.
+    const auto unreadable = [&](int err) {
         SetLastError(ErrnoToWin32(err));
         if (held) return UserFileState::Unreadable;
         const std::optional<std::string> kept =
             SetUserFileAside(windowsPath, UserFileDamage::Unreadable, kind);
         if (keptAs && kept) *keptAs = *kept;
         return UserFileState::Unreadable;
+    };
+    const int fd = open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR) return UserFileState::Missing;
+        return unreadable(err);
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -211,14 +220,7 @@ UserFileState ReadUserFile(const char* windowsPath, size_t maxBytes, const UserF
         got += static_cast<size_t>(n);
     }
     close(fd);
-    if (readError != 0) {
-        SetLastError(ErrnoToWin32(readError));
-        if (held) return UserFileState::Unreadable;
-        const std::optional<std::string> kept =
-            SetUserFileAside(windowsPath, UserFileDamage::Unreadable, kind);
-        if (keptAs && kept) *keptAs = *kept;
-        return UserFileState::Unreadable;
-    }
+    if (readError != 0) return unreadable(readError);
     const bool tooLong = got > maxBytes;
     bytes.resize(std::min(got, maxBytes));
     UserFileCheck check = parse(bytes);
@@ -246,7 +248,7 @@ void SayUserFileNotWritten(const char* windowsPath, DWORD error, const UserFileK
     UserFileNotice notice;
     notice.kind = UserFileNotice::Kind::NotWritten;
     notice.path = windowsPath ? windowsPath : "";
-    notice.text = std::string(kind.noun) + " " + ShownPath(notice.path) + " 无法写入：" + ErrorReason(error) +
+    notice.text = std::string(kind.noun) + " " + ShownFile(notice.path) + " 无法写入：" + ErrorReason(error) +
                   "。" + kind.whenNotWritten;
     AddNotice(std::move(notice));
     SetLastError(error);
@@ -257,7 +259,7 @@ bool MayWriteUserFile(const char* windowsPath, const UserFileKind& kind) {
     UserFileNotice notice;
     notice.kind = UserFileNotice::Kind::NotWritten;
     notice.path = windowsPath;
-    notice.text = std::string(kind.noun) + " " + ShownPath(notice.path) +
+    notice.text = std::string(kind.noun) + " " + ShownFile(notice.path) +
                   " 已损坏或无法读取，且未能另存，为保留原文件没有写入。" + kind.whenNotWritten;
     AddNotice(std::move(notice));
     SetLastError(ERROR_ACCESS_DENIED);

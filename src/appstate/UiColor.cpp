@@ -115,7 +115,9 @@ int LoadUIColorCounted(const char* name, DWORD* colours) {
                                               : platform::ReadUserFile(path, kMaxSchemeFileBytes, kind, take);
     if (state == platform::UserFileState::Missing || state == platform::UserFileState::Unreadable)
         g_MyGetDefaultUiColor(colours);
-    if (damaged > 0) TRACE("colour scheme: %d slots of %s are not colours\n", damaged, path.GetString());
+    if (damaged > 0)
+        TRACE("colour scheme: %d slots of %s are not colours\n", damaged,
+              platform::ShownPath(path.GetString()).c_str());
     SetDerivedSlots(colours);
     return damaged;
 }

@@ -2,11 +2,11 @@
 
 #include "src/datalink/LoginSettings.h"
 
-#include "src/mktdesk/UserFileNotices.h"
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/appstate/UiColor.h"
+#include "src/mktdesk/UserFileNotices.h"
 #include "src/shellhost/ClockModule.h"
 
 #include "platform/afx/App.h"

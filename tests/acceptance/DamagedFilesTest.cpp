@@ -364,6 +364,7 @@ TEST_P(Acceptance, EveryKindOfDamagedUserFileIsSaidKeptAndSavedAgain) {
                     return;
                 for (const Window& c : Children(box))
                     if (c.cls == "Static") said += c.caption + "\n";
+                Idle();
                 Png(box, "user_files_" + std::to_string(r) + "_" + std::to_string(++boxes));
                 ClickCentre(Child(box, "Button", 1));
                 const std::string handle = box.handle;
