@@ -317,6 +317,7 @@ constexpr UINT kMsgLayoutsChanged = 1380;     // the saved layouts changed: rebu
 constexpr UINT kMsgLayoutsMenu = 1381;        // show the layouts menu at (wParam, lParam)
 constexpr UINT kMsgGroupMenu = 1384;          // show the group menu of a page (lParam)
 constexpr UINT kMsgForcedOffLine = 1385;      // the server forced the session off line
+constexpr UINT kMsgUserFileNotices = 1391;    // user files were found damaged or not written: say so
 constexpr UINT kMsgStartHeartbeat = 2592;     // the frame starts its heartbeat
 constexpr UINT kMsgApplyStatusHeight = 1037;  // the stock status bar takes its height (WM_USER + 13)
 constexpr UINT kMsgTransferProgress = 1466;   // the trading-software download's progress (WM_USER + 0x1BA)

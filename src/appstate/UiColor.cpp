@@ -7,8 +7,10 @@
 #include "platform/core/FileRecord.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
+#include "platform/core/UserFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -27,6 +29,10 @@ constexpr DWORD kDefaultPalette[kDefaultUiColors] = {
 constexpr int kDerivedFirstSlot = 58;
 constexpr DWORD kFallbackColour = 0xC0C0C0;
 
+// A scheme file is read up to this many bytes: a longer one is damaged all the same, and what
+// is behind its first 256 bytes is never used.
+constexpr size_t kMaxSchemeFileBytes = 64 * 1024;
+
 // The scheme file of a name, or empty (with a debug trace) when the name may not be used in
 // a path.
 CString SchemeFilePath(std::string_view name) {
@@ -40,18 +46,14 @@ CString SchemeFilePath(std::string_view name) {
     return path;
 }
 
-// Reads at most `capacity` bytes of the file into `buffer`; -1 when it cannot be opened.
-int ReadFileHead(const CString& path, void* buffer, UINT capacity) {
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary)) return -1;
-    int got = -1;
-    try {
-        got = static_cast<int>(file.Read(buffer, capacity));
-    } catch (CException* e) {
-        e->Delete();
-    }
-    file.Abort();
-    return got;
+// Sets the slots every load derives.
+void SetDerivedSlots(DWORD* colours) {
+    colours[58] = 55;  // a number some views read, not a colour
+    colours[59] = 0x0000FF;
+    colours[60] = 0x404000;
+    colours[61] = 0xBFBF00;
+    colours[62] = colours[18];
+    colours[63] = colours[17];
 }
 
 }  // namespace
@@ -78,31 +80,45 @@ CString SchemeFile(const char* name) {
 int LoadUIColorCounted(const char* name, DWORD* colours) {
     if (!name || !colours) return 0;
     const CString path = SchemeFilePath(name);
-    // Read into a copy first: a read that fails half-way must not leave part of the array
-    // changed and part not.
-    unsigned char bytes[kUiColorFileBytes];
-    const int got = path.IsEmpty() ? -1 : ReadFileHead(path, bytes, sizeof bytes);
     int damaged = 0;
-    if (got >= 0) {
-        std::memcpy(colours, bytes, static_cast<size_t>(got));
+    char whenDamaged[128] = {};
+    platform::UserFileKind kind{"配色方案文件", whenDamaged, "已使用缺省颜色。", "这次的配色修改没有保存。"};
+    const auto take = [&](std::string_view bytes) {
+        // Read into a copy first, so that the array is changed whole or not at all. A short
+        // file fills only its own bytes; the rest keeps what it held.
+        DWORD slots[kUiColorSlots];
+        std::memcpy(slots, colours, sizeof slots);
+        std::memcpy(slots, bytes.data(), std::min(bytes.size(), sizeof slots));
         // A colour has a zero top byte; anything else is not one, whatever else it holds. A slot
         // the file only partly covers keeps the byte-wise mix it has always been given.
-        const int touched = std::min(got / 4, kDerivedFirstSlot);
+        const int touched = std::min(static_cast<int>(bytes.size() / 4), kDerivedFirstSlot);
         for (int slot = 0; slot < touched; ++slot) {
-            if ((colours[slot] & 0xFF000000u) == 0) continue;
-            colours[slot] = slot < kDefaultUiColors ? kDefaultPalette[slot] : kFallbackColour;
+            if ((slots[slot] & 0xFF000000u) == 0) continue;
+            slots[slot] = slot < kDefaultUiColors ? kDefaultPalette[slot] : kFallbackColour;
             ++damaged;
         }
-        if (damaged > 0) TRACE("colour scheme: %d slots of %s are not colours\n", damaged, path.GetString());
-    } else {
+        SetDerivedSlots(slots);
+        std::memcpy(colours, slots, sizeof slots);
+        platform::UserFileCheck check;
+        check.damaged = damaged > 0 || bytes.size() != static_cast<size_t>(kUiColorFileBytes);
+        if (damaged > 0)
+            std::snprintf(whenDamaged, sizeof whenDamaged, "其中%d种颜色无法读取，已用缺省颜色代替。",
+                          damaged);
+        else
+            std::snprintf(whenDamaged, sizeof whenDamaged, "其中能读取的颜色照常使用。");
+        // The scheme as it is now in use takes the damaged file's place.
+        if (check.damaged) check.mended = std::string(reinterpret_cast<const char*>(slots), sizeof slots);
+        return check;
+    };
+    const platform::UserFileState state = path.IsEmpty()
+                                              ? platform::UserFileState::Missing
+                                              : platform::ReadUserFile(path, kMaxSchemeFileBytes, kind, take);
+    if (state == platform::UserFileState::Missing || state == platform::UserFileState::Unreadable)
         g_MyGetDefaultUiColor(colours);
-    }
-    colours[58] = 55;  // a number some views read, not a colour
-    colours[59] = 0x0000FF;
-    colours[60] = 0x404000;
-    colours[61] = 0xBFBF00;
-    colours[62] = colours[18];
-    colours[63] = colours[17];
+    if (damaged > 0)
+        TRACE("colour scheme: %d slots of %s are not colours\n", damaged,
+              platform::ShownPath(path.GetString()).c_str());
+    SetDerivedSlots(colours);
     return damaged;
 }
 
@@ -117,9 +133,8 @@ BOOL g_MySaveUIColor(int writeFile, CString name, DWORD* colours) {
     if (writeFile && colours) {
         // Replaced whole or not at all, so a failed write never leaves a cut scheme behind.
         const std::string_view bytes(reinterpret_cast<const char*>(colours), kUiColorFileBytes);
-        if (!platform::WriteFileAtomically(path, bytes)) {
-            TRACE("colour scheme: %s could not be written\n", path.GetString());
-        }
+        const platform::UserFileKind kind{"配色方案文件", "", "", "这次的配色修改没有保存。"};
+        platform::WriteUserFile(path, bytes, kind);
     }
     CString ini(g_MyExePath);
     ini += "\\config_custom.ini";

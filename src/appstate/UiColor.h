@@ -37,6 +37,10 @@ void g_MySetDefaultUiColor(DWORD* colours);
 // something that is not a colour (a set top byte: a damaged file) gets its default instead: the
 // default palette's colour in slots 0-23, silver (0xC0C0C0) in 24-57, so that a damaged scheme
 // never leaves text unreadable on its background.
+//
+// The scheme is a user file (platform/core/UserFile.h): a file of another length than 256
+// bytes or with slots that are not colours is damaged: it is set aside, the scheme as loaded
+// takes its place, and the user is told; an unreadable one is set aside and gives the defaults.
 void g_MyLoadUIColor(const char* name, DWORD* colours);
 
 namespace appstate {
@@ -47,7 +51,8 @@ CString SchemeFile(const char* name);
 }  // namespace appstate
 
 // When writeFile is non-zero, replaces the scheme file of `name` with the 64 slots (a file
-// that cannot be written is skipped); in every case records the name in "config_custom.ini".
+// that cannot be written is said and left as it was); in every case records the name in
+// "config_custom.ini".
 // A name that is not a safe file name is refused: nothing is written or recorded, FALSE is
 // returned and the last error is ERROR_INVALID_NAME. TRUE otherwise.
 BOOL g_MySaveUIColor(int writeFile, CString name, DWORD* colours);

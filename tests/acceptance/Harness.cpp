@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -412,6 +414,11 @@ bool Acceptance::StartProgram() {
         const char* zone = std::getenv("TZ");
         setenv("TZ", zone && *zone ? zone : "Asia/Shanghai", 1);
         for (const std::string& e : extraEnvironment) putenv(const_cast<char*>(e.c_str()));
+        if (withoutFileOverride) {
+            // Out of the bounding set, the program does not get them back when it is started.
+            prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+            prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+        }
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

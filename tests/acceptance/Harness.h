@@ -311,6 +311,9 @@ protected:
     std::unique_ptr<Servers> servers;
     bool keepFolder = false;  // a restart keeps the program folder of the first start
     std::vector<std::string> extraEnvironment;
+    // The program starts without the administrator's right to read and write any file, so that
+    // permission bits decide for it as for a user (the tests may run as root).
+    bool withoutFileOverride = false;
 
 private:
     bool m_zoomIn = true;  // DrawnWholeWith's next key

@@ -925,7 +925,7 @@ TEST_F(ChildViewCommandsTest, NewRenameAndDeleteLayouts) {
 
     // With a layout left, the frame opens the first one.
     std::filesystem::create_directories(workspaces);
-    testsupport::WriteBytes(workspaces / "a.ws", "");
+    testsupport::WriteBytes(workspaces / "a.ws", "[WORKSPACE]\r\nUNITS=1\r\n");
     Command(40003);
     EXPECT_EQ(parent.commands, std::vector<UINT>{2001});
     std::filesystem::remove_all(workspaces);

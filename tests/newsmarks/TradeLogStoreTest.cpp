@@ -13,6 +13,7 @@
 #include "outside/recordstore/Recordstore.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
+#include "platform/core/UserFile.h"
 #include "platform/display/Headless.h"
 #include "support/TestSupport.h"
 
@@ -21,6 +22,7 @@
 #include <sys/resource.h>
 
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -130,6 +132,30 @@ protected:
     CTradeLogStore store;
     std::vector<DWORD> saved;
 };
+
+// An entry whose text cannot be written (a body file the user may not write) is not added, and
+// the user is told which file and why; the entries of before stay as they were.
+TEST_F(TradeLogStoreTest, AnEntryThatCannotBeWrittenIsSaid) {
+    store.SetStockID(kSh);
+    store.AddLog("first", "one", At("2013-03-01 09:30:00"));
+    ASSERT_EQ(store.GetLogCount(), 1);
+    const std::string body = platform::ToNativePath(store.GetBodyFilePath().GetString());
+    std::filesystem::permissions(body, std::filesystem::perms::owner_read);
+    platform::TakeUserFileNotices();
+    {
+        const testsupport::WithoutFileOverride asUser;
+        store.AddLog("second", "two", At("2013-03-02 09:30:00"));
+    }
+    std::filesystem::permissions(body,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(store.GetLogCount(), 1);
+    EXPECT_EQ(Body(), std::string("one") + '\0');
+    const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].text.find(platform::ShownPath(store.GetBodyFilePath().GetString()) + " 无法写入"),
+              std::string::npos)
+        << notices[0].text;
+}
 
 TEST_F(TradeLogStoreTest, EntriesRoundTripThroughTheDatabaseAndTheBodyFile) {
     // Looking at a stock creates nothing.

@@ -19,6 +19,8 @@
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
 
+#include "platform/core/UserFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -545,6 +547,82 @@ TEST(ToolStoreTest, FilesAreNamedFromNumbersAndDamagedFilesGiveNoDrawings) {
     EXPECT_TRUE(sketchpad::LoadTools(2600036, 7).empty());
     testsupport::WriteBytes(native, std::string(sketchpad::kMaxToolFileBytes + 10, 'S'));
     EXPECT_TRUE(sketchpad::LoadTools(2600036, 7).empty());
+}
+
+// A drawing file cut short keeps the drawings that are whole: the damaged file is kept aside
+// whole under the name the notice gives, the whole drawings take its place at once, and the
+// user's next drawing is saved with them.
+TEST(ToolStoreTest, AFileCutShortKeepsItsWholeDrawings) {
+    const std::string three =
+        Stored({Make(ToolKind::Segment, {{1, 1}, {2, 2}}), Make(ToolKind::Segment, {{3, 3}, {4, 4}}),
+                Make(ToolKind::Segment, {{5, 5}, {6, 6}})});
+    ASSERT_EQ(three.size(), 65u);
+    const std::string path = sketchpad::ToolFilePath(600299, 1);
+    const auto native = testsupport::ProgramFolder() / "defineuser" / "drawtool" / "600299_1.dat";
+    const auto kept = testsupport::ProgramFolder() / "defineuser" / "drawtool" / "600299_1.dat.bak";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t whole;
+    } cases[] = {
+        {"cut inside the third drawing", three.substr(0, 50), 2},
+        {"cut inside the first drawing", three.substr(0, 20), 0},
+        {"count beyond the drawings", three.substr(0, 6) + std::string("\x04\x00", 2) + three.substr(8), 3},
+        {"bytes behind the drawings", three + "xyz", 3},
+        {"random bytes", std::string("\x91\x33\x07\xfe\x10\x55", 6), 0},
+        {"empty", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(native.parent_path());
+        testsupport::WriteBytes(native, c.bytes);
+        platform::TakeUserFileNotices();
+        sketchpad::ToolList tools = sketchpad::LoadTools(600299, 1);
+        ASSERT_EQ(tools.size(), c.whole);
+        for (size_t i = 0; i < tools.size(); ++i)
+            EXPECT_EQ(tools[i]->m_points[0].time, static_cast<LONG>(2 * i + 1));
+        EXPECT_EQ(testsupport::ReadBytes(kept), c.bytes);
+        const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].text.find(platform::ShownPath(path) + " 已损坏，原文件已另存为 " +
+                                       platform::ShownPath(path + ".bak")),
+                  std::string::npos)
+            << notices[0].text;
+        // The whole drawings are on disk at once; the next start finds them without a word.
+        EXPECT_EQ(std::filesystem::exists(native), c.whole > 0);
+        EXPECT_EQ(sketchpad::LoadTools(600299, 1).size(), c.whole);
+        EXPECT_TRUE(platform::TakeUserFileNotices().empty());
+        tools.push_back(std::make_unique<CBoxTool>(Make(ToolKind::Ray, {{9, 9}, {10, 10}})));
+        ASSERT_TRUE(sketchpad::SaveTools(600299, 1, tools));
+        EXPECT_EQ(sketchpad::LoadTools(600299, 1).size(), c.whole + 1);
+        EXPECT_EQ(testsupport::ReadBytes(kept), c.bytes) << "the copy is never replaced";
+    }
+}
+
+// A damaged drawing file that cannot be kept aside (a read-only folder) is left as it is and
+// never replaced: the user is told, and a new drawing is not saved over it.
+TEST(ToolStoreTest, ADamagedFileThatCannotBeKeptAsideIsNotReplaced) {
+    const std::string two =
+        Stored({Make(ToolKind::Segment, {{1, 1}, {2, 2}}), Make(ToolKind::Segment, {{3, 3}, {4, 4}})});
+    const auto native = testsupport::ProgramFolder() / "defineuser" / "drawtool" / "600300_1.dat";
+    std::filesystem::remove_all(native.parent_path());
+    testsupport::WriteBytes(native, two.substr(0, 40));
+    std::filesystem::permissions(native.parent_path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    platform::TakeUserFileNotices();
+    {
+        const testsupport::WithoutFileOverride asUser;
+        sketchpad::ToolList tools = sketchpad::LoadTools(600300, 1);
+        EXPECT_EQ(tools.size(), 1u);
+        tools.push_back(std::make_unique<CBoxTool>(Make(ToolKind::Ray, {{9, 9}, {10, 10}})));
+        EXPECT_FALSE(sketchpad::SaveTools(600300, 1, tools));
+    }
+    std::filesystem::permissions(native.parent_path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(testsupport::ReadBytes(native), two.substr(0, 40));
+    const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+    ASSERT_EQ(notices.size(), 2u) << platform::UserFileNoticesText(notices);
+    EXPECT_EQ(notices[0].kind, platform::UserFileNotice::Kind::Damaged);
+    EXPECT_EQ(notices[1].kind, platform::UserFileNotice::Kind::NotWritten);
 }
 
 TEST(ToolCommandTest, CommandsMapToKinds) {
