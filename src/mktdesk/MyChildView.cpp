@@ -339,6 +339,7 @@ void CMyChildView::GivePageItsInputs(CPanelView* page, PanelView_Type type) {
 int CMyChildView::ActivePanelView(PanelView_Type type, int reRequest) {
     const std::optional<CString> title = m_ViewTypes.TitleOf(type);
     if (!title) return 0;
+    FloatingWindowGivesWay();
     const int previousType = m_nPreViewType;
     if (type != m_nViewType) m_nPreViewType = m_nViewType;
 
@@ -396,6 +397,24 @@ int CMyChildView::ActivePanelView(PanelView_Type type, int reRequest) {
     if (CWnd* frame = AfxGetMainWnd(); HasWindow(frame)) frame->SetFocus();
     TellTabBar(row.tabTitle ? row.tabTitle : title->GetString(), type);
     return 1;
+}
+
+CWnd* CMyChildView::FloatingWindowOf(HWND hwnd) const {
+    if (!hwnd) return nullptr;
+    for (CWnd* floating : {static_cast<CWnd*>(m_pSortGridPane), static_cast<CWnd*>(m_pSelStockMngDlg),
+                           static_cast<CWnd*>(m_pMarketMonitorDlg)})
+        if (HasWindow(floating) && floating->m_hWnd == hwnd) return floating;
+    return nullptr;
+}
+
+void CMyChildView::FloatingWindowGivesWay() {
+    CWnd* floating = FloatingWindowOf(m_hTypedIn ? m_hTypedIn : ::GetActiveWindow());
+    if (!floating || !floating->IsWindowVisible()) return;
+    // Each closes as its own close button closes it: hidden, its view out of the broadcasts.
+    if (floating == m_pSortGridPane)
+        m_pSortGridPane->OnCancel();
+    else
+        floating->SendMessage(WM_CLOSE);
 }
 
 void CMyChildView::ClosePanelViewByType(int type) {

@@ -119,6 +119,20 @@ BOOL CPopDlgForPaneView::OnInitDialog() {
     return TRUE;
 }
 
+BOOL CPopDlgForPaneView::PreTranslateMessage(MSG* pMsg) {
+    // The dialog's own translation takes every character typed in it; one the pane's window
+    // does not take as text is the main window's keyboard input instead.
+    if (pMsg->message == WM_CHAR && g_Skinshell && ::IsWindow(g_Skinshell->m_hWnd) &&
+        (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+        const WPARAM ch = pMsg->wParam;
+        const bool keyboardChar =
+            (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '.';
+        const LRESULT wants = ::SendMessage(pMsg->hwnd, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(pMsg));
+        if (keyboardChar && !(wants & DLGC_WANTCHARS) && g_Skinshell->PreTranslateMessage(pMsg)) return TRUE;
+    }
+    return CMyDialog::PreTranslateMessage(pMsg);
+}
+
 void CPopDlgForPaneView::OnOK() {}
 
 void CPopDlgForPaneView::OnCancel() {
