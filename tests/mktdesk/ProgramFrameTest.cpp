@@ -976,6 +976,8 @@ TEST_F(ProgramFrameTest, FrameCommandsAreEnabledInTheMenus) {
     ASSERT_NE(bar, nullptr);
     myWBCMenu* menu = frame->GetMainMenu();
     ASSERT_NE(menu, nullptr);
+    // The menus are opened over the quote table.
+    ASSERT_EQ(view->ActivePanelView(0, 1), 1);
     const auto positionOf = [&](const char* title) {
         for (int i = 0; i < static_cast<int>(menu->GetMenuItemCount()); ++i) {
             CString text;
@@ -1001,6 +1003,8 @@ TEST_F(ProgramFrameTest, FrameCommandsAreEnabledInTheMenus) {
         // The information mine and the trade log switch the information bar of the main quote
         // page and of the custom layouts: greyed on the quote table.
         {"资讯", false, {{32905, true}, {30044, false}, {32774, false}}, "program_frame_news_menu.png"},
+        // 切换报价栏目 (Tab) acts on the quote table, where it is enabled.
+        {"报价", false, {{30006, true}, {30035, true}}, "program_frame_quote_menu.png"},
     };
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);
