@@ -170,15 +170,15 @@ void CMyChildView::OnKeyboardChar(int ch) {
     request.bottomMargin = 2 * m_nCharHeight;
     request.popupPoint =
         g_MyScrollInfoStatus ? g_MyScrollInfoStatus->GetEditLeftBottomPoint() : CPoint(-1, -1);
-    // The bar belongs to the main window, which it leaves active when it closes: the window the
-    // person typed in is kept for the choice, so that a floating window a page opens from gives
-    // way to it as when the page is opened there by mouse.
     const HWND typedIn = ::GetActiveWindow();
     mktdesk::SearchBarChoice chosen;
     if (!m_pDialogs->RunSearchBar(this, request, chosen)) return;
-    m_hTypedIn = typedIn;
     TakeSearchBarChoice(chosen);
-    m_hTypedIn = nullptr;
+    // Typed over a floating window: a choice that acted in the main window (a stock, a page, a
+    // sort; the main window is active after it) leaves the floating window in its way, so it
+    // gives way as when the page is opened there by mouse. A choice it shows itself (another
+    // ranking in the ranking pane) made it active again, and it stays.
+    if (::GetActiveWindow() != typedIn) FloatingWindowGivesWay(typedIn);
 }
 
 void CMyChildView::TakeSearchBarChoice(const mktdesk::SearchBarChoice& chosen) {

@@ -339,7 +339,7 @@ void CMyChildView::GivePageItsInputs(CPanelView* page, PanelView_Type type) {
 int CMyChildView::ActivePanelView(PanelView_Type type, int reRequest) {
     const std::optional<CString> title = m_ViewTypes.TitleOf(type);
     if (!title) return 0;
-    FloatingWindowGivesWay();
+    FloatingWindowGivesWay(::GetActiveWindow());
     const int previousType = m_nPreViewType;
     if (type != m_nViewType) m_nPreViewType = m_nViewType;
 
@@ -407,8 +407,8 @@ CWnd* CMyChildView::FloatingWindowOf(HWND hwnd) const {
     return nullptr;
 }
 
-void CMyChildView::FloatingWindowGivesWay() {
-    CWnd* floating = FloatingWindowOf(m_hTypedIn ? m_hTypedIn : ::GetActiveWindow());
+void CMyChildView::FloatingWindowGivesWay(HWND acted) {
+    CWnd* floating = FloatingWindowOf(acted);
     if (!floating || !floating->IsWindowVisible()) return;
     // Each closes as its own close button closes it: hidden, its view out of the broadcasts.
     if (floating == m_pSortGridPane)

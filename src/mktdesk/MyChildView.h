@@ -109,11 +109,11 @@ public:
     // The ranking-grid pop-up pane, made on first use, shown and registered; its ranking grid,
     // null when it has none.
     CPanelView* ShowSortGridPane();
-    // When one of the child view's floating windows (the ranking pane, the selection manager,
-    // the market monitor) is the active window, it closes as its close button closes it: a page
+    // When `acted` is one of the child view's floating windows (the ranking pane, the selection
+    // manager, the market monitor) and shown, it closes as its close button closes it: a page
     // shown in the main window because of what the person did there would otherwise open behind
     // it, as these windows stay above the main window they belong to.
-    void FloatingWindowGivesWay();
+    void FloatingWindowGivesWay(HWND acted);
     // The child view's floating window with that handle, null when it is none of them.
     CWnd* FloatingWindowOf(HWND hwnd) const;
 
@@ -145,9 +145,6 @@ public:
     CPopDlgForPaneView* m_pAuctionPane = nullptr;
     CPopDlgForPaneView* m_pAccountPane = nullptr;
     CPopDlgForPaneView* m_pSortGridPane = nullptr;
-    // While a choice of the keyboard search bar is carried out: the window the person typed in
-    // (the bar itself leaves the main window active when it closes).
-    HWND m_hTypedIn = nullptr;
     std::unique_ptr<CDuiSimpleTabWnd> m_pLeftTab;
     std::unique_ptr<mktdesk::FormulaPane> m_pFormulaWnd;
     CString m_strStartLayout;

@@ -886,10 +886,27 @@ TEST_F(ProgramFrameTest, TheRankingPaneTakesTypedCodesAndGivesWayToTheStockItOpe
     EXPECT_EQ(view->GetStockID(), kProgramShare);
     EXPECT_FALSE(pane->IsWindowVisible());
 
-    // Enter on the selected row opens that stock, and the pane gives way again.
+    // Another ranking code typed over the pane shows that ranking in it; the pane stays.
     view->Input("81");
     hl::PumpPending(300);
     ASSERT_TRUE(pane->IsWindowVisible());
+    clickPane();
+    InsideModal(
+        [&] {
+            hl::TypeGbk("8");
+            hl::PumpPending(300);
+        },
+        [&](HWND) {
+            hl::TypeGbk("3");
+            hl::PumpPending(200);
+            hl::PressKey(VK_RETURN);
+        });
+    hl::PumpPending(300);
+    EXPECT_TRUE(pane->IsWindowVisible());
+    EXPECT_EQ(grid->GetGroupKind(), 0x2000u) << "深证Ａ股";
+
+    // Enter on the selected row opens that stock, and the pane gives way again.
+    ASSERT_TRUE(hl::PumpUntil([&] { return grid->Board().SelectedStock() > 0; }, 10000));
     const LONG selected = grid->Board().SelectedStock();
     clickPane();
     hl::PressKey(VK_RETURN);
