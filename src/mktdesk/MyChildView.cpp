@@ -339,7 +339,7 @@ void CMyChildView::GivePageItsInputs(CPanelView* page, PanelView_Type type) {
 int CMyChildView::ActivePanelView(PanelView_Type type, int reRequest) {
     const std::optional<CString> title = m_ViewTypes.TitleOf(type);
     if (!title) return 0;
-    FloatingWindowGivesWay(::GetActiveWindow());
+    RankingPaneGivesWay(::GetActiveWindow());
     const int previousType = m_nPreViewType;
     if (type != m_nViewType) m_nPreViewType = m_nViewType;
 
@@ -399,22 +399,11 @@ int CMyChildView::ActivePanelView(PanelView_Type type, int reRequest) {
     return 1;
 }
 
-CWnd* CMyChildView::FloatingWindowOf(HWND hwnd) const {
-    if (!hwnd) return nullptr;
-    for (CWnd* floating : {static_cast<CWnd*>(m_pSortGridPane), static_cast<CWnd*>(m_pSelStockMngDlg),
-                           static_cast<CWnd*>(m_pMarketMonitorDlg)})
-        if (HasWindow(floating) && floating->m_hWnd == hwnd) return floating;
-    return nullptr;
-}
-
-void CMyChildView::FloatingWindowGivesWay(HWND acted) {
-    CWnd* floating = FloatingWindowOf(acted);
-    if (!floating || !floating->IsWindowVisible()) return;
-    // Each closes as its own close button closes it: hidden, its view out of the broadcasts.
-    if (floating == m_pSortGridPane)
+void CMyChildView::RankingPaneGivesWay(HWND acted) {
+    // It closes as its close button closes it: hidden, its view out of the broadcasts.
+    if (acted && HasWindow(m_pSortGridPane) && m_pSortGridPane->m_hWnd == acted &&
+        m_pSortGridPane->IsWindowVisible())
         m_pSortGridPane->OnCancel();
-    else
-        floating->SendMessage(WM_CLOSE);
 }
 
 void CMyChildView::ClosePanelViewByType(int type) {

@@ -166,7 +166,6 @@ TEST_P(Acceptance, TheRankingPaneRanksTheMarketAndOpensAStock) {
     Type("600000");
     ASSERT_TRUE(WaitFor([&] { return Child(SearchBar(), "Edit").caption == "600000"; }))
         << "the keyboard search bar opens over the pane";
-    ShownPng(MainFrame(), "ranking_typed_code");
     Key(keys::Enter);
     std::string first;
     for (const quotesim::SimStock& s : servers->market.Stocks())

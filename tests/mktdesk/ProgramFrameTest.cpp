@@ -919,9 +919,9 @@ TEST_F(ProgramFrameTest, TheRankingPaneTakesTypedCodesAndGivesWayToTheStockItOpe
 }
 
 // The market monitor and the selection manager open a stock on the main quote page (message
-// 1376, which their rows post) and give way to it, as the ranking pane does; their menu items
-// show them again.
-TEST_F(ProgramFrameTest, TheMonitorAndTheSelectionManagerGiveWayToTheStockTheyOpen) {
+// 1376, which their rows post) and, unlike the large ranking pane, stay shown above the main
+// window they belong to, to be used again at once.
+TEST_F(ProgramFrameTest, TheMonitorAndTheSelectionManagerStayShownOverTheStockTheyOpen) {
     const struct {
         UINT command;
         CDialog* CMyChildView::*member;
@@ -942,8 +942,6 @@ TEST_F(ProgramFrameTest, TheMonitorAndTheSelectionManagerGiveWayToTheStockTheyOp
         hl::PumpPending(200);
         EXPECT_EQ(view->m_nViewType, 3);
         EXPECT_EQ(view->GetStockID(), kProgramShare);
-        EXPECT_FALSE(dialog->IsWindowVisible());
-        Command(w.command);
         EXPECT_TRUE(dialog->IsWindowVisible());
         dialog->SendMessage(WM_CLOSE);
     }
