@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 static_assert(platform::LittleEndianFileRecord<COLORREF>, "scheme files hold the array's bytes as they are");
@@ -24,14 +25,28 @@ constexpr DWORD kDefaultPalette[kDefaultUiColors] = {
     0x8000FF, 0xFF8000, 0x00FF80, 0x0080FF, 0x00C080, 0x80C000, 0xC08000, 0xFFFF00,
 };
 
-// The first of the slots set on every load, and what a slot past the default palette falls back
-// to when the file holds no colour there.
+// The first of the slots set on every load, and what a slot past the shipped scheme's named
+// slots falls back to when the file holds no colour there.
 constexpr int kDerivedFirstSlot = 58;
 constexpr DWORD kFallbackColour = 0xC0C0C0;
 
 // A scheme file is read up to this many bytes: a longer one is damaged all the same, and what
 // is behind its first 256 bytes is never used.
 constexpr size_t kMaxSchemeFileBytes = 64 * 1024;
+
+// The named slots (0-28) of the scheme the program ships (传统配色): what a slot of a damaged
+// scheme falls back to. The default palette above is the colour page's set of bright choices
+// (magenta axis lines, a purple status bar); taken for a damaged scheme it leaves index names
+// unreadable, where these are the terminal's usual colours.
+constexpr DWORD kShippedScheme[] = {
+    0x000000, 0x3232FF, 0xFFFF54, 0x3232FF, 0x00E600, 0xE6E6E6, 0x000080, 0xC0C0C0, 0x00FFFF, 0xFFFFFF,
+    0xC0C0C0, 0x800000, 0x00FFFF, 0xFF3C3C, 0x00FFFF, 0x0080FF, 0x181818, 0x000000, 0xDCDCDC, 0x282828,
+    0x000078, 0xC8C8C8, 0xFFFFFF, 0xFFFFFF, 0x00FFFF, 0xFF00FF, 0x00FF00, 0xFFFF00, 0xFF00FF,
+};
+
+DWORD SoundColour(int slot) {
+    return slot < static_cast<int>(std::size(kShippedScheme)) ? kShippedScheme[slot] : kFallbackColour;
+}
 
 // The scheme file of a name, or empty (with a debug trace) when the name may not be used in
 // a path.
@@ -92,18 +107,21 @@ int LoadUIColorCounted(const char* name, DWORD* colours) {
         // A colour has a zero top byte; anything else is not one, whatever else it holds. A slot
         // the file only partly covers keeps the byte-wise mix it has always been given.
         const int touched = std::min(static_cast<int>(bytes.size() / 4), kDerivedFirstSlot);
-        for (int slot = 0; slot < touched; ++slot) {
-            if ((slots[slot] & 0xFF000000u) == 0) continue;
-            slots[slot] = slot < kDefaultUiColors ? kDefaultPalette[slot] : kFallbackColour;
-            ++damaged;
-        }
+        for (int slot = 0; slot < touched; ++slot) damaged += (slots[slot] & 0xFF000000u) != 0;
+        // A file most of whose slots hold no colour is not a scheme with a few damaged slots but
+        // noise: the few slots that happen to read as colours are not the person's colours
+        // either, and none of them is taken.
+        const bool noise = damaged * 2 > touched;
+        for (int slot = 0; slot < touched; ++slot)
+            if (noise || (slots[slot] & 0xFF000000u) != 0) slots[slot] = SoundColour(slot);
+        if (noise) damaged = touched;
         SetDerivedSlots(slots);
         std::memcpy(colours, slots, sizeof slots);
         platform::UserFileCheck check;
         check.damaged = damaged > 0 || bytes.size() != static_cast<size_t>(kUiColorFileBytes);
         if (damaged > 0)
-            std::snprintf(whenDamaged, sizeof whenDamaged, "其中%d种颜色无法读取，已用缺省颜色代替。",
-                          damaged);
+            std::snprintf(whenDamaged, sizeof whenDamaged,
+                          "其中%d种颜色无法读取，已用程序所带配色方案的颜色代替。", damaged);
         else
             std::snprintf(whenDamaged, sizeof whenDamaged, "其中能读取的颜色照常使用。");
         // The scheme as it is now in use takes the damaged file's place.

@@ -170,9 +170,15 @@ void CMyChildView::OnKeyboardChar(int ch) {
     request.bottomMargin = 2 * m_nCharHeight;
     request.popupPoint =
         g_MyScrollInfoStatus ? g_MyScrollInfoStatus->GetEditLeftBottomPoint() : CPoint(-1, -1);
+    const HWND typedIn = ::GetActiveWindow();
     mktdesk::SearchBarChoice chosen;
     if (!m_pDialogs->RunSearchBar(this, request, chosen)) return;
     TakeSearchBarChoice(chosen);
+    // Typed over the ranking pane: a choice that acted in the main window (a stock, a page, a
+    // sort; the main window is active after it) leaves the pane in its way, so it gives way as
+    // when the page is opened there by mouse. A choice it shows itself (another ranking) made it
+    // active again, and it stays.
+    if (::GetActiveWindow() != typedIn) RankingPaneGivesWay(typedIn);
 }
 
 void CMyChildView::TakeSearchBarChoice(const mktdesk::SearchBarChoice& chosen) {

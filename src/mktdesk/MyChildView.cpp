@@ -345,6 +345,7 @@ void CMyChildView::GivePageItsInputs(CPanelView* page, PanelView_Type type) {
 int CMyChildView::ActivePanelView(PanelView_Type type, int reRequest) {
     const std::optional<CString> title = m_ViewTypes.TitleOf(type);
     if (!title) return 0;
+    RankingPaneGivesWay(::GetActiveWindow());
     const int previousType = m_nPreViewType;
     if (type != m_nViewType) m_nPreViewType = m_nViewType;
 
@@ -402,6 +403,13 @@ int CMyChildView::ActivePanelView(PanelView_Type type, int reRequest) {
     if (CWnd* frame = AfxGetMainWnd(); HasWindow(frame)) frame->SetFocus();
     TellTabBar(row.tabTitle ? row.tabTitle : title->GetString(), type);
     return 1;
+}
+
+void CMyChildView::RankingPaneGivesWay(HWND acted) {
+    // It closes as its close button closes it: hidden, its view out of the broadcasts.
+    if (acted && HasWindow(m_pSortGridPane) && m_pSortGridPane->m_hWnd == acted &&
+        m_pSortGridPane->IsWindowVisible())
+        m_pSortGridPane->OnCancel();
 }
 
 void CMyChildView::ClosePanelViewByType(int type) {

@@ -110,6 +110,12 @@ public:
     // The ranking-grid pop-up pane, made on first use, shown and registered; its ranking grid,
     // null when it has none.
     CPanelView* ShowSortGridPane();
+    // When `acted` is the ranking pane and shown, it closes as its close button closes it: a
+    // page shown in the main window because of what the person did there (a stock opened from a
+    // row, a code typed over it) would otherwise open behind it, as the pane takes most of the
+    // page area and stays above the main window it belongs to. Typing its code shows it again.
+    // The smaller selection manager and market monitor stay shown above the main window.
+    void RankingPaneGivesWay(HWND acted);
 
     // ---- Messages and the left tab strip (ChildViewMessages.cpp) ----
     // The base-data reload of kMsgBaseDataReady (also run once at creation).

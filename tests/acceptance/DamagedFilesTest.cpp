@@ -9,6 +9,7 @@
 #include "src/formulakit/Indicator.h"
 #include "src/formulakit/IndicatorRegistry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -89,6 +90,21 @@ TEST_P(Acceptance, DamagedFilesAreSaidKeptAsideAndTheUsersNextWorkIsKept) {
     const std::optional<uint32_t> background = Pixel(view, view.rect.Width() - 5, view.rect.Height() / 2);
     ASSERT_TRUE(background.has_value());
     EXPECT_EQ(*background, 0x000000u) << std::hex << *background;
+    // The index tickers on the status colour of the scheme the program ships (dark grey), where
+    // the few colours the noise happened to hold are not taken and the damaged ones not replaced
+    // by the colour page's bright choices, so that the index names stay readable.
+    const std::vector<Window> bars = StatusBars();
+    ASSERT_FALSE(bars.empty());
+    const Window& tickers = bars.front();
+    const Rect tickerArea{tickers.rect.left - MainFrame().rect.left, tickers.rect.top - MainFrame().rect.top,
+                          tickers.rect.right - MainFrame().rect.left,
+                          tickers.rect.bottom - MainFrame().rect.top};
+    std::map<uint32_t, int> colours;
+    for (uint32_t p : ShownPixels(tickers, tickerArea)) ++colours[p];
+    ASSERT_FALSE(colours.empty());
+    const auto most = std::max_element(colours.begin(), colours.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ(most->first, 0x181818u) << std::hex << most->first;
 
     // The user's next formula, then a normal exit.
     ASSERT_TRUE(WriteFormula("FNEW", "NN:CLOSE*3;", "damaged_files_editor"));

@@ -163,9 +163,20 @@ TEST_F(UiColorTest, DamagedAndUnreadableSchemesAreSaid) {
     EXPECT_FALSE(fs::exists(m_uic / "scheme.uic"));
 }
 
-// A damaged scheme file: slots that hold no colour (a set top byte) take their defaults, so that
-// text stays readable on its background; the others keep the file's colours.
-TEST_F(UiColorTest, SlotsThatHoldNoColourTakeTheirDefaults) {
+// The scheme the program ships, slots 0-57, as its file in the program folder holds it.
+Slots ShippedScheme() {
+    const std::string bytes = testsupport::ReadBytes(testsupport::SourceDir() / "resources" / "defineuser" /
+                                                     "uic" / testsupport::U8(u8"传统配色.uic"));
+    Slots c{};
+    if (bytes.size() == 256) std::memcpy(c.data(), bytes.data(), 256);
+    return c;
+}
+
+// A damaged scheme file: slots that hold no colour (a set top byte) take the shipped scheme's
+// colours, so that text stays readable on its background; the others keep the file's colours.
+TEST_F(UiColorTest, SlotsThatHoldNoColourTakeTheShippedSchemesColours) {
+    const Slots shipped = ShippedScheme();
+    ASSERT_NE(shipped[3], 0u) << "the shipped scheme is there";
     std::string bytes = NumberedScheme(256);
     const std::pair<int, DWORD> damaged[] = {
         {0, 0xFF000000}, {1, 0x12FFFFFF}, {30, 0xAB123456}, {57, 0x01000000}};
@@ -176,8 +187,8 @@ TEST_F(UiColorTest, SlotsThatHoldNoColourTakeTheirDefaults) {
     testsupport::WriteBytes(m_uic / "damaged.uic", bytes);
     Slots c{};
     EXPECT_EQ(appstate::LoadUIColorCounted("damaged", c.data()), 4);
-    EXPECT_EQ(c[0], kDefaults[0]);
-    EXPECT_EQ(c[1], kDefaults[1]);
+    EXPECT_EQ(c[0], shipped[0]);
+    EXPECT_EQ(c[1], shipped[1]);
     EXPECT_EQ(c[30], 0xC0C0C0u);
     EXPECT_EQ(c[57], 0xC0C0C0u);
     for (int i : {2, 17, 18, 29, 31, 56}) EXPECT_EQ(c[i], 0x010000u + i) << i;
@@ -191,6 +202,44 @@ TEST_F(UiColorTest, SlotsThatHoldNoColourTakeTheirDefaults) {
     EXPECT_EQ(appstate::LoadUIColorCounted("sound", c.data()), 0);
     EXPECT_EQ(testsupport::ReadBytes(m_uic / "sound.uic"), NumberedScheme(256));
     EXPECT_FALSE(std::filesystem::exists(m_uic / "sound.uic.bak"));
+}
+
+// A file most of whose slots hold no colour (random bytes, an overwritten file) is noise: the
+// few slots that happen to read as colours are not taken either, and the scheme looks as the
+// shipped one does. Every slot of the file counts as unreadable.
+TEST_F(UiColorTest, ANoiseFileGivesTheShippedSchemeWhole) {
+    const Slots shipped = ShippedScheme();
+    ASSERT_NE(shipped[3], 0u) << "the shipped scheme is there";
+    const struct {
+        const char* name;
+        int colourSlots;  // the first ones read as colours, the rest do not
+        int counted;
+    } cases[] = {
+        {"noise", 3, 58},    // three bright colours among noise: none is taken
+        {"half", 29, 29},    // half of them colours: the file's colours stay
+        {"nearly", 28, 58},  // one short of half: noise
+        {"allbad", 0, 58},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string bytes;
+        uint32_t state = 12345;
+        for (int slot = 0; slot < kUiColorSlots; ++slot) {
+            state = state * 1103515245u + 12345u;
+            const DWORD value = slot < k.colourSlots ? (0xFF00FFu ^ (state & 0xFF)) : (state | 0x01000000u);
+            bytes.append(reinterpret_cast<const char*>(&value), 4);
+        }
+        testsupport::WriteBytes(m_uic / (std::string(k.name) + ".uic"), bytes);
+        Slots c{};
+        EXPECT_EQ(appstate::LoadUIColorCounted(k.name, c.data()), k.counted);
+        for (int i = 0; i < 58; ++i) {
+            DWORD fromFile = 0;
+            std::memcpy(&fromFile, bytes.data() + 4 * i, 4);
+            const bool taken = k.counted < 58 && i < k.colourSlots;
+            EXPECT_EQ(c[i], taken ? fromFile : shipped[i]) << i;
+        }
+        ExpectDerivedSlots(c);
+    }
 }
 
 TEST_F(UiColorTest, SaveWritesTheFileAndRecordsTheName) {

@@ -122,6 +122,11 @@ TEST_F(InputBarTest, EachTypedTextListsItsResultsInOrder) {
         // "812" only when typed whole.
         {"81", 0, {"81"}},
         {"812", 0, {"812"}},
+        // The warrants ranking "811" and the funds ranking "89" are typed codes the terminal
+        // takes, but the bar lists no line for them: over a market without such a code it lists
+        // nothing, and Enter then chooses nothing.
+        {"811", 0, {}},
+        {"89", 0, {}},
         // A seventh character is ignored.
         {"600016X", 0, {"0600016"}},
         // The polyphone gives both spellings; "POS" is never listed, "PSY" is, and so is "P".

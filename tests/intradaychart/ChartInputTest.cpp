@@ -6,6 +6,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/NumberFormat.h"
+#include "src/intradaychart/PaneDraw.h"
 #include "src/widgets/AxeTip.h"
 #include "src/stockdb/DataMng.h"
 #include "src/stockdb/Stock.h"
@@ -627,6 +628,11 @@ TEST_F(ChartInputTest, AxisTipTextsPerPaneAndDataType) {
         time.Format("%d:%02d", static_cast<int>(t / 100), static_cast<int>(t % 100));
         EXPECT_STREQ(timeTip.m_strTip.GetString(), time.GetString());
         EXPECT_EQ(timeTip.m_y, chart->m_rcDraw.bottom);
+        // The time box is two digits wider than its text and centred on the pointer, over the
+        // time axis: where the axis has a label under the pointer, the box covers it.
+        const int digit = intraday::Metrics().digitWidth;
+        EXPECT_EQ(timeTip.m_cx, (time.GetLength() + 2) * digit);
+        EXPECT_EQ(timeTip.m_x, pt.x - timeTip.m_cx / 2);
         EXPECT_STREQ(valueTip.m_strTip.GetString(), c.expected(*chart, pt.y).GetString());
         EXPECT_EQ(valueTip.m_x, chart->m_rcDraw.right);
     }

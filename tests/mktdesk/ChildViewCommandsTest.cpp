@@ -182,6 +182,9 @@ TEST_F(ChildViewCommandsTest, TicksAndVolumeByPriceTakeTheCurrentStock) {
         {"ticks", 0, 30010, "ticks", {"SetStockID 600000"}},
         {"ticks while ticks", 6, 30010, "ticks", {}},
         {"day details while ticks re-send the stock", 6, 30011, "ticks", {"SetStockID 600000"}},
+        // 日线明细 (F1 on the K-line, 分析 → 日线明细) shows the stock's ticks on the tick page,
+        // whatever page it is chosen on; the daily-bar list is the 每日综述 page (33053).
+        {"day details from the main quote page", 3, 30011, "ticks", {"SetStockID 600000"}},
         {"volume by price", 0, 30012, "pv", {"SetStockID 600000", "set_show_in_flag 0"}},
         {"volume by price while shown", 7, 30012, "pv", {}},
     };

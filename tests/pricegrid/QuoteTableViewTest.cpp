@@ -187,7 +187,8 @@ TEST_F(QuoteTableViewTest, AnEmptyGroupClearsTheRowsOnScreen) {
             if (y >= titleBottom && !call.text.empty()) rows += call.text + "|";
         }
         EXPECT_TRUE(titles) << w.what << ": the table was not painted again";
-        EXPECT_EQ(rows, "") << w.what;
+        // No row of the group shown before is left: only the note that the group is empty.
+        EXPECT_EQ(rows, platform::GbkToUtf8("空组 中没有证券。") + "|") << w.what;
     }
     EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, shelltest::PngFolder() + "/pricegrid_empty_group.png"));
     v->DestroyWindow();
