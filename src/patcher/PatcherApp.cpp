@@ -60,6 +60,7 @@ BOOL CPatcherApp::InitInstance() {
         if (temporaryCopy) patcher::RemoveTemporaryCopy(platform::NativeExecutablePath());
         ::ExitProcess(0);
     }
+    if (temporaryCopy) patcher::RemoveTemporaryCopyOnSignals(platform::NativeExecutablePath());
 
     patcher::StartupEnvironment env;
     env.modulePath = modulePath;

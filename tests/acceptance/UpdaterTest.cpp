@@ -3,11 +3,11 @@
 // the terminal and its updater laid out in the program folder as installed.
 //
 // At start the terminal starts its updater silently: the question "发现有新版本是否立即更新?" comes
-// up above the terminal's windows while a person works in them, and a click answers it. 系统 → 自动升级 starts it again: the
-// server is chosen, the version offered is downloaded and installed, the running terminal is
-// ended to be replaced, and 是 to the last question starts it again, one terminal, at 1.10. A list
-// whose signature does not match the folder's key is refused with one message, without
-// "立即更新", and nothing of the program changes.
+// up above the terminal's windows while a person works in them, and a click answers it. 系统 → 自动升级
+// starts it again: the server is chosen, the version offered is downloaded and installed, the running
+// terminal is ended to be replaced, and 是 to the last question starts it again, one terminal, at 1.10. A
+// list whose signature does not match the folder's key is refused with one message, without "立即更新", and
+// nothing of the program changes.
 //
 // The updater is a program of its own: the scenarios look at its windows and give it a person's
 // input through a control channel of its own (the terminal's is another). On GTK they run under
@@ -137,7 +137,8 @@ TEST_P(Updating, AutoUpdateInstallsTheNewVersionAndRestartsTheTerminal) {
     ASSERT_TRUE(ConnectUpdater());
     AskUpdater(true);
     Window question;
-    ASSERT_TRUE(WaitFor([&] { return bool(question = MessageBox(U8(u8"发现有新版本是否立即更新?"))); }, 60000));
+    ASSERT_TRUE(
+        WaitFor([&] { return bool(question = MessageBox(U8(u8"发现有新版本是否立即更新?"))); }, 60000));
     EXPECT_TRUE(ShownOnTop(question));
     ShownPng(question, "start_question");
     if (IsGtk()) {
@@ -161,7 +162,8 @@ TEST_P(Updating, AutoUpdateInstallsTheNewVersionAndRestartsTheTerminal) {
 
     // Installed: the terminal was ended to be replaced, and 是 starts it again.
     Window restart;
-    ASSERT_TRUE(WaitFor([&] { return bool(restart = MessageBox(U8(u8"更新完成,是否立刻启动主程序?"))); }, 90000));
+    ASSERT_TRUE(
+        WaitFor([&] { return bool(restart = MessageBox(U8(u8"更新完成,是否立刻启动主程序?"))); }, 90000));
     EXPECT_TRUE(TerminalProcesses().empty()) << "the running terminal was not ended before the update";
     EXPECT_TRUE(ShownOnTop(restart));
     ShownPng(restart, "restart_question");
