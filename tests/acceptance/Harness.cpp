@@ -544,23 +544,7 @@ bool Acceptance::ConnectUpdater(int timeoutMs) {
     AskUpdater(true);
     if (m_channel >= 0) close(m_channel);
     m_channel = -1;
-    const fs::path path = m_runtime / "updater";
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    bool connected = false;
-    while (!connected && Clock::now() < end) {
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            m_channel = fd;
-            m_pending.clear();
-            connected = Command("ping").ok;
-        } else {
-            close(fd);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
+    const bool connected = ConnectChannel(m_runtime / "updater", timeoutMs, [] { return true; });
     AskUpdater(wasOnUpdater);
     return connected;
 }
@@ -600,13 +584,18 @@ bool Acceptance::AdoptRestartedProgram(int timeoutMs) {
 }
 
 bool Acceptance::Connect(int timeoutMs) {
+    return ConnectChannel(m_socket, timeoutMs, [this] { return Running(); });
+}
+
+bool Acceptance::ConnectChannel(const fs::path& socketPath, int timeoutMs,
+                                const std::function<bool()>& alive) {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < end) {
-        if (!Running()) return false;
+        if (!alive()) return false;
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", m_socket.c_str());
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             m_channel = fd;
             m_pending.clear();

@@ -335,6 +335,9 @@ protected:
 private:
     bool m_zoomIn = true;  // DrawnWholeWith's next key
     bool Connect(int timeoutMs);
+    // Connects the channel asked now to the socket, while `alive` holds, within the time limit.
+    bool ConnectChannel(const std::filesystem::path& socketPath, int timeoutMs,
+                        const std::function<bool()>& alive);
     // A window manager on the test's X server (GtkWindowManager): started before the program,
     // ended after it; false (with a failure) when it does not take the screen.
     bool StartWindowManager();

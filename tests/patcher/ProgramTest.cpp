@@ -58,6 +58,18 @@ void EnableLog(const ProgramFolder& folder, const std::string& proxyServer = {})
     folder.Write("update.ini", folder.Read("update.ini") + "debug=1\r\n");
 }
 
+// An update to 1.1 of data/a.dat, signed with the test key the folder trusts, with the log on.
+void ServeUpdate(quotesim::HttpServer& http, const ProgramFolder& folder) {
+    http.Start();
+    quotesim::UpdateServerConfig config;
+    config.signingSeedHex = patchertest::TestSeed();
+    config.updateFiles = "[1.1]\r\n1=data/a.dat\r\n";
+    config.files = {{"data/a.dat", "data B"}};
+    quotesim::InstallUpdateServer(http, config);
+    EnableLog(folder, http.BaseUrl() + config.listPath);
+    folder.WriteKeys(patchertest::TestPublicKey());
+}
+
 TEST(Program, SecondInstanceEndsWithZeroAndLogsNothing) {
     ProgramFolder folder;
     EnableLog(folder);
@@ -89,14 +101,7 @@ TEST(Program, SecondCopyEndsAtItsMutexAndRemovesItsFolder) {
 TEST(Program, SilentRunWithAnUpdateOnTheHeadlessDisplayDeclines) {
     ProgramFolder folder;
     quotesim::HttpServer http;
-    http.Start();
-    quotesim::UpdateServerConfig config;
-    config.signingSeedHex = patchertest::TestSeed();
-    config.updateFiles = "[1.1]\r\n1=data/a.dat\r\n";
-    config.files = {{"data/a.dat", "data B"}};
-    quotesim::InstallUpdateServer(http, config);
-    EnableLog(folder, http.BaseUrl() + config.listPath);
-    folder.WriteKeys(patchertest::TestPublicKey());
+    ServeUpdate(http, folder);
     folder.Write("data/a.dat", "data A");
 
     EXPECT_EQ(RunPatcher(folder, "/main /s"), 0);
@@ -115,14 +120,7 @@ TEST(Program, SilentRunWithAnUpdateOnTheHeadlessDisplayDeclines) {
 TEST(Program, ACopyEndedByASignalRemovesItsFolder) {
     ProgramFolder folder;
     quotesim::HttpServer http;
-    http.Start();
-    quotesim::UpdateServerConfig config;
-    config.signingSeedHex = patchertest::TestSeed();
-    config.updateFiles = "[1.1]\r\n1=data/a.dat\r\n";
-    config.files = {{"data/a.dat", "data B"}};
-    quotesim::InstallUpdateServer(http, config);
-    EnableLog(folder, http.BaseUrl() + config.listPath);
-    folder.WriteKeys(patchertest::TestPublicKey());
+    ServeUpdate(http, folder);
 
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
