@@ -598,6 +598,38 @@ TEST_F(DialogChain, ARefusalShowsOneMessageAndEndsTheUpdate) {
     }
 }
 
+// A file that did not come, then "立即更新" once the server has it: the second run starts afresh (its
+// steps shown, not the failure of the first) and installs.
+TEST_F(DialogChain, TryingAgainAfterAFailedDownloadInstalls) {
+    m_config.missingFiles = {"mktdesk"};
+    ServeUpdate();
+    std::string step;
+    m_boxes.OnBox([&](const patchertest::BoxRecord&) {
+        step = patchertest::ItemText(IDD_PATCHER_DIALOG, IDC_CURRENT_STEP);
+    });
+    DialogScript script;
+    ChooseServer(script);
+    script.Then(
+        "download failed", [] { return patchertest::ShownDialog(IDD_ERROR_INFO_TIP) != nullptr; },
+        [] { patchertest::ClickItem(IDD_ERROR_INFO_TIP, IDOK); });
+    script.Then(
+        "offered to try again",
+        [] {
+            return patchertest::ShownDialog(IDD_PATCHER_DIALOG) &&
+                   patchertest::IsEnabledItem(IDD_PATCHER_DIALOG, IDOK);
+        },
+        [this] {
+            m_config.missingFiles.clear();
+            ServeUpdate();
+            patchertest::ClickItem(IDD_PATCHER_DIALOG, IDOK);
+        });
+    ASSERT_TRUE(RunChain(script)) << script.Failure();
+    EXPECT_TRUE(m_boxes.Shown("是否立刻启动主程序"));
+    EXPECT_EQ(step, "完成对[mktdesk]的下载!");
+    EXPECT_TRUE(ChainGone());
+    EXPECT_EQ(m_folder.Read("mktdesk"), "main B");
+}
+
 // "否" to starting the main program: the update is in place and the updater's windows go.
 TEST_F(DialogChain, DecliningTheRestartEndsTheUpdate) {
     ServeUpdate();
