@@ -176,6 +176,7 @@ struct TopWindow {
     // Shown by the window layer, mapped on the server once its first paint is done (MapPainted).
     bool mapPending = false;
     bool presentOnMap = false;       // activated while waiting for its first paint
+    bool foreground = false;         // its next present asks with the server's time of now
     bool surfaceBackground = false;  // the server has a copy of the surface as its background
     // The server's copy of the surface made ahead for the window's first map (TopLevelPrepared);
     // null when none waits.
@@ -609,6 +610,16 @@ void RestackAsWindowLayer(State* s) {
     }
 }
 
+// The time a present of the window asks with: the program's last button press, which a window
+// manager weighs against the last input of the window in front; for a window brought to the
+// foreground (once), the server's time of now, so that it comes in front of other programs'.
+guint32 PresentTime(State* s, TopWindow* tw) {
+    if (!tw->foreground) return s->lastPressTime;
+    tw->foreground = false;
+    GdkWindow* gw = gtk_widget_get_window(tw->window);
+    return gw && GDK_IS_X11_WINDOW(gw) ? gdk_x11_get_server_time(gw) : s->lastPressTime;
+}
+
 // Maps the windows the window layer has shown, when the loop next looks at the display and
 // nothing is left to paint on this thread: a window appears on the server with its first paint
 // already in its surface, never blank or half drawn, and a dialog shown in its WM_INITDIALOG
@@ -642,7 +653,7 @@ void MapPainted(State* s) {
         if (tw->presentOnMap) {
             // Presented once shown: GTK focuses only a window it already shows.
             tw->presentOnMap = false;
-            gtk_window_present_with_time(GTK_WINDOW(tw->window), s->lastPressTime);
+            gtk_window_present_with_time(GTK_WINDOW(tw->window), PresentTime(s, tw.get()));
         }
     }
     if (mapped) RestackAsWindowLayer(s);
@@ -1123,10 +1134,25 @@ void GtkDisplay::Activated(HWND hwnd) {
         if (tw->mapPending)
             tw->presentOnMap = true;  // presented when it maps, painted
         else
-            gtk_window_present_with_time(GTK_WINDOW(tw->window), m_state->lastPressTime);
+            gtk_window_present_with_time(GTK_WINDOW(tw->window), PresentTime(m_state.get(), tw));
     }
     // The window layer brought the window up with the windows it owns above it; presenting it
     // raised it alone.
+    RestackAsWindowLayer(m_state.get());
+}
+
+void GtkDisplay::BroughtToForeground(HWND hwnd) {
+    TopWindow* tw = m_state->Find(hwnd);
+    if (!tw || tw->popup) return;
+    tw->foreground = true;
+    if (!tw->visible || tw->mapPending) {
+        // Presented when it is shown and mapped: a window activated before it was shown (a
+        // dialog in its WM_INITDIALOG) is not activated again then.
+        tw->presentOnMap = true;
+        return;
+    }
+    // Shown and presented already by its activation: presented again, now in front of all.
+    gtk_window_present_with_time(GTK_WINDOW(tw->window), PresentTime(m_state.get(), tw));
     RestackAsWindowLayer(m_state.get());
 }
 

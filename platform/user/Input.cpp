@@ -886,9 +886,10 @@ HWND GetActiveWindow() {
 
 BOOL SetForegroundWindow(HWND hwnd) {
     if (!IsWindow(hwnd)) return FALSE;
-    if (SameThread(hwnd))
+    if (SameThread(hwnd)) {
         SetActiveWindow(hwnd);
-    else
+        CurrentDisplay().BroughtToForeground(GetAncestor(hwnd, GA_ROOT));
+    } else
         TheInput().foreground = GetAncestor(hwnd, GA_ROOT);
     return TRUE;
 }
