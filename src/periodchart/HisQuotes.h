@@ -190,6 +190,10 @@ public:
     void DeleteChart();
     // Lays the panes out in the chart area by their weights and rebuilds the split bars.
     void SizeChart();
+    // Weights for panes built by the pane-count commands: the main pane keeps mainShare
+    // thousandths of the height (the default proportions when 0) and the sub-panes share the
+    // rest equally.
+    void SharePaneHeights(int mainShare);
     // After the panes were built again: their layout and indicators, the picture, and the host
     // page told that the pane count changed.
     void ShowNewPanes();

@@ -245,6 +245,19 @@ void CHisQuotes::ChangeIndModel(int mode, int index) {
     ShowNewPanes();
 }
 
+void CHisQuotes::SharePaneHeights(int mainShare) {
+    const int n = static_cast<int>(m_arrChart.GetSize());
+    if (n < 2) return;
+    // The saved weights of the sub-panes were measured in layouts of other pane counts (a pane
+    // that stood alone saved the whole height): the sub-panes share the rest equally instead.
+    if (mainShare <= 0 || mainShare >= 1000) {
+        for (int i = 0; i < n; ++i) SetWeight(Pane(i), DefaultWeight(i));
+        return;
+    }
+    SetWeight(Pane(0), mainShare);
+    for (int i = 1; i < n; ++i) SetWeight(Pane(i), std::max(1, (1000 - mainShare) / (n - 1)));
+}
+
 void CHisQuotes::ShowNewPanes() {
     SizeChart();
     ChangeInd();
