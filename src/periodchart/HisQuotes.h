@@ -311,6 +311,9 @@ public:
     // the bars are being asked for, the request went unanswered, or the server has none.
     CString EmptyChartNotice() const;
     void DrawEmptyChartNotice(CDC* pDC);
+    // Gives the drawing base the expert drawing of the bars on screen while 专家绘图 is on
+    // (ExpertDrawing.h), and takes it away when it is off.
+    void ShowExpertGuides();
     // Passes the pointer's position to MouseMove again when it lies on the chart.
     void ReplayMouseMove();
     float WidthPerPos() const {
