@@ -14,11 +14,14 @@ namespace {
 platform::ui::DialogTemplate MarkTextTemplate() {
     using namespace platform::ui;
     DialogTemplate t = DialogFrame("文字标注", 186, 62);
-    AddDialogItem(t, "Static", static_cast<UINT>(-1), "标注文字:", DlgRect(7, 9, 40, 10), WS_VISIBLE | SS_LEFT);
+    AddDialogItem(t, "Static", static_cast<UINT>(-1), "标注文字:", DlgRect(7, 9, 40, 10),
+                  WS_VISIBLE | SS_LEFT);
     AddDialogItem(t, "Edit", CMarkTextDlg::kEditId, "", DlgRect(48, 7, 131, 13),
                   WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL);
-    AddDialogItem(t, "Button", IDOK, "确定", DlgRect(72, 38, 50, 15), WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
-    AddDialogItem(t, "Button", IDCANCEL, "取消", DlgRect(129, 38, 50, 15), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
+    AddDialogItem(t, "Button", IDOK, "确定", DlgRect(72, 38, 50, 15),
+                  WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+    AddDialogItem(t, "Button", IDCANCEL, "取消", DlgRect(129, 38, 50, 15),
+                  WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
     return t;
 }
 

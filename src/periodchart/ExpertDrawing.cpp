@@ -23,8 +23,7 @@ std::vector<int> Swings(const CHisDay* bars, int first, int end, int reach, bool
         const float v = value(i);
         if (v <= 0) continue;
         bool swing = true;
-        for (int k = 1; k <= reach && swing; ++k)
-            swing = beats(v, value(i - k)) && !beats(value(i + k), v);
+        for (int k = 1; k <= reach && swing; ++k) swing = beats(v, value(i - k)) && !beats(value(i + k), v);
         if (swing) out.push_back(i);
     }
     return out;

@@ -44,7 +44,9 @@ std::vector<std::string> Described(const sketchpad::ToolList& guides, const std:
             out.push_back(std::string("text ") + g->m_strText.GetString());
             continue;
         }
-        std::string line = g->m_kind == ToolKind::Ray ? "ray" : g->m_kind == ToolKind::HorizontalLine ? "level" : "?";
+        std::string line = g->m_kind == ToolKind::Ray              ? "ray"
+                           : g->m_kind == ToolKind::HorizontalLine ? "level"
+                                                                   : "?";
         for (const sketchpad::ToolPoint& p : g->m_points) {
             int at = -1;
             for (size_t i = 0; i < bars.size(); ++i)
@@ -69,11 +71,13 @@ TEST(ExpertGuidesTest, SwingsOfTheShownBarsGiveTheLines) {
         {"the whole saw",
          0,
          60,
-         {"ray 30,13.80 50,14.80", "ray 20,10.70 40,11.70", "level 0,14.80", "text 压力 14.80", "level 0,11.70",
-          "text 支撑 11.70"}},
+         {"ray 30,13.80 50,14.80", "ray 20,10.70 40,11.70", "level 0,14.80", "text 压力 14.80",
+          "level 0,11.70", "text 支撑 11.70"}},
         // From bar 25 only one bottom (40) lies far enough inside: its level, no support ray.
-        {"the last 35 bars", 25, 60, {"ray 30,13.80 50,14.80", "level 25,14.80", "text 压力 14.80", "level 25,11.70",
-                                      "text 支撑 11.70"}},
+        {"the last 35 bars",
+         25,
+         60,
+         {"ray 30,13.80 50,14.80", "level 25,14.80", "text 压力 14.80", "level 25,11.70", "text 支撑 11.70"}},
         {"too few bars", 0, 4, {}},
     };
     for (const Case& c : cases) {
@@ -114,8 +118,8 @@ TEST_F(ExpertDrawingViewTest, TheCommandDrawsAndRemovesTheLinesOverTheShownBars)
     CHisQuotes& q = *view.GetChart();
     std::vector<periodtest::Bar> bars;
     for (const CHisDay& b : Saw())
-        bars.push_back(periodtest::Bar{static_cast<uint32_t>(b.m_lDate), b.m_fOpen, b.m_fHigh, b.m_fLow, b.m_fClose,
-                                       b.m_fClose * 1000, b.m_fVolume, 0});
+        bars.push_back(periodtest::Bar{static_cast<uint32_t>(b.m_lDate), b.m_fOpen, b.m_fHigh, b.m_fLow,
+                                       b.m_fClose, b.m_fClose * 1000, b.m_fVolume, 0});
     ASSERT_TRUE(periodtest::Load(q, bars));
     view.Invalidate(FALSE);
     hl::PumpPending();
@@ -127,8 +131,8 @@ TEST_F(ExpertDrawingViewTest, TheCommandDrawsAndRemovesTheLinesOverTheShownBars)
     hl::PumpPending();
     EXPECT_EQ(q.GuideTools().size(), 6u);
     EXPECT_GT(GuidePixels(view), before + 200);
-    EXPECT_TRUE(hl::SaveWindowPng(m_host.GetSafeHwnd(),
-                                  (testsupport::PictureFolder() / "periodchart_expert_drawing.png").string()));
+    EXPECT_TRUE(hl::SaveWindowPng(
+        m_host.GetSafeHwnd(), (testsupport::PictureFolder() / "periodchart_expert_drawing.png").string()));
     // The chart's lines are none of the user's: nothing to select, nothing stored.
     EXPECT_TRUE(q.Tools().empty());
     const CRect pane = q.GetChartRect();
