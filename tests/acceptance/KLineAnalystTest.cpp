@@ -6,6 +6,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace acceptance {
 
@@ -124,6 +125,58 @@ TEST_P(Acceptance, TheKLineMenusAxisAndDayTools) {
     Window day;
     EXPECT_TRUE(WaitFor([&] { return bool(day = dayWindow()); }));
     if (day) Png(day, "history_recall_window");
+    KillProgram();
+}
+
+// Alt+6, Alt+1, Alt+4 on 600000's K-line: four panes, the three sub-panes of one height and the
+// main pane not towering over them (as the default proportions would have them).
+TEST_P(Acceptance, PaneCountKeysLeaveTheSubPanesReadable) {
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(LogIn());
+    const Window frame = MainFrame();
+    const Window view = QuoteTableView();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(OpenFirstRowCharts(view));
+    const size_t mark = TraceMark();
+    Key(keys::F5);
+    ASSERT_TRUE(WaitFor([&] { return TraceHas(" drawn with ", mark); }, 20000));
+    ASSERT_TRUE(Idle());
+    constexpr unsigned kAlt = 0x12;
+    for (unsigned digit : {'6', '1', '4'}) {
+        KeyDown(kAlt);
+        Key(digit);
+        KeyUp(kAlt);
+        ASSERT_TRUE(Idle());
+    }
+    Png(frame, "four_panes_after_six_and_one");
+    // The rows of the panes' title lines (the main pane's names the stock and period), and of
+    // the date strip under the last pane (its period name).
+    std::vector<int> rows;
+    ASSERT_TRUE(WaitFor([&] {
+        rows.clear();
+        int main = -1, volume = -1, macd = -1, rsi = -1, strip = -1;
+        std::vector<int> periodNames;
+        for (const DrawnText& t : Drawn(view)) {
+            int x = 0;
+            int y = 0;
+            if (!ClientPointOf(view, t, x, y)) continue;
+            if (t.text.find(U8(u8"(日线")) != std::string::npos) main = y;
+            if (t.text == U8(u8"成交量")) volume = y;
+            if (t.text == U8(u8"平滑异同平均")) macd = y;
+            if (t.text == U8(u8"相对强弱指标")) rsi = y;
+            if (t.text == U8(u8"日线")) periodNames.push_back(y);
+        }
+        for (int y : periodNames)
+            if (y > rsi && rsi > 0) strip = y;
+        rows = {main, volume, macd, rsi, strip};
+        return main >= 0 && volume > main && macd > volume && rsi > macd && strip > rsi;
+    })) << DrawnJoined(view).substr(0, 600);
+    const int mainHeight = rows[1] - rows[0];
+    for (size_t i = 2; i < rows.size(); ++i) {
+        const int sub = rows[i] - rows[i - 1];
+        EXPECT_NEAR(sub, rows[2] - rows[1], 6) << i;
+        EXPECT_LE(mainHeight, sub * 2) << "main pane " << mainHeight << ", sub-pane " << sub;
+    }
     KillProgram();
 }
 
