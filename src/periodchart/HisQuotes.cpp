@@ -499,13 +499,15 @@ int CHisQuotes::GetNextCQ(int index, CPowerData& out, int) const {
 void CHisQuotes::SetPowerType(int type) {
     m_cPowerType = static_cast<BYTE>(std::clamp(type, 0, 2));
     g_MyFuQuanType = kCmdUnadjusted + m_cPowerType;
-    if (!RequestRestOfSeries()) Fresh(m_nDrawFirst, m_nDrawEnd, 1, 1);
+    RequestRestOfSeries();
+    Fresh(m_nDrawFirst, m_nDrawEnd, 1, 1);
     m_RefStocks.ChangePowerType();
 }
 
 bool CHisQuotes::RequestRestOfSeries() {
     if (!WantsWholeSeries() || m_nTotal <= 0 || m_nLoadFirst <= 0 || m_nCount <= 0) return false;
-    // The bars come in pages; the last one rebuilds the chart in the new mode.
+    // The bars come in pages; the last one rebuilds the chart from the first bar. Meanwhile the
+    // chart shows the held bars in the new mode, so that its title and its bars agree.
     CalcWant();
     RequestData();
     return m_bLoading != 0;

@@ -296,7 +296,7 @@ public:
     // the backward adjustment of day and five-minute bars starts there.
     bool WantsWholeSeries() const;
     // Asks for the source bars older than those held when the series must be whole; true when
-    // a request went out (its last page rebuilds the chart).
+    // a request went out (its last page rebuilds the chart again).
     bool RequestRestOfSeries();
     // How many screens of bars a further page asks for: weeks 5, 15/30/60 minutes 3/6/12, else 1.
     static int WantFactor(short period);

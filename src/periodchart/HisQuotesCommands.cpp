@@ -72,7 +72,8 @@ int CHisQuotes::RunCommand(UINT id) {
         const int type = static_cast<int>(g_MyFuQuanType - kCmdUnadjusted);
         if (type != m_cPowerType) {
             m_cPowerType = static_cast<BYTE>(type);
-            if (!RequestRestOfSeries()) Fresh(0, m_nCount, 1, 1);
+            RequestRestOfSeries();
+            Fresh(0, m_nCount, 1, 1);
             if (m_lStockID / 1000000 != 2) m_RefStocks.ChangePowerType();
         }
         return 1;

@@ -6,6 +6,7 @@
 
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace acceptance {
@@ -44,13 +45,17 @@ TEST_P(Acceptance, BackAdjustedPricesDoNotMoveWhenTheChartZoomsOut) {
     KeyDown(keys::Control);
     Key('B');
     KeyUp(keys::Control);
+    // The MA5 once the chart has its bars in the new mode: the same over many looks in a row
+    // (the older bars come in pages after the key).
     std::string first;
+    int same = 0;
     ASSERT_TRUE(WaitFor([&] {
         const std::string drawn = DrawnJoined(view);
-        first = Ma5(drawn);
-        return drawn.find(U8(u8"后复权")) != std::string::npos && !first.empty() && Idle(2000);
+        const std::string now = Ma5(drawn);
+        same = drawn.find(U8(u8"后复权")) != std::string::npos && !now.empty() && now == first ? same + 1 : 0;
+        first = now;
+        return same >= 10 && Idle(2000);
     }));
-    first = Ma5(DrawnJoined(view));
     Png(frame, "kline_back_adjusted");
     for (int i = 0; i < 8; ++i) {
         Key(keys::Down);
@@ -96,6 +101,21 @@ TEST_P(Acceptance, TheKLineMenusAxisAndDayTools) {
             if (t.x > 700 && t.x < 1100 && t.y < 450 && std::regex_match(t.text, pattern)) ++n;
         return n;
     };
+    ASSERT_TRUE(WaitFor([&] { return axisLabels(kPrice) >= 3; }));
+    // Five-minute bars and back to days (92, 96), as an analyst pages through periods: the chart
+    // has taken new data since it was opened. A period typed while the chart still loads is not
+    // taken: it is typed again, as a person would.
+    const std::pair<const char*, std::string> periods[] = {{"92", U8(u8"(5分钟")}, {"96", U8(u8"(日线")}};
+    for (const auto& [code, title] : periods) {
+        ASSERT_TRUE(WaitFor([&] {
+            if (DrawnJoined(view).find(title) != std::string::npos) return Idle(2000);
+            Type(code);
+            if (!WaitFor([&] { return bool(SearchBar()); }, 5000)) return false;
+            Key(keys::Enter);
+            Idle(3000);
+            return false;
+        })) << code;
+    }
     ASSERT_TRUE(WaitFor([&] { return axisLabels(kPrice) >= 3; }));
     RightClick(view, 500, 200);
     ASSERT_TRUE(ChooseMenuItem(U8(u8"主图坐标")));
