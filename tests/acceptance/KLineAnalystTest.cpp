@@ -71,24 +71,18 @@ TEST_P(Acceptance, BackAdjustedPricesDoNotMoveWhenTheChartZoomsOut) {
     KillProgram();
 }
 
-// The right-button menu's tools on 600000's K-line: 对数坐标 keeps price labels on the axis,
-// and 历史同步回忆 with the cross-hair on a bar opens that day's intraday window.
+// The right-button menu's tools on the first stock's K-line: 对数坐标 keeps price labels on the
+// axis, and 历史同步回忆 with the cross-hair on a bar opens that day's intraday window.
 TEST_P(Acceptance, TheKLineMenusAxisAndDayTools) {
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(LogIn());
     const Window frame = MainFrame();
     const Window view = QuoteTableView();
     ASSERT_TRUE(view);
-    ASSERT_TRUE(TablePageShown(view));
-    Click(view, 400, 300);
-    ASSERT_TRUE(Idle());
-    Type("600000");
-    ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
-    Key(keys::Enter);
-    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find("600000|") != std::string::npos; }));
+    ASSERT_TRUE(OpenFirstRowCharts(view));
     const size_t mark = TraceMark();
     Key(keys::F5);
-    ASSERT_TRUE(WaitFor([&] { return TraceHas("period chart: 600000 drawn with ", mark); }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return TraceHas(" drawn with ", mark); }, 20000));
     ASSERT_TRUE(Idle());
 
     // The price labels right of the main pane (numbers with two decimals), and the percentages
@@ -148,7 +142,7 @@ TEST_P(Acceptance, TheKLineMenusAxisAndDayTools) {
     KillProgram();
 }
 
-// Alt+6, Alt+1, Alt+4 on 600000's K-line: four panes, the three sub-panes of one height and the
+// Alt+6, Alt+1, Alt+4 on the first stock's K-line: four panes, the three sub-panes of one height and the
 // main pane not towering over them (as the default proportions would have them).
 TEST_P(Acceptance, PaneCountKeysLeaveTheSubPanesReadable) {
     ASSERT_TRUE(servers->Start());

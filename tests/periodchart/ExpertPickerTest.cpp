@@ -79,33 +79,12 @@ TEST_F(ExpertPickerTest, TheCommandsOpenThePickerOverTheirKindAndSetWhatIsPicked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> shown;
-        std::string selected;
-        HWND dlgWnd = nullptr;
-        CDlgSelectIndicator* picker = nullptr;
-        formuladlg::Script script({
-            [&] {
-                dlgWnd = formuladlg::OpenDialogWith(CDlgSelectIndicator::IDC_TREE_INDICATOR);
-                return dlgWnd != nullptr;
-            },
-            [&] {
-                picker = dynamic_cast<CDlgSelectIndicator*>(CWnd::FromHandlePermanent(dlgWnd));
-                if (!picker) return false;
-                shown = pickertest::PickerLabels(*picker);
-                return pickertest::ClickPickerItem(*picker, c.pick);
-            },
-            [&] {
-                const HTREEITEM item = picker->m_tree.GetSelectedItem();
-                if (!item) return false;
-                selected = picker->m_tree.GetItemText(item).GetString();
-                formuladlg::Click(dlgWnd, static_cast<int>(c.button));
-                return true;
-            },
-        });
+        pickertest::PickerVisit visit{c.pick, static_cast<int>(c.button)};
+        formuladlg::Script script(visit.Steps());
         EXPECT_EQ(chart->OnCmdMsg(c.command), c.result);
         EXPECT_TRUE(script.Done());
-        EXPECT_EQ(shown, c.tree);
-        EXPECT_EQ(selected.rfind(c.pick, 0), 0u) << selected;
+        EXPECT_EQ(visit.tree, c.tree);
+        EXPECT_EQ(visit.selected.rfind(c.pick, 0), 0u) << visit.selected;
         const CIndicator* colour = P(0)->m_pIndWckx;
         const CIndicator* system = P(0)->m_pIndJyxt;
         EXPECT_EQ(colour ? std::string(colour->m_strName.GetString()) : "", c.colour);

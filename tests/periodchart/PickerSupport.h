@@ -4,9 +4,14 @@
 
 #include "src/formulakit/SmallFormulaDlgs.h"
 
+#include "platform/afx/Wnd.h"
 #include "platform/display/Headless.h"
 
+#include "tests/formulakit/FormulaDlgHarness.h"
+
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pickertest {
@@ -37,5 +42,43 @@ inline bool ClickPickerItem(CDlgSelectIndicator& dlg, const std::string& text) {
     }
     return false;
 }
+
+// What a person does with the picker once it opens, as the steps of a formuladlg::Script: its
+// tree read into `tree`, the first item whose label begins with `item` clicked, its label read
+// into `selected`, then `button` (OK or Cancel) clicked. The visit must outlive the script.
+struct PickerVisit {
+    explicit PickerVisit(std::string pick, int click = IDOK) : item(std::move(pick)), button(click) {}
+
+    std::string item;
+    int button = IDOK;
+    std::vector<std::string> tree;
+    std::string selected;
+
+    std::vector<std::function<bool()>> Steps() {
+        return {
+            [this] {
+                m_dlg = formuladlg::OpenDialogWith(CDlgSelectIndicator::IDC_TREE_INDICATOR);
+                return m_dlg != nullptr;
+            },
+            [this] {
+                m_picker = dynamic_cast<CDlgSelectIndicator*>(CWnd::FromHandlePermanent(m_dlg));
+                if (!m_picker) return false;
+                tree = PickerLabels(*m_picker);
+                return ClickPickerItem(*m_picker, item);
+            },
+            [this] {
+                const HTREEITEM chosen = m_picker->m_tree.GetSelectedItem();
+                if (!chosen) return false;
+                selected = m_picker->m_tree.GetItemText(chosen).GetString();
+                formuladlg::Click(m_dlg, button);
+                return true;
+            },
+        };
+    }
+
+private:
+    HWND m_dlg = nullptr;
+    CDlgSelectIndicator* m_picker = nullptr;
+};
 
 }  // namespace pickertest

@@ -137,30 +137,14 @@ TEST_F(SystemIndicatorPanesTest, ShippedColourKLinesAndTradingSystemsDrawOnThePr
 
     // Ctrl with a letter while the picker, when one opens, shows its tree and picks an item.
     auto pick = [&](UINT letter, const char* item, std::vector<std::string>& tree) {
-        HWND dlgWnd = nullptr;
-        CDlgSelectIndicator* picker = nullptr;
-        formuladlg::Script script({
-            [&] {
-                dlgWnd = formuladlg::OpenDialogWith(CDlgSelectIndicator::IDC_TREE_INDICATOR);
-                return dlgWnd != nullptr;
-            },
-            [&] {
-                picker = dynamic_cast<CDlgSelectIndicator*>(CWnd::FromHandlePermanent(dlgWnd));
-                if (!picker) return false;
-                tree = pickertest::PickerLabels(*picker);
-                return pickertest::ClickPickerItem(*picker, item);
-            },
-            [&] {
-                if (!picker->m_tree.GetSelectedItem()) return false;
-                formuladlg::Click(dlgWnd, IDOK);
-                return true;
-            },
-        });
+        pickertest::PickerVisit visit{item};
+        formuladlg::Script script(visit.Steps());
         hl::KeyDown(VK_CONTROL);
         hl::PumpPending();
         view.SendMessage(WM_KEYDOWN, letter, 0);
         hl::KeyUp(VK_CONTROL);
         hl::PumpPending();
+        tree = visit.tree;
         return script.Done();
     };
 
