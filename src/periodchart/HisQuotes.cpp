@@ -407,7 +407,18 @@ int CHisQuotes::WantFactor(short period) {
     }
 }
 
+bool CHisQuotes::WantsWholeSeries() const {
+    // 后复权 keeps the prices of the stock's first bar and raises each later one by the events
+    // since: its factor starts at the server's first bar, never at whichever bar happened to be
+    // the oldest one loaded, or the same bar would change price as the user zooms out.
+    return m_cPowerType == 1 && !m_bGjs && m_nPeriod != kPeriod1Min;
+}
+
 void CHisQuotes::CalcWant() {
+    if (WantsWholeSeries()) {
+        m_nWant = m_nTotal < 0 ? short{0} : m_nTotal;
+        return;
+    }
     if (m_nPeriod == kPeriodMonth || m_nPeriod == kPeriodQuarter || m_nPeriod == kPeriodYear) {
         m_nWant = m_nLoadEnd;
         return;
@@ -503,8 +514,18 @@ int CHisQuotes::GetNextCQ(int index, CPowerData& out, int) const {
 void CHisQuotes::SetPowerType(int type) {
     m_cPowerType = static_cast<BYTE>(std::clamp(type, 0, 2));
     g_MyFuQuanType = kCmdUnadjusted + m_cPowerType;
+    RequestRestOfSeries();
     Fresh(m_nDrawFirst, m_nDrawEnd, 1, 1);
     m_RefStocks.ChangePowerType();
+}
+
+bool CHisQuotes::RequestRestOfSeries() {
+    if (!WantsWholeSeries() || m_nTotal <= 0 || m_nLoadFirst <= 0 || m_nCount <= 0) return false;
+    // The bars come in pages; the last one rebuilds the chart from the first bar. Meanwhile the
+    // chart shows the held bars in the new mode, so that its title and its bars agree.
+    CalcWant();
+    RequestData();
+    return m_bLoading != 0;
 }
 
 // ---- rebuilding the drawn bars ---------------------------------------------------------------------
@@ -931,7 +952,7 @@ bool CHisQuotes::TakePeriodReply(const char* body, size_t length, int draw) {
     CalcDrawDays();
     const int n = m_nScreenBars;
     const int held = m_nLoadEnd - m_nLoadFirst;
-    if ((held < n + 200 || m_nCount < n) && m_nLoadFirst > 0) {
+    if ((held < n + 200 || m_nCount < n || WantsWholeSeries()) && m_nLoadFirst > 0) {
         if (held >= n + 200 && m_nLoadFirst <= m_nTotal - m_nWant - (n + 200)) {
             CalcWant();
             RequestData();

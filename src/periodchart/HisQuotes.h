@@ -190,6 +190,10 @@ public:
     void DeleteChart();
     // Lays the panes out in the chart area by their weights and rebuilds the split bars.
     void SizeChart();
+    // Weights for panes built by the pane-count commands: the main pane keeps mainShare
+    // thousandths of the height (the default proportions when 0) and the sub-panes share the
+    // rest equally.
+    void SharePaneHeights(int mainShare);
     // After the panes were built again: their layout and indicators, the picture, and the host
     // page told that the pane count changed.
     void ShowNewPanes();
@@ -292,6 +296,12 @@ public:
     void AllocMem();
     void CalcDrawDays();
     void CalcWant();
+    // Whether the source series is loaded back to the server's first bar whatever is shown:
+    // the backward adjustment of day and five-minute bars starts there.
+    bool WantsWholeSeries() const;
+    // Asks for the source bars older than those held when the series must be whole; true when
+    // a request went out (its last page rebuilds the chart again).
+    bool RequestRestOfSeries();
     // How many screens of bars a further page asks for: weeks 5, 15/30/60 minutes 3/6/12, else 1.
     static int WantFactor(short period);
     void CalcDraw();
@@ -305,6 +315,9 @@ public:
     // the bars are being asked for, the request went unanswered, or the server has none.
     CString EmptyChartNotice() const;
     void DrawEmptyChartNotice(CDC* pDC);
+    // Gives the drawing base the expert drawing of the bars on screen while 专家绘图 is on
+    // (ExpertDrawing.h), and takes it away when it is off.
+    void ShowExpertGuides();
     // Passes the pointer's position to MouseMove again when it lies on the chart.
     void ReplayMouseMove();
     float WidthPerPos() const {

@@ -5,11 +5,13 @@
 // file and its damaged forms, the tool commands, and a picture of the drawings.
 #include "outside/sketchpad/ToolChart.h"
 
+#include "outside/sketchpad/MarkTextDlg.h"
 #include "outside/sketchpad/ToolResources.h"
 #include "src/widgets/DrawToolBar.h"
 
 #include "src/appstate/GlobalState.h"
 #include "support/TestSupport.h"
+#include "tests/formulakit/FormulaDlgHarness.h"
 
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/Frame.h"
@@ -164,10 +166,11 @@ TEST_F(ToolChartTest, WhatEachToolLeavesBehind) {
         {30307, {50, 100}, {200, 150}, 0, ToolKind::None},           // interval: statistics only
         {30308, {50, 100}, {200, 150}, 0, ToolKind::None},           // zoom: the chart zooms
         {30301, {50, 100}, {200, 150}, 0, ToolKind::None},           // the pointer draws nothing
-        {30309, {50, 100}, {200, 150}, 0, ToolKind::None},           // a text mark needs a text
+        {30309, {50, 100}, {200, 150}, 0, ToolKind::None},           // a text mark needs its text
         {30315, {50, 100}, {200, 150}, 1, ToolKind::Segment},        // spare ids draw segments
         {30302, {5, 100}, {200, 150}, 0, ToolKind::None},            // outside the price pane
     };
+    m_chart.m_pAskMarkText = [](CToolChart*, CString&) { return false; };  // its prompt cancelled
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cmd);
         m_chart.DeleteTool();
@@ -418,6 +421,64 @@ TEST_F(ToolChartTest, TextMarkTakesTheOwnersTextCutToItsLimit) {
     EXPECT_EQ(m_chart.Tools()[0]->m_kind, ToolKind::TextMark);
     int handle = 0;
     EXPECT_EQ(m_chart.SelectTool(CPoint(130, 95), handle), 1);  // inside the text
+}
+
+// The text tool as the charts have it, with the base's own prompt: a click opens "文字标注",
+// and what the user types there, once confirmed, stands at the click; a cancelled or empty
+// prompt places nothing, and a text longer than a mark holds cannot be typed.
+TEST_F(ToolChartTest, TheTextToolAsksForItsTextAtTheClick) {
+    ASSERT_EQ(m_chart.m_pAskMarkText, &sketchpad::AskMarkText);
+    struct Case {
+        const char* what;
+        std::string typed;
+        int button;
+        std::string kept;  // "" no mark
+    } const cases[] = {
+        {"typed and confirmed", "压力位", IDOK, "压力位"},
+        {"cancelled", "支撑", IDCANCEL, ""},
+        {"only blanks", "   ", IDOK, ""},
+        {"longer than a mark holds", std::string(80, 'x'), IDOK, std::string(sketchpad::kMaxMarkText, 'x')},
+    };
+    m_chart.OnCmdMsg(30309);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_chart.DeleteTool();
+        std::string caption;
+        HWND dlg = nullptr;
+        formuladlg::Script script({
+            [&] {
+                dlg = formuladlg::OpenDialogWith(CMarkTextDlg::kEditId);
+                return dlg != nullptr;
+            },
+            [&] {
+                char text[64] = {};
+                ::GetWindowText(dlg, text, sizeof text);
+                caption = text;
+                formuladlg::Type(dlg, CMarkTextDlg::kEditId, c.typed.c_str());
+                if (c.button == IDOK && c.kept == c.typed) {
+                    EXPECT_TRUE(hl::SaveWindowPng(
+                        dlg, (testsupport::PictureFolder() / "sketchpad_text_prompt.png").string()));
+                }
+                formuladlg::Click(dlg, c.button);
+                return true;
+            },
+        });
+        m_chart.LButtonDown(CPoint(120, 80));
+        m_chart.LButtonUp(CPoint(120, 80));
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(caption, "文字标注");
+        if (c.kept.empty()) {
+            EXPECT_TRUE(m_chart.Tools().empty());
+            continue;
+        }
+        ASSERT_EQ(m_chart.Tools().size(), 1u);
+        const CBoxTool& mark = *m_chart.Tools()[0];
+        EXPECT_EQ(mark.m_kind, ToolKind::TextMark);
+        EXPECT_EQ(std::string(mark.m_strText.GetString()), c.kept);
+        ASSERT_EQ(mark.m_points.size(), 1u);
+        EXPECT_EQ(mark.m_points[0].time, 110);  // the click's minute and price
+        EXPECT_FLOAT_EQ(mark.m_points[0].value, 13.0f);
+    }
 }
 
 TEST_F(ToolChartTest, PictureOfTheDrawings) {
