@@ -74,9 +74,22 @@ TEST_P(Acceptance, ReconnectedViewsMoveAgainWithinTenSecondsOfTheServersReturn) 
     ASSERT_TRUE(OpenMenuBar(U8(u8"特色")) && ChooseMenuItem(U8(u8"市场监控")) && MenusClosed());
     Window monitor;
     ASSERT_TRUE(WaitFor([&] { return bool(monitor = TopLevel(U8(u8"市场监控"))) && monitor.visible; }));
-    // The ranking pane of the Shanghai A shares: 81 and Enter.
+    // A K-line chart in the main window: a code typed, then F5.
     Click(view, 400, 300);
     ASSERT_TRUE(Idle());
+    Type("600000");
+    ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
+    Key(keys::Enter);
+    if (!WaitFor([&] { return DrawnJoined(view).find("600000|") != std::string::npos; })) {
+        Png(frame, "dbg_frame");
+        FAIL() << DrawnJoined(view).substr(0, 600);
+    }
+    Key(keys::F5);
+    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find(U8(u8"日线")) != std::string::npos; }));
+    ASSERT_TRUE(Idle());
+
+    // The ranking pane of the Shanghai A shares over the chart: 81 and Enter. (A stock opened from
+    // the pane, or typed over it, would send the pane out of its way.)
     Type("81");
     ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
     Key(keys::Enter);
@@ -85,19 +98,6 @@ TEST_P(Acceptance, ReconnectedViewsMoveAgainWithinTenSecondsOfTheServersReturn) 
     ASSERT_TRUE(WaitFor([&] { return bool(ranking = Child(pane, "*", kReconnectRankingPageId)); }));
     ASSERT_TRUE(
         WaitFor([&] { return DrawnJoined(ranking).find(U8(u8"今日涨幅排名")) != std::string::npos; }));
-
-    // A K-line chart in the main window: a code typed, then F5.
-    Type("600000");
-    ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
-    Key(keys::Enter);
-    if (!WaitFor([&] { return DrawnJoined(view).find("600000|") != std::string::npos; })) {
-        Png(frame, "dbg_frame");
-        Png(pane, "dbg_pane");
-        FAIL() << DrawnJoined(view).substr(0, 600);
-    }
-    Key(keys::F5);
-    ASSERT_TRUE(WaitFor([&] { return DrawnJoined(view).find(U8(u8"日线")) != std::string::npos; }));
-    ASSERT_TRUE(Idle());
 
     // The parts that show figures: the ranking's tables below its title band, the monitor's list
     // and the chart's bars.
