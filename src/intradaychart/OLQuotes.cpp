@@ -896,17 +896,22 @@ void COLQuotes::AddBidData() {
 }
 
 void COLQuotes::BidData() {
+    if (!ReadBidData()) return;
+    Fresh(0, m_nReceived, 1);
+}
+
+bool COLQuotes::ReadBidData() {
     CCommData* slot = intraday::TakeReply(QuoteSocket(), m_dwBidID);
-    if (!slot) return;
+    if (!slot) return false;
     const CStock* stock = g_MyGetStock(m_lStockID);
     intraday::BidReplyHead head;
     std::vector<Minute> entries;
     if (!intraday::ReadBidReply(slot->m_pRecvBuf, slot->m_nRecvLen,
                                 stock && (stock->m_dwType & intraday::kShortPriceBits), head, entries)) {
         OutputDebugString("COLQuotes: call-auction reply cut short or larger than its body, dropped");
-        return;
+        return false;
     }
-    if (head.stockId != m_lStockID) return;
+    if (head.stockId != m_lStockID) return false;
     m_fDay[0] = head.preClose;
     std::copy(std::begin(head.values), std::end(head.values), m_fBid);
     if (head.update == 0) m_nBidCount = 0;
@@ -919,7 +924,7 @@ void COLQuotes::BidData() {
     m_nBidCount = static_cast<short>(end);
     for (int p = 0; p < m_nBidCount && p < intraday::kBidEntries; ++p)
         if (m_Bid[p].fPrice == 0) m_Bid[p].fPrice = p > 0 ? m_Bid[p - 1].fPrice : 0.0f;
-    Fresh(0, m_nReceived, 1);
+    return true;
 }
 
 void COLQuotes::DelBidData() {

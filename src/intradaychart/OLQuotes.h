@@ -402,6 +402,11 @@ public:
     void MoveCursor(int pos);
     void EnterCursorMode(int pos);
     void LeaveCursorMode();
+    // Moves the pointer to a client point of the window for the keys' cursor, and whether a
+    // mouse move is at a place the keys sent the pointer to lately.
+    void MovePointerTo(CWnd* window, CPoint client);
+    bool IsKeysPointer(CPoint pt) const;
+    CPoint m_ptKeyPointer[4] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
     // The pointer left the chart's window (or the window was hidden under it): the mine tooltip
     // goes and the main quote page's interval returns to the newest minute.
     void MouseLeft();
@@ -462,6 +467,8 @@ private:
     void SendMetalsSnapshot();
     void MetalsVolumeBase();
     void InvalidateStrip(short first, short end);
+    // Reads a call-auction reply into the bid entries; false when none was taken.
+    bool ReadBidData();
     void Fresh1Minute(short first, short end, int force, int redraw);
     void FreshMarketIndexOverlay(LONG id);
 };

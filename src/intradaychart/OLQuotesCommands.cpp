@@ -157,7 +157,11 @@ int COLQuotes::RunCommand(UINT nID) {
             return 1;
         case appstate::kCmdAuctionChart:
             m_nBidChart = !m_nBidChart;
-            Fresh(0, m_nReceived, 1);
+            // The call auction that came while it was off is shown at once, and the ten columns
+            // it takes move every minute of the day: the whole chart is drawn again.
+            if (m_nBidChart) ReadBidData();
+            Fresh(0, m_nReceived, 0);
+            Redraw();
             return 1;
         case appstate::kCmdOverlayIndustry:
             m_bIndustryRef = !m_bIndustryRef;
