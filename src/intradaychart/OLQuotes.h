@@ -470,7 +470,15 @@ private:
     // Reads a call-auction reply into the bid entries; false when none was taken.
     bool ReadBidData();
     void Fresh1Minute(short first, short end, int force, int redraw);
+    // The market-index overlay for a new stock: it follows the stock's market, never lies over
+    // the index itself, and comes with the switch on.
     void FreshMarketIndexOverlay(LONG id);
+    // A new overlay of that kind, asked for its data and added.
+    COLQuotesRefStocks* AddOverlay(ST_REF_STOCK_TYPE kind, LONG id);
+    // The industry index of a stock, or the stock itself when it has none known.
+    static LONG IndustryIndexOf(LONG id);
+    // The stocks of the overlays the person chose, in order.
+    std::vector<LONG> UserOverlays() const;
 };
 
 namespace intraday {

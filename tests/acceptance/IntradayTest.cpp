@@ -2,6 +2,10 @@
 // minutes one by one with the arrow keys, across the boundary between two days both ways, stays
 // where the keys put it while the day's minutes come in, and Home and End take it to the first
 // and the last minute shown; Escape hides it and leaves the page open.
+//
+// The chart's automatic overlays: 自动叠加对应大盘 and 自动叠加对应行业 overlay a stock's market
+// index and industry, never an index on itself nor a stock's industry on an index; after a normal
+// exit and a new start they are there again.
 
 #include "tests/acceptance/Harness.h"
 
@@ -44,6 +48,33 @@ ChartReadout ReadoutOf(const std::vector<DrawnText>& texts) {
 
 std::string Describe(const ChartReadout& r) {
     return r.day.empty() ? std::string("(no read-out)") : r.day + " " + r.minute;
+}
+
+// The names of the stocks overlaid on the intraday chart, as its title line shows them after the
+// stock's own name ("恒信机械  分时 ", the volume legend, the limit prices, then each overlay).
+std::vector<std::string> OverlaysInTitle(const std::vector<DrawnText>& texts) {
+    const std::string head = U8(u8"分时 ");
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string& t = texts[i].text;
+        if (t.size() < head.size() || t.compare(t.size() - head.size(), head.size(), head) != 0) continue;
+        std::vector<std::string> names;
+        for (size_t j = i + 1; j < texts.size() && texts[j].y == texts[i].y; ++j) {
+            std::string name = texts[j].text;
+            while (!name.empty() && name.back() == ' ') name.pop_back();
+            if (name == U8(u8"成") || name == U8(u8"交") || name == U8(u8"量") ||
+                name.rfind(U8(u8"涨停:"), 0) == 0 || name.rfind(U8(u8"跌停:"), 0) == 0)
+                continue;
+            names.push_back(name);
+        }
+        return names;
+    }
+    return {};
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ",") + n;
+    return "[" + out + "]";
 }
 
 // "9:30" → 570, minutes of the day.
@@ -141,5 +172,72 @@ TEST_P(Acceptance, MultiDayIntradayByKeysOnly) {
     Png(frame, "intraday_3days_escape");
     KillProgram();
 }
+
+class IntradayOverlays : public Acceptance {
+protected:
+    // The stock's page with its intraday chart, typed as a person does; whether its title came.
+    bool OpenByTyping(const std::string& code, const std::string& title) {
+        Type(code);
+        if (!WaitFor([&] { return bool(SearchBar()); })) return false;
+        Key(keys::Enter);
+        return WaitFor([&] { return Shows(DrawnJoined(ChildView()), title + U8(u8"  分时 ")); });
+    }
+    std::vector<std::string> Overlays() { return OverlaysInTitle(Drawn(ChildView())); }
+    // Waits until the title shows exactly these overlays.
+    bool OverlaysAre(const std::vector<std::string>& names) {
+        return WaitFor([&] { return Overlays() == names; }, 15000);
+    }
+    // Right-click on the chart, 叠加股票, and the item.
+    bool ChooseOverlayItem(const std::string& item) {
+        const Window view = ChildView();
+        RightClick(view, view.rect.Width() / 5, view.rect.Height() / 4);
+        return ChooseMenuItem(U8(u8"叠加股票")) && ChooseMenuItem(item) && MenusClosed();
+    }
+};
+
+// Named for the settings a chart keeps over a restart: its automatic overlays.
+TEST_P(IntradayOverlays, ChartSettingsKeptOverARestartAutomaticOverlays) {
+    ASSERT_TRUE(servers->Start());
+    keepFolder = true;
+    ASSERT_TRUE(LogIn());
+    const Window table = QuoteTableView();
+    ASSERT_TRUE(table);
+    ASSERT_TRUE(TablePageShown(table));
+    Click(table, 400, 300);
+    ASSERT_TRUE(Idle());
+    const std::string stock = U8(u8"恒信机械"), composite = U8(u8"上证指数"), industry = U8(u8"机械");
+    ASSERT_TRUE(OpenByTyping("600000", stock));
+    EXPECT_TRUE(OverlaysAre({})) << Joined(Overlays());
+
+    ASSERT_TRUE(ChooseOverlayItem(U8(u8"自动叠加对应大盘")));
+    EXPECT_TRUE(OverlaysAre({composite})) << Joined(Overlays());
+    ASSERT_TRUE(ChooseOverlayItem(U8(u8"自动叠加对应行业")));
+    EXPECT_TRUE(OverlaysAre({composite, industry})) << Joined(Overlays());
+    Png(MainFrame(), "overlays_set");
+
+    // The composite index itself: neither itself nor the stock's industry over it.
+    ASSERT_TRUE(OpenByTyping("03", composite));
+    EXPECT_TRUE(OverlaysAre({})) << Joined(Overlays());
+    Png(MainFrame(), "overlays_on_the_index");
+    // Back on the stock, both again.
+    ASSERT_TRUE(OpenByTyping("600000", stock));
+    EXPECT_TRUE(OverlaysAre({composite, industry})) << Joined(Overlays());
+    ASSERT_TRUE(ExitProgram());
+
+    // A new start on the same program folder: the stock's chart comes with both.
+    ASSERT_TRUE(LogIn());
+    const Window again = QuoteTableView();
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(TablePageShown(again));
+    Click(again, 400, 300);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(OpenByTyping("600000", stock));
+    EXPECT_TRUE(OverlaysAre({composite, industry})) << Joined(Overlays());
+    Png(MainFrame(), "overlays_after_restart");
+    EXPECT_TRUE(ExitProgram());
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, IntradayOverlays, ::testing::Values(Display::Headless, Display::Gtk),
+                         DisplayName);
 
 }  // namespace acceptance
