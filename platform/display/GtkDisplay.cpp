@@ -1038,10 +1038,13 @@ void GtkDisplay::TopLevelChanged(HWND hwnd, const RECT& r, bool visible) {
                 g_object_unref(pixbuf);
             }
             tw->mapPending = true;
-            // A window the window layer activated while it was hidden (a frame made active, then
-            // shown) is presented as it maps: its activation found nothing to present, and the
-            // server (or a window manager) would otherwise never give it the keyboard.
-            if (!tw->popup && GetActiveWindow() == hwnd) tw->presentOnMap = true;
+            // A main window the window layer activated while it was hidden (a frame made active,
+            // then shown) is presented as it maps: its activation found nothing to present, and
+            // the server (or a window manager) would otherwise never give it the keyboard. An
+            // owned window (a dialog) gets its keys through its owner's window as before: moving
+            // the server's focus to it and back would lose keys typed as it closes.
+            if (!tw->popup && GetActiveWindow() == hwnd && !GetWindow(hwnd, GW_OWNER))
+                tw->presentOnMap = true;
             MapPainted(m_state.get());
         } else {
             tw->mapPending = false;

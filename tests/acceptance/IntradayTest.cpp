@@ -1,4 +1,5 @@
-// The intraday chart driven from the keyboard: Alt+3 shows three days; the cross-hair walks the
+// The intraday chart driven from the keyboard: a typed code opens the stock's page, Alt+3 shows
+// three days; the cross-hair walks the
 // minutes one by one with the arrow keys, across the boundary between two days both ways, stays
 // where the keys put it while the day's minutes come in, and Home and End take it to the first
 // and the last minute shown; Escape hides it and leaves the page open.
@@ -86,20 +87,43 @@ int MinuteOfDay(const std::string& hm) {
 
 }  // namespace
 
-TEST_P(Acceptance, MultiDayIntradayByKeysOnly) {
+// The intraday scenarios: a stock's page opened by typing its code over the quote table.
+class IntradayCharts : public Acceptance {
+protected:
+    // The quote table in front, clicked, as a person starts there.
+    bool TableInFront() {
+        const Window table = QuoteTableView();
+        if (!table || !TablePageShown(table)) return false;
+        Click(table, 400, 300);
+        return Idle();
+    }
+    // The stock's page with its intraday chart, typed as a person does; whether its title came.
+    bool OpenByTyping(const std::string& code, const std::string& title) {
+        Type(code);
+        if (!WaitFor([&] { return bool(SearchBar()); })) return false;
+        Key(keys::Enter);
+        return WaitFor([&] { return Shows(DrawnJoined(ChildView()), title + U8(u8"  分时 ")); });
+    }
+    std::vector<std::string> Overlays() { return OverlaysInTitle(Drawn(ChildView())); }
+    // Waits until the title shows exactly these overlays.
+    bool OverlaysAre(const std::vector<std::string>& names) {
+        return WaitFor([&] { return Overlays() == names; }, 15000);
+    }
+    // Right-click on the chart, 叠加股票, and the item.
+    bool ChooseOverlayItem(const std::string& item) {
+        const Window view = ChildView();
+        RightClick(view, view.rect.Width() / 5, view.rect.Height() / 4);
+        return ChooseMenuItem(U8(u8"叠加股票")) && ChooseMenuItem(item) && MenusClosed();
+    }
+};
+
+TEST_P(IntradayCharts, MultiDayIntradayByKeysOnly) {
     ASSERT_TRUE(servers->Start());
     ASSERT_TRUE(LogIn());
     const Window frame = MainFrame();
-    const Window table = QuoteTableView();
-    ASSERT_TRUE(table);
-    ASSERT_TRUE(TablePageShown(table));
-    Click(table, 400, 300);
-    ASSERT_TRUE(Idle());
-    Type("600000");
-    ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }));
-    Key(keys::Enter);
+    ASSERT_TRUE(TableInFront());
+    ASSERT_TRUE(OpenByTyping("600000", U8(u8"恒信机械")));
     const Window view = ChildView();
-    ASSERT_TRUE(WaitFor([&] { return Shows(DrawnJoined(view), U8(u8"  分时 ")); })) << DrawnJoined(view);
     ASSERT_TRUE(Idle());
 
     // Alt+3: three days, the two before today named under their part of the time axis.
@@ -173,38 +197,12 @@ TEST_P(Acceptance, MultiDayIntradayByKeysOnly) {
     KillProgram();
 }
 
-class IntradayOverlays : public Acceptance {
-protected:
-    // The stock's page with its intraday chart, typed as a person does; whether its title came.
-    bool OpenByTyping(const std::string& code, const std::string& title) {
-        Type(code);
-        if (!WaitFor([&] { return bool(SearchBar()); })) return false;
-        Key(keys::Enter);
-        return WaitFor([&] { return Shows(DrawnJoined(ChildView()), title + U8(u8"  分时 ")); });
-    }
-    std::vector<std::string> Overlays() { return OverlaysInTitle(Drawn(ChildView())); }
-    // Waits until the title shows exactly these overlays.
-    bool OverlaysAre(const std::vector<std::string>& names) {
-        return WaitFor([&] { return Overlays() == names; }, 15000);
-    }
-    // Right-click on the chart, 叠加股票, and the item.
-    bool ChooseOverlayItem(const std::string& item) {
-        const Window view = ChildView();
-        RightClick(view, view.rect.Width() / 5, view.rect.Height() / 4);
-        return ChooseMenuItem(U8(u8"叠加股票")) && ChooseMenuItem(item) && MenusClosed();
-    }
-};
-
 // Named for the settings a chart keeps over a restart: its automatic overlays.
-TEST_P(IntradayOverlays, ChartSettingsKeptOverARestartAutomaticOverlays) {
+TEST_P(IntradayCharts, ChartSettingsKeptOverARestartAutomaticOverlays) {
     ASSERT_TRUE(servers->Start());
     keepFolder = true;
     ASSERT_TRUE(LogIn());
-    const Window table = QuoteTableView();
-    ASSERT_TRUE(table);
-    ASSERT_TRUE(TablePageShown(table));
-    Click(table, 400, 300);
-    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(TableInFront());
     const std::string stock = U8(u8"恒信机械"), composite = U8(u8"上证指数"), industry = U8(u8"机械");
     ASSERT_TRUE(OpenByTyping("600000", stock));
     EXPECT_TRUE(OverlaysAre({})) << Joined(Overlays());
@@ -226,18 +224,14 @@ TEST_P(IntradayOverlays, ChartSettingsKeptOverARestartAutomaticOverlays) {
 
     // A new start on the same program folder: the stock's chart comes with both.
     ASSERT_TRUE(LogIn());
-    const Window again = QuoteTableView();
-    ASSERT_TRUE(again);
-    ASSERT_TRUE(TablePageShown(again));
-    Click(again, 400, 300);
-    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(TableInFront());
     ASSERT_TRUE(OpenByTyping("600000", stock));
     EXPECT_TRUE(OverlaysAre({composite, industry})) << Joined(Overlays());
     Png(MainFrame(), "overlays_after_restart");
     EXPECT_TRUE(ExitProgram());
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, IntradayOverlays, ::testing::Values(Display::Headless, Display::Gtk),
+INSTANTIATE_TEST_SUITE_P(Displays, IntradayCharts, ::testing::Values(Display::Headless, Display::Gtk),
                          DisplayName);
 
 }  // namespace acceptance

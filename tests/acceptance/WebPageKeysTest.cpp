@@ -35,7 +35,8 @@ TEST_P(WebPageKeys, TheTerminalsKeysReachItOnAWebPagesTab) {
 
     // A typed code: the search bar, then the stock's page.
     Type("600000");
-    ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }, 10000)) << "typed digits did not reach the search bar";
+    ASSERT_TRUE(WaitFor([&] { return bool(SearchBar()); }, 10000))
+        << "typed digits did not reach the search bar";
     Key(keys::Enter);
     ASSERT_TRUE(WaitFor([&] { return DrawnJoined(ChildView()).find(U8(u8"  分时 ")) != std::string::npos; }))
         << "the stock's page did not open";
@@ -63,6 +64,7 @@ TEST_P(WebPageKeys, TheTerminalsKeysReachItOnAWebPagesTab) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, WebPageKeys,
-                         ::testing::Values(Display::Headless, Display::Gtk, Display::GtkWindowManager), DisplayName);
+                         ::testing::Values(Display::Headless, Display::Gtk, Display::GtkWindowManager),
+                         DisplayName);
 
 }  // namespace acceptance

@@ -701,4 +701,34 @@ TEST_F(ChildViewInputTest, TheRealSearchBarsStockLineOpensTheMainQuotePage) {
                                 "main: RequestData"}));
 }
 
+// Characters typed quickly after the first reach the child view before the search bar has taken
+// the keyboard: they go into the bar already open, in order, not into a second bar over it.
+TEST_F(ChildViewInputTest, CharactersTypedAheadOfTheSearchBarGoIntoTheOpenBar) {
+    view->m_pDialogs = mktdesk::MakeRealChildViewDialogs();
+    StartOn(0, 0);
+    parent.SetActiveWindow();
+    constexpr int kBarEdit = 1058;
+    std::string held;  // the text of the bar in front once the keys typed ahead are in
+    uitest::Steps steps({
+        [&] {
+            view->Char('0');
+            view->Char('0');
+        },
+        [&] {
+            char text[16] = {};
+            ::GetDlgItemText(::GetActiveWindow(), kBarEdit, text, sizeof text);
+            held = text;
+            uitest::hl::TypeGbk("000");
+        },
+        [] { uitest::hl::PressKey(VK_RETURN); },
+        // Bars left open under another one go.
+        [] { uitest::hl::PressKey(VK_ESCAPE); },
+        [] { uitest::hl::PressKey(VK_ESCAPE); },
+    });
+    view->OnKeyboardChar('6');
+    EXPECT_TRUE(uitest::hl::PumpUntil([&] { return steps.Done(); }, 5000));
+    EXPECT_EQ(held, "600");
+    EXPECT_EQ(view->inputs, std::vector<std::string>{"0600000"});
+}
+
 }  // namespace
