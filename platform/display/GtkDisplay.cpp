@@ -450,16 +450,39 @@ bool IsDialogWindow(HWND hwnd) {
     return GetClassName(hwnd, name, sizeof name) > 0 && std::strcmp(name, "#32770") == 0;
 }
 
+// Whether the window layer's keyboard focus is on the window a native widget stands over (or
+// inside it).
+bool WindowLayerFocusOn(const State* s, GtkWidget* focus) {
+    const HWND windowFocus = GetFocus();
+    if (!windowFocus) return false;
+    for (const NativeChild& n : s->natives) {
+        if (focus != n.widget && !gtk_widget_is_ancestor(focus, n.widget)) continue;
+        return windowFocus == n.child || IsChild(n.child, windowFocus);
+    }
+    return false;
+}
+
+// The program's own keys, which a page never keeps: Escape, the function keys and Ctrl+Tab
+// (a browser control leaves them to the application's message loop, whose frame pages on,
+// closes pages and opens the function keys' pages with them).
+bool ProgramKey(const GdkEventKey* e) {
+    if (e->keyval == GDK_KEY_Escape) return true;
+    if (e->keyval >= GDK_KEY_F1 && e->keyval <= GDK_KEY_F12) return true;
+    return (e->state & GDK_CONTROL_MASK) && (e->keyval == GDK_KEY_Tab || e->keyval == GDK_KEY_ISO_Left_Tab);
+}
+
 gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data) {
     auto* tw = static_cast<TopWindow*>(data);
-    // A native child (a web view) with the keyboard focus takes its keys itself, except Escape
-    // in a dialog: that closes the dialog, as a browser control in a Windows dialog leaves
-    // Escape to the dialog manager. Only while its window is the active one: the server may
-    // hand the focus to a window the program did not activate (the one under the pointer, below
-    // a modal box), and then the keys go where the window layer has the focus (the box).
+    // A native child (a web view) with the keyboard focus takes its keys itself, except the
+    // program's own keys (ProgramKey). Only while the window layer's focus is on the page's
+    // window (the person gave it the keyboard: a press in the page): GTK also gives the first
+    // widget of a window shown the focus by itself, and the keys then go where the window
+    // layer has the focus. And only while its window is the active one: the server may hand
+    // the focus to a window the program did not activate (the one under the pointer, below a
+    // modal box), and then the keys go where the window layer has the focus (the box).
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(tw->window));
     if (focus && tw->fixed && gtk_widget_is_ancestor(focus, tw->fixed) && GetActiveWindow() == tw->hwnd &&
-        !(e->keyval == GDK_KEY_Escape && IsDialogWindow(tw->hwnd)))
+        WindowLayerFocusOn(tw->state, focus) && !ProgramKey(e))
         return FALSE;
     return Guarded([&] {
         State* s = tw->state;
@@ -653,6 +676,8 @@ void MapPainted(State* s) {
         if (tw->presentOnMap) {
             // Presented once shown: GTK focuses only a window it already shows.
             tw->presentOnMap = false;
+            s->presented = hwnd;
+            s->presentedAt = ui::MonotonicMs();
             gtk_window_present_with_time(GTK_WINDOW(tw->window), PresentTime(s, tw.get()));
         }
     }
@@ -1024,6 +1049,13 @@ void GtkDisplay::TopLevelChanged(HWND hwnd, const RECT& r, bool visible) {
                 g_object_unref(pixbuf);
             }
             tw->mapPending = true;
+            // A main window the window layer activated while it was hidden (a frame made active,
+            // then shown) is presented as it maps: its activation found nothing to present, and
+            // the server (or a window manager) would otherwise never give it the keyboard. An
+            // owned window (a dialog) gets its keys through its owner's window as before: moving
+            // the server's focus to it and back would lose keys typed as it closes.
+            if (!tw->popup && GetActiveWindow() == hwnd && !GetWindow(hwnd, GW_OWNER))
+                tw->presentOnMap = true;
             MapPainted(m_state.get());
         } else {
             tw->mapPending = false;

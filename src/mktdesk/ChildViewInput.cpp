@@ -12,6 +12,7 @@
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/mktdesk/ChildViewCommands.h"
 #include "src/mktdesk/ChildViewDialogs.h"
+#include "src/mktdesk/ViewTypes.h"
 #include "src/panelbase/PageInterfaces.h"
 #include "src/panelbase/PanelView.h"
 #include "src/shellhost/MyScrollInfoBar.h"
@@ -306,9 +307,9 @@ void CMyChildView::InputGeneral(const CString& text) {
             SendOwnCommand(kCmdIntradayChart);
     }
     if (!m_pCurView) return;
-    // A web page answers typed texts, but they are never its to keep.
-    const bool handled = OfferToPage(m_pCurView, text) != 0 && m_nViewType != kWebPage;
-    if (handled) return;
+    // A web page takes its page key from its maker, never a typed text: a code or a stock typed
+    // over it is the terminal's (offered, the page would take it as its key and keep it).
+    if (!mktdesk::IsWebPageType(m_nViewType) && OfferToPage(m_pCurView, text) != 0) return;
 
     const LONG id = String2StockID(text);
     if (id > 0 && g_MyGetStock(id)) {

@@ -151,6 +151,11 @@ public:
 
     int CurrentViewType() override { return View() ? View()->m_nViewType : -1; }
     bool HasPanelView() override { return Panel() != nullptr; }
+    bool FocusInsidePanel() override {
+        CPanelView* panel = Panel();
+        const HWND focus = ::GetFocus();
+        return panel && panel->GetSafeHwnd() && focus && ::IsChild(panel->m_hWnd, focus);
+    }
     bool CtrlDown() override { return GetKeyState(VK_CONTROL) < 0; }
     bool ShiftDown() override { return GetKeyState(VK_SHIFT) < 0; }
     void ChildKeyDown(UINT key) override {

@@ -8,6 +8,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
+#include "platform/core/Time.h"
 #include "platform/core/UserFile.h"
 
 #include <cstdio>
@@ -256,6 +257,8 @@ std::optional<int64_t> ParseLogTime(const char* text) {
     if (v[0] < 1950 || v[0] > 3000 || v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] < 0 ||
         v[3] > 23 || v[4] < 0 || v[4] > 59 || v[5] < 0 || v[5] > 59)
         return std::nullopt;
+    // The diary's times are the market's (the exchange's clock), as the information mines'
+    // beside them on the charts are, whatever zone the machine is set to.
     struct tm tm {};
     tm.tm_year = v[0] - 1900;
     tm.tm_mon = v[1] - 1;
@@ -263,16 +266,13 @@ std::optional<int64_t> ParseLogTime(const char* text) {
     tm.tm_hour = v[3];
     tm.tm_min = v[4];
     tm.tm_sec = v[5];
-    tm.tm_isdst = -1;
-    const time_t t = mktime(&tm);
+    const time_t t = platform::ExchangeTimeOf(tm);
     if (t == static_cast<time_t>(-1)) return std::nullopt;
     return static_cast<int64_t>(t);
 }
 
 CString FormatLogTime(int64_t time) {
-    const time_t t = static_cast<time_t>(time);
-    struct tm tm {};
-    localtime_r(&t, &tm);
+    const std::tm tm = platform::ExchangeTm(static_cast<time_t>(time));
     CString s;
     s.Format("%d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
              tm.tm_min, tm.tm_sec);
@@ -582,9 +582,7 @@ void CTradeLogStore::FillMineRecords(std::vector<MINE_INDEX_RECORD>& list) {
     for (int i = 0; i < n; ++i) {
         TRADELOG_RECORD e{};
         if (!GetLogByIndex(i, e)) continue;
-        const time_t t = static_cast<time_t>(e.log_time);
-        struct tm tm {};
-        localtime_r(&t, &tm);
+        const std::tm tm = platform::ExchangeTm(static_cast<time_t>(e.log_time));
         r.pub_date = (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
         r.pub_time = tm.tm_hour * 10000 + tm.tm_min * 100 + tm.tm_sec;
         std::memset(r.title, 0, sizeof r.title);

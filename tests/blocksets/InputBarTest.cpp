@@ -119,6 +119,11 @@ TEST_F(InputBarTest, EachTypedTextListsItsResultsInOrder) {
         {"6",
          0,
          {"6", "61", "62", "63", "64", "65", "66", "67", "68", "1000016", "0600000", "0600016", "0601988"}},
+        // No shortcut "60", "69" or "89" is listed (the rankings run 61 to 68 and 81 to 88):
+        // such a text lists the stocks whose code holds it, and Enter takes the first of them.
+        {"60", 0, {"0600000", "0600016", "0601988"}},
+        {"69", 0, {}},
+        {"89", 0, {}},
         // "812" only when typed whole.
         {"81", 0, {"81"}},
         {"812", 0, {"812"}},

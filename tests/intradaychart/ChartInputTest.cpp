@@ -185,6 +185,34 @@ TEST_F(ChartInputTest, EnterDaysDeleteAndOverlayKeys) {
     EXPECT_TRUE(chart->Tools().empty());
 }
 
+// Alt and a digit choose the number of days, as the menu's 多日分时图 names them: Alt+1 to Alt+9
+// that many, Alt+0 ten; a digit alone or with Ctrl does not.
+TEST_F(ChartInputTest, AltAndADigitChooseTheDays) {
+    const struct {
+        UINT key;
+        bool alt, ctrl;
+        int days;  // shown afterwards, from 1 day
+        int answer;
+    } cases[] = {
+        {'3', true, false, 3, 1}, {'9', true, false, 9, 1},  {'0', true, false, 10, 1},
+        {'1', true, false, 1, 1}, {'3', false, false, 1, 0}, {'3', true, true, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << static_cast<char>(c.key) << (c.alt ? " alt" : "") << (c.ctrl ? " ctrl" : ""));
+        auto chart = Hosted(100);
+        if (c.alt) hl::KeyDown(VK_MENU);
+        Ctrl(c.ctrl);
+        EXPECT_EQ(chart->KeyDown(c.key), c.answer);
+        Ctrl(false);
+        if (c.alt) hl::KeyUp(VK_MENU);
+        hl::PumpPending();
+        EXPECT_EQ(chart->m_nDays, c.days);
+        EXPECT_EQ(chart->m_nDrawPos, c.days * chart->m_nDayPos);
+        EXPECT_EQ(g_MyMultiDaysType, static_cast<LONG>(30199 + c.days));
+    }
+}
+
 TEST_F(ChartInputTest, SegmentDrawnThroughTheChartComesBackAfterAStockChange) {
     auto chart = Hosted(100);
     chart->OnCmdMsg(30302);

@@ -21,9 +21,11 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,42 @@ TEST_F(TradeLogStoreTest, EntriesRoundTripThroughTheDatabaseAndTheBodyFile) {
     store.DeleteAllLog();
     EXPECT_TRUE(List().empty());
     EXPECT_FALSE(Exists(store.GetBodyFilePath()));
+}
+
+// The machine set to another zone (UTC) for the time of a test.
+class MachineZone {
+public:
+    explicit MachineZone(const char* zone) {
+        if (const char* tz = std::getenv("TZ")) m_saved = tz;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~MachineZone() {
+        if (m_saved)
+            setenv("TZ", m_saved->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_saved;
+};
+
+// A diary entry carries the market's time, as the information mines beside it on the charts do:
+// an entry made at 11:51 on the exchange's clock reads 11:51 and stands at that minute, also on a
+// machine set to UTC (where the clock on the wall says 03:51).
+TEST_F(TradeLogStoreTest, EntriesKeepTheExchangesTimeWhateverTheMachinesZone) {
+    const MachineZone utc("UTC");
+    const int64_t instant = 1362109860;  // 2013-03-01 03:51:00 UTC, 11:51 in Shanghai
+    EXPECT_EQ(std::string(FormatLogTime(instant).GetString()), "2013-03-01 11:51:00");
+    EXPECT_EQ(ParseLogTime("2013-03-01 11:51:00"), std::optional<int64_t>(instant));
+    store.SetStockID(kSh);
+    store.AddLog("午盘", "text", instant);
+    const std::vector<MINE_INDEX_RECORD> list = List();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].pub_date, 20130301);
+    EXPECT_EQ(list[0].pub_time, 115100);
 }
 
 TEST_F(TradeLogStoreTest, FilesOfEachMarketAndBadRowsAndLocators) {
