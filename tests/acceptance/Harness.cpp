@@ -1473,8 +1473,18 @@ bool Acceptance::AskToExit() {
 
 bool Acceptance::ExitProgram(int timeoutMs) {
     if (m_child <= 0) return false;
+    return FinishExit(m_channel >= 0 && AskToExit(), timeoutMs);
+}
+
+bool Acceptance::ExitFromMenu(int timeoutMs) {
+    if (m_child <= 0) return false;
+    return FinishExit(m_channel >= 0 && OpenMenuBar(U8(u8"系统")) && ChooseMenuItem(U8(u8"退出系统")),
+                      timeoutMs);
+}
+
+bool Acceptance::FinishExit(bool asked, int timeoutMs) {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    if (m_channel >= 0 && AskToExit()) {
+    if (asked) {
         Window prompt;
         WaitFor([&] { return bool(prompt = ExitPrompt()); }, timeoutMs);
         // "退出" (IDOK) is clicked as a person does (on GTK once the server shows the prompt).

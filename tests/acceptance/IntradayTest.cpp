@@ -51,27 +51,6 @@ std::string Describe(const ChartReadout& r) {
     return r.day.empty() ? std::string("(no read-out)") : r.day + " " + r.minute;
 }
 
-// The names of the stocks overlaid on the intraday chart, as its title line shows them after the
-// stock's own name ("恒信机械  分时 ", the volume legend, the limit prices, then each overlay).
-std::vector<std::string> OverlaysInTitle(const std::vector<DrawnText>& texts) {
-    const std::string head = U8(u8"分时 ");
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const std::string& t = texts[i].text;
-        if (t.size() < head.size() || t.compare(t.size() - head.size(), head.size(), head) != 0) continue;
-        std::vector<std::string> names;
-        for (size_t j = i + 1; j < texts.size() && texts[j].y == texts[i].y; ++j) {
-            std::string name = texts[j].text;
-            while (!name.empty() && name.back() == ' ') name.pop_back();
-            if (name == U8(u8"成") || name == U8(u8"交") || name == U8(u8"量") ||
-                name.rfind(U8(u8"涨停:"), 0) == 0 || name.rfind(U8(u8"跌停:"), 0) == 0)
-                continue;
-            names.push_back(name);
-        }
-        return names;
-    }
-    return {};
-}
-
 std::string Joined(const std::vector<std::string>& names) {
     std::string out;
     for (const std::string& n : names) out += (out.empty() ? "" : ",") + n;
@@ -90,30 +69,10 @@ int MinuteOfDay(const std::string& hm) {
 // The intraday scenarios: a stock's page opened by typing its code over the quote table.
 class IntradayCharts : public Acceptance {
 protected:
-    // The quote table in front, clicked, as a person starts there.
-    bool TableInFront() {
-        const Window table = QuoteTableView();
-        if (!table || !TablePageShown(table)) return false;
-        Click(table, 400, 300);
-        return Idle();
-    }
-    // The stock's page with its intraday chart, typed as a person does; whether its title came.
-    bool OpenByTyping(const std::string& code, const std::string& title) {
-        Type(code);
-        if (!WaitFor([&] { return bool(SearchBar()); })) return false;
-        Key(keys::Enter);
-        return WaitFor([&] { return Shows(DrawnJoined(ChildView()), title + U8(u8"  分时 ")); });
-    }
-    std::vector<std::string> Overlays() { return OverlaysInTitle(Drawn(ChildView())); }
+    std::vector<std::string> Overlays() { return IntradayOverlays(); }
     // Waits until the title shows exactly these overlays.
     bool OverlaysAre(const std::vector<std::string>& names) {
         return WaitFor([&] { return Overlays() == names; }, 15000);
-    }
-    // Right-click on the chart, 叠加股票, and the item.
-    bool ChooseOverlayItem(const std::string& item) {
-        const Window view = ChildView();
-        RightClick(view, view.rect.Width() / 5, view.rect.Height() / 4);
-        return ChooseMenuItem(U8(u8"叠加股票")) && ChooseMenuItem(item) && MenusClosed();
     }
 };
 
