@@ -59,6 +59,8 @@ struct ViewTypeRow {
 const ViewTypeRow& FactoryRow(int type);
 // The window id the row gives a page of `type`.
 UINT FactoryWindowId(int type);
+// Whether the factory makes a web page for `type`.
+bool IsWebPageType(int type);
 
 struct ViewTypeEntry {
     CString title;

@@ -4,6 +4,7 @@
 // the chart-size buttons.
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/PaneScale.h"
 #include "src/periodchart/PeriodchartModule.h"
 
 #include "src/appstate/GlobalState.h"
@@ -93,6 +94,7 @@ CString CHisChartModule::TitleValue(int output, int p) const {
         return text;
     }
     text.Format(name == "DDX" || name == "DDY" ? "%.03f" : "%.02f", value);
+    periodchart::DropNegativeZero(text);
     return text;
 }
 

@@ -73,4 +73,59 @@ TEST_P(Acceptance, FormulasAndPaneChoicesSurviveALogoutAndAKill) {
     KillProgram();
 }
 
+// The parameters of a system indicator set through 调整指标参数 (MACD's SHORT 12 -> 8): the
+// chart shows the new values as soon as the list is confirmed, with no key pressed, and the
+// values are the indicator's again after a power cut (SIGKILL) and after a normal exit.
+TEST_P(Acceptance, IndicatorParametersShowAtOnceAndSurviveAKillAndAnExit) {
+    ASSERT_TRUE(servers->Start());
+    PrepareFolder();
+    testsupport::WriteBytes(Folder() / "config_HisQuotes.ini",
+                            "[HisQuotes]\nChartNum=2\nChart1=MA\nChart1H=600\nChart2=MACD\nChart2H=400\n");
+    keepFolder = true;
+    const std::string kMacdTitle = U8(u8"平滑异同平均");
+    Window view;
+    auto openKLine = [&] {
+        view = QuoteTableView();
+        if (!view || !OpenFirstRowCharts(view)) return false;
+        Key(keys::F5);
+        return WaitFor([&] { return DrawnJoined(view).find(kMacdTitle) != std::string::npos; });
+    };
+    // MACD's title: its description, then its parameters.
+    auto macdShows = [&](const std::string& values) {
+        return WaitFor(
+            [&] { return DrawnJoined(view).find(kMacdTitle + "|(" + values + ")") != std::string::npos; });
+    };
+
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(openKLine());
+    ASSERT_TRUE(macdShows("12,26,9")) << DrawnJoined(view).substr(0, 800);
+    // MACD's SHORT changed to 8 through 调整指标参数.
+    const Window list = ChangeIndicatorParameter(view, kMacdTitle, "SHORT", "8");
+    ASSERT_TRUE(list);
+
+    // 确认(K) on the list: what the chart paints from then on, no key pressed, shows the values.
+    ASSERT_TRUE(Record(view));
+    ASSERT_TRUE(ConfirmIndicatorParameters(list));
+    ASSERT_TRUE(Idle());
+    bool redrawn = false;
+    for (const DrawnCall& c : Recorded())
+        redrawn = redrawn || (c.kind == "Text" && c.text.rfind("(8,26,9)", 0) == 0);
+    EXPECT_TRUE(redrawn) << "the chart still shows the old parameters until a key is pressed";
+    Png(MainFrame(), "parameters_confirmed");
+
+    // The power goes; the next start draws MACD with the values set.
+    ASSERT_TRUE(EndProgram(SIGKILL));
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(openKLine());
+    EXPECT_TRUE(macdShows("8,26,9")) << "lost at a power cut: " << DrawnJoined(view).substr(0, 800);
+    // A normal exit and start: the values again.
+    EXPECT_TRUE(ExitProgram());
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(openKLine());
+    EXPECT_TRUE(macdShows("8,26,9")) << "lost at an exit: " << DrawnJoined(view).substr(0, 800);
+    Png(MainFrame(), "parameters_after_restart");
+    // The stock's page keeps its loop busy: this scenario ends the program itself.
+    KillProgram();
+}
+
 }  // namespace acceptance

@@ -163,6 +163,9 @@ protected:
     // for the process to end; killed after the time limit (generous: a loaded machine shows the
     // prompt slowly). Returns whether it ended by itself with status 0.
     bool ExitProgram(int timeoutMs = 45000);
+    // The same exit chosen as a person chooses it from the menu: 系统 → 退出系统, the exit prompt
+    // answered "退出".
+    bool ExitFromMenu(int timeoutMs = 45000);
     // Closes the main window as the window manager's close button does (the exit prompt shows).
     bool AskToExit();
     // The exit prompt (it takes the main window's caption), empty when not shown.
@@ -297,6 +300,39 @@ protected:
     bool MenusClosed();
     // The visible popup menus, in the order the program lists them.
     std::vector<Window> PopupMenus();
+    // The visible top-level window whose caption is exactly `caption`.
+    Window Captioned(const std::string& caption);
+    // The message box showing `text` answered with 确定; whether it came and went.
+    bool AnswerOk(const std::string& text);
+    // The bottom bar: the status bar that holds the radar strip.
+    Window BottomBar();
+
+    // ---- Steps on a stock's charts (ChartSteps.cpp) --------------------------------------------
+    // The quote table in front, its page shown, clicked as a person starts there.
+    bool TableInFront();
+    // The stock's page with its intraday chart: the code typed where the keyboard goes, Enter on
+    // the search bar; whether the chart's title came naming the stock.
+    bool OpenByTyping(const std::string& code, const std::string& name);
+    // The names overlaid on the intraday chart of the pages, as its title line shows them after
+    // the stock's own name (the volume legend, the limit prices and an alert's levels left out).
+    std::vector<std::string> IntradayOverlays();
+    // Right-click on the intraday chart, 叠加股票 and the item; whether the menus closed.
+    bool ChooseOverlayItem(const std::string& item);
+    // On the chart pane titled `title` (as the view drew it): a right-click below the title,
+    // 当前指标 → 调整指标参数, the row of the parameter `name`, 修改(E), `value` typed over the
+    // 修改参数 box's current value and 确认. Gives the list of parameters, still open for its
+    // 确认(K) (empty on failure).
+    Window ChangeIndicatorParameter(const Window& view, const std::string& title, const std::string& name,
+                                    const std::string& value);
+    // 确认(K) on the list of parameters; whether the list went.
+    bool ConfirmIndicatorParameters(const Window& list);
+    // On the intraday chart of the pages: right-click → 设置条件预警, the editor (expected to be
+    // captioned `caption`) with 股价高于 switched on at `price`, written to
+    // <suite>_<display>_<png>.png, then 确定. The question to switch the alert on that follows
+    // while the alert is off is the caller's to answer.
+    bool SetPriceAboveAlert(const std::string& caption, const std::string& price, const std::string& png);
+    // The bottom bar's 条件预警 button clicked: the alert list (empty when none came).
+    Window ShowAlertList();
 
     // ---- The web sign-in page ----------------------------------------------------------------
     // What the sign-in page sends when the person has signed in on it (the user and the end of
@@ -304,17 +340,49 @@ protected:
     // the web service signs in by itself.
     bool SignInOnPage(const Window& loginDialog, const std::string& user = "demo");
 
+    // ---- The updater --------------------------------------------------------------------------
+    // The folder's terminal starts its updater, and the updater ends and starts the terminal it
+    // finds running from the folder: with installPrograms the programs are laid out in the folder
+    // and the terminal runs from there. The updater's temporary copy (the process that shows its
+    // windows) then takes a control channel of its own, and makes its copy in TemporaryFolder().
+    std::filesystem::path TemporaryFolder() const { return m_runtime / "tmp"; }
+    // Connects to the channel of the updater the terminal started (its temporary copy); false
+    // when none comes within the time limit.
+    bool ConnectUpdater(int timeoutMs = 60000);
+    // Closes the updater's channel, and removes the channel an updater that ended without a
+    // client left behind, so that the next updater the terminal starts can take it.
+    void ForgetUpdater();
+    // Every question and input after this goes to the updater's windows (true) or the
+    // terminal's (false, as at the start).
+    void AskUpdater(bool updater);
+    // The processes running the folder's terminal (zombies aside).
+    std::vector<pid_t> TerminalProcesses() const;
+    // The updater ended the terminal and started it again: the new process becomes the program
+    // (its channel connected); false when none comes within the time limit. Its exit status is
+    // its parent's to know: an adopted program counts as ended cleanly when it ended by itself.
+    bool AdoptRestartedProgram(int timeoutMs = 60000);
+
     Display Kind() const { return GetParam(); }
     bool IsGtk() const { return GetParam() != Display::Headless; }
     bool HasWindowManager() const { return GetParam() == Display::GtkWindowManager; }
 
     std::unique_ptr<Servers> servers;
-    bool keepFolder = false;  // a restart keeps the program folder of the first start
+    bool keepFolder = false;       // a restart keeps the program folder of the first start
+    bool installPrograms = false;  // the terminal and its updater in the program folder (above)
     std::vector<std::string> extraEnvironment;
+    // The program starts without the administrator's right to read and write any file, so that
+    // permission bits decide for it as for a user (the tests may run as root).
+    bool withoutFileOverride = false;
 
 private:
     bool m_zoomIn = true;  // DrawnWholeWith's next key
     bool Connect(int timeoutMs);
+    // After the exit was asked for (asked): the exit prompt answered "退出", a wait for the
+    // process to end, killed after the time limit; whether it ended by itself with status 0.
+    bool FinishExit(bool asked, int timeoutMs);
+    // Connects the channel asked now to the socket, while `alive` holds, within the time limit.
+    bool ConnectChannel(const std::filesystem::path& socketPath, int timeoutMs,
+                        const std::function<bool()>& alive);
     // A window manager on the test's X server (GtkWindowManager): started before the program,
     // ended after it; false (with a failure) when it does not take the screen.
     bool StartWindowManager();
@@ -343,6 +411,10 @@ private:
     std::filesystem::path m_socket;
     std::filesystem::path m_errors;
     pid_t m_child = -1;
+    // The channel not asked now (the updater's while the terminal is asked, and the reverse).
+    int m_otherChannel = -1;
+    std::string m_otherPending;
+    bool m_onUpdater = false;
     pid_t m_windowManager = -1;
     int m_status = -1;
     int m_channel = -1;

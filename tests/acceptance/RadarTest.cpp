@@ -31,11 +31,9 @@ namespace {
 
 // Control ids of the radar library's windows.
 constexpr int kStripId = 9;            // the radar strip of the bottom bar
-constexpr int kAlertButtonId = 3;      // the bottom bar's 条件预警 button
 constexpr int kSettingsButton = 1051;  // 设置 under a radar's list
 constexpr int kFirstKindBox = 1001;    // the market radar's boxes: 大笔买入, 大笔卖出, ...
-constexpr int kFirstSwitch = 1001;     // the alert editor's switches: 股价高于, ...
-constexpr int kFirstThreshold = 1011;  // and its thresholds
+constexpr int kFirstThreshold = 1011;  // the alert editor's first threshold: 股价高于
 constexpr int kOk = 1;
 
 bool Has(const std::string& text, const std::string& part) {
@@ -71,37 +69,11 @@ const quotesim::SimStock* ChooseLimitDay(quotesim::Market& market, quotesim::Mov
 
 class RadarScenario : public Acceptance {
 protected:
-    // The visible top-level window whose caption is exactly `caption`.
-    Window Captioned(const std::string& caption) {
-        for (const Window& w : Windows())
-            if (w.visible && w.caption == caption) return w;
-        return {};
-    }
-    // The bottom bar: the status bar that holds the radar strip.
-    Window BottomBar() {
-        for (const Window& bar : StatusBars())
-            if (Child(bar, "*", kStripId)) return bar;
-        return {};
-    }
-    // Answers the question box showing `text` with 确定; whether it came.
-    bool AnswerOk(const std::string& text) {
-        Window box;
-        if (!WaitFor([&] { return bool(box = MessageBox(text)); })) return false;
-        ClickCentre(Child(box, "Button", kOk));
-        return WaitFor([&] { return !MessageBox(text); });
-    }
     // Whether the pages show the stock's intraday chart (its title names the stock).
     bool ChartShown(const std::string& name) { return Has(DrawnJoined(ChildView()), name + U8(u8"  分时")); }
-    // The stock's page with its intraday chart, typed as a person does.
+    // The stock's page with its intraday chart, typed as a person does over the quote table.
     bool OpenStock(const std::string& code, const std::string& name) {
-        const Window view = QuoteTableView();
-        if (!view || !TablePageShown(view)) return false;
-        Click(view, 400, 300);
-        if (!Idle()) return false;
-        Type(code);
-        if (!WaitFor([&] { return bool(SearchBar()); })) return false;
-        Key(keys::Enter);
-        return WaitFor([&] { return ChartShown(name); });
+        return TableInFront() && OpenByTyping(code, name);
     }
     // The stock's price now (what the next push shows).
     float PriceNow(const quotesim::SimStock& stock) {
@@ -222,25 +194,8 @@ TEST_P(RadarScenario, AConditionAlertIsMetAndIsThereAfterARestart) {
     const float limit = quotesim::LimitUpPrice(stock->prevClose);
     const std::string price = Cents(static_cast<float>(static_cast<int>((start + limit) / 2 * 100)) / 100);
 
-    // Right-click on the chart → 设置条件预警: the editor names the stock.
-    const Window chart = ChildView();
-    RightClick(chart, chart.rect.Width() / 3, chart.rect.Height() / 3);
-    ASSERT_TRUE(ChooseMenuItem(U8(u8"设置条件预警")));
-    Window editor;
-    ASSERT_TRUE(WaitFor([&] { return bool(editor = TopLevel(U8(u8"条件预警 "))); }));
-    EXPECT_EQ(editor.caption, U8(u8"条件预警 ") + code + " " + name);
-    const Window above = Child(editor, "Button", kFirstSwitch);
-    ASSERT_TRUE(above);
-    Click(above, 6, above.rect.Height() / 2);
-    const Window value = Child(editor, "Edit", kFirstThreshold);
-    ASSERT_TRUE(value);
-    ClickCentre(value);
-    Key(keys::End);
-    for (int i = 0; i < 8; ++i) Key(keys::Back);
-    Type(price);
-    ASSERT_TRUE(WaitFor([&] { return Child(editor, "Edit", kFirstThreshold).caption == price; }));
-    Png(editor, "alert_editor");
-    ClickCentre(Child(editor, "Button", kOk));
+    // Right-click on the chart → 设置条件预警: the editor names the stock; 股价高于 the price.
+    ASSERT_TRUE(SetPriceAboveAlert(U8(u8"条件预警 ") + code + " " + name, price, "alert_editor"));
     ASSERT_TRUE(AnswerOk(U8(u8"条件预警没有打开,你是否打开？")));
 
     // The chart's title names the level.
@@ -265,13 +220,8 @@ TEST_P(RadarScenario, AConditionAlertIsMetAndIsThereAfterARestart) {
 
     // A new start on the same program folder.
     ASSERT_TRUE(LogIn());
-    const Window bar = BottomBar();
-    ASSERT_TRUE(bar);
-    const Window button = Child(bar, "*", kAlertButtonId);
-    ASSERT_TRUE(button);
-    ClickCentre(button);
-    Window list;
-    ASSERT_TRUE(WaitFor([&] { return bool(list = Captioned(U8(u8"条件预警"))); }));
+    const Window list = ShowAlertList();
+    ASSERT_TRUE(list);
     EXPECT_FALSE(MessageBox(U8(u8"条件预警没有打开"))) << "the alert is on: no question";
     EXPECT_TRUE(Has(DrawnJoined(list), U8(u8"关闭预警"))) << DrawnJoined(list);
     ExpectInThePagesLowerRight(list);
@@ -285,6 +235,7 @@ TEST_P(RadarScenario, AConditionAlertIsMetAndIsThereAfterARestart) {
     const Window again = ChildView();
     RightClick(again, again.rect.Width() / 3, again.rect.Height() / 3);
     ASSERT_TRUE(ChooseMenuItem(U8(u8"设置条件预警")));
+    Window editor;
     ASSERT_TRUE(WaitFor([&] { return bool(editor = TopLevel(U8(u8"条件预警 "))); }));
     EXPECT_EQ(Child(editor, "Edit", kFirstThreshold).caption.substr(0, price.size()), price)
         << "the editor comes with the price";

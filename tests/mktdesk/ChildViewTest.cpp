@@ -503,6 +503,18 @@ TEST_F(ChildViewTest, RepliesGoToTheCurrentPageThenThePopupViewsInOrder) {
                                         "弹出二: ProcData 1", "弹出一: ProcData 1", "主分析图: RequestData",
                                         "弹出二: RequestData", "弹出一: RequestData"}));
 
+    // A new session (the code list after a reconnection) holds none of the old one's requests:
+    // the same pages ask again, in the same order, and nothing asks while the session is down.
+    const std::vector<std::string> askedAgain = {"主分析图: RequestData", "弹出二: RequestData",
+                                                 "弹出一: RequestData"};
+    for (const int connected : {0, 1}) {
+        journal.clear();
+        view->m_DataSocket.m_bConnected = connected;
+        view->ChildViewsRequestData();
+        EXPECT_EQ(journal, connected ? askedAgain : std::vector<std::string>()) << connected;
+    }
+    view->m_DataSocket.m_bConnected = 0;
+
     // Without a current page the pop-up views are still served.
     view->ClosePanelViewByType(3);
     journal.clear();

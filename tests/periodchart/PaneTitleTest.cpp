@@ -140,6 +140,14 @@ TEST_F(PaneTitleTest, TextsOfTheTitleLine) {
          {},
          0,
          {"Desc  ", "X=1.235 "}},
+        {"a value that rounds to zero has no minus sign",
+         0,
+         "MACD",
+         {{1, {-0.001f, -0.004f, 0.004f, -0.02f}}, {3, {-0.0049f, 0, 0, 0}}},
+         {"DEA", "MACD"},
+         {},
+         0,
+         {"Desc  ", "DEA=0.00 ", "MACD=0.00 "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -35,6 +35,13 @@ constexpr uint16_t kSnapshotType = 2004;
 
 // The type bits of a code, as the terminal's stock table gives them (0 Shanghai, 1 Shenzhen).
 uint32_t SnapshotTypeBits(const SimStock& stock);
+// The bits of the share kinds the indices and blocks count.
+constexpr uint32_t kShanghaiA = 0x2;
+constexpr uint32_t kShanghaiB = 0x4;
+constexpr uint32_t kShenzhenA = 0x2000;
+constexpr uint32_t kShenzhenB = 0x4000;
+constexpr uint32_t kSmallAndMedium = 0x400000;
+constexpr uint32_t kGrowth = 0x1000000;
 // The value of a field id 0-199 for a stock, the one definition both the snapshot and the
 // field-value replies use: the prices, volume and amount as the market holds them, the time of
 // the last trade (field 7, hhmmss), the order
