@@ -5,6 +5,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/UiColor.h"
+#include "src/datalink/ClientSocket.h"
 #include "src/shellhost/ChildView.h"
 
 #include "bench/RatioReporter.h"
@@ -21,6 +22,16 @@ class BenchChildView : public CChildView {
 public:
     void OnKeyboardChar(int) override {}
     void ClosePanelViewByType(int) override {}
+};
+
+// The main frame's part for a quote session: it serves the socket's blocking messages.
+class SessionNotifyWnd : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        LRESULT result = 0;
+        if (CClientSocket::HandleNotifyMessage(message, wParam, lParam, &result)) return result;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
 };
 
 // A fresh folder `name` of this process under the temporary folder with a copy of the build's definesys

@@ -10,6 +10,7 @@
 // ranking page's push against the quote table's (budget 1.5x).
 
 #include "bench/GridBenchSetUp.h"
+#include "bench/SortedTable.h"
 #include "views/rankboard/SortGridView.h"
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/ValuesByFields.h"
@@ -66,18 +67,7 @@ struct World {
                           nullptr);
         ranking.Create(CRect(0, 0, kWidth, kHeight), &rankHost, 12);
         ranking.SetGroup(kGroupIndex);
-        tableWindow.CreateEx(0, nullptr, "quote table", WS_POPUP | WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr,
-                             nullptr);
-        grid.m_pOwner = &tableWindow;
-        grid.SetType(0);
-        grid.m_Group.MakeGroup(kGroupIndex);
-        grid.m_Group.m_nSortID = kRiseField;
-        grid.m_Group.m_cSortDir = -1;
-        grid.m_Group.init();
-        grid.Size(CRect(0, 0, kWidth, kHeight));
-        for (int k = 0; k < grid.GetFieldCount(); ++k)
-            if (grid.GetField(k)->m_nFieldID == kRiseField) grid.m_nSortCol = static_cast<short>(k);
-        grid.m_nSortDir = -1;
+        benchsupport::ShowSortedTable(tableWindow, grid, kGroupIndex, kRiseField, kWidth, kHeight);
 
         // The first answers: the ranking page's whole list, the table's whole page.
         const std::vector<int16_t> fields = rankboard::FeedFields();

@@ -42,16 +42,6 @@ constexpr int kHeight = 24;
 
 using benchsupport::BenchChildView;
 
-// The main frame's part for the session: it serves the socket's blocking messages.
-class NotifyWnd : public CWnd {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        LRESULT result = 0;
-        if (CClientSocket::HandleNotifyMessage(message, wParam, lParam, &result)) return result;
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-};
-
 // The same texts in the same places, with nothing else.
 class PlainBar : public CWnd {
 public:
@@ -83,7 +73,7 @@ protected:
 struct World {
     quotesim::Market market{1, 300};
     quotesim::FrameServer server;
-    NotifyWnd notify;
+    benchsupport::SessionNotifyWnd notify;
     CWnd frame;
     BenchChildView* view = nullptr;
     CMyStockStatusBar* bar = nullptr;

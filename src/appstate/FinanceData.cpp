@@ -5,6 +5,7 @@
 #include "platform/core/FileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,14 @@ CKlyArray<CPowerData> g_MyPowerArray;
 namespace {
 
 constexpr long kHeadSize = 8;
+// Look-ups run on the interface thread and on the formula engines' threads alike.
+std::atomic<uint64_t> g_powerLookups{0};
+
+// Compares a record's key with a key, either way round (std::equal_range asks both).
+struct ByPowerKey {
+    bool operator()(const CPowerData& record, LONG key) const { return record.m_lStockID < key; }
+    bool operator()(LONG key, const CPowerData& record) const { return key < record.m_lStockID; }
+};
 constexpr UINT kFinanceBuckets = 1001;
 
 // The finance map starts with the bucket count the loaders reset it to.
@@ -103,10 +112,25 @@ void g_MyRemovePower() {}
 
 void g_MyLoadPowerById(CKlyArray<CPowerData>& records, LONG stockId) {
     records.RemoveAll();
-    for (const CPowerData& r : g_MyPowerArray) {
-        if (r.m_lStockID == stockId) records.Add(r);
-    }
+    for (const CPowerData& r : appstate::PowerRecordsOf(stockId)) records.Add(r);
 }
+
+namespace appstate {
+
+std::span<const CPowerData> PowerRecordsOf(LONG key) {
+    g_powerLookups.fetch_add(1, std::memory_order_relaxed);
+    const CPowerData* first = g_MyPowerArray.GetData();
+    if (!first) return {};
+    const CPowerData* last = first + g_MyPowerArray.GetSize();
+    const auto [from, to] = std::equal_range(first, last, key, ByPowerKey{});
+    return {from, to};
+}
+
+uint64_t PowerLookupCount() {
+    return g_powerLookups.load(std::memory_order_relaxed);
+}
+
+}  // namespace appstate
 
 float CPowerData::AdjustPrice(float price) const {
     float p = price;

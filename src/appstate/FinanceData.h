@@ -8,6 +8,9 @@
 #include "platform/core/FileRecord.h"
 #include "platform/core/WinDef.h"
 
+#include <cstdint>
+#include <span>
+
 #pragma pack(push, 1)
 
 // One finance row: the stock id and 23 values in the order of the finance field ids 90-93 and
@@ -122,5 +125,17 @@ void g_MyLoadPower();
 // Does nothing: the records stay in memory until the program ends.
 void g_MyRemovePower();
 // Empties records and adds every record of the stock, in g_MyPowerArray's order; records
-// keeps its own order flag.
+// keeps its own order flag. The records are found by halving the sorted table (PowerRecordsOf).
 void g_MyLoadPowerById(CKlyArray<CPowerData>& records, LONG stockId);
+
+namespace appstate {
+
+// The records of g_MyPowerArray filed under key (a stock id, or a Shenzhen share's six-digit
+// code), oldest first: the table is sorted by (key, date), so they stand together and are found
+// by halving it, whatever its size. The span stays valid until the table changes.
+std::span<const CPowerData> PowerRecordsOf(LONG key);
+// How many look-ups of a stock's records (PowerRecordsOf, g_MyLoadPowerById) the process made:
+// a figure for the tests and benchmarks of the pages that adjust many stocks' prices.
+uint64_t PowerLookupCount();
+
+}  // namespace appstate

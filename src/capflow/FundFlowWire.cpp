@@ -5,6 +5,7 @@
 #include "src/datalink/RequestSlots.h"
 #include "src/panelbase/Module.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelLinks.h"
 #include "src/stockdb/Stock.h"
 
 #include "platform/core/ByteReader.h"
@@ -211,8 +212,7 @@ void LocateDays(const FundFlowRecord* records, int held, int32_t beginDate, int3
 }
 
 CClientSocket* QuoteSession() {
-    CChildView* view = CModule::m_pChildView ? CModule::m_pChildView : g_MyChildView;
-    return view ? &view->m_DataSocket : nullptr;
+    return shellhost::ChildQuoteSession();
 }
 
 bool Send(DWORD dataId, WORD type, const std::string& body) {

@@ -119,7 +119,7 @@ void LocateDays(const FundFlowRecord* records, int held, int32_t beginDate, int3
 
 // ---- sending ---------------------------------------------------------------------------------
 
-// The quote session of the terminal's child view, or null.
+// The quote session of the terminal's child view, or null (shellhost::ChildQuoteSession).
 CClientSocket* QuoteSession();
 // Sends a body on the slot of dataId (made when missing, with the request type); nothing
 // without a session or when the slot cannot be registered.

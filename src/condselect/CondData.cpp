@@ -5,6 +5,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/stockdb/BarFold.h"
+#include "src/stockdb/ExRights.h"
 #include "src/stockdb/FileBytes.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -69,11 +70,7 @@ float CCondStocks::FloatShares(const CHisDay& bar) {
 void CCondStocks::LoadPower() {
     const CStock* stock = g_MyGetStock(m_lCurStockId);
     if (!stock) return;
-    m_arrPower.RemoveAll();
-    if (stock->m_cMarket == 0)
-        g_MyLoadPowerById(m_arrPower, m_lCurStockId);
-    else if (stock->m_cMarket == 1)
-        g_MyLoadPowerById(m_arrPower, m_lCurStockId % 1000000);
+    stockdb::LoadExRights(m_arrPower, stock);
 }
 
 int CCondStocks::RequestData() {

@@ -276,6 +276,7 @@ void CDataSocket::ProcSysTimeData(const char* body, DWORD length) {
             CStock* stock = g_MyStocksArray[i];
             if (stock->m_cMarket != 3 && stock->m_cMarket != 4) stock->init();
         }
+        stockdb::NoteNewTradingDay();
     }
 }
 

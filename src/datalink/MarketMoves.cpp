@@ -4,6 +4,8 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/NumberCast.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -74,9 +76,11 @@ std::optional<StockQuote> MoveColumns::QuoteOfRow(size_t row) const {
     if (m_price < 0 || m_volume < 0 || m_time < 0 || m_lastVolume < 0 || m_speed < 0) return std::nullopt;
     CStock* stock = g_MyGetStock(m_feed.IdAt(row));
     const float last = m_feed.Value(row, m_price);
-    if (!stock || last <= 0) return std::nullopt;
-    return QuoteOf(*stock, last, m_feed.Value(row, m_volume), static_cast<int32_t>(m_feed.Value(row, m_time)),
-                   m_feed.Value(row, m_lastVolume), m_feed.Value(row, m_speed));
+    // A time that is no hhmmss number (not finite, beyond the int range) is a damaged row.
+    const std::optional<int32_t> time = platform::CheckedTruncate<int32_t>(m_feed.Value(row, m_time));
+    if (!stock || !(last > 0) || !time) return std::nullopt;
+    return QuoteOf(*stock, last, m_feed.Value(row, m_volume), *time, m_feed.Value(row, m_lastVolume),
+                   m_feed.Value(row, m_speed));
 }
 
 StockQuote QuoteOf(CStock& stock, float last, double volume, int32_t time, double lastVolume,

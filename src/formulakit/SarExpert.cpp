@@ -3,6 +3,7 @@
 
 #include "src/formulakit/SarExpert.h"
 
+#include "src/stockdb/ExRights.h"
 #include "src/stockdb/FileBytes.h"
 #include "src/stockdb/Stock.h"
 
@@ -132,12 +133,7 @@ CSysExpert_SAR::CSysExpert_SAR(float step, const CStock* stock) {
     m_arRawDay.resize(count);
     std::memcpy(m_arRawDay.data(), bytes->data(), count * sizeof(CHisDay));
 
-    CKlyArray<CPowerData> records;
-    if (stock->m_cMarket == 0)
-        g_MyLoadPowerById(records, stock->GetID());
-    else if (stock->m_cMarket == 1)
-        g_MyLoadPowerById(records, stock->GetID() % 1000000);
-    for (INT_PTR i = 0; i < records.GetSize(); ++i) m_arPower.push_back(records[i]);
+    m_arPower = stockdb::ExRightsOf(*stock);
     std::sort(m_arPower.begin(), m_arPower.end(), [](const CPowerData& l, const CPowerData& r) {
         return static_cast<uint32_t>(l.m_lDate) < static_cast<uint32_t>(r.m_lDate);
     });

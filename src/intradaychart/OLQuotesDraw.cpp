@@ -32,6 +32,23 @@
 
 using intraday::Colour;
 
+namespace {
+
+// The room a name cell of four Chinese characters takes in the chart font: the text, the cell's
+// margins (two pixels a side) and a gap before the figure after it. The figures' cells are eight
+// character units wide; a font whose Chinese characters are wider than two of those units would
+// have the price cell cover the name's last character.
+int NameCellRoom(const intraday::PaneMetrics& pm) {
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr)) return 0;
+    CFont* old = pm.chart ? dc.SelectObject(pm.chart) : nullptr;
+    const int room = dc.GetTextExtent("国国国国", 8).cx + 6;
+    if (old) dc.SelectObject(old);
+    return room;
+}
+
+}  // namespace
+
 // ---- layout --------------------------------------------------------------------------------------
 
 void COLQuotes::Size(CRect rc) {
@@ -43,9 +60,10 @@ void COLQuotes::Size(CRect rc) {
         int x = area.left;
         for (size_t i = 0; i < m_Fields.size(); ++i) {
             CField& cell = *m_Fields[i];
-            const int width = 8 * pm.charWidth + (cell.m_nFieldID == 5 ? 25 : 0);
-            CRect cellRect(x, area.top, x + width, area.top + pm.lineHeight);
             const bool plainFirst = i == 0 && m_Fields.size() > 1 && cell.m_nFieldID == -1;
+            int width = 8 * pm.charWidth + (cell.m_nFieldID == 5 ? 25 : 0);
+            if (plainFirst) width = std::max(width, NameCellRoom(pm));
+            CRect cellRect(x, area.top, x + width, area.top + pm.lineHeight);
             if (!plainFirst) cellRect.right = std::min<int>(cellRect.right, rc.right);
             cell.Size(cellRect);
             x += width;

@@ -17,6 +17,7 @@
 #include "src/datalink/CommData.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/BarFold.h"
+#include "src/stockdb/ExRights.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -182,13 +183,8 @@ void CHisQuotes::SetStockID(LONG id) {
     m_Power.RemoveAll();
     if (stock) {
         m_fPreClose = stock->GetValue(0);
-        if (!stock->IsIndex()) {
-            m_Power.m_bAscend = 0;
-            if (stock->m_cMarket == 0)
-                g_MyLoadPowerById(m_Power, id);
-            else if (stock->m_cMarket == 1)
-                g_MyLoadPowerById(m_Power, id % 1000000);
-        }
+        m_Power.m_bAscend = 0;
+        stockdb::LoadExRights(m_Power, stock);
     }
     LoadTool();
     if (m_arrChart.GetSize() > 0) {

@@ -10,6 +10,7 @@
 #include "src/datalink/CommData.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/BarFold.h"
+#include "src/stockdb/ExRights.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -44,13 +45,7 @@ CHisQuotesRefStocks::~CHisQuotesRefStocks() {
 }
 
 void CHisQuotesRefStocks::LoadPower() {
-    m_Power.RemoveAll();
-    const CStock* stock = g_MyGetStock(m_lStockID);
-    if (!stock || stock->IsIndex()) return;
-    if (stock->m_cMarket == 0)
-        g_MyLoadPowerById(m_Power, m_lStockID);
-    else if (stock->m_cMarket == 1)
-        g_MyLoadPowerById(m_Power, m_lStockID % 1000000);
+    stockdb::LoadExRights(m_Power, g_MyGetStock(m_lStockID));
 }
 
 void CHisQuotesRefStocks::RequestData() {

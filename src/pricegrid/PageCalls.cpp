@@ -3,6 +3,7 @@
 #include "src/blocksets/SelectGroupDlg.h"
 #include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelLinks.h"
 
 #include "src/appstate/GlobalState.h"
 
@@ -31,27 +32,11 @@ const MultiStockCalls& MultiStock() {
     return g_multiStock;
 }
 
-namespace {
-
-// A stock's row message to the child view's current page (the custom layout).
-void SendStockRow(CPanelView* sender, LONG stockId, int type) {
-    CChildView* child = g_MyChildView;
-    if (!child || !child->m_pCurView) return;
-    ST_PANEVIEW_ROW row;
-    row.stockId = stockId;
-    row.isStock = 1;
-    row.positionId = 1;
-    ST_PANEVIEW_MSG msg{sender, type, &row};
-    child->m_pCurView->DoPaneViewMsg(&msg);
-}
-
-}  // namespace
-
 int OpenStockPage(CPanelView* sender, LONG stockId, CGroup* group) {
     CChildView* child = g_MyChildView;
     if (stockId <= 0 || !child) return 0;
     if (sender && sender->get_layout_view_type() == 1) {
-        SendStockRow(sender, stockId, 1);
+        shellhost::TellLayoutStock(sender, 1, stockId);
         return 1;
     }
     child->ActivePanelView(3, 0);
@@ -67,7 +52,7 @@ int OpenStockPage(CPanelView* sender, LONG stockId, CGroup* group) {
 
 void TellLayoutSelected(CPanelView* sender, LONG stockId) {
     if (stockId == 0 || !sender || sender->get_layout_view_type() != 1) return;
-    SendStockRow(sender, stockId, 0);
+    shellhost::TellLayoutStock(sender, 0, stockId);
 }
 
 void SetGroupPicker(PickGroupsOfStock pick) {

@@ -14,6 +14,7 @@
 #include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/BarWire.h"
+#include "src/stockdb/ExRights.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -30,7 +31,6 @@ using namespace quotepanels;
 
 namespace {
 
-constexpr WORD kDayBarsType = 2008;
 constexpr int kFirstRequest = 160;
 constexpr int kDayModuleRise = 3, kDayModuleFall = 4, kDayModuleFlat = 5, kDayModuleVolume = 8,
               kDayModuleTableTitle = 10;
@@ -78,14 +78,7 @@ void CDayModule::SetStockID(LONG lStockID) {
     if (lStockID == m_lStockID) return;
     CModule::SetStockID(lStockID);
     Reset();
-    m_Power.RemoveAll();
-    const CStock* stock = g_MyGetStock(lStockID);
-    if (!stock || stock->IsIndex()) return;
-    if (stock->m_cMarket == 0) {
-        g_MyLoadPowerById(m_Power, lStockID);
-    } else if (stock->m_cMarket == 1) {
-        g_MyLoadPowerById(m_Power, lStockID % 1000000);
-    }
+    stockdb::LoadExRights(m_Power, g_MyGetStock(lStockID));
 }
 
 // ---- Page ------------------------------------------------------------------------------------------
@@ -174,17 +167,12 @@ void CDayModule::RequestData() {
     if (m_lStockID < 0 || !m_pChildView) return;
     if (m_nWanted <= m_nRowsPerColumn) m_nWanted = m_nSecondCount = kFirstRequest;
     CClientSocket& session = m_pChildView->m_DataSocket;
-    CCommData* slot = FindOrAddSlot(session, m_dwDataID, kDayBarsType, false);
+    CCommData* slot = FindOrAddSlot(session, m_dwDataID, stockdb::kDayBarsType, false);
     if (!slot) return;
-    LONG id = m_lStockID;
-    const short kind = m_nDataType, wanted = static_cast<short>(std::clamp(m_nWanted, 0, 0x7FFF)),
-                second = static_cast<short>(m_nSecondCount);
-    int at = g_MyInt2Buf(slot->m_pSendBuf, &id, 4);
-    at += g_MyInt2Buf(slot->m_pSendBuf + at, &kind, 2);
-    at += g_MyInt2Buf(slot->m_pSendBuf + at, &wanted, 2);
-    at += g_MyInt2Buf(slot->m_pSendBuf + at, &second, 2);
-    slot->m_nSendLen = at;
-    session.Add2SendQueue(m_dwDataID);
+    SendBody(session, slot, m_dwDataID,
+             stockdb::DayBarsRequest(m_lStockID, static_cast<int16_t>(m_nDataType),
+                                     static_cast<int16_t>(std::clamp(m_nWanted, 0, 0x7FFF)),
+                                     static_cast<int16_t>(m_nSecondCount)));
 }
 
 void CDayModule::RemoveData(int nFlag) {

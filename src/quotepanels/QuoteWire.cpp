@@ -143,13 +143,6 @@ std::string GjsTickRequestBody(LONG stockId, int32_t remaining) {
     return s;
 }
 
-CClientSocket* ChildQuoteSession() {
-    return CModule::m_pChildView ? &CModule::m_pChildView->m_DataSocket : nullptr;
-}
-CClientSocket* ChildGjsSession() {
-    return CModule::m_pChildView ? &CModule::m_pChildView->m_GJSDataSocket : nullptr;
-}
-
 CCommData* FindOrAddSlot(CClientSocket& session, DWORD dataId, WORD type, bool raw) {
     if (CCommData* slot = session.GetCommDataByID(dataId)) return slot;
     return datalink::PrepareSlot(&session, dataId, type, raw);

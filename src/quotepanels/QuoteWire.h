@@ -16,6 +16,8 @@
 // Every reader checks the counts against the bytes it is given before it reads; a reply that
 // fails is not read at all.
 
+#include "src/shellhost/PanelLinks.h"
+
 #include "platform/core/WinDef.h"
 
 #include <array>
@@ -141,8 +143,8 @@ std::optional<GjsLevelReply> ReadGjsLevelReply(const char* packet, size_t length
 // ---- slots ---------------------------------------------------------------------------------------
 // The terminal's quote-server and precious-metals sessions, those of the panels' child view;
 // null while there is no child view.
-CClientSocket* ChildQuoteSession();
-CClientSocket* ChildGjsSession();
+using shellhost::ChildGjsSession;
+using shellhost::ChildQuoteSession;
 // The slot of a data id on a session, made and registered when absent: in raw-header mode
 // (marks, data id and type little-endian in the raw header and the same values in the header)
 // when raw is set. Null when the session refused it (not connected).

@@ -1,5 +1,7 @@
 #include "src/shellhost/PanelText.h"
 
+#include "src/shellhost/PanelLinks.h"
+
 #include "src/appstate/GlobalState.h"
 #include "src/panelbase/Module.h"
 #include "src/shellhost/ChildView.h"
@@ -22,6 +24,11 @@ constexpr int kLabel = 10;
 constexpr int kTitle = 12;
 
 }  // namespace
+
+CFont* ListFont() {
+    CChildView* view = PanelsChildView();
+    return view && view->m_fontSys1.GetSafeHandle() ? &view->m_fontSys1 : nullptr;
+}
 
 CFont* PanelFont() {
     if (CChildView* view = CModule::m_pChildView; view && view->m_fontSong12.GetSafeHandle())

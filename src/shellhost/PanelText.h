@@ -14,6 +14,9 @@ class CFont;
 namespace shellhost {
 
 CFont* PanelFont();
+// The child view's list font (its m_fontSys1, the tables' and lists' text); null while none is
+// made.
+CFont* ListFont();
 // A text row of the font selected in dc, with the three pixels the panels leave between rows.
 int PanelRowHeight(CDC* dc);
 // Rise, fall or unchanged colour by the sign of a value.

@@ -10,6 +10,9 @@
 #include "platform/core/ByteReader.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace stockdb {
@@ -42,5 +45,29 @@ inline bool ReadWireBars(platform::ByteReader& r, bool shortPrices, size_t count
     }
     return r.Ok();
 }
+
+// ---- The day-bar request (2008) and its answer ----
+//
+// Request: u32 stock, i16 kind (1: the day bars), i16 the bars wanted, i16 a second count (the
+// daily list asks for the bars it lacks there; the other pages repeat the first). Answer: u32
+// stock, i16 kind, u8 flag, i16 the bars the server holds, i16 the first bar sent, i16 the bars
+// sent, then those bars as ReadWireBars reads them, oldest first, unadjusted.
+
+constexpr WORD kDayBarsType = 2008;
+constexpr int16_t kDayBarsKind = 1;
+
+std::string DayBarsRequest(LONG stockId, int16_t kind, int16_t wanted, int16_t second);
+
+struct DayBarsReply {
+    int32_t stockId = 0;
+    int16_t kind = 0;
+    int16_t total = 0;
+    int16_t first = 0;
+    std::vector<CHisDay> bars;
+};
+// Reads a whole answer: its head and its bars, their prices as the stock of the answer sends them.
+// Nothing (with a debug trace) when it is cut short, its count is below zero or above maxBars, or
+// the stock table does not hold its stock.
+std::optional<DayBarsReply> ReadDayBarsReply(const char* body, size_t length, int maxBars);
 
 }  // namespace stockdb

@@ -36,6 +36,9 @@ bool g_idsUsable = true;
 std::atomic<int> g_holds{0};
 std::vector<CStock*> g_retired;
 
+// New trading days the terminal was told of (stockdb::TradingDaySerial).
+std::atomic<uint32_t> g_tradingDays{0};
+
 void RebuildIds() {
     g_ids.clear();
     g_idsUsable = true;
@@ -198,6 +201,7 @@ void g_MyInitStocks() {
     for (void* p : g_MyStocksArray) {
         if (p) static_cast<CStock*>(p)->init();
     }
+    stockdb::NoteNewTradingDay();
 }
 
 namespace stockdb {
@@ -208,6 +212,14 @@ StockHold::StockHold() {
 
 StockHold::~StockHold() {
     g_holds.fetch_sub(1);
+}
+
+uint32_t TradingDaySerial() {
+    return g_tradingDays.load(std::memory_order_relaxed);
+}
+
+void NoteNewTradingDay() {
+    g_tradingDays.fetch_add(1, std::memory_order_relaxed);
 }
 
 size_t RetiredStockCount() {

@@ -30,7 +30,8 @@ CStock* g_MyGetStock(LONG id);
 int g_MyInsetStock(CStock* stock);
 // Removes and deletes every stock (later, for those removed while a stock hold is alive).
 void g_MyRemoveStocks();
-// Zeroes the values of every stock (a new trading day); nothing else changes.
+// Zeroes the values of every stock (a new trading day) and counts the day
+// (stockdb::TradingDaySerial); nothing else changes.
 void g_MyInitStocks();
 // Creates the eight built-in index stocks (Shanghai 1, 2, 3, 10; Shenzhen 399001, 399002,
 // 399003, 399106) and puts them into the stock table, replacing stocks of the same ids.
@@ -55,6 +56,13 @@ public:
 
 // Stocks set aside and not yet deleted.
 size_t RetiredStockCount();
+
+// A number that changes with each new trading day the terminal is told of (the server's new-day
+// command, a time reply with a new trading date): a page that keeps state of the market's day
+// (the market monitor) starts again when it differs from the one it began with.
+uint32_t TradingDaySerial();
+// Counts a new trading day.
+void NoteNewTradingDay();
 
 // The table side of one code-list record of the quote server: a known id gets its name and
 // previous close (value 0) updated in place; a new id gets a new stock (market = id / 1000000,

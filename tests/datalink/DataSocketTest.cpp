@@ -178,9 +178,11 @@ TEST_F(DataSocketTest, NewTradingDateClearsAllButPreciousMetals) {
         session.m_bFirstLogin = 0;
         session.SetAddress("127.0.0.1", static_cast<short>(quote.Port()));
         const int before = env.view.requestData;
+        const uint32_t day = stockdb::TradingDaySerial();
         session.ConnectSvr();
         ASSERT_TRUE(Pump([&] { return env.view.requestData > before; }));
         EXPECT_FLOAT_EQ(shares->m_fValue[2], c.cleared ? 0.0f : 9.5f);
+        EXPECT_EQ(stockdb::TradingDaySerial() != day, c.cleared) << "a new trading day is counted";
         EXPECT_FLOAT_EQ(metal->m_fValue[2], 450.0f);
         EXPECT_FLOAT_EQ(future->m_fValue[2], 78.0f);
     }
@@ -219,10 +221,12 @@ TEST_F(DataSocketTest, ServerCommands) {
     // Command 3 without a text: a new trading day clears every stock and disconnects.
     stock->m_fValue[2] = 12.5f;
     g_IniChangeDayFlag = 0;
+    const uint32_t day = stockdb::TradingDaySerial();
     server.Broadcast(CDataSocket::kTypeServerCommand, 0, quotesim::ServerCommandBody(3, ""));
     ASSERT_TRUE(Pump([&] { return socket->m_bConnected == 0; }));
     EXPECT_EQ(g_IniChangeDayFlag, 1);
     EXPECT_FLOAT_EQ(stock->m_fValue[2], 0.0f);
+    EXPECT_NE(stockdb::TradingDaySerial(), day) << "a new trading day is counted";
 }
 
 TEST_F(DataSocketTest, ReviewDataReachesTheStocksHolder) {

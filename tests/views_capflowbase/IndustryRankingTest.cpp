@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,20 @@ TEST(IndustryRanking, ByNetInflowWithTheirLeaders) {
     EXPECT_EQ(rows[3].leaderId, 600036);
     // Of two equal rises the first member leads.
     EXPECT_EQ(rows[4].leaderId, 600005);
+}
+
+// An inflow the server gave as no number goes last; the others keep their order around it.
+TEST(IndustryRanking, AnInflowThatIsNoNumberGoesLast) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<IndustryFigures> industries;
+    const float inflows[] = {100, nan, 300, 200, nan, 50, 400, 250};
+    for (size_t i = 0; i < std::size(inflows); ++i)
+        industries.push_back(Industry(static_cast<LONG>(9393001 + i), "行业", 0, inflows[i], {}));
+    std::vector<LONG> order;
+    for (const capflowbase::IndustryRow& row : capflowbase::RankIndustries(industries))
+        order.push_back(row.id);
+    EXPECT_EQ(order,
+              (std::vector<LONG>{9393007, 9393003, 9393008, 9393004, 9393001, 9393006, 9393002, 9393005}));
 }
 
 TEST(IndustryRanking, CellTexts) {

@@ -4,6 +4,7 @@
 #include "views/sectorwatch/BlockData.h"
 
 #include "src/appstate/FinanceData.h"
+#include "src/datalink/MarketValuesFeed.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -113,6 +114,43 @@ TEST_F(BlockDataTest, BarsWeighTheMembersByTheirSharesAndNameTheLeader) {
     EXPECT_NEAR(bars[1].fWeightedRise, (-0.10 * 50) / 150, 1e-6);
     EXPECT_EQ(bars[1].nLeaderID, 0) << "nothing rose: no leader";
     EXPECT_EQ(g_MyGetStock(1000002)->m_fValue[90], 600.0f);
+}
+
+// A block's change that is no number (a member's figure from the server was none) puts it after
+// the others, which keep their order by change.
+TEST_F(BlockDataTest, BarsWithoutAChangeGoLast) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float rises[] = {0.01f, nan, 0.03f, 0.02f, nan, -0.01f, 0.05f, 0.025f};
+    std::vector<GROUPSTAT> bars;
+    for (size_t i = 0; i < std::size(rises); ++i) {
+        GROUPSTAT bar{};
+        bar.nStockCount = static_cast<int16_t>(i);
+        bar.fWeightedRise = rises[i];
+        bars.push_back(bar);
+    }
+    sectorwatch::SortBlockBars(bars);
+    std::vector<int> order;
+    for (const GROUPSTAT& bar : bars) order.push_back(bar.nStockCount);
+    EXPECT_EQ(order, (std::vector<int>{6, 2, 7, 3, 0, 5, 1, 4}));
+}
+
+// The pushed values go into the stock table, which every page reads: a value that is no number
+// leaves the one the stock had; a stock the table lacks is passed over.
+TEST_F(BlockDataTest, PushedValuesThatAreNoNumbersLeaveTheStockTableAsItWas) {
+    Stock(600000, "浦发银行", 8.0f, 8.4f, 100);
+    g_MyGetStock(600000)->m_fValue[5] = 1000;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    datalink::MarketValuesFeed feed({2, 5, 6});
+    const float pushed[] = {nan, 2000, inf};
+    feed.Put(600000, pushed);
+    const float other[] = {1, 2, 3};
+    feed.Put(999999, other);
+    sectorwatch::StoreQuotes(feed, {0, 1});
+    const CStock* stock = g_MyGetStock(600000);
+    EXPECT_EQ(stock->m_fValue[2], 8.4f);
+    EXPECT_EQ(stock->m_fValue[5], 2000.0f);
+    EXPECT_EQ(stock->m_fValue[6], 0.0f);
 }
 
 // Each day from the close before it; an ex-rights event between two bars adjusts that close;

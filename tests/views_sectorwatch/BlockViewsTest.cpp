@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,12 @@ struct Expected {
 
 class BlockViewsTest : public shelltest::TickerFixture {
 protected:
+    // The simulator's small market of 300 shares, or its whole one (about 5,000 A shares).
+    explicit BlockViewsTest(bool wholeMarket = false)
+        : market(wholeMarket ? std::make_unique<quotesim::Market>(quotesim::Market::Full{}, 11)
+                             : std::make_unique<quotesim::Market>(11, 300)),
+          whole(*market) {}
+
     void SetUp() override {
         TickerFixture::SetUp();
         std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), m_savedColours);
@@ -161,8 +168,11 @@ protected:
         std::vector<std::pair<LONG, float>> prices;
         {
             std::lock_guard<std::mutex> lock(whole.Mutex());
-            for (const quotesim::SimStock& s : whole.Stocks())
-                if (!s.isIndex) prices.emplace_back(static_cast<LONG>(s.id), s.last);
+            for (const quotesim::SimStock& s : whole.Stocks()) {
+                const CStock* stock = g_MyGetStock(static_cast<LONG>(s.id));
+                if (stock && (stock->m_dwType & (STOCK_SH_A | STOCK_SZ_A)))
+                    prices.emplace_back(static_cast<LONG>(s.id), s.last);
+            }
         }
         // The stock table holds what the page took of the pushes.
         EXPECT_TRUE(PumpUntil(
@@ -183,7 +193,8 @@ protected:
         EXPECT_TRUE(hl::SaveWindowPng(pageHost.m_hWnd, (testsupport::PictureFolder() / file).string()));
     }
 
-    quotesim::Market whole{11, 300};
+    std::unique_ptr<quotesim::Market> market;
+    quotesim::Market& whole;
     shelltest::HostWnd pageHost;
     std::unique_ptr<CBlockPage> page;
     RecordingTable table;
@@ -300,6 +311,111 @@ TEST_F(BlockViewsTest, RotationRanksTheBlocksOverTheLastTradingDays) {
     Picture("block_rotation_20days.png", 1024, 700);
 }
 
+// A day-bar reply cut short is passed over: its stock counts with today's quote alone, and the
+// freed slot asks for the next stock, so the loading runs to its end with every member asked once.
+TEST_F(BlockViewsTest, ADamagedDayBarReplyIsPassedOverAndTheNextStockAsked) {
+    const std::map<std::string, quotesim::NamedBlock> blocks = BlocksOf("行业");
+    const quotesim::NamedBlock* block = nullptr;
+    for (const auto& [name, b] : blocks)
+        if (!block && b.ids.size() >= 3) block = &b;
+    ASSERT_NE(block, nullptr);
+    const uint32_t damaged = block->ids[1];
+    server.OnMessage(2008, [this, damaged](quotesim::Session& session, const quotesim::Frame& request) {
+        if (request.body.size() < 8) return;
+        const auto byte = [&](size_t i) {
+            return static_cast<uint32_t>(static_cast<uint8_t>(request.body[i]));
+        };
+        const uint32_t id = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+        const int16_t count = static_cast<int16_t>(byte(6) << 8 | byte(7));
+        std::string body;
+        {
+            std::lock_guard<std::mutex> lock(whole.Mutex());
+            const quotesim::SimStock* s = whole.Find(id);
+            if (!s) return;
+            body = quotesim::DayBarsBody(*s, 1, count);
+        }
+        if (id == damaged) body.resize(body.size() - 7);  // the last bar cut
+        session.Reply(request, body);
+    });
+    CBlockRoundView* round = Make<CBlockRoundView>(1024, 700);
+    ASSERT_TRUE(PumpUntil([&] { return round->BarsMissing() == 0; }, 15000));
+    hl::PumpPending();
+
+    std::set<uint32_t> members;
+    for (const auto& [name, b] : blocks) members.insert(b.ids.begin(), b.ids.end());
+    std::multiset<uint32_t> asked;
+    for (const quotesim::ReceivedFrame& f : Frames(2008)) {
+        const std::string& body = f.frame.body;
+        ASSERT_GE(body.size(), 4u);
+        asked.insert(static_cast<uint32_t>(static_cast<uint8_t>(body[0])) << 24 |
+                     static_cast<uint32_t>(static_cast<uint8_t>(body[1])) << 16 |
+                     static_cast<uint32_t>(static_cast<uint8_t>(body[2])) << 8 |
+                     static_cast<uint8_t>(body[3]));
+    }
+    EXPECT_EQ(asked.size(), members.size());
+    EXPECT_EQ(std::set<uint32_t>(asked.begin(), asked.end()), members);
+
+    // Yesterday's change of the block is its other members'.
+    const sectorwatch::Rotation& t = round->Table();
+    const auto row = std::find_if(t.rows.begin(), t.rows.end(), [&](const sectorwatch::RotationRow& r) {
+        return block->name == r.name.GetString();
+    });
+    ASSERT_NE(row, t.rows.end());
+    ASSERT_GE(t.dates.size(), 2u);
+    double sum = 0, shares = 0;
+    {
+        std::lock_guard<std::mutex> lock(whole.Mutex());
+        for (uint32_t id : block->ids) {
+            if (id == damaged) continue;
+            const quotesim::SimStock& s = *whole.Find(id);
+            const double w = quotesim::FinanceValue(s, 90);
+            sum += w *
+                   (static_cast<double>(quotesim::DayBarBack(s, 1).close) / quotesim::DayBarBack(s, 2).close -
+                    1);
+            shares += w;
+        }
+    }
+    EXPECT_NEAR(row->change[t.dates.size() - 2], sum / shares, 1e-3);
+    // Today's is every member's, the damaged one's live quote with them.
+    EXPECT_NEAR(row->change.back(), Today(*block).weighted, 2e-6);
+}
+
+// The rotation over the whole market: about 5,000 A shares in the industries, six ex-rights events
+// each. Each member's events are looked up once, when its bars come; a page that made its table
+// again from every member's bars with each reply would look them up millions of times while the
+// table loads (a frozen terminal for minutes). A push looks up none.
+class WholeMarketRotationTest : public BlockViewsTest {
+protected:
+    WholeMarketRotationTest() : BlockViewsTest(true) {}
+};
+
+TEST_F(WholeMarketRotationTest, EachMembersEventsAreLookedUpOnceWhileTheTableLoads) {
+    const std::map<std::string, quotesim::NamedBlock> blocks = BlocksOf("行业");
+    std::set<uint32_t> members;
+    for (const auto& [name, block] : blocks) members.insert(block.ids.begin(), block.ids.end());
+    ASSERT_GT(members.size(), 4000u);
+
+    const uint64_t before = appstate::PowerLookupCount();
+    auto lookups = [&] { return appstate::PowerLookupCount() - before; };
+    CBlockRoundView* round = Make<CBlockRoundView>(1024, 700);
+    // Loading stops being waited for as soon as the look-ups pass the members.
+    ASSERT_TRUE(PumpUntil([&] { return round->BarsMissing() == 0 || lookups() > members.size(); }, 120000));
+    EXPECT_LE(lookups(), members.size());
+    ASSERT_EQ(round->BarsMissing(), 0);
+    hl::PumpPending();
+    EXPECT_EQ(round->Table().rows.size(), blocks.size());
+    ASSERT_EQ(round->Table().dates.size(), 10u);
+    EXPECT_EQ(round->Table().dates.back(), static_cast<int32_t>(whole.TradeDate()));
+
+    const uint64_t loaded = lookups();
+    StepAndFollow();
+    hl::PumpPending();
+    EXPECT_EQ(lookups(), loaded) << "a push";
+    // Today's column follows the push.
+    const sectorwatch::RotationRow& top = round->Table().rows.front();
+    EXPECT_NEAR(top.change.back(), Today(blocks.at(top.name.GetString())).weighted, 2e-6);
+}
+
 // A push repaints only the bars whose figures changed; a change of the scale or the order repaints
 // them all.
 class BarsRepaintTest : public shelltest::ChildViewFixture {
@@ -315,9 +431,11 @@ protected:
             for (const char* name : {"银行", "钢铁", "汽车"}) out.Add(name);
         }
         void Members(const CString&, const CString& name, CPtrArray& out) override {
+            ++membersRead;
             const LONG id = name == "银行" ? 600000 : name == "钢铁" ? 600001 : 600002;
             out.Add(g_MyGetStock(id));
         }
+        int membersRead = 0;  // the block files read, one a block
     };
     void SetUp() override {
         ChildViewFixture::SetUp();
@@ -381,6 +499,22 @@ TEST_F(BarsRepaintTest, APushRepaintsOnlyTheBarsThatMoved) {
     bars.OnQuotes();
     CRect body = Pending();
     EXPECT_TRUE(body.Height() > 3 * bars.BarRowRect(0).Height()) << body.Height();
+}
+
+// The blocks' members are the block files' (the terminal's source reads them from disk): read when
+// the class is chosen and when the page asks for its data again, not with each push.
+TEST_F(BarsRepaintTest, APushReadsNoBlockFile) {
+    const int read = source.membersRead;
+    for (float price : {10.12f, 10.14f, 10.2f}) {
+        Price(600001, price);
+        bars.OnQuotes();
+    }
+    EXPECT_EQ(source.membersRead, read);
+    EXPECT_STREQ(bars.Bars()[1].szName, "钢铁");
+    EXPECT_NEAR(bars.Bars()[1].fWeightedRise, 0.02, 1e-6) << "the pushes are followed";
+    bars.ShowWindow(SW_SHOW);
+    bars.RequestData();
+    EXPECT_EQ(source.membersRead, read + 3) << "asked again: the files may have come anew";
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include "views/tapewatch/TapeWatch.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/datalink/DataSocket.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
 #include "tools/quotesim/MarketPath.h"
+#include "tools/quotesim/QuoteSession.h"
 #include "tools/quotesim/Snapshot.h"
 
 #include "platform/display/Headless.h"
@@ -240,6 +242,41 @@ TEST_F(MarketMonitorViewTest, CheckBoxesFilterAndADoubleClickOpensTheStock) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(static_cast<LONG>(opened[0]), page->Model().Shown()[0].stockId);
     view->onMessage = nullptr;
+}
+
+// The server's new-day command: the terminal drops the session, clears the quotes and comes back
+// on the next trading day. The monitor starts that day afresh: the day before's events leave the
+// list, and a stock that stood at its limit when the day before ended has not "opened" it when
+// the new day's first push shows it elsewhere.
+TEST_F(MarketMonitorViewTest, ANewTradingDayStartsTheListAgain) {
+    ChooseLimitDay();
+    ASSERT_TRUE(Connect());
+    MakePage(800, 500);
+    // Into the hold: the stock stands at its limit.
+    for (int i = 0; i < moves.reached - moves.runStart + kLead + 1; ++i) Step();
+    ASSERT_EQ(EventsOf(MoveKind::LimitUp).size(), 1u);
+    ASSERT_TRUE(EventsOf(MoveKind::LimitUpOpened).empty());
+
+    server.Broadcast(CDataSocket::kTypeServerCommand, 0, quotesim::ServerCommandBody(3, ""));
+    ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected == 0; }, 5000));
+    uint32_t next = market.TradeDate();
+    do next = quotesim::CalendarDaysAfter(next, 1);
+    while (quotesim::TradingDayOnOrBefore(next) != next);
+    {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        market.SetClock(next, 935);
+    }
+    // The child view's reconnection, and the page asking again as the child view has it do: the
+    // whole list of the new day comes.
+    const uint64_t before = page->Feed().Layout();
+    ASSERT_TRUE(Connect());
+    page->RequestData();
+    ASSERT_TRUE(PumpUntil([&] { return page->Feed().Layout() != before && page->Feed().Complete(); }, 5000));
+    hl::PumpPending();
+    EXPECT_TRUE(page->Model().Shown().empty());
+    EXPECT_EQ(page->Grid().GetItemCount(), 0);
+    EXPECT_TRUE(EventsOf(MoveKind::LimitUpOpened).empty());
+    EXPECT_TRUE(EventsOf(MoveKind::LimitUp).empty());
 }
 
 // The monitor's own window takes its page into the child view's broadcasts while shown and out

@@ -5,9 +5,14 @@
 #include "views/tapewatch/MonitorModel.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/datalink/MarketValuesFeed.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -248,6 +253,42 @@ TEST(MonitorRulesTest, FiguresCarryTheirUnits) {
     };
     for (const Row& r : rows)
         EXPECT_STREQ(tapewatch::MonitorModel::FigureText({100000, 1, r.kind, r.figure}).GetString(), r.text);
+}
+
+// A row of the live table whose price or trade time is no number the rules can read (NaN, beyond
+// the int range) is no quote: the monitor passes it over instead of reading a time from it.
+TEST(MonitorRulesTest, ADamagedRowIsNoQuote) {
+    auto* stock = new CStock;
+    stock->m_cMarket = 0;
+    stock->m_lCode = kStock;
+    stock->Init();
+    stock->m_fValue[0] = 10.0f;
+    g_MyInsetStock(stock);
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Row {
+        const char* what;
+        float price, time;
+        bool quote;
+    } const rows[] = {
+        {"sound", 10.2f, 101500, true},
+        {"time NaN", 10.2f, kNaN, false},
+        {"time beyond the int range", 10.2f, 1e12f, false},
+        {"time infinite", 10.2f, std::numeric_limits<float>::infinity(), false},
+        {"price NaN", kNaN, 101500, false},
+        {"no price yet", 0, 101500, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        datalink::MarketValuesFeed feed(datalink::MoveFields());
+        const float values[] = {r.price, 5000, r.time, 100, 0.5f};
+        feed.Put(kStock, values);
+        const std::optional<StockQuote> quote = datalink::MoveColumns(feed).QuoteOfRow(0);
+        ASSERT_EQ(quote.has_value(), r.quote);
+        if (r.quote) {
+            EXPECT_EQ(quote->time, 101500);
+        }
+    }
+    g_MyRemoveStocks();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "src/appstate/UiColor.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/intradaychart/MinuteWire.h"
+#include "src/intradaychart/PaneDraw.h"
 #include "src/periodchart/HisKQuotes.h"
 #include "src/periodchart/PeriodWire.h"
 #include "src/stockdb/Stock.h"
@@ -22,6 +23,7 @@
 
 #include "tests/support/TestSupport.h"
 
+#include "platform/afx/WindowDc.h"
 #include "platform/core/Path.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/DcRecorder.h"
@@ -169,6 +171,14 @@ TEST_F(MultiStockViewTest, ShowsAPageOfTheGroupWithTheServersFigures) {
         CRect inner = multi->TileRect(t);
         inner.DeflateRect(CMultiStockView::kTileGap, CMultiStockView::kTileGap);
         EXPECT_EQ(chart->m_rect, inner);
+        // The name shows whole (within its cell's two-pixel margins), left of the price.
+        CClientDC dc(multi.get());
+        CFont* old = dc.SelectObject(intraday::Metrics().chart);
+        const int nameWidth = dc.GetTextExtent(sim->name.c_str(), static_cast<int>(sim->name.size())).cx;
+        dc.SelectObject(old);
+        const CRect name = chart->m_Fields[0]->m_rect;
+        EXPECT_LE(nameWidth + 4, name.Width()) << sim->name.size();
+        EXPECT_LE(name.right, chart->m_Fields[1]->m_rect.left);
     }
     EXPECT_EQ(multi->GetStockID(), Member(0));
     EXPECT_EQ(multi->GetSelectedTile(), 0);

@@ -26,6 +26,8 @@
 
 #include "tools/quotesim/BaseDataPackage.h"
 #include "tools/quotesim/Company.h"
+#include "tools/quotesim/DayBars.h"
+#include "tools/quotesim/MarketPath.h"
 #include "tools/quotesim/PeriodBars.h"
 #include "tools/quotesim/Snapshot.h"
 
@@ -273,6 +275,35 @@ TEST_F(WorthPanelsTest, TheValueRadarOfTheCurrentStockOverItsIndustry) {
     // At 1024 x 700 the page is smaller: the table still shows whole.
     radar.MoveWindow(0, 0, 1000, 560);
     Png(radar, "worthscope_value_radar_1024.png");
+}
+
+// The radar's 动量 is the holder's change over twenty trading days: a 10-for-10 bonus inside them
+// halves the close before it, as the day valuation takes it, and reads as no fall.
+TEST_F(WorthPanelsTest, TheRadarsMomentumTakesTheExRightsEventsInsideItsDays) {
+    CPowerData bonus{};
+    bonus.m_lStockID = kShare;
+    bonus.m_lDate = static_cast<LONG>(quotesim::TradingDaysBack(market.TradeDate(), 5));
+    bonus.m_fBonus = 10;
+    ASSERT_GE(g_MyPowerArray.Add(bonus), 0);
+    g_MyCurStockID = kShare;
+    CValueRaderView radar;
+    ASSERT_TRUE(radar.Create(CRect(0, 0, 1000, 600), &host, 51));
+    radar.RequestData();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            radar.ProcData(1);
+            return radar.StockFigures().momentum.has_value();
+        },
+        5000));
+    float now = 0, then = 0;
+    {
+        std::lock_guard<std::mutex> lock(market.Mutex());
+        const quotesim::SimStock& s = *market.Find(kShare);
+        now = quotesim::DayBarBack(s, 0).close;
+        then = quotesim::DayBarBack(s, 20).close;
+    }
+    ASSERT_GT(then, 0);
+    EXPECT_NEAR(*radar.StockFigures().momentum, (now / (then / 2) - 1) * 100, 0.01);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "src/capflow/FundFlowWire.h"
 #include "src/panelbase/Module.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelLinks.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -148,9 +149,7 @@ void CInduStatView::UpdateIndusStat(LONG a, int b, int c) {
 
 void CInduStatView::OpenRow(int row) {
     if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
-    CChildView* child = CModule::m_pChildView;
-    if (child && child->GetSafeHwnd())
-        child->PostMessage(appstate::kMsgOpenStock, static_cast<WPARAM>(m_rows[row].id), 0);
+    shellhost::PostOpenStock(m_rows[row].id);
 }
 
 int CInduStatView::KeyDown(UINT nChar) {

@@ -4,6 +4,8 @@
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/NumberFormat.h"
 
+#include "platform/core/NumberOrder.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,8 +37,9 @@ std::vector<IndustryRow> RankIndustries(const std::vector<IndustryFigures>& indu
         }
         rows.push_back(row);
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const IndustryRow& a, const IndustryRow& b) { return a.netInflow > b.netInflow; });
+    std::stable_sort(rows.begin(), rows.end(), [](const IndustryRow& a, const IndustryRow& b) {
+        return platform::DescendingNanLast(a.netInflow, b.netInflow);
+    });
     return rows;
 }
 

@@ -37,7 +37,8 @@ struct IndustryRow {
     bool operator==(const IndustryRow& other) const;
 };
 
-// The industries by net inflow, the largest first; equal inflows keep the order given. The
+// The industries by net inflow, the largest first; equal inflows keep the order given, and an
+// industry whose inflow is not a number (a damaged figure) comes after the others. The
 // leader is the member with the largest change that the server gave (the first of equals).
 std::vector<IndustryRow> RankIndustries(const std::vector<IndustryFigures>& industries);
 

@@ -9,6 +9,7 @@
 #include "src/datalink/RequestSlots.h"
 #include "src/panelbase/Module.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelLinks.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -173,15 +174,11 @@ int CRtimeHqBroadCastView::TradeAt(CPoint point) {
 void CRtimeHqBroadCastView::OpenTrade(int index) {
     if (index < 0 || index >= static_cast<int>(m_list.Trades().size())) return;
     const LONG id = m_list.Trades()[static_cast<size_t>(index)].stockId;
-    CChildView* child = CModule::m_pChildView;
-    if (!child) return;
     if (get_layout_view_type() != 0) {
-        ST_PANEVIEW_ROW payload{id, 1, nullptr, nullptr, 1};
-        ST_PANEVIEW_MSG msg{this, kOpenedInLayout, &payload};
-        if (child->m_pCurView) child->m_pCurView->DoPaneViewMsg(&msg);
+        shellhost::TellLayoutStock(this, kOpenedInLayout, id);
         return;
     }
-    if (child->GetSafeHwnd()) child->PostMessage(appstate::kMsgOpenStock, static_cast<WPARAM>(id), 0);
+    shellhost::PostOpenStock(id);
 }
 
 int CRtimeHqBroadCastView::KeyDown(UINT nChar) {

@@ -25,20 +25,6 @@ constexpr signed char kShenzhenMarket = 1;
 
 }  // namespace
 
-CL2EachOrderModule::CL2EachOrderModule() {
-    m_dwDataID = static_cast<DWORD>(g_MyGetControlID());
-    m_pen.CreatePen(PS_SOLID, 0, g_MyUiColor[kSchemeLine]);
-}
-
-CL2EachOrderModule::~CL2EachOrderModule() {
-    RemoveData(1);
-}
-
-void CL2EachOrderModule::ApplyConfig() {
-    m_pen.DeleteObject();
-    m_pen.CreatePen(PS_SOLID, 0, g_MyUiColor[kSchemeLine]);
-}
-
 const L2Order* CL2EachOrderModule::Order(int i) const {
     if (i < m_nHeldFrom || i >= HeldEnd()) return nullptr;
     return &m_Orders[static_cast<size_t>(i - m_nHeldFrom)];
@@ -91,13 +77,6 @@ CRect CL2EachOrderModule::OrderRect(int i) const {
     return m_Columns.ItemRect(i - m_nFirst);
 }
 
-void CL2EachOrderModule::Invalidate(const CRect& rc) {
-    if (!m_pOwner || !m_pOwner->GetSafeHwnd() || rc.IsRectEmpty()) return;
-    CRect area = rc;
-    area.IntersectRect(&area, &m_rect);
-    if (!area.IsRectEmpty()) m_pOwner->InvalidateRect(&area, FALSE);
-}
-
 // ---- Data ------------------------------------------------------------------------------------------
 
 void CL2EachOrderModule::SetStockID(LONG lStockID) {
@@ -105,12 +84,9 @@ void CL2EachOrderModule::SetStockID(LONG lStockID) {
     RemoveData(1);
     CModule::SetStockID(lStockID);
     const CStock* stock = g_MyGetStock(lStockID);
-    m_fPreClose = stock ? stock->GetValue(0) : 0;
-    m_nDecimals = PriceDecimals(stock);
-    m_bHandUnit = stock ? stock->IsHandUnit() : 0;
-    m_bZQ = stock ? stock->IsZQ() : 0;
-    m_bOtherMarket = HasLevelTwoBook(stock) && stock->m_cMarket != kShenzhenMarket;
-    m_bRequestable = HasLevelTwoBook(stock) && !m_bOtherMarket;
+    TakeStockFigures(stock);
+    m_bOtherMarket = m_bRequestable && stock->m_cMarket != kShenzhenMarket;
+    m_bRequestable = m_bRequestable && !m_bOtherMarket;
     m_Orders.clear();
     m_nHeldFrom = m_nTotal = m_nFirst = 0;
     m_bFollow = true;
@@ -121,10 +97,6 @@ void CL2EachOrderModule::SetStockID(LONG lStockID) {
 void CL2EachOrderModule::RequestData() {
     if (m_bReview || !m_bRequestable) return;
     SendOrdersRequest(m_dwDataID, m_lStockID, std::max(kWantedOrders, Page()));
-}
-
-void CL2EachOrderModule::RemoveData(int nFlag) {
-    if (nFlag) CancelLevelTwo(m_dwDataID);
 }
 
 void CL2EachOrderModule::ProcData(int nFlag) {
@@ -234,21 +206,9 @@ void CL2EachOrderModule::DrawOrder(CDC* pDC, int i) {
 
 IMPLEMENT_DYNAMIC(CL2EachOrderView, CPanelView)
 
-CL2EachOrderView::CL2EachOrderView() {
-    m_pHosted->m_pOwner = this;
-}
-
+CL2EachOrderView::CL2EachOrderView() = default;
 CL2EachOrderView::~CL2EachOrderView() = default;
-
-void CL2EachOrderView::RequestData() {
-    m_pHosted->RequestData();
-}
 
 int CL2EachOrderView::KeyDown(UINT nChar) {
     return m_pHosted->KeyDown(nChar);
-}
-
-void CL2EachOrderView::ApplyConfig() {
-    m_pHosted->ApplyConfig();
-    if (GetSafeHwnd()) Invalidate(FALSE);
 }

@@ -12,21 +12,17 @@
 
 #include "views/depthpanels/DepthWire.h"
 
-#include "src/panelbase/Module.h"
-#include "src/panelbase/ModuleView.h"
+#include "views/depthpanels/LevelTwoModule.h"
 #include "src/quotepanels/PanelCells.h"
 
 #include <vector>
 
-class CL2EachOrderModule : public CModule {
+class CL2EachOrderModule : public CLevelTwoModule {
 public:
     static constexpr int kHeldOrders = 4000;
     static constexpr int kWantedOrders = 1000;
     // What the panel says for a security of another market than Shenzhen.
     static constexpr const char* kShenzhenOnlyNotice = "仅深圳证券有逐笔委托";
-
-    CL2EachOrderModule();
-    ~CL2EachOrderModule() override;
 
     // CModule overrides
     void Draw(CDC* pDC, int erase) override;
@@ -34,10 +30,8 @@ public:
     // Up and Down page (taken, 1); other keys are not the list's (0).
     int KeyDown(UINT nChar) override;
     void RequestData() override;
-    void RemoveData(int nFlag) override;
     void ProcData(int nFlag) override;
     void SetStockID(LONG lStockID) override;
-    void ApplyConfig() override;
 
     // Reads an each-order reply body; false when it was dropped or is another stock's.
     bool ReadReply(const char* body, size_t length, int redraw);
@@ -54,13 +48,11 @@ public:
     int m_nFirst = 0;  // first order of the page (day index)
     bool m_bFollow = true;
     quotepanels::ListColumns m_Columns;
-    DWORD m_dwDataID = 0;
 
 private:
     int Page() const;
     // Puts the page at the newest orders when it follows them, else within what is held.
     void PlacePage();
-    void Invalidate(const CRect& rc);
     void DrawOrder(CDC* pDC, int i);
     int ColumnWidth(CDC* pDC) const;
     // The x positions of a column's cells: price right edge, volume left and right, side left.
@@ -69,17 +61,11 @@ private:
     };
     Cells CellsOf(CDC* pDC, const CRect& row) const;
 
-    float m_fPreClose = 0;
-    int m_nDecimals = 2;
-    int m_bHandUnit = 0;
-    int m_bZQ = 0;
-    bool m_bRequestable = false;
     bool m_bOtherMarket = false;  // a security with a book that is not Shenzhen's: the notice
-    CPen m_pen;
 };
 
 // The panel view: a new stock is passed on and asked for at once; window keys page.
-class CL2EachOrderView : public CModuleView<CL2EachOrderModule> {
+class CL2EachOrderView : public CLevelTwoView<CL2EachOrderModule> {
     DECLARE_DYNAMIC(CL2EachOrderView)
 
 public:
@@ -87,7 +73,5 @@ public:
     ~CL2EachOrderView() override;
 
     // CPanelView overrides
-    void RequestData() override;
     int KeyDown(UINT nChar) override;
-    void ApplyConfig() override;
 };

@@ -32,20 +32,6 @@ bool SameSide(const DepthBook& a, const DepthBook& b, bool ask) {
 
 // ---- CL2QueueModule --------------------------------------------------------------------------------
 
-CL2QueueModule::CL2QueueModule() {
-    m_dwDataID = static_cast<DWORD>(g_MyGetControlID());
-    m_pen.CreatePen(PS_SOLID, 0, g_MyUiColor[kSchemeLine]);
-}
-
-CL2QueueModule::~CL2QueueModule() {
-    RemoveData(1);
-}
-
-void CL2QueueModule::ApplyConfig() {
-    m_pen.DeleteObject();
-    m_pen.CreatePen(PS_SOLID, 0, g_MyUiColor[kSchemeLine]);
-}
-
 // ---- Geometry --------------------------------------------------------------------------------------
 
 CRect CL2QueueModule::SideRect(bool ask) const {
@@ -87,51 +73,6 @@ CRect CL2QueueModule::BarRect(bool ask, int i) const {
 
 // ---- Data ------------------------------------------------------------------------------------------
 
-void CL2QueueModule::SetStockID(LONG lStockID) {
-    const bool changed = lStockID != m_lStockID;
-    if (changed) RemoveData(1);
-    CModule::SetStockID(lStockID);
-    const CStock* stock = g_MyGetStock(lStockID);
-    m_fPreClose = stock ? stock->GetValue(0) : 0;
-    m_nDecimals = PriceDecimals(stock);
-    m_bHandUnit = stock ? stock->IsHandUnit() : 0;
-    m_bZQ = stock ? stock->IsZQ() : 0;
-    m_bRequestable = HasLevelTwoBook(stock);
-    if (changed) {
-        m_bHaveBook = false;
-        m_Book = DepthBook{};
-        Invalidate(m_rect);
-    }
-}
-
-void CL2QueueModule::StartReview() {
-    CModule::StartReview();
-    RemoveData(1);
-    m_bHaveBook = false;
-    m_Book = DepthBook{};
-    Invalidate(m_rect);
-}
-
-void CL2QueueModule::EndReview() {
-    CModule::EndReview();
-    RequestData();
-}
-
-void CL2QueueModule::RequestData() {
-    if (m_bReview || !m_bRequestable) return;
-    SendDepthRequest(m_dwDataID, m_lStockID);
-}
-
-void CL2QueueModule::RemoveData(int nFlag) {
-    if (nFlag) CancelLevelTwo(m_dwDataID);
-}
-
-void CL2QueueModule::ProcData(int nFlag) {
-    const std::optional<std::string> body = TakeLevelTwoReply(m_dwDataID);
-    if (!body || m_bReview) return;
-    ReadReply(body->data(), body->size(), nFlag);
-}
-
 bool CL2QueueModule::ReadReply(const char* body, size_t length, int redraw) {
     std::optional<DepthBook> book = ReadDepthReply(body, length);
     if (!book || book->stockId != m_lStockID) return false;
@@ -146,13 +87,6 @@ bool CL2QueueModule::ReadReply(const char* body, size_t length, int redraw) {
     if (askChanged) Invalidate(SideRect(true));
     if (bidChanged) Invalidate(SideRect(false));
     return true;
-}
-
-void CL2QueueModule::Invalidate(const CRect& rc) {
-    if (!m_pOwner || !m_pOwner->GetSafeHwnd() || rc.IsRectEmpty()) return;
-    CRect area = rc;
-    area.IntersectRect(&area, &m_rect);
-    if (!area.IsRectEmpty()) m_pOwner->InvalidateRect(&area, FALSE);
 }
 
 // ---- Drawing ---------------------------------------------------------------------------------------
@@ -241,25 +175,5 @@ void CL2QueueModule::DrawSide(CDC* pDC, bool ask) {
 
 IMPLEMENT_DYNAMIC(CL2QueueOrderView, CPanelView)
 
-CL2QueueOrderView::CL2QueueOrderView() {
-    m_pHosted->m_pOwner = this;
-}
-
+CL2QueueOrderView::CL2QueueOrderView() = default;
 CL2QueueOrderView::~CL2QueueOrderView() = default;
-
-void CL2QueueOrderView::RequestData() {
-    m_pHosted->RequestData();
-}
-
-void CL2QueueOrderView::ApplyConfig() {
-    m_pHosted->ApplyConfig();
-    if (GetSafeHwnd()) Invalidate(FALSE);
-}
-
-void CL2QueueOrderView::StartReview() {
-    m_pHosted->StartReview();
-}
-
-void CL2QueueOrderView::EndReview() {
-    m_pHosted->EndReview();
-}

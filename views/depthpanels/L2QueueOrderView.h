@@ -12,28 +12,16 @@
 
 #include "views/depthpanels/DepthModel.h"
 
-#include "src/panelbase/Module.h"
-#include "src/panelbase/ModuleView.h"
+#include "views/depthpanels/LevelTwoModule.h"
 
-class CL2QueueModule : public CModule {
+// A replay has no queues: the live book is cancelled and cleared until the replay ends.
+class CL2QueueModule : public CDepthBookModule {
 public:
-    CL2QueueModule();
-    ~CL2QueueModule() override;
-
     // CModule overrides
     void Draw(CDC* pDC, int erase) override;
-    void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
-    void SetStockID(LONG lStockID) override;
-    void ApplyConfig() override;
-    // A replay has no level-2 book: the live one is cancelled and cleared until the replay ends,
-    // which asks for it again.
-    void StartReview() override;
-    void EndReview() override;
 
-    // Reads a depth reply body; false when it was dropped or is another stock's.
-    bool ReadReply(const char* body, size_t length, int redraw);
+    // CDepthBookModule overrides
+    bool ReadReply(const char* body, size_t length, int redraw) override;
 
     // ---- Geometry (owner coordinates) ---------------------------------------------------------
     CRect SideRect(bool ask) const;
@@ -42,36 +30,17 @@ public:
     // The bar of the queue's order i (empty when it is not drawn).
     CRect BarRect(bool ask, int i) const;
 
-    // ---- State ------------------------------------------------------------------------------
-    depthpanels::DepthBook m_Book;
-    bool m_bHaveBook = false;
-    DWORD m_dwDataID = 0;
-
 private:
-    void Invalidate(const CRect& rc);
     void DrawSide(CDC* pDC, bool ask);
     const std::vector<float>& Queue(bool ask) const { return ask ? m_Book.askQueue : m_Book.bidQueue; }
-
-    float m_fPreClose = 0;
-    int m_nDecimals = 2;
-    int m_bHandUnit = 0;
-    int m_bZQ = 0;
-    bool m_bRequestable = false;
-    CPen m_pen;
 };
 
-// The panel view: a new stock is passed on and asked for at once.
-class CL2QueueOrderView : public CModuleView<CL2QueueModule> {
+// The panel view: a new stock is passed on and asked for at once; the module takes the replay
+// itself.
+class CL2QueueOrderView : public CLevelTwoView<CL2QueueModule, LevelTwoReplay::ByModule> {
     DECLARE_DYNAMIC(CL2QueueOrderView)
 
 public:
     CL2QueueOrderView();
     ~CL2QueueOrderView() override;
-
-    // CPanelView overrides
-    void RequestData() override;
-    void ApplyConfig() override;
-    // The module takes the replay (and the stock's replay records) itself.
-    void StartReview() override;
-    void EndReview() override;
 };

@@ -39,20 +39,6 @@ CString Text(const char* format, auto... args) {
 
 // ---- CL2QuoteModule --------------------------------------------------------------------------------
 
-CL2QuoteModule::CL2QuoteModule() {
-    m_dwDataID = static_cast<DWORD>(g_MyGetControlID());
-    m_pen.CreatePen(PS_SOLID, 0, g_MyUiColor[kSchemeLine]);
-}
-
-CL2QuoteModule::~CL2QuoteModule() {
-    RemoveData(1);
-}
-
-void CL2QuoteModule::ApplyConfig() {
-    m_pen.DeleteObject();
-    m_pen.CreatePen(PS_SOLID, 0, g_MyUiColor[kSchemeLine]);
-}
-
 void CL2QuoteModule::SetMode(int mode) {
     if (mode == m_nMode) return;
     m_nMode = mode;
@@ -97,30 +83,9 @@ CRect CL2QuoteModule::LevelRect(bool ask, int k) const {
 
 // ---- Data ------------------------------------------------------------------------------------------
 
-void CL2QuoteModule::SetStockID(LONG lStockID) {
-    const bool changed = lStockID != m_lStockID;
-    if (changed) RemoveData(1);
-    CModule::SetStockID(lStockID);
-    const CStock* stock = g_MyGetStock(lStockID);
-    m_fPreClose = stock ? stock->GetValue(0) : 0;
-    m_nDecimals = PriceDecimals(stock);
-    m_bHandUnit = stock ? stock->IsHandUnit() : 0;
-    m_bZQ = stock ? stock->IsZQ() : 0;
-    m_bRequestable = HasLevelTwoBook(stock);
-    if (changed) {
-        m_bHaveBook = false;
-        m_Book = DepthBook{};
-        m_Merge = BookMerge{};
-        Invalidate(m_rect);
-    }
-}
-
-void CL2QuoteModule::StartReview() {
-    CModule::StartReview();
-    RemoveData(1);
-    m_bHaveBook = false;
-    m_Book = DepthBook{};
-    Invalidate(m_rect);
+void CL2QuoteModule::ClearBook() {
+    m_Merge = BookMerge{};
+    CDepthBookModule::ClearBook();
 }
 
 void CL2QuoteModule::Review(LONG lTime) {
@@ -139,30 +104,6 @@ void CL2QuoteModule::Review(LONG lTime) {
     if (at < 0) return;
     std::optional<DepthBook> book = ReplayBook(holder->Record(at), stockdb::kReplayRecordSize, m_lStockID);
     if (book) ShowBook(std::move(*book), !m_bHide);
-}
-
-void CL2QuoteModule::EndReview() {
-    // The replayed book gives way to the live one, which is asked for again.
-    m_bHaveBook = false;
-    m_Book = DepthBook{};
-    Invalidate(m_rect);
-    CModule::EndReview();
-    RequestData();
-}
-
-void CL2QuoteModule::RequestData() {
-    if (m_bReview || !m_bRequestable) return;
-    SendDepthRequest(m_dwDataID, m_lStockID);
-}
-
-void CL2QuoteModule::RemoveData(int nFlag) {
-    if (nFlag) CancelLevelTwo(m_dwDataID);
-}
-
-void CL2QuoteModule::ProcData(int nFlag) {
-    const std::optional<std::string> body = TakeLevelTwoReply(m_dwDataID);
-    if (!body || m_bReview) return;
-    ReadReply(body->data(), body->size(), nFlag);
 }
 
 bool CL2QuoteModule::ReadReply(const char* body, size_t length, int redraw) {
@@ -197,13 +138,6 @@ void CL2QuoteModule::ShowBook(DepthBook book, int redraw) {
     }
     if (m_Merge.imbalanceChanged) Invalidate(ImbalanceRect());
     if (m_Book.time != before) Invalidate(TitleRect());
-}
-
-void CL2QuoteModule::Invalidate(const CRect& rc) {
-    if (!m_pOwner || !m_pOwner->GetSafeHwnd() || rc.IsRectEmpty()) return;
-    CRect area = rc;
-    area.IntersectRect(&area, &m_rect);
-    if (!area.IsRectEmpty()) m_pOwner->InvalidateRect(&area, FALSE);
 }
 
 // ---- Texts and columns -----------------------------------------------------------------------------
@@ -378,29 +312,5 @@ void CL2QuoteModule::DrawLevel(CDC* pDC, bool ask, int k) {
 
 IMPLEMENT_DYNAMIC(CL2QuoteView, CPanelView)
 
-CL2QuoteView::CL2QuoteView() {
-    m_pHosted->m_pOwner = this;
-}
-
+CL2QuoteView::CL2QuoteView() = default;
 CL2QuoteView::~CL2QuoteView() = default;
-
-void CL2QuoteView::RequestData() {
-    m_pHosted->RequestData();
-}
-
-void CL2QuoteView::ApplyConfig() {
-    m_pHosted->ApplyConfig();
-    if (GetSafeHwnd()) Invalidate(FALSE);
-}
-
-void CL2QuoteView::StartReview() {
-    m_pHosted->StartReview();
-}
-
-void CL2QuoteView::Review(LONG lTime) {
-    m_pHosted->Review(lTime);
-}
-
-void CL2QuoteView::EndReview() {
-    m_pHosted->EndReview();
-}

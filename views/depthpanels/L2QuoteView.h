@@ -18,35 +18,23 @@
 // number is ever drawn cut or over another.
 
 #include "views/depthpanels/DepthModel.h"
+#include "views/depthpanels/LevelTwoModule.h"
 
-#include "src/panelbase/Module.h"
-#include "src/panelbase/ModuleView.h"
-
-class CL2QuoteModule : public CModule {
+class CL2QuoteModule : public CDepthBookModule {
 public:
-    CL2QuoteModule();
-    ~CL2QuoteModule() override;
-
     // CModule overrides
     void Draw(CDC* pDC, int erase) override;
     void Size(CRect rc) override;
-    void RequestData() override;
-    void RemoveData(int nFlag) override;
-    void ProcData(int nFlag) override;
-    void SetStockID(LONG lStockID) override;
-    void ApplyConfig() override;
     // A replay shows the book of the stock's replay snapshots: the live one is cancelled and
     // cleared, each replay step shows the five best levels each side of the snapshot at or
     // before its time (levels 6 to 10 and the order counts, which a snapshot does not hold,
     // stay empty), and the end of the replay asks for the live book again.
-    void StartReview() override;
     void Review(LONG lTime) override;
-    void EndReview() override;
 
     // 2 the book alone; anything else the book under a title line.
     void SetMode(int mode);
-    // Reads a depth reply body; false when it was dropped or is another stock's.
-    bool ReadReply(const char* body, size_t length, int redraw);
+    // CDepthBookModule overrides
+    bool ReadReply(const char* body, size_t length, int redraw) override;
     // Shows a book of the module's stock, repainting what changed when redraw is set.
     void ShowBook(depthpanels::DepthBook book, int redraw);
 
@@ -57,15 +45,16 @@ public:
     CRect TitleRect() const;  // empty in mode 2
 
     // ---- State ------------------------------------------------------------------------------
-    depthpanels::DepthBook m_Book;
-    bool m_bHaveBook = false;
     depthpanels::BookMerge m_Merge;
-    DWORD m_dwDataID = 0;
     int m_nMode = 1;
     int m_nRowHeight = 15;
     // The number columns of a level line, and whether the line is wide enough for each.
     enum Column { kPriceColumn, kVolumeColumn, kOrdersColumn, kChangeColumn, kColumns };
     bool m_bShown[kColumns] = {true, true, true, true};
+
+protected:
+    // CDepthBookModule overrides
+    void ClearBook() override;
 
 private:
     // What a level line shows, as texts.
@@ -76,7 +65,6 @@ private:
     void Layout();
     // Measures the columns against the current texts; true when they no longer fit the layout.
     bool MeasureColumns(CDC* pDC);
-    void Invalidate(const CRect& rc);
     void DrawLevel(CDC* pDC, bool ask, int k);
     void DrawImbalance(CDC* pDC);
     void DrawTitle(CDC* pDC);
@@ -85,16 +73,11 @@ private:
     int m_nLabelRight = 0;
     int m_nColumnLeft[kColumns] = {};
     int m_nColumnWidths[kColumns] = {};
-    float m_fPreClose = 0;
-    int m_nDecimals = 2;
-    int m_bHandUnit = 0;
-    int m_bZQ = 0;
-    bool m_bRequestable = false;
-    CPen m_pen;
 };
 
-// The panel view: a new stock is passed on and asked for at once.
-class CL2QuoteView : public CModuleView<CL2QuoteModule> {
+// The panel view: a new stock is passed on and asked for at once; the module takes the replay
+// (and the stock's replay records) itself.
+class CL2QuoteView : public CLevelTwoView<CL2QuoteModule, LevelTwoReplay::ByModule> {
     DECLARE_DYNAMIC(CL2QuoteView)
 
 public:
@@ -102,12 +85,4 @@ public:
     ~CL2QuoteView() override;
 
     void SetMode(int mode) { m_pHosted->SetMode(mode); }
-
-    // CPanelView overrides
-    void RequestData() override;
-    void ApplyConfig() override;
-    // The module takes the replay (and the stock's replay records) itself.
-    void StartReview() override;
-    void Review(LONG lTime) override;
-    void EndReview() override;
 };

@@ -7,7 +7,10 @@
 #include "src/datalink/DataHead.h"
 #include "src/datalink/RequestSlots.h"
 #include "src/panelbase/Module.h"
+#include "src/pricegrid/PageCalls.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelLinks.h"
+#include "src/shellhost/PanelText.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -28,7 +31,6 @@ IMPLEMENT_DYNAMIC(CommonViewerView, CPanelView)
 
 namespace {
 
-constexpr int kMainQuotePage = 3;
 constexpr const char* kIdPrefix = "ID_";
 constexpr const char* kUrlPrefix = "url_";
 // A line under every row, between columns, the header, the current row marked, header clicks
@@ -54,18 +56,13 @@ COLORREF Scheme(int entry) {
     return static_cast<COLORREF>(g_MyUiColor[entry]);
 }
 
-CClientSocket* QuoteSocket() {
-    CChildView* child = CModule::m_pChildView;
-    return child ? &child->m_DataSocket : nullptr;
-}
-
 }  // namespace
 
 CommonViewerView::CommonViewerView(bool flag)
     : m_bFlag(flag), m_dwDataID(static_cast<DWORD>(g_MyGetControlID())) {}
 
 CommonViewerView::~CommonViewerView() {
-    if (m_bRequested) datalink::CancelRequest(QuoteSocket(), m_dwDataID);
+    if (m_bRequested) datalink::CancelRequest(shellhost::ChildQuoteSession(), m_dwDataID);
 }
 
 // ---- inputs -----------------------------------------------------------------------------------------
@@ -121,7 +118,8 @@ CString CommonViewerView::PageAddress() const {
 
 void CommonViewerView::SendRequest() {
     const std::string body = genericpane::EncodeDataSetRequest(m_strDataSet);
-    m_bWaiting = datalink::SendRequest(QuoteSocket(), m_dwDataID, genericpane::kDataSetType, body);
+    m_bWaiting =
+        datalink::SendRequest(shellhost::ChildQuoteSession(), m_dwDataID, genericpane::kDataSetType, body);
     if (GetSafeHwnd()) {
         const CRect title = TitleRect();
         InvalidateRect(&title, FALSE);
@@ -141,13 +139,13 @@ void CommonViewerView::RequestData() {
 }
 
 void CommonViewerView::RemoveData(int) {
-    datalink::CancelRequest(QuoteSocket(), m_dwDataID);
+    datalink::CancelRequest(shellhost::ChildQuoteSession(), m_dwDataID);
     m_bRequested = false;
     m_bWaiting = false;
 }
 
 void CommonViewerView::ProcData(int) {
-    CCommData* slot = datalink::TakeReply(QuoteSocket(), m_dwDataID);
+    CCommData* slot = datalink::TakeReply(shellhost::ChildQuoteSession(), m_dwDataID);
     if (!slot) return;
     std::optional<genericpane::DataSet> set = genericpane::ReadDataSetReply(
         slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize));
@@ -187,11 +185,10 @@ LRESULT CommonViewerView::OnStart(WPARAM, LPARAM) {
 
 int CommonViewerView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
-    CChildView* child = CModule::m_pChildView;
     m_pGrid = std::make_unique<CDataGrid>();
     if (m_pGrid->Create(CRect(0, 0, 0, 0), this, kGridId)) {
         m_pGrid->SetStyle(kGridStyle);
-        CFont* font = child ? &child->m_fontSys1 : nullptr;
+        CFont* font = shellhost::ListFont();
         m_pGrid->m_GridModule.SetTextFontHead(font);
         m_pGrid->m_GridModule.SetTextFontCell(font);
         m_pGrid->m_crBack = Scheme(kBackColour);
@@ -206,7 +203,7 @@ int CommonViewerView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         m_pWeb->SetHostBridge(FALSE);
     }
     // Made by its type alone: the stock the child view has now.
-    if (m_lStockID <= 0 && child) m_lStockID = child->GetStockID();
+    if (CChildView* child = CModule::m_pChildView; m_lStockID <= 0 && child) m_lStockID = child->GetStockID();
     PostMessage(kStartMessage, 0, 0);
     return 0;
 }
@@ -226,8 +223,7 @@ void CommonViewerView::MakeColumns() {
 void CommonViewerView::FitColumns() {
     if (!m_pGrid || !m_pGrid->GetSafeHwnd() || m_table.ColumnCount() == 0) return;
     CClientDC dc(m_pGrid.get());
-    CChildView* child = CModule::m_pChildView;
-    CFont* old = child ? dc.SelectObject(&child->m_fontSys1) : nullptr;
+    CFont* old = shellhost::ListFont() ? dc.SelectObject(shellhost::ListFont()) : nullptr;
     std::vector<int> widths;
     int total = 0;
     for (int column = 0; column < m_table.ColumnCount(); ++column) {
@@ -300,8 +296,7 @@ void CommonViewerView::OnPaint() {
         dc.FillSolidRect(&client, Scheme(kBackColour));
         const CRect title = TitleRect();
         if (title.IsRectEmpty()) return;
-        CChildView* child = CModule::m_pChildView;
-        CFont* old = child ? dc.SelectObject(&child->m_fontSys1) : nullptr;
+        CFont* old = shellhost::ListFont() ? dc.SelectObject(shellhost::ListFont()) : nullptr;
         dc.SetBkMode(TRANSPARENT);
         CString text;
         COLORREF colour = Scheme(kTitleColour);
@@ -371,12 +366,7 @@ void CommonViewerView::OnGridRowChanged(NMHDR* pNMHDR, LRESULT* pResult) {
     m_lStockID = stock;
     Navigate();
     // Inside a custom layout the other panes follow the chosen stock.
-    CChildView* child = CModule::m_pChildView;
-    if (m_runing_layout_flag == 1 && child && child->m_pCurView) {
-        ST_PANEVIEW_ROW row{stock, 1, nullptr, nullptr, 1};
-        ST_PANEVIEW_MSG msg{this, 0, &row};
-        child->m_pCurView->DoPaneViewMsg(&msg);
-    }
+    if (m_runing_layout_flag == 1) shellhost::TellLayoutStock(this, 0, stock);
 }
 
 void CommonViewerView::OnGridRowActivate(NMHDR* pNMHDR, LRESULT* pResult) {
@@ -386,20 +376,13 @@ void CommonViewerView::OnGridRowActivate(NMHDR* pNMHDR, LRESULT* pResult) {
 
 void CommonViewerView::OpenRow(int row) {
     const LONG stock = m_table.StockOf(row);
-    CChildView* child = CModule::m_pChildView;
-    if (stock <= 0 || !child) return;
+    if (stock <= 0) return;
     if (m_runing_layout_flag == 1) {
-        if (!child->m_pCurView) return;
-        ST_PANEVIEW_ROW payload{stock, 1, nullptr, nullptr, 1};
-        ST_PANEVIEW_MSG msg{this, 1, &payload};
-        child->m_pCurView->DoPaneViewMsg(&msg);
+        shellhost::TellLayoutStock(this, 1, stock);
         return;
     }
-    child->ActivePanelView(kMainQuotePage, 0);
-    CPanelView* page = child->m_pCurView;
-    if (!page || child->m_nViewType != kMainQuotePage) return;
-    page->SetStockID(stock);
-    page->RequestData();
+    // The main quote page keeps the list it pages through.
+    pricegrid::OpenStockPage(nullptr, stock, nullptr);
 }
 
 const platform::ui::MessageTable* CommonViewerView::GetMessageTable() const {

@@ -4,6 +4,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/pricegrid/PageCalls.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelLinks.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -50,7 +51,7 @@ CSortGridView::CSortGridView() : m_feed(rankboard::FeedFields()) {
 CSortGridView::~CSortGridView() = default;
 
 CClientSocket* CSortGridView::Socket() {
-    return g_MyChildView ? &g_MyChildView->m_DataSocket : nullptr;
+    return shellhost::ChildQuoteSession();
 }
 
 bool CSortGridView::SessionDown() {

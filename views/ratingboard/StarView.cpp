@@ -3,6 +3,7 @@
 #include "src/appstate/GlobalState.h"
 #include "src/pricegrid/PageCalls.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelLinks.h"
 #include "src/shellhost/XInfoTip.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
@@ -80,23 +81,17 @@ CStarView::~CStarView() {
 
 // ---- Data ----------------------------------------------------------------------------------------
 
-namespace {
-CClientSocket* Socket() {
-    return g_MyChildView ? &g_MyChildView->m_DataSocket : nullptr;
-}
-}  // namespace
-
 void CStarView::RequestData() {
-    m_bLive = m_feed.Request(Socket(), m_Group.m_dwType);
+    m_bLive = m_feed.Request(shellhost::ChildQuoteSession(), m_Group.m_dwType);
 }
 
 void CStarView::RemoveData(int) {
-    m_feed.Cancel(Socket());
+    m_feed.Cancel(shellhost::ChildQuoteSession());
     m_bLive = false;
 }
 
 void CStarView::ProcData(int) {
-    if (!m_feed.TakeReply(Socket()) || !m_feed.AnswerDone()) return;
+    if (!m_feed.TakeReply(shellhost::ChildQuoteSession()) || !m_feed.AnswerDone()) return;
     // The pages of one push are drawn once, after the last.
     if (m_bRebuildPosted || !::IsWindow(m_hWnd)) return;
     m_bRebuildPosted = PostMessage(kMsgRebuild) != FALSE;

@@ -1,7 +1,11 @@
 #include "views/sectorwatch/BlockData.h"
 
 #include "src/appstate/FinanceData.h"
+#include "src/datalink/MarketValuesFeed.h"
 #include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
+
+#include "platform/core/NumberOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,27 +28,19 @@ bool IsLeftOut(const CString& name) {
     return false;
 }
 
-// Only the chosen class of a source.
-class OneClass : public blocksets::GroupStatSource {
-public:
-    OneClass(blocksets::GroupStatSource& source, const CString& className)
-        : m_source(source), m_className(className) {}
-    void Classes(CStringArray& out) override {
-        out.RemoveAll();
-        out.Add(m_className);
-    }
-    void Groups(const CString& className, CStringArray& out) override { m_source.Groups(className, out); }
-    void Members(const CString& className, const CString& groupName, CPtrArray& out) override {
-        m_source.Members(className, groupName, out);
-        FillShares(out);
-    }
-
-private:
-    blocksets::GroupStatSource& m_source;
-    CString m_className;
-};
-
 }  // namespace
+
+void StoreQuotes(const datalink::MarketValuesFeed& feed, const std::vector<size_t>& rows) {
+    const std::vector<int16_t>& fields = feed.Fields();
+    for (size_t row : rows) {
+        CStock* stock = g_MyGetStock(feed.IdAt(row));
+        if (!stock) continue;
+        for (size_t k = 0; k < fields.size(); ++k) {
+            const float value = feed.Value(row, static_cast<int>(k));
+            if (std::isfinite(value)) stock->m_fValue[fields[k]] = value;
+        }
+    }
+}
 
 std::vector<CString> BlockClasses(blocksets::GroupStatSource& source) {
     CStringArray all;
@@ -71,10 +67,35 @@ void FillShares(const CPtrArray& members) {
 
 void BuildBlockBars(blocksets::GroupStatSource& source, const CString& className,
                     std::vector<GROUPSTAT>& out) {
-    OneClass one(source, className);
-    blocksets::BuildGroupStats(one, blocksets::MarketAmount(), out);
-    std::stable_sort(out.begin(), out.end(), [](const GROUPSTAT& a, const GROUPSTAT& b) {
-        return a.fWeightedRise > b.fWeightedRise;
+    BuildBlockBars(ReadClassBlocks(source, className), out);
+}
+
+ClassBlocks ReadClassBlocks(blocksets::GroupStatSource& source, const CString& className) {
+    ClassBlocks blocks;
+    blocks.className = className;
+    if (className.IsEmpty()) return blocks;
+    CStringArray groups;
+    source.Groups(className, groups);
+    for (INT_PTR g = 0; g < groups.GetSize(); ++g) {
+        blocks.names.push_back(groups[g]);
+        CPtrArray& members = blocks.members.emplace_back();
+        source.Members(className, groups[g], members);
+        FillShares(members);
+    }
+    return blocks;
+}
+
+void BuildBlockBars(const ClassBlocks& blocks, std::vector<GROUPSTAT>& out) {
+    out.clear();
+    const float amount = blocksets::MarketAmount();
+    for (size_t b = 0; b < blocks.names.size() && b < blocks.members.size(); ++b)
+        out.push_back(blocksets::GroupStatRow(blocks.className, blocks.names[b], blocks.members[b], amount));
+    SortBlockBars(out);
+}
+
+void SortBlockBars(std::vector<GROUPSTAT>& bars) {
+    std::stable_sort(bars.begin(), bars.end(), [](const GROUPSTAT& a, const GROUPSTAT& b) {
+        return platform::DescendingNanLast(a.fWeightedRise, b.fWeightedRise);
     });
 }
 
@@ -117,38 +138,49 @@ std::vector<int> Ranks(const std::vector<double>& values) {
     return ranks;
 }
 
+void AddMember(BlockDays& sums, const RotationMember& member) {
+    const double w = member.weight > 0 ? member.weight : 1.0;
+    for (const DayChange& d : member.days) {
+        if (std::isnan(d.change)) continue;
+        DaySums& day = sums[d.date];
+        day.weighted += w * d.change;
+        day.weight += w;
+    }
+}
+
 Rotation BuildRotation(const std::vector<RotationBlock>& blocks, int days) {
+    std::vector<CString> names;
+    std::vector<BlockDays> sums;
+    for (const RotationBlock& block : blocks) {
+        names.push_back(block.name);
+        BlockDays& own = sums.emplace_back();
+        for (const RotationMember& member : block.members) AddMember(own, member);
+    }
+    return BuildRotation(names, sums, days);
+}
+
+Rotation BuildRotation(const std::vector<CString>& names, const std::vector<BlockDays>& sums, int days) {
     Rotation table;
     std::vector<int32_t> all;
-    for (const RotationBlock& block : blocks)
-        for (const RotationMember& member : block.members)
-            for (const DayChange& d : member.days) all.push_back(d.date);
+    for (const BlockDays& block : sums)
+        for (const auto& [date, day] : block)
+            if (day.weight > 0) all.push_back(date);
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     const size_t n = std::min(all.size(), static_cast<size_t>(std::max(days, 0)));
     table.dates.assign(all.end() - static_cast<std::ptrdiff_t>(n), all.end());
 
-    std::map<int32_t, size_t> column;
-    for (size_t c = 0; c < table.dates.size(); ++c) column[table.dates[c]] = c;
-    for (const RotationBlock& block : blocks) {
+    const size_t count = std::min(names.size(), sums.size());
+    for (size_t b = 0; b < count; ++b) {
         RotationRow row;
-        row.name = block.name;
-        std::vector<double> sum(n, 0.0), weights(n, 0.0);
-        for (const RotationMember& member : block.members) {
-            const double w = member.weight > 0 ? member.weight : 1.0;
-            for (const DayChange& d : member.days) {
-                const auto at = column.find(d.date);
-                if (at == column.end()) continue;
-                sum[at->second] += w * d.change;
-                weights[at->second] += w;
-            }
-        }
+        row.name = names[b];
         row.change.assign(n, kNone);
         double compounded = 1.0;
         bool any = false;
         for (size_t c = 0; c < n; ++c) {
-            if (weights[c] <= 0) continue;
-            row.change[c] = sum[c] / weights[c];
+            const auto at = sums[b].find(table.dates[c]);
+            if (at == sums[b].end() || at->second.weight <= 0) continue;
+            row.change[c] = at->second.weighted / at->second.weight;
             compounded *= 1.0 + row.change[c];
             any = true;
         }

@@ -14,9 +14,14 @@
 #include "platform/core/CString.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class CPowerData;
+
+namespace datalink {
+class MarketValuesFeed;
+}
 
 namespace sectorwatch {
 
@@ -30,10 +35,30 @@ std::vector<CString> BlockClasses(blocksets::GroupStatSource& source);
 // that the weights are known without asking the server.
 void FillShares(const CPtrArray& members);
 
+// Takes the rows' values of a live table into the stock table, where the blocks' rows read them.
+// A value that is not a number (a damaged figure) is not taken: the stock keeps the one it had,
+// for the stock table is every page's.
+void StoreQuotes(const datalink::MarketValuesFeed& feed, const std::vector<size_t>& rows);
+
 // The blocks of one class as bars: each block's row (weighted change, leading stock, ...), the
-// best first; equal changes keep the class's order.
+// best first; equal changes keep the class's order, and a block whose change is not a number
+// (a member's figure from the server was none) comes after every other.
 void BuildBlockBars(blocksets::GroupStatSource& source, const CString& className,
                     std::vector<GROUPSTAT>& out);
+// Sorts bars by their weighted change as BuildBlockBars does.
+void SortBlockBars(std::vector<GROUPSTAT>& bars);
+
+// The blocks of one class and their members as the source gave them at one time (their shares
+// filled), for a page that follows the market with every push and need not ask the source (the
+// block files) again each time.
+struct ClassBlocks {
+    CString className;
+    std::vector<CString> names;
+    std::vector<CPtrArray> members;  // by block, as names
+};
+ClassBlocks ReadClassBlocks(blocksets::GroupStatSource& source, const CString& className);
+// The bars of the blocks held, as BuildBlockBars makes them.
+void BuildBlockBars(const ClassBlocks& blocks, std::vector<GROUPSTAT>& out);
 
 // ---- Rotation -----------------------------------------------------------------------------------
 
@@ -55,6 +80,18 @@ struct RotationBlock {
     CString name;
     std::vector<RotationMember> members;
 };
+
+// A block's change of one date as sums over the members that traded that day: their changes
+// weighted by their shares, and their shares. The change is weighted / weight.
+struct DaySums {
+    double weighted = 0;
+    double weight = 0;
+};
+// A block's sums by date (yyyymmdd).
+using BlockDays = std::map<int32_t, DaySums>;
+// Adds a member's changes to its block's sums; a member without weight counts as one share, and a
+// change that is not a number is left out.
+void AddMember(BlockDays& sums, const RotationMember& member);
 struct RotationRow {
     CString name;
     std::vector<double> change;  // per date of the table; NaN where no member traded that day
@@ -76,5 +113,8 @@ std::vector<int> Ranks(const std::vector<double>& values);
 // over the days; the rows ordered by the total, the best first, blocks without a total last,
 // equal totals in the blocks' order. A member without weight counts as one share.
 Rotation BuildRotation(const std::vector<RotationBlock>& blocks, int days);
+// The same table from the blocks' sums (names and sums by block, in the blocks' order): a page
+// that keeps each block's sums need not walk every member's days again for each table.
+Rotation BuildRotation(const std::vector<CString>& names, const std::vector<BlockDays>& sums, int days);
 
 }  // namespace sectorwatch

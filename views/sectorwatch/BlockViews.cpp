@@ -11,12 +11,17 @@
 #include "src/datalink/DataHead.h"
 #include "src/datalink/RequestSlots.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelLinks.h"
+#include "src/shellhost/PanelText.h"
 #include "src/stockdb/BarWire.h"
+#include "src/stockdb/ExRights.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/afx/MessageTable.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/core/ByteReader.h"
+#include "platform/core/NumberCast.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/MemDC.h"
 
@@ -34,7 +39,6 @@ namespace {
 // previous close comes with the code list, the shares from the finance table).
 const std::vector<int16_t> kBlockFields = {2, 5, 6, 70, 71};
 constexpr DWORD kAShares = STOCK_SH_A | STOCK_SZ_A;
-constexpr WORD kDayBarsType = 2008;
 // Day bars asked for each stock: the most days the table shows, the close before them and
 // today's.
 constexpr short kBarsWanted = 22;
@@ -77,17 +81,6 @@ COLORREF HeatColour(int rank, int count) {
                static_cast<int>(from.b + (to.b - from.b) * u));
 }
 
-// The ex-rights events of a stock, looked up as the events file keys them: a Shanghai stock by
-// its id, a Shenzhen one by its code.
-std::vector<CPowerData> EventsOf(const CStock& stock) {
-    CKlyArray<CPowerData> records;
-    if (stock.m_cMarket == 0)
-        g_MyLoadPowerById(records, stock.GetID());
-    else if (stock.m_cMarket == 1)
-        g_MyLoadPowerById(records, stock.GetID() % 1000000);
-    return std::vector<CPowerData>(records.GetData(), records.GetData() + records.GetSize());
-}
-
 void DrawTextAt(CDC& dc, const CString& text, const CRect& rc, COLORREF colour, UINT format) {
     dc.SetTextColor(colour);
     CRect r = rc;
@@ -102,15 +95,7 @@ CBlockPage::CBlockPage(const char* title)
     : m_strTitle(title), m_feed(kBlockFields), m_pSource(&g_TerminalGroups), m_Tabs(true) {}
 
 CBlockPage::~CBlockPage() {
-    if (m_bRequested) m_feed.Cancel(Session());
-}
-
-CClientSocket* CBlockPage::Session() const {
-    return g_MyChildView ? &g_MyChildView->m_DataSocket : nullptr;
-}
-
-CFont* CBlockPage::TextFont() const {
-    return g_MyChildView && g_MyChildView->m_fontSys1.GetSafeHandle() ? &g_MyChildView->m_fontSys1 : nullptr;
+    if (m_bRequested) m_feed.Cancel(shellhost::ChildQuoteSession());
 }
 
 void CBlockPage::SetSource(blocksets::GroupStatSource* source) {
@@ -150,7 +135,7 @@ void CBlockPage::SelectClass(int index) {
 
 void CBlockPage::RequestData() {
     if (!GetSafeHwnd() || !IsWindowVisible()) return;
-    if (CClientSocket* session = Session()) {
+    if (CClientSocket* session = shellhost::ChildQuoteSession()) {
         m_feed.Request(session, kAShares);
         m_bRequested = true;
     }
@@ -158,26 +143,25 @@ void CBlockPage::RequestData() {
 
 void CBlockPage::RemoveData(int) {
     if (!m_bRequested) return;
-    m_feed.Cancel(Session());
+    m_feed.Cancel(shellhost::ChildQuoteSession());
     m_bRequested = false;
 }
 
 void CBlockPage::ProcData(int) {
-    CClientSocket* session = Session();
-    bool moved = false;
+    CClientSocket* session = shellhost::ChildQuoteSession();
     if (m_feed.TakeReply(session)) {
         // The pushed values go into the stock table, where the blocks' rows read them.
-        const std::vector<int16_t>& fields = m_feed.Fields();
-        for (size_t row : m_feed.TakeChanged()) {
-            CStock* stock = g_MyGetStock(m_feed.IdAt(row));
-            if (!stock) continue;
-            for (size_t k = 0; k < fields.size(); ++k)
-                stock->m_fValue[fields[k]] = m_feed.Value(row, static_cast<int>(k));
-            moved = true;
-        }
+        const std::vector<size_t> rows = m_feed.TakeChanged();
+        sectorwatch::StoreQuotes(m_feed, rows);
+        m_bQuotesMoved |= !rows.empty();
     }
     TakeOtherReplies(session);
-    if (moved) OnQuotes();
+    // The pages of one answer come one after the other: the blocks follow them once, after the
+    // last.
+    if (m_bQuotesMoved && m_feed.AnswerDone()) {
+        m_bQuotesMoved = false;
+        OnQuotes();
+    }
 }
 
 void CBlockPage::TakeOtherReplies(CClientSocket*) {}
@@ -187,22 +171,20 @@ void CBlockPage::ApplyConfig() {
 }
 
 void CBlockPage::TellLayout(int type, const CString& groupName, LONG positionId) {
-    if (!g_MyChildView || !g_MyChildView->m_pCurView) return;
     const CString className = ClassName();
-    ST_PANEVIEW_ROW payload{1, 0, className.GetString(), groupName.GetString(), positionId};
-    ST_PANEVIEW_MSG msg{this, type, &payload};
-    g_MyChildView->m_pCurView->DoPaneViewMsg(&msg);
+    shellhost::TellLayout(this, type, {1, 0, className.GetString(), groupName.GetString(), positionId});
 }
 
 void CBlockPage::OpenBlock(const CString& groupName, LONG positionId) {
     const CString className = ClassName();
-    if (!g_MyChildView) return;
+    CChildView* child = shellhost::PanelsChildView();
+    if (!child) return;
     if (get_runing_layout_flag() == 1) {
         TellLayout(1, groupName, positionId);
         return;
     }
-    g_MyChildView->ActivePanelView(0, 1);
-    if (auto* table = dynamic_cast<CGroupShowTarget*>(g_MyChildView->m_pCurView))
+    child->ActivePanelView(0, 1);
+    if (auto* table = dynamic_cast<CGroupShowTarget*>(child->m_pCurView))
         table->OnSelNonSystemGroup(className, groupName, positionId);
 }
 
@@ -250,7 +232,7 @@ void CBlockPage::OnPaint() {
     if (area.IsRectEmpty()) return;
     CMemDC mem(&dc, area);
     mem.FillSolidRect(&area, g_MyUiColor[0]);
-    CFont* old = TextFont() ? mem.SelectObject(TextFont()) : nullptr;
+    CFont* old = shellhost::ListFont() ? mem.SelectObject(shellhost::ListFont()) : nullptr;
     mem.SetBkMode(TRANSPARENT);
     const CRect band = TitleRect();
     if (CRect inter; inter.IntersectRect(&band, &area)) {
@@ -330,7 +312,17 @@ double CBlockBarView::Scale() const {
 void CBlockBarView::Rebuild() {
     m_nFirst = 0;
     m_nSelected = -1;
+    m_blocks = sectorwatch::ReadClassBlocks(Source(), ClassName());
     Recompute(true);
+}
+
+void CBlockBarView::RequestData() {
+    if (GetSafeHwnd() && IsWindowVisible()) {
+        // The block files may have come again (with the base data) since they were read.
+        m_blocks = sectorwatch::ReadClassBlocks(Source(), ClassName());
+        Recompute(true);
+    }
+    CBlockPage::RequestData();
 }
 
 void CBlockBarView::OnQuotes() {
@@ -341,7 +333,7 @@ void CBlockBarView::Recompute(bool repaintAll) {
     const std::vector<GROUPSTAT> before = std::move(m_bars);
     std::vector<double> leadersBefore;
     for (const GROUPSTAT& bar : before) leadersBefore.push_back(RiseOf(g_MyGetStock(bar.nLeaderID)));
-    sectorwatch::BuildBlockBars(Source(), ClassName(), m_bars);
+    sectorwatch::BuildBlockBars(m_blocks, m_bars);
     const double scale = Scale();
     if (!GetSafeHwnd()) {
         m_dScale = scale;
@@ -415,16 +407,20 @@ void CBlockBarView::DrawBody(CDC& dc, const CRect& body) {
         DrawTextAt(dc, bar.szName, CRect(row.left + 6, row.top, zoneLeft, row.bottom), g_MyUiColor[14],
                    DT_LEFT);
         const double rise = bar.fWeightedRise;
-        const int length = m_dScale > 0 ? static_cast<int>(std::lround(rise / m_dScale * (zone / 2 - 2))) : 0;
+        // A rise that is not a number draws no bar (and no figure beside it).
+        const int length = m_dScale > 0 && std::isfinite(rise)
+                               ? platform::PixelOf(std::round(rise / m_dScale * (zone / 2 - 2)))
+                               : 0;
         const int barTop = row.top + std::max(3, h / 5), barBottom = row.bottom - std::max(3, h / 5);
         if (length != 0) {
             const CRect rc(std::min(axis, axis + length), barTop, std::max(axis, axis + length), barBottom);
             dc.FillSolidRect(&rc, RiseColour(rise));
         }
         dc.FillSolidRect(CRect(axis, row.top, axis + 1, row.bottom), g_MyUiColor[6]);
-        DrawTextAt(dc, Percent(rise),
-                   CRect(zoneLeft + zone, row.top, zoneLeft + zone + figureWidth, row.bottom),
-                   RiseColour(rise), DT_RIGHT);
+        if (std::isfinite(rise))
+            DrawTextAt(dc, Percent(rise),
+                       CRect(zoneLeft + zone, row.top, zoneLeft + zone + figureWidth, row.bottom),
+                       RiseColour(rise), DT_RIGHT);
         if (leaderWidth > 0 && bar.nLeaderID != 0) {
             const CStock* leader = g_MyGetStock(bar.nLeaderID);
             const CRect cell(leaderLeft + kLeaderGap, row.top, leaderLeft + leaderWidth - 4, row.bottom);
@@ -554,6 +550,7 @@ void CBlockRoundView::SetDays(int days) {
 
 void CBlockRoundView::Rebuild() {
     m_blocks.clear();
+    m_blocksOf.clear();
     m_nFirst = 0;
     const CString className = ClassName();
     CStringArray groups;
@@ -569,60 +566,57 @@ void CBlockRoundView::Rebuild() {
             auto* stock = static_cast<CStock*>(members[m]);
             if (!stock) continue;
             block.members.push_back(stock);
-            if (!m_bars.count(stock->GetID())) wanted.push_back(stock->GetID());
+            std::vector<size_t>& of = m_blocksOf[stock->GetID()];
+            if (of.empty() || of.back() != m_blocks.size()) of.push_back(m_blocks.size());
+            if (!m_past.count(stock->GetID())) wanted.push_back(stock->GetID());
         }
         m_blocks.push_back(std::move(block));
     }
+    m_pastSums.assign(m_blocks.size(), {});
+    m_pastStale.assign(m_blocks.size(), true);
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     // The stocks asked for first come off the back.
     std::reverse(wanted.begin(), wanted.end());
     m_wanted = std::move(wanted);
     RequestBars();
+    SumToday();
     Recompute();
 }
 
 void CBlockRoundView::RequestBars() {
-    CClientSocket* session = Session();
+    CClientSocket* session = shellhost::ChildQuoteSession();
     if (!session || !m_bRequested) return;
     for (size_t i = 0; i < m_slots.size() && !m_wanted.empty(); ++i) {
         if (m_slotStock[i] >= 0) continue;
         const LONG id = m_wanted.back();
         m_wanted.pop_back();
-        char body[10];
-        const short kind = 1, count = kBarsWanted;
-        int at = g_MyInt2Buf(body, &id, 4);
-        at += g_MyInt2Buf(body + at, &kind, 2);
-        at += g_MyInt2Buf(body + at, &count, 2);
-        at += g_MyInt2Buf(body + at, &count, 2);
-        if (datalink::SendRequest(session, m_slots[i], kDayBarsType,
-                                  std::string(body, static_cast<size_t>(at))))
+        if (datalink::SendRequest(
+                session, m_slots[i], stockdb::kDayBarsType,
+                stockdb::DayBarsRequest(id, stockdb::kDayBarsKind, kBarsWanted, kBarsWanted)))
             m_slotStock[i] = id;
     }
 }
 
 bool CBlockRoundView::TakeBars(const char* body, size_t length) {
-    platform::ByteReader r(body, length, platform::ByteOrder::Big);
-    int32_t id = 0;
-    int16_t kind = 0, total = 0, start = 0, count = 0;
-    int8_t flag = 0;
-    if (!r.I32(id) || !r.I16(kind) || !r.I8(flag) || !r.I16(total) || !r.I16(start) || !r.I16(count) ||
-        count < 0 || count > kBarsWanted) {
-        TRACE("sectorwatch: day-bar reply of %zu bytes dropped\n", length);
-        return false;
-    }
-    const CStock* stock = g_MyGetStock(id);
-    std::vector<CHisDay> bars;
-    if (!stock ||
-        !stockdb::ReadWireBars(r, stockdb::HasShortWirePrices(stock), static_cast<size_t>(count), bars)) {
-        TRACE("sectorwatch: day-bar reply of stock %d dropped\n", id);
-        return false;
-    }
+    std::optional<stockdb::DayBarsReply> reply = stockdb::ReadDayBarsReply(body, length, kBarsWanted);
+    if (!reply) return false;
     // Today comes from the live quotes.
     if (g_MyCurTradeDate > 0)
-        std::erase_if(bars, [](const CHisDay& bar) { return bar.m_lDate >= g_MyCurTradeDate; });
-    m_bars[id] = std::move(bars);
+        std::erase_if(reply->bars, [](const CHisDay& bar) { return bar.m_lDate >= g_MyCurTradeDate; });
+    TakePastDays(reply->stockId, reply->bars);
     return true;
+}
+
+void CBlockRoundView::TakePastDays(LONG id, const std::vector<CHisDay>& bars) {
+    std::vector<sectorwatch::DayChange> days;
+    if (!bars.empty()) {
+        if (const CStock* stock = g_MyGetStock(id))
+            days = sectorwatch::DailyChanges(bars, stockdb::ExRightsOf(*stock));
+    }
+    m_past[id] = std::move(days);
+    if (const auto of = m_blocksOf.find(id); of != m_blocksOf.end())
+        for (size_t b : of->second) m_pastStale[b] = true;
 }
 
 void CBlockRoundView::TakeOtherReplies(CClientSocket* session) {
@@ -635,47 +629,100 @@ void CBlockRoundView::TakeOtherReplies(CClientSocket* session) {
         m_slotStock[i] = -1;
         answered = true;
         // A stock whose reply was damaged counts with its live quote only.
-        if (!TakeBars(slot->m_pRecvBuf, length) && waited >= 0)
-            m_bars.emplace(waited, std::vector<CHisDay>{});
+        if (!TakeBars(slot->m_pRecvBuf, length) && waited >= 0 && !m_past.count(waited))
+            TakePastDays(waited, {});
     }
     // A freed slot asks for the next stock, whether or not its reply was sound: the loading never
     // stalls on damaged replies.
     if (!answered) return;
     RequestBars();
-    Recompute();
-    if (GetSafeHwnd()) Invalidate(FALSE);
+    RecomputeSoon();
 }
 
 void CBlockRoundView::OnQuotes() {
-    Recompute();
     // Today's column, the totals and with them the order change: the body again.
-    if (GetSafeHwnd()) InvalidateRect(BodyRect(), FALSE);
+    SumToday();
+    RecomputeSoon();
+}
+
+void CBlockRoundView::SumToday() {
+    m_today.assign(m_blocks.size(), {});
+    if (g_MyCurTradeDate <= 0) return;
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        sectorwatch::DaySums& today = m_today[b];
+        for (const CStock* stock : m_blocks[b].members) {
+            const double rise = RiseOf(stock);
+            if (std::isnan(rise)) continue;
+            const double w = stock->m_fValue[90] > 0 ? stock->m_fValue[90] : 1.0;
+            today.weighted += w * rise;
+            today.weight += w;
+        }
+    }
+}
+
+void CBlockRoundView::RecomputeSoon() {
+    if (!GetSafeHwnd()) {
+        Recompute();
+        return;
+    }
+    // Thousands of replies come one after the other while the bars load: the table (and the
+    // title's count) follows them a few times a second, not once for each.
+    if (BarsMissing() > 0) {
+        if (!m_bRetableTimer) m_bRetableTimer = SetTimer(kRetableTimer, kLoadingRetableMs, nullptr) != 0;
+        if (m_bRetableTimer) return;
+    }
+    if (!m_bRetablePosted) m_bRetablePosted = PostMessage(kMsgRetable) != FALSE;
+    if (!m_bRetablePosted) Recompute();
+}
+
+LRESULT CBlockRoundView::OnRetable(WPARAM, LPARAM) {
+    m_bRetablePosted = false;
+    Retable();
+    return 0;
+}
+
+void CBlockRoundView::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kRetableTimer) {
+        CBlockPage::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kRetableTimer);
+    m_bRetableTimer = false;
+    Retable();
+}
+
+void CBlockRoundView::Retable() {
+    Recompute();
+    // Today's column, the totals and with them the order change: the body again; the title's
+    // count of the bars still to come when it changed.
+    InvalidateRect(BodyRect(), FALSE);
+    const int missing = BarsMissing();
+    if (missing != m_nMissingShown) InvalidateRect(TitleRect(), FALSE);
+    m_nMissingShown = missing;
 }
 
 void CBlockRoundView::Recompute() {
-    std::vector<sectorwatch::RotationBlock> blocks;
-    std::map<LONG, std::vector<sectorwatch::DayChange>> changes;
-    for (const Block& block : m_blocks) {
-        sectorwatch::RotationBlock rb;
-        rb.name = block.name;
-        for (CStock* stock : block.members) {
-            const LONG id = stock->GetID();
-            auto it = changes.find(id);
-            if (it == changes.end()) {
-                std::vector<sectorwatch::DayChange> days;
-                if (const auto bars = m_bars.find(id); bars != m_bars.end())
-                    days = sectorwatch::DailyChanges(bars->second, EventsOf(*stock));
-                const double today = RiseOf(stock);
-                if (g_MyCurTradeDate > 0 && !std::isnan(today) &&
-                    (days.empty() || days.back().date < g_MyCurTradeDate))
-                    days.push_back({g_MyCurTradeDate, today});
-                it = changes.emplace(id, std::move(days)).first;
+    std::vector<CString> names;
+    std::vector<sectorwatch::BlockDays> sums;
+    names.reserve(m_blocks.size());
+    sums.reserve(m_blocks.size());
+    for (size_t b = 0; b < m_blocks.size(); ++b) {
+        const Block& block = m_blocks[b];
+        if (m_pastStale[b]) {
+            sectorwatch::BlockDays& past = m_pastSums[b];
+            past.clear();
+            for (const CStock* stock : block.members) {
+                const auto it = m_past.find(stock->GetID());
+                if (it != m_past.end()) sectorwatch::AddMember(past, {stock->m_fValue[90], it->second});
             }
-            rb.members.push_back({stock->m_fValue[90], it->second});
+            m_pastStale[b] = false;
         }
-        blocks.push_back(std::move(rb));
+        names.push_back(block.name);
+        sectorwatch::BlockDays& days = sums.emplace_back(m_pastSums[b]);
+        // Past days end before today (the bars of today are left to the live quotes).
+        if (b < m_today.size() && m_today[b].weight > 0) days[g_MyCurTradeDate] = m_today[b];
     }
-    m_table = sectorwatch::BuildRotation(blocks, m_nDays);
+    m_table = sectorwatch::BuildRotation(names, sums, m_nDays);
     const int most = std::max(0, static_cast<int>(m_table.rows.size()) - RowsShown());
     m_nFirst = std::clamp(m_nFirst, 0, most);
 }
@@ -721,7 +768,7 @@ int CBlockRoundView::TitleRight() const {
     const CString loading = LoadingText();
     if (!loading.IsEmpty() && GetSafeHwnd()) {
         CClientDC dc(const_cast<CBlockRoundView*>(this));
-        CFont* old = TextFont() ? dc.SelectObject(TextFont()) : nullptr;
+        CFont* old = shellhost::ListFont() ? dc.SelectObject(shellhost::ListFont()) : nullptr;
         right -= dc.GetTextExtent(loading).cx + 8;
         if (old) dc.SelectObject(old);
     }
@@ -852,4 +899,13 @@ int CBlockRoundView::KeyDown(UINT nChar) {
 
 void CBlockRoundView::MouseWheel(UINT, short zDelta, CPoint) {
     ScrollTo(m_nFirst + (zDelta > 0 ? -3 : 3));
+}
+
+const platform::ui::MessageTable* CBlockRoundView::GetMessageTable() const {
+    using Map = platform::ui::MessageMap<CBlockRoundView>;
+    static constexpr platform::ui::MessageEntry kEntries[] = {
+        Map::Message<&CBlockRoundView::OnRetable>(kMsgRetable),
+    };
+    static const platform::ui::MessageTable kTable(kEntries, CBlockPage::GetMessageTable());
+    return &kTable;
 }

@@ -9,8 +9,10 @@
 // CBlockBarView: every block of the chosen class as a horizontal bar of today's weighted change,
 // the best on top, with the change and the block's leading stock and its change beside it (the
 // leader leaves out when the pane is narrow). A push repaints only the rows whose figures or
-// places changed. A double-click (or Enter) on a bar opens the block in the quote table, placed
-// on its leading stock; inside a custom layout the other panes are told the block instead.
+// places changed. The blocks' members are read from the block files when the class is chosen and
+// each time the page asks for its data, not with every push. A double-click (or Enter) on a bar opens the
+// block in the quote table, placed on its leading stock; inside a custom layout the other panes are told the
+// block instead.
 //
 // CBlockRoundView: the blocks of the chosen class over the last N trading days (5, 10 or 20,
 // chosen in the title band), as a heat table: a column per day, today's live, and the N days'
@@ -19,6 +21,13 @@
 // are ordered by the N days' change. Past days come from the members' day bars (request 2008,
 // a few stocks at a time, once per class and N), measured from the ex-rights adjusted close.
 // A double-click on a row opens the block as the block monitor does.
+//
+// At a whole market's size (thousands of members, each with its bars and events) the rotation
+// keeps what each reply gave: a stock's past days are worked out once, when its bars come (one
+// look-up of its events), each block keeps its sums by day, and a reply makes only its stock's
+// blocks sum again; a push changes today's column alone. The table itself is made once for the
+// replies and pushes that came together (a posted message), not once for each, and while the
+// bars load at most every kLoadingRetableMs: the title counts the bars still to come.
 
 #include "views/sectorwatch/BlockData.h"
 
@@ -30,6 +39,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CClientSocket;
@@ -79,10 +89,8 @@ protected:
     // Replies other than the feed's.
     virtual void TakeOtherReplies(CClientSocket* session);
 
-    CClientSocket* Session() const;
     CRect BodyRect() const;
     CRect TitleRect() const;
-    CFont* TextFont() const;
     blocksets::GroupStatSource& Source() { return *m_pSource; }
 
     // CWnd overrides
@@ -96,6 +104,7 @@ protected:
 
     CString m_strTitle;
     bool m_bRequested = false;
+    bool m_bQuotesMoved = false;  // a page of the feed's answer moved quotes, not yet shown
 
 private:
     void FillClassTabs();
@@ -118,6 +127,7 @@ public:
     ~CBlockBarView() override;
 
     // CPanelView overrides
+    void RequestData() override;
     int KeyDown(UINT nChar) override;
     void MouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
 
@@ -148,6 +158,7 @@ private:
     void Recompute(bool repaintAll);
     void ScrollTo(int first);
 
+    sectorwatch::ClassBlocks m_blocks;  // the class's blocks and members, as last read
     std::vector<GROUPSTAT> m_bars;
     double m_dScale = 0;
     int m_nFirst = 0;
@@ -161,6 +172,11 @@ public:
     static constexpr int kDayChoices[3] = {5, 10, 20};
     static constexpr int kBarsInFlight = 8;
     static constexpr int kRowHeight = 20;
+    // Posted to make the table again once for the replies and pushes taken before it comes.
+    static constexpr UINT kMsgRetable = WM_USER + 612;
+    // While day bars are still to come the table is made again by this timer.
+    static constexpr UINT kRetableTimer = 1;
+    static constexpr UINT kLoadingRetableMs = 250;
 
     CBlockRoundView();
     ~CBlockRoundView() override;
@@ -195,6 +211,8 @@ protected:
     // CWnd overrides
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
     struct Block {
@@ -205,17 +223,38 @@ private:
     CString LoadingText() const;
     // Asks for the next stocks' bars on the free slots.
     void RequestBars();
-    // The table again from the bars held and today's quotes.
+    // A stock's past days, from its bars (oldest first) and its ex-rights events; its blocks sum
+    // again at the next table.
+    void TakePastDays(LONG id, const std::vector<CHisDay>& bars);
+    // Each block's change today from its members' live quotes.
+    void SumToday();
+    // The table again: the blocks whose members' past days changed sum again, then the table is
+    // made from every block's sums and today's.
     void Recompute();
+    // Recompute once the replies and pushes now waiting are taken (at once without a window);
+    // while bars are still to come, at the loading timer's next tick.
+    void RecomputeSoon();
+    // The table again, and the body repainted.
+    void Retable();
+    LRESULT OnRetable(WPARAM wParam, LPARAM lParam);
     int RowsShown() const;
     void ScrollTo(int first);
 
     int m_nDays = 10;
     std::vector<Block> m_blocks;
-    std::vector<LONG> m_wanted;                   // stocks whose bars are still to be asked for
-    std::map<LONG, std::vector<CHisDay>> m_bars;  // the bars held, by stock
-    std::vector<DWORD> m_slots;                   // data ids of the day-bar requests
-    std::vector<LONG> m_slotStock;                // the stock each slot waits for, -1 none
+    std::unordered_map<LONG, std::vector<size_t>> m_blocksOf;  // the blocks a stock is a member of
+    std::vector<LONG> m_wanted;                                // stocks whose bars are still to be asked for
+    // Each stock's changes of the days before today, from its bars and events: taken once, when
+    // its bars came (none when its reply was damaged).
+    std::unordered_map<LONG, std::vector<sectorwatch::DayChange>> m_past;
+    std::vector<sectorwatch::BlockDays> m_pastSums;  // each block's sums of the days before today
+    std::vector<bool> m_pastStale;                   // blocks whose past sums wait to be made again
+    std::vector<sectorwatch::DaySums> m_today;       // each block's sums of today
+    std::vector<DWORD> m_slots;                      // data ids of the day-bar requests
+    std::vector<LONG> m_slotStock;                   // the stock each slot waits for, -1 none
     sectorwatch::Rotation m_table;
     int m_nFirst = 0;
+    bool m_bRetablePosted = false;
+    bool m_bRetableTimer = false;
+    int m_nMissingShown = -1;  // the bars still to come when the title was last painted
 };

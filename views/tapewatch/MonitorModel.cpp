@@ -93,6 +93,12 @@ bool MonitorModel::Observe(const StockQuote& quote) {
     return !m_scratch.empty();
 }
 
+void MonitorModel::NewDay() {
+    m_rules.Reset();
+    m_log.Clear();
+    m_dirty = true;
+}
+
 void MonitorModel::SetKinds(uint32_t kinds) {
     kinds &= kAllMoveKinds;
     if (kinds == m_kinds) return;

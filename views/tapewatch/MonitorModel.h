@@ -54,6 +54,9 @@ public:
 
     // One stock of a push; whether it made an event.
     bool Observe(const StockQuote& quote);
+    // A new trading day: every stock is forgotten (its next push only sets its state again) and
+    // the day before's events leave the list.
+    void NewDay();
     void SetKinds(uint32_t kinds);
     uint32_t Kinds() const { return m_kinds; }
     // The events shown (ticked kinds, newest first), as the last Observe or SetKinds left them.

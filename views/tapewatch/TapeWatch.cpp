@@ -1,8 +1,9 @@
 #include "views/tapewatch/TapeWatch.h"
 
 #include "src/appstate/GlobalState.h"
-#include "src/panelbase/ChildViewCalls.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelLinks.h"
+#include "src/shellhost/PanelText.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -28,8 +29,6 @@ constexpr int kColumnPadding = 10;
 constexpr int kLeastPadding = 2;
 constexpr int kScrollRoom = 16;  // the list's vertical bar
 constexpr double kMostStretch = 1.6;
-// The stock whose page a double-click opens is posted to the child view as this message.
-constexpr UINT kOpenStockMessage = 1376;
 // A stock of the Shanghai or Shenzhen A shares (the market feed's group).
 constexpr DWORD kAShares = STOCK_SH_A | STOCK_SZ_A;
 
@@ -37,22 +36,15 @@ UINT ColumnFormat(MonitorColumn column) {
     return column == MonitorColumn::Figure ? 2u : 1u;  // figures right, the rest left
 }
 
-CFont* ListFont() {
-    return g_MyChildView && g_MyChildView->m_fontSys1.GetSafeHandle() ? &g_MyChildView->m_fontSys1 : nullptr;
-}
-
 }  // namespace
 
-CMarketMonitorMng::CMarketMonitorMng() : m_feed(datalink::MoveFields()) {
+CMarketMonitorMng::CMarketMonitorMng()
+    : m_feed(datalink::MoveFields()), m_nTradingDay(stockdb::TradingDaySerial()) {
     m_model.SetKinds(tapewatch::LoadTickedKinds());
 }
 
 CMarketMonitorMng::~CMarketMonitorMng() {
-    if (m_bRequested) m_feed.Cancel(Session());
-}
-
-CClientSocket* CMarketMonitorMng::Session() const {
-    return g_MyChildView ? &g_MyChildView->m_DataSocket : nullptr;
+    if (m_bRequested) m_feed.Cancel(shellhost::ChildQuoteSession());
 }
 
 // ---- Data ---------------------------------------------------------------------------------------
@@ -64,7 +56,7 @@ void CMarketMonitorMng::RequestData() {
 }
 
 void CMarketMonitorMng::Start() {
-    CClientSocket* session = Session();
+    CClientSocket* session = shellhost::ChildQuoteSession();
     if (!session) return;
     m_feed.Request(session, kAShares);
     m_bRequested = true;
@@ -72,12 +64,23 @@ void CMarketMonitorMng::Start() {
 
 void CMarketMonitorMng::RemoveData(int) {
     if (!m_bRequested) return;
-    m_feed.Cancel(Session());
+    m_feed.Cancel(shellhost::ChildQuoteSession());
     m_bRequested = false;
 }
 
+void CMarketMonitorMng::FollowTradingDay() {
+    const uint32_t day = stockdb::TradingDaySerial();
+    if (day == m_nTradingDay) return;
+    m_nTradingDay = day;
+    // Yesterday's last pushes are no measure of today's (volumes start again from nothing, a
+    // stock held at its limit has not opened it), and yesterday's events are not today's.
+    m_model.NewDay();
+    Refill();
+}
+
 void CMarketMonitorMng::ProcData(int) {
-    if (!m_feed.TakeReply(Session())) return;
+    FollowTradingDay();
+    if (!m_feed.TakeReply(shellhost::ChildQuoteSession())) return;
     const datalink::MoveColumns columns(m_feed);
     bool changed = false;
     // The stocks whose quote moved since the last push, each compared with its push before.
@@ -116,18 +119,10 @@ void CMarketMonitorMng::OpenRow(int row) {
     if (row < 0 || row >= static_cast<int>(shown.size())) return;
     const LONG id = shown[static_cast<size_t>(row)].stockId;
     if (get_runing_layout_flag() == 1) {
-        TellLayout(1, id);
+        shellhost::TellLayoutStock(this, 1, id);
         return;
     }
-    if (CWnd* view = panelbase::ChildViewWnd(g_MyChildView); view && view->GetSafeHwnd())
-        view->PostMessage(kOpenStockMessage, static_cast<WPARAM>(id), 0);
-}
-
-void CMarketMonitorMng::TellLayout(int type, LONG stockId) {
-    if (!g_MyChildView || !g_MyChildView->m_pCurView) return;
-    ST_PANEVIEW_ROW payload{stockId, 1, nullptr, nullptr, 1};
-    ST_PANEVIEW_MSG msg{this, type, &payload};
-    g_MyChildView->m_pCurView->DoPaneViewMsg(&msg);
+    shellhost::PostOpenStock(id);
 }
 
 int CMarketMonitorMng::KeyDown(UINT nChar) {
@@ -173,13 +168,13 @@ int CMarketMonitorMng::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         if (!box.Create(tapewatch::MoveKindText(kind), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
                         CRect(0, 0, 60, kBoxHeight), this, id))
             continue;
-        if (CFont* font = ListFont()) box.SetFont(font, FALSE);
+        if (CFont* font = shellhost::ListFont()) box.SetFont(font, FALSE);
         box.SetCheck((m_model.Kinds() & tapewatch::KindBit(kind)) ? BST_CHECKED : BST_UNCHECKED);
     }
     if (m_Grid.Create(CRect(0, 0, 100, 100), this, kGridId)) {
         m_Grid.SetStyle(kGridStyle);
-        m_Grid.m_GridModule.SetTextFontHead(ListFont());
-        m_Grid.m_GridModule.SetTextFontCell(ListFont());
+        m_Grid.m_GridModule.SetTextFontHead(shellhost::ListFont());
+        m_Grid.m_GridModule.SetTextFontCell(shellhost::ListFont());
         m_Grid.SetBorderLineEnable(0, 1, 0, 0);
     }
     ApplyConfig();
@@ -193,7 +188,7 @@ void CMarketMonitorMng::SetColumns(bool narrow, int width) {
     const std::vector<MonitorColumn>& columns = tapewatch::MonitorColumns(narrow);
     // Each column as wide as its widest text and title; a wide pane spreads them a little.
     CClientDC dc(this);
-    CFont* old = ListFont() ? dc.SelectObject(ListFont()) : nullptr;
+    CFont* old = shellhost::ListFont() ? dc.SelectObject(shellhost::ListFont()) : nullptr;
     std::vector<int> widths;
     int texts = 0;
     for (MonitorColumn column : columns) {
@@ -229,7 +224,7 @@ void CMarketMonitorMng::SetColumns(bool narrow, int width) {
 
 int CMarketMonitorMng::LayoutBoxes(int width) {
     CClientDC dc(this);
-    CFont* old = ListFont() ? dc.SelectObject(ListFont()) : nullptr;
+    CFont* old = shellhost::ListFont() ? dc.SelectObject(shellhost::ListFont()) : nullptr;
     int x = kBandPadding, y = kBandPadding;
     for (CXPCheckBox& box : m_boxes) {
         if (!box.GetSafeHwnd()) continue;
@@ -317,7 +312,7 @@ BOOL CMarketMonitorMng::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         // Inside a custom layout the other panes follow the chosen row's stock.
         const std::vector<tapewatch::MoveEvent>& shown = m_model.Shown();
         if (n->A >= 0 && n->A < static_cast<int>(shown.size()))
-            TellLayout(0, shown[static_cast<size_t>(n->A)].stockId);
+            shellhost::TellLayoutStock(this, 0, shown[static_cast<size_t>(n->A)].stockId);
     }
     if (pResult) *pResult = 0;
     return TRUE;

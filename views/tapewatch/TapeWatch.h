@@ -70,15 +70,14 @@ protected:
     void OnDestroy() override;
 
 private:
-    CClientSocket* Session() const;
-    // Tells the layout the page runs in that a stock was chosen (type 0) or opened (type 1).
-    void TellLayout(int type, LONG stockId);
     // Places the boxes in rows across the width; the height of the band they take.
     int LayoutBoxes(int width);
     // The columns of the list for the pane's width.
     void SetColumns(bool narrow, int width);
     // The list again from the model (after a push or a change of kinds).
     void Refill();
+    // Starts the model again when the terminal was told of a new trading day since it began.
+    void FollowTradingDay();
 
     tapewatch::MonitorModel m_model;
     datalink::MarketValuesFeed m_feed;
@@ -88,4 +87,5 @@ private:
     bool m_bNarrow = false;
     bool m_bColumnsSet = false;
     bool m_bRequested = false;
+    uint32_t m_nTradingDay;  // the trading day the model's events are of (stockdb::TradingDaySerial)
 };

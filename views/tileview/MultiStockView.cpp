@@ -9,7 +9,10 @@
 #include "src/datalink/RequestSlots.h"
 #include "src/datalink/ValuesByFields.h"
 #include "src/periodchart/HisKQuotes.h"
+#include "src/pricegrid/PageCalls.h"
 #include "src/shellhost/ChildView.h"
+#include "src/shellhost/PanelLinks.h"
+#include "src/shellhost/PanelText.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -28,7 +31,6 @@ IMPLEMENT_DYNAMIC(CMultiStockView, CPanelView)
 
 namespace {
 
-constexpr int kMainQuotePage = 3;
 constexpr int kQuoteTable = 0;
 constexpr const char* kSwitchChart = "05";
 constexpr const char* kEmptyGroupText = "当前板块没有股票";
@@ -107,11 +109,6 @@ bool LocallySorted(const CGroup& group) {
     return group.m_cSortDir != 0 && group.m_nSortID > kFormulaSort && !ServerSorted(group);
 }
 
-CClientSocket* QuoteSocket() {
-    CChildView* child = CModule::m_pChildView;
-    return child ? &child->m_DataSocket : nullptr;
-}
-
 bool Holds(const CGroup& group, LONG stock) {
     for (INT_PTR i = 0; i < group.m_arrStock.GetSize(); ++i)
         if (group.m_arrStock[i] && group.m_arrStock[i]->GetID() == stock) return true;
@@ -183,7 +180,7 @@ void CMultiStockView::OrderAsTheTable() {
 
 void CMultiStockView::AskSortValues() {
     const int16_t field = m_Group.m_nSortID;
-    datalink::SendRequest(QuoteSocket(), m_dwValuesID, datalink::kValuesByFieldsType,
+    datalink::SendRequest(shellhost::ChildQuoteSession(), m_dwValuesID, datalink::kValuesByFieldsType,
                           datalink::ValuesByFieldsBody(&field, 1));
 }
 
@@ -348,7 +345,7 @@ void CMultiStockView::RemoveData(int nFlag) {
 
 void CMultiStockView::ProcData(int nFlag) {
     if (m_bSortPending) {
-        if (CCommData* slot = datalink::TakeReply(QuoteSocket(), m_dwValuesID)) {
+        if (CCommData* slot = datalink::TakeReply(shellhost::ChildQuoteSession(), m_dwValuesID)) {
             const int16_t field = m_Group.m_nSortID;
             const auto page = datalink::ReadValuesByFieldsReply(
                 slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize), &field, 1);
@@ -433,8 +430,7 @@ void CMultiStockView::OnPaint() {
     AfxPaintClient(this, [this](CDC& dc, const CRect&) {
         dc.FillSolidRect(&m_rcClient, Scheme(kBackColour));
         if (m_model.Stocks().empty()) {
-            CFont* old =
-                CModule::m_pChildView ? dc.SelectObject(&CModule::m_pChildView->m_fontSys1) : nullptr;
+            CFont* old = shellhost::ListFont() ? dc.SelectObject(shellhost::ListFont()) : nullptr;
             dc.SetBkMode(TRANSPARENT);
             dc.SetTextColor(Scheme(kTextColour));
             CRect rc = m_rcClient;
@@ -572,14 +568,10 @@ void CMultiStockView::OpenSelected() {
         }
     }
     const int mode = m_nChartMode;
-    child->ActivePanelView(kMainQuotePage, 0);
-    CPanelView* page = child->m_pCurView;
-    if (!page || child->m_nViewType != kMainQuotePage) return;
-    auto* main = dynamic_cast<CMainQuotePage*>(page);
-    if (main) main->SetGroup(group);
-    page->SetStockID(stock);
-    page->RequestData();
+    pricegrid::OpenStockPage(nullptr, stock, &group);
     // The page shows the kind of chart the tiles showed.
+    CPanelView* page = child->m_pCurView;
+    auto* main = dynamic_cast<CMainQuotePage*>(page);
     if (main && main->get_chart_type() != mode) page->Input(kSwitchChart);
 }
 

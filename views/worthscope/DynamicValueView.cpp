@@ -8,6 +8,7 @@
 #include "src/datalink/CommData.h"
 #include "src/datalink/RequestSlots.h"
 #include "src/shellhost/PanelText.h"
+#include "src/stockdb/BarWire.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -61,7 +62,8 @@ CDynamicValueView::~CDynamicValueView() {
 void CDynamicValueView::RequestMore() {
     const CStock* stock = g_MyGetStock(m_lStockID);
     if (!stock || stock->IsIndex()) return;
-    m_bRequested = capflow::Send(m_dwBarsId, kDayBarsType, DayBarsRequest(m_lStockID, kDays));
+    m_bRequested = capflow::Send(m_dwBarsId, stockdb::kDayBarsType,
+                                 stockdb::DayBarsRequest(m_lStockID, stockdb::kDayBarsKind, kDays, kDays));
     m_bRequested = capflow::Send(m_dwPriceId, capflow::kFieldValueType,
                                  capflow::EncodeFieldRequest(m_lStockID, {kLastPriceField})) ||
                    m_bRequested;
@@ -138,7 +140,7 @@ void CDynamicValueView::Recompute() {
         m_pe = m_pb = Bands{};
         return;
     }
-    m_ratios = RatioSeries(ForwardAdjusted(m_closes, EventsOf(*stock)), m_reports);
+    m_ratios = RatioSeries(AdjustedCloses(m_closes, *stock), m_reports);
     std::vector<float> pe, pb;
     for (const RatioPoint& p : m_ratios) {
         pe.push_back(p.pe);

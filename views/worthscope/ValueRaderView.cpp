@@ -11,6 +11,7 @@
 #include "src/panelbase/Module.h"
 #include "src/shellhost/ChildView.h"
 #include "src/shellhost/PanelText.h"
+#include "src/stockdb/BarWire.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -119,9 +120,12 @@ void CValueRaderView::RequestData() {
     const int16_t fields[2] = {kPriceField, kPeField};
     m_bRequested =
         capflow::Send(m_dwValuesId, datalink::kValuesByFieldsType, datalink::ValuesByFieldsBody(fields, 2));
-    capflow::Send(m_dwStockBarsId, kDayBarsType, DayBarsRequest(m_lStockID, kMomentumBars));
+    const auto bars = [](LONG id) {
+        return stockdb::DayBarsRequest(id, stockdb::kDayBarsKind, kMomentumBars, kMomentumBars);
+    };
+    capflow::Send(m_dwStockBarsId, stockdb::kDayBarsType, bars(m_lStockID));
     if (g_MyGetStock(stock->m_lIndustryID))
-        capflow::Send(m_dwIndustryBarsId, kDayBarsType, DayBarsRequest(stock->m_lIndustryID, kMomentumBars));
+        capflow::Send(m_dwIndustryBarsId, stockdb::kDayBarsType, bars(stock->m_lIndustryID));
     Recompute();
 }
 
@@ -146,12 +150,14 @@ void CValueRaderView::ProcData(int) {
         CCommData* slot = datalink::TakeReply(capflow::QuoteSession(), id);
         if (!slot || !stock) continue;
         const bool own = id == m_dwStockBarsId;
+        const CStock* barsOf = g_MyGetStock(own ? m_lStockID : stock->m_lIndustryID);
         std::vector<DayClose> closes;
         if (!ReadDayCloses(slot->m_pRecvBuf, std::min<size_t>(slot->m_nRecvLen, datalink::kPacketBufferSize),
-                           g_MyGetStock(own ? m_lStockID : stock->m_lIndustryID), closes))
+                           barsOf, closes))
             continue;
+        // Measured as the holder's change: a bonus or a dividend inside the days is no fall.
         std::vector<float> prices;
-        for (const DayClose& c : closes) prices.push_back(c.close);
+        for (const DayClose& c : AdjustedCloses(std::move(closes), *barsOf)) prices.push_back(c.close);
         (own ? m_stockMomentum : m_industryMomentum) = TwentyDayChange(prices);
         changed = true;
     }

@@ -5,6 +5,7 @@
 #include "src/fetchpack/ThreadDownLoadFile.h"
 #include "src/panelbase/Module.h"
 #include "src/stockdb/BarWire.h"
+#include "src/stockdb/ExRights.h"
 #include "src/stockdb/Stock.h"
 
 #include "platform/core/ByteReader.h"
@@ -16,8 +17,6 @@
 namespace worthscope {
 
 namespace {
-
-constexpr int16_t kDayKind = 1;
 
 bool HasCompany(const CStock& stock) {
     return !stock.IsIndex() && (stock.m_cMarket == 0 || stock.m_cMarket == 1);
@@ -72,48 +71,20 @@ std::optional<std::vector<Report>> LoadReports(const CString& localPath) {
     return ReadReports(bytes);
 }
 
-std::string DayBarsRequest(LONG stockId, int count) {
-    std::string body;
-    auto put = [&body](uint32_t v, int width) {
-        for (int i = width - 1; i >= 0; --i) body.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    put(static_cast<uint32_t>(stockId), 4);
-    put(static_cast<uint16_t>(kDayKind), 2);
-    put(static_cast<uint16_t>(count), 2);
-    put(static_cast<uint16_t>(count), 2);
-    return body;
-}
-
 bool ReadDayCloses(const char* body, size_t length, const CStock* stock, std::vector<DayClose>& closes) {
-    platform::ByteReader r(body, length, platform::ByteOrder::Big);
-    int32_t id = 0;
-    int16_t kind = 0, total = 0, first = 0, count = 0;
-    uint8_t flag = 0;
-    if (!stock || !r.I32(id) || !r.I16(kind) || !r.U8(flag) || !r.I16(total) || !r.I16(first) ||
-        !r.I16(count) || id != stock->GetID() || kind != kDayKind || count < 0) {
+    const std::optional<stockdb::DayBarsReply> reply = stockdb::ReadDayBarsReply(body, length, 0x7FFF);
+    if (!stock || !reply || reply->stockId != stock->GetID() || reply->kind != stockdb::kDayBarsKind) {
         OutputDebugString("worthscope: day bars of another stock or cut short, dropped");
         return false;
     }
-    std::vector<CHisDay> bars;
-    if (!stockdb::ReadWireBars(r, stockdb::HasShortWirePrices(stock), static_cast<size_t>(count), bars)) {
-        OutputDebugString("worthscope: day bars fewer than their count, dropped");
-        return false;
-    }
     closes.clear();
-    for (const CHisDay& b : bars)
+    for (const CHisDay& b : reply->bars)
         if (b.m_fClose > 0) closes.push_back({b.m_lDate, b.m_fClose});
     return true;
 }
 
-std::vector<CPowerData> EventsOf(const CStock& stock) {
-    std::vector<CPowerData> out;
-    if (!HasCompany(stock)) return out;
-    // The file keys Shanghai records by stock id and Shenzhen records by code.
-    const LONG key = stock.m_cMarket == 0 ? stock.GetID() : stock.GetID() % 1000000;
-    CKlyArray<CPowerData> records;
-    g_MyLoadPowerById(records, key);
-    for (INT_PTR i = 0; i < records.GetSize(); ++i) out.push_back(records[i]);
-    return out;
+std::vector<DayClose> AdjustedCloses(std::vector<DayClose> closes, const CStock& stock) {
+    return ForwardAdjusted(std::move(closes), stockdb::ExRightsOf(stock));
 }
 
 }  // namespace worthscope

@@ -3,10 +3,9 @@
 //   - the finance-report file of the stock (FinanceReports.h), fetched from the data server by
 //     the company-information downloader into the stock's F10 folder; the window is told by
 //     message 7024 (kMsgDownLoadFileComplete) with the local path;
-//   - day bars (2008: request u32 stock, i16 kind 1, i16 count, i16 count; one answer: u32
-//     stock, i16 kind, u8 flag, i16 total, i16 first, i16 count and the bars of
-//     stockdb/BarWire.h, unadjusted), oldest first;
-//   - the stock's ex-rights events ("power.dat": Shanghai records by stock id, Shenzhen by code).
+//   - day bars (the request 2008 of stockdb/BarWire.h, its bars unadjusted), oldest first;
+//   - the stock's ex-rights events (stockdb/ExRights.h), by which the closes before each event
+//     are taken to today's share capital.
 
 #include "views/worthscope/FinanceReports.h"
 #include "views/worthscope/ValuationBands.h"
@@ -18,12 +17,10 @@
 #include <string>
 #include <vector>
 
-class CPowerData;
 class CStock;
 
 namespace worthscope {
 
-constexpr WORD kDayBarsType = 2008;
 // A report file larger than this is no report file.
 constexpr size_t kMaxReportFileBytes = 1 << 20;
 
@@ -39,11 +36,11 @@ std::optional<std::vector<Report>> LoadReports(const CString& localPath);
 // Whether a download report (7024) is a good one: the file is there, fresh or as it was.
 bool DownloadSucceeded(LPARAM result);
 
-std::string DayBarsRequest(LONG stockId, int count);
 // Reads a 2008 answer of the stock; false (nothing changed) for another stock or a cut reply.
 bool ReadDayCloses(const char* body, size_t length, const CStock* stock, std::vector<DayClose>& closes);
 
-// The stock's ex-rights events, oldest first.
-std::vector<CPowerData> EventsOf(const CStock& stock);
+// The closes of a stock (oldest first) taken to today's share capital by its ex-rights events
+// (ForwardAdjusted), so that a change across an event day is the holder's, not the price gap's.
+std::vector<DayClose> AdjustedCloses(std::vector<DayClose> closes, const CStock& stock);
 
 }  // namespace worthscope
