@@ -13,8 +13,8 @@ namespace acceptance {
 namespace {
 
 // Control ids of the radar library's windows and dialogs.
-constexpr int kRadarStripId = 9;          // the radar strip of the bottom bar
-constexpr int kAlertListButtonId = 3;     // the bottom bar's 条件预警 button
+constexpr int kRadarStripId = 9;           // the radar strip of the bottom bar
+constexpr int kAlertListButtonId = 3;      // the bottom bar's 条件预警 button
 constexpr int kAlertFirstSwitchId = 1001;  // the alert editor's switches: 股价高于, ...
 constexpr int kAlertFirstValueId = 1011;   // and their thresholds
 
@@ -93,8 +93,8 @@ bool Acceptance::ChooseOverlayItem(const std::string& item) {
     return ChooseMenuItem(U8(u8"叠加股票")) && ChooseMenuItem(item) && MenusClosed();
 }
 
-Window Acceptance::ChangeIndicatorParameter(const Window& view, const std::string& title, const std::string& name,
-                                            const std::string& value) {
+Window Acceptance::ChangeIndicatorParameter(const Window& view, const std::string& title,
+                                            const std::string& name, const std::string& value) {
     // The pane right-clicked below its title: 当前指标 → 调整指标参数.
     DrawnText drawnTitle;
     for (const DrawnText& t : Drawn(view))
@@ -167,7 +167,8 @@ bool Acceptance::ConfirmIndicatorParameters(const Window& list) {
     });
 }
 
-bool Acceptance::SetPriceAboveAlert(const std::string& caption, const std::string& price, const std::string& png) {
+bool Acceptance::SetPriceAboveAlert(const std::string& caption, const std::string& price,
+                                    const std::string& png) {
     const Window chart = ChildView();
     RightClick(chart, chart.rect.Width() / 3, chart.rect.Height() / 3);
     if (!ChooseMenuItem(U8(u8"设置条件预警"))) return false;

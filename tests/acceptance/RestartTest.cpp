@@ -118,11 +118,13 @@ TEST_P(RestartScenario, AParameterAnAlertAndTheOverlaysAreThereAfterAnExitFromTh
     // The alert is on: the bottom bar's button shows its list without asking, and the list of
     // its settings holds the stock's condition.
     const Window alerts = ShowAlertList();
-    ASSERT_TRUE(alerts) << (MessageBox(U8(u8"条件预警没有打开")) ? "the alert is off: the program asks to switch it on"
-                                                                 : "no alert list came");
+    ASSERT_TRUE(alerts) << (MessageBox(U8(u8"条件预警没有打开"))
+                                ? "the alert is off: the program asks to switch it on"
+                                : "no alert list came");
     EXPECT_FALSE(MessageBox(U8(u8"条件预警没有打开"))) << "the alert is on: no question";
-    EXPECT_TRUE(WaitFor([&] { return DrawnJoined(alerts).find(U8(u8"正在按条件监视1只股票")) != std::string::npos; }))
-        << DrawnJoined(alerts);
+    EXPECT_TRUE(WaitFor([&] {
+        return DrawnJoined(alerts).find(U8(u8"正在按条件监视1只股票")) != std::string::npos;
+    })) << DrawnJoined(alerts);
     Png(alerts, "restart_alert_list");
     ClickCentre(Child(alerts, "Button", kAlertSettingsButtonId));
     Window settings;
