@@ -362,7 +362,10 @@ CString CTradeLogStore::GetBodyFilePath() const {
 }
 
 void CTradeLogStore::SetStockID(LONG id) {
-    if (id == m_stockId && m_open) return;
+    // The open database is kept while its file is there. One removed beneath it (the user
+    // clearing the diary folder while the program runs) is let go: writing to the removed file
+    // would fail, and reading it would list entries that are gone.
+    if (id == m_stockId && m_open && FileExists(GetDbFilePath())) return;
     m_stockId = id;
     if (!FileExists(GetDbFilePath())) {
         CloseDB();

@@ -164,6 +164,16 @@ protected:
         for (const char* folder : {"data", "data\\mine", "data\\mine\\his", "data\\mine\\his\\SH",
                                    "data\\mine\\his\\SZ", "data\\mine\\his\\index"})
             ::CreateDirectory(CString(g_MyExePath) + folder, nullptr);
+        // The program folder is the whole run's: a news database another test downloaded, or a
+        // diary another test wrote, for one of these stocks would fill lists a test expects empty.
+        CTradeLogStore diary;
+        for (LONG id : {kSh, kSz, kShIndex}) {
+            ::DeleteFile(LocalDb(id));
+            diary.SetStockID(id);
+            diary.CloseDB();
+            ::DeleteFile(diary.GetDbFilePath());
+            ::DeleteFile(diary.GetBodyFilePath());
+        }
         g_pMineBarLink = &bar;
     }
     void TearDown() override {

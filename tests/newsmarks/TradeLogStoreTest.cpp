@@ -217,6 +217,33 @@ TEST_F(TradeLogStoreTest, EntriesRoundTripThroughTheDatabaseAndTheBodyFile) {
     EXPECT_FALSE(Exists(store.GetBodyFilePath()));
 }
 
+// The diary's files removed while the store has them open (the user clearing the folder while the
+// program runs): the stock lists nothing, and the next entry starts new files and is stored,
+// with no failure said.
+TEST_F(TradeLogStoreTest, FilesRemovedWhileOpenAreStartedAfresh) {
+    store.SetStockID(kSh);
+    store.AddLog("旧的", "old", At("2013-03-01 09:30:00"));
+    ASSERT_EQ(List().size(), 1u);
+    ASSERT_TRUE(::DeleteFile(store.GetDbFilePath()));
+    ASSERT_TRUE(::DeleteFile(store.GetBodyFilePath()));
+
+    store.SetStockID(kSh);
+    EXPECT_TRUE(List().empty());
+    platform::TakeUserFileNotices();
+    store.AddLog("新的", "new", At("2013-03-02 09:30:00"));
+    const std::vector<MINE_INDEX_RECORD> list = List();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_STREQ(list[0].title, "新的");
+    EXPECT_STREQ(store.ReadLogText(list[0]), "new");
+    EXPECT_TRUE(Exists(store.GetDbFilePath()));
+    EXPECT_TRUE(platform::TakeUserFileNotices().empty());
+
+    // A fresh store sees the same entry on disk.
+    CTradeLogStore again;
+    again.SetStockID(kSh);
+    EXPECT_EQ(again.GetLogCount(), 1);
+}
+
 // The machine set to another zone (UTC) for the time of a test.
 class MachineZone {
 public:
