@@ -16,4 +16,3 @@
 // The factor that puts a volume of the precious-metals server into the chart's unit of the
 // security: 100 for a contract (it counts in shares by the rules above), 1 for an unknown id.
 float LotsToBarVolume(LONG stockId);
-
