@@ -736,6 +736,13 @@ TEST_F(IntradayMetalsTest, VolumesShowTheServersLots) {
     const auto top = std::min_element(labels.begin(), labels.end(),
                                       [](const auto& a, const auto& b) { return a.rect.top < b.rect.top; });
     EXPECT_EQ(top->text, " " + std::to_string(busiest) + " ");
+    // The whole chart with the cursor on the newest minute, to be looked at.
+    charttest::InstallScheme();
+    chart->m_bCursorShown = 1;
+    chart->m_CheckPos = last;
+    charttest::Canvas picture(960, 600);
+    chart->Draw(&picture.dc, 1);
+    EXPECT_TRUE(picture.WritePng("intraday_metals_quotesim_volumes.png"));
 
     // The interval statistics of the whole day: the quote's lots and an average of the day's prices.
     intraday::StatInput in;
