@@ -3,6 +3,7 @@
 #include "src/shellhost/ChildView.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
+#include "src/stockdb/VolumeUnits.h"
 
 #include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/afx/MessageTable.h"
@@ -159,6 +160,9 @@ std::array<CString, 14> StatTexts(const StatInput& in) {
     if (volume != 0 && amount != 0) {
         double average = amount / volume;
         if (in.handUnit) average = amount / (volume * (in.bond ? 10 : 100));
+        // A precious-metals contract's amounts are lots x price, its volumes in the chart's unit.
+        if (in.stock && (in.stock->m_cMarket == 3 || in.stock->m_cMarket == 4))
+            average = amount / volume * LotsToBarVolume(in.stock->GetID());
         text(1155) = PriceText(static_cast<float>(average), in.price3Decimal);
     }
     if (in.stock && shares != 0) text(1159).Format("%.2f%%", volume / (shares * 10000) * 100);

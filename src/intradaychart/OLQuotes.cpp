@@ -18,6 +18,7 @@
 #include "src/stockdb/Sessions.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
+#include "src/stockdb/VolumeUnits.h"
 
 #include "outside/tablectl/Field.h"
 
@@ -529,7 +530,7 @@ void COLQuotes::ProcData(int redraw) {
                     Minute& m = m_Minutes[static_cast<size_t>(seq - 1)];
                     m.fPrice = s.last;
                     m.fAvgPrice = (s.high + s.low) / 2;
-                    m.fVolume = s.volume;
+                    m.fVolume = s.volume * LotsToBarVolume(m_lStockID);
                     m.fAmount = s.amount;
                     m_fDay[2] = s.high;
                     m_fDay[3] = s.low;
@@ -589,6 +590,8 @@ void COLQuotes::ProcMetals(int redraw) {
     }
     if (records.empty() || records.size() > static_cast<size_t>(m_nMinutes)) return;
     const int start = get_minute_from_seq(0, 0);
+    // The server's volumes are lots; the chart's readers take them in the security's unit.
+    const float unit = LotsToBarVolume(m_lStockID);
     size_t rec = 0;
     int j = 0;
     for (; j < m_nMinutes && rec < records.size(); ++j) {
@@ -596,12 +599,12 @@ void COLQuotes::ProcMetals(int redraw) {
         Minute& m = m_Minutes[static_cast<size_t>(j)];
         m = Minute{};
         m.fPrice = r.r[2];
-        m.fVolume = r.r[4];
+        m.fVolume = r.r[4] * unit;
         m.fAmount = r.r[5];
         m.fValueA = r.r[2];
         m.fValueB = r.r[0];
         m.fAvgPrice = (r.r[1] + r.r[0]) / 2;
-        m.fMinVolume = r.r[4];
+        m.fMinVolume = r.r[4] * unit;
         m.nWhole = platform::ClampedTruncate<int32_t>(r.r[3]);
         // A record stands until the position of its own clock minute.
         if (start + j >= get_minute_from_time(0, r.time) + 360) ++rec;

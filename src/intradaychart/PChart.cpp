@@ -8,6 +8,7 @@
 #include "src/appstate/NumberFormat.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
+#include "src/stockdb/VolumeUnits.h"
 
 #include "outside/sweepview/Radar.h"
 #include "outside/tablectl/Field.h"
@@ -26,7 +27,10 @@ namespace {
 
 // The factor that turns a minute's volume into shares for the average price: hand-unit
 // volumes are in hands (1 share for Hong Kong and the metals, 10 for bonds, 100 otherwise).
+// A precious-metals contract's amounts are lots x price while its volumes were put into the
+// chart's unit: they go back to lots.
 double VolumeFactor(const CStock& s, bool hongKongCase) {
+    if (s.m_cMarket == 3 || s.m_cMarket == 4) return 1.0 / LotsToBarVolume(s.GetID());
     if (!s.IsHandUnit()) return 1;
     if (hongKongCase && (s.m_cMarket == 2 || s.m_cMarket == 3 || s.m_cMarket == 4)) return 1;
     return s.IsZQ() ? 10 : 100;

@@ -9,6 +9,7 @@
 #include "src/appstate/NumberFormat.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
+#include "src/stockdb/VolumeUnits.h"
 
 #include "outside/tablectl/Field.h"
 
@@ -94,7 +95,9 @@ CString CPChart::huanshou_zifu(CStock* stock, short minute, tagHISMINUTE* day) {
 CString CPChart::allamount_zifu(CStock* stock, short minute, tagHISMINUTE* day) {
     const Minute* m = MinuteOf(*m_pChart, minute, day);
     if (!stock || !m) return "-";
-    const float a = m->fMinVolume * m->fPrice;
+    float a = m->fMinVolume * m->fPrice;
+    // A precious-metals contract's amounts are lots x price, its volumes in the chart's unit.
+    if (stock->m_cMarket == 3 || stock->m_cMarket == 4) a /= LotsToBarVolume(stock->GetID());
     return FormatAmountText(stock->IsHandUnit() ? a : a + 0.05f);
 }
 

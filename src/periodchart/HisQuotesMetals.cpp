@@ -12,8 +12,7 @@
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
 #include "src/shellhost/ChildView.h"
-#include "src/stockdb/Stock.h"
-#include "src/stockdb/StockTable.h"
+#include "src/stockdb/VolumeUnits.h"
 
 #include "platform/core/Process.h"
 
@@ -37,16 +36,6 @@ bool Timed(short period) {
 
 void Trace(const char* text) {
     ::OutputDebugStringA(text);
-}
-
-// The precious-metals server counts volumes in lots. A chart's bars carry a security's volumes
-// as the quote server does (shares, unless the security counts in lots; a bond in tens), which
-// every reader of the bars - the volume indicator, the tips, the interval statistics - divides
-// back into lots; the server's lots are put into that unit.
-float LotsToBarVolume(LONG stockId) {
-    const CStock* stock = g_MyGetStock(stockId);
-    if (!stock || stock->IsHandUnit()) return 1;
-    return stock->IsZQ() ? 10.0f : 100.0f;
 }
 
 // Sends a period request on a slot of the metals connection unless the series is complete.

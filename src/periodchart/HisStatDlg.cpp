@@ -7,6 +7,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockRecords.h"
 #include "src/stockdb/StockTable.h"
+#include "src/stockdb/VolumeUnits.h"
 
 #include "platform/controls/DialogTemplateBuilder.h"
 #include "platform/afx/DataExchange.h"
@@ -125,7 +126,8 @@ bool ComputeIntervalStats(const IntervalInput& in, IntervalStats& out) {
         out.fields[7].Format("%.01f万", amount / 10000);
     out.fields[8].Empty();
     if (volume != 0 && amount != 0) {
-        const double q = in.handUnit ? amount / (volume * (in.bond ? 10 : 100)) : amount / volume;
+        double q = in.handUnit ? amount / (volume * (in.bond ? 10 : 100)) : amount / volume;
+        if (in.lotUnit > 0) q = amount / volume * in.lotUnit;
         out.fields[8] = price(static_cast<float>(q));
     }
     out.fields[11].Empty();
@@ -217,6 +219,7 @@ void CHisStatDlg::ShowStat() {
     in.threeDecimals = q.m_bPrice3Decimal != 0;
     in.handUnit = q.m_bHandUnit != 0;
     in.bond = q.m_bZQ != 0;
+    if (q.m_bGjs) in.lotUnit = LotsToBarVolume(q.m_lStockID);
     if (const CStock* stock = g_MyGetStock(q.m_lStockID)) {
         in.fivePercentLimit = stock->CalculateZDTPer() == 5;
         in.financeShares = stock->GetFinanceValue((stock->m_dwType & (0x4 | 0x4000)) ? 92 : 91);

@@ -40,6 +40,9 @@ struct IntervalInput {
     bool bond = false;
     bool fivePercentLimit = false;  // the security's daily limit is 5 %
     float financeShares = 0;        // float shares of the finance data, for a last bar without them
+    // A precious-metals contract's bars carry its volumes in the chart's unit, this many to a lot
+    // (LotsToBarVolume), while its amounts are lots x price; 0 for any other security.
+    float lotUnit = 0;
 };
 
 // The figures in the order of the dialog's fields: start, end, open, highest, lowest, close,

@@ -4,12 +4,15 @@
 #include "ChartDrawFixture.h"
 #include "TickerFixture.h"
 
+#include "src/intradaychart/ChartText.h"
+#include "src/intradaychart/DlgStat.h"
 #include "src/intradaychart/MinuteWire.h"
 #include "src/intradaychart/OLQuotes.h"
 #include "src/intradaychart/OLQuotesView.h"
 
 #include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
+#include "src/appstate/NumberFormat.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/GJSDataSocket.h"
 #include "src/formulakit/Indicator.h"
@@ -672,10 +675,94 @@ TEST_F(IntradayMetalsTest, MinutesFromSixAndTheSnapshotAfterThem) {
     }
     const Minute& last = chart->m_Minutes[static_cast<size_t>(count)];
     EXPECT_FLOAT_EQ(last.fPrice, later.back().price);
-    EXPECT_FLOAT_EQ(last.fVolume, static_cast<float>(later.back().totalLots));
-    EXPECT_FLOAT_EQ(last.fAvgPrice, std::clamp(last.fAmount / last.fVolume, low, high));
+    // The quote's lots in the chart's unit (shares), its amount as the quote has it.
+    EXPECT_FLOAT_EQ(last.fVolume, static_cast<float>(later.back().totalLots) * 100);
+    EXPECT_FLOAT_EQ(last.fAvgPrice,
+                    std::clamp(last.fAmount / static_cast<float>(later.back().totalLots), low, high));
     EXPECT_FLOAT_EQ(chart->m_fDay[2], high);
     EXPECT_FLOAT_EQ(chart->m_fDay[3], low);
+}
+
+// The server counts the contract's volumes in lots, as its quote and its trades do: what the
+// chart shows of them - the volume pane's axis, the cursor's 现手 and 总量, the interval
+// statistics - is in lots, the minutes adding up to the quote's volume.
+TEST_F(IntradayMetalsTest, VolumesShowTheServersLots) {
+    chart->SetStockID(kGold);
+    chart->Size(CRect(0, 0, 960, 600));
+    chart->RequestData();
+    ASSERT_TRUE(MetalsReply(chart->m_dwLiveID));
+    chart->ProcData(1);
+    // A step brings a minute through the snapshot (the quote's record) after the page.
+    market.Advance();
+    ASSERT_TRUE(MetalsReply(chart->m_dwLiveID));
+    ASSERT_TRUE(MetalsReply(chart->m_dwMetalsSnapID));
+    chart->ProcData(1);
+    const std::vector<quotesim::MetalsMinute> sim = GoldMinutes();
+    const int count = static_cast<int>(sim.size());
+    ASSERT_EQ(chart->m_nReceived, count);
+    CStock* gold = g_MyGetStock(kGold);
+    ASSERT_NE(gold, nullptr);
+
+    // The cursor's 现手 of every minute is the server's lots of it; they add up to the quote's.
+    std::vector<std::string> shown;
+    std::vector<std::string> served;
+    int64_t lots = 0;
+    int64_t busiest = 0;
+    for (int k = 0; k < count; ++k) {
+        shown.emplace_back(chart->m_PChart.xian_shou_zifu(gold, static_cast<short>(k), nullptr).GetString());
+        served.push_back(std::to_string(sim[static_cast<size_t>(k)].lots));
+        lots += std::atoll(shown.back().c_str());
+        busiest = std::max(busiest, sim[static_cast<size_t>(k)].lots);
+    }
+    EXPECT_EQ(shown, served);
+    const int64_t quoteLots = sim.back().totalLots;
+    EXPECT_EQ(lots, quoteLots);
+    const short last = static_cast<short>(count - 1);
+    EXPECT_EQ(std::string(chart->m_PChart.zongliang_zifu(gold, last, nullptr).GetString()),
+              std::string(g_MyformatVolume(1, 0, static_cast<float>(quoteLots)).GetString()));
+    // The minute's amount is its lots at its price, as the quote counts amounts.
+    const quotesim::MetalsMinute& newest = sim.back();
+    EXPECT_EQ(
+        std::string(chart->m_PChart.allamount_zifu(gold, last, nullptr).GetString()),
+        std::string(FormatAmountText(static_cast<float>(newest.lots) * newest.price + 0.05f).GetString()));
+
+    // The volume pane's top label is the busiest minute's lots.
+    charttest::Canvas canvas(960, 600);
+    chart->m_VChart.Draw(&canvas.dc, 1);
+    std::vector<platform::DrawCall> labels;
+    for (const platform::DrawCall& call : canvas.rec->CallsOf(platform::DrawKind::Text))
+        if (call.rect.left >= chart->m_VChart.m_rect.right) labels.push_back(call);
+    ASSERT_FALSE(labels.empty());
+    const auto top = std::min_element(labels.begin(), labels.end(),
+                                      [](const auto& a, const auto& b) { return a.rect.top < b.rect.top; });
+    EXPECT_EQ(top->text, " " + std::to_string(busiest) + " ");
+    // The whole chart with the cursor on the newest minute, to be looked at.
+    charttest::InstallScheme();
+    chart->m_bCursorShown = 1;
+    chart->m_CheckPos = last;
+    charttest::Canvas picture(960, 600);
+    chart->Draw(&picture.dc, 1);
+    EXPECT_TRUE(picture.WritePng("intraday_metals_quotesim_volumes.png"));
+
+    // The interval statistics of the whole day: the quote's lots and an average of the day's prices.
+    intraday::StatInput in;
+    in.minutes = chart->m_Minutes.data();
+    in.count = count;
+    in.start = 0;
+    in.end = count - 1;
+    in.stock = gold;
+    in.handUnit = gold->IsHandUnit();
+    in.bond = gold->IsZQ();
+    const std::array<CString, 14> texts = intraday::StatTexts(in);
+    auto text = [&](int id) {
+        for (size_t i = 0; i < texts.size(); ++i)
+            if (intraday::kStatValueIds[i] == id) return std::string(texts[i].GetString());
+        return std::string("?");
+    };
+    EXPECT_EQ(text(1157), std::to_string(quoteLots) + ".00手");
+    const float average = std::stof(text(1155));
+    EXPECT_GE(average, chart->m_fDay[3]);
+    EXPECT_LE(average, chart->m_fDay[2]);
 }
 
 TEST_F(IntradayMetalsTest, ASnapshotWithoutAMinuteIsIgnored) {

@@ -8,6 +8,7 @@
 
 #include "src/basekit/EventCenter.h"
 #include "src/formulakit/Indicator.h"
+#include "src/periodchart/HisStatDlg.h"
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/GJSDataSocket.h"
@@ -199,6 +200,43 @@ TEST_F(MetalsLoopbackTest, TheVolumeIndicatorShowsTheServersLots) {
     for (int i : {500, 750, 999})
         EXPECT_FLOAT_EQ(line->m_pValue[i], days[static_cast<size_t>(i)].volume) << i;
     EXPECT_FLOAT_EQ(line->m_pValue[1000], Quote().volume) << "the live day";
+}
+
+// The interval statistics of the server's days: the lots as they stand and an average price
+// inside the days' range, the amounts being the server's lots x price.
+TEST_F(MetalsLoopbackTest, TheIntervalStatisticsShowTheServersLotsAndAnAverageOfItsPrices) {
+    Open();
+    chart->RequestData();
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 1001; }, 5000));
+    // The drawn bars end with the server's newest days and today's live bar.
+    const int count = chart->m_nCount;
+    ASSERT_GT(count, 11);
+    const std::vector<quotesim::MetalsBar> days = Series(100);
+    int64_t lots = 0;
+    float high = 0;
+    float low = 1e9f;
+    for (int k = 0; k < 10; ++k) {
+        const quotesim::MetalsBar& day = days[days.size() - 10 + static_cast<size_t>(k)];
+        ASSERT_FLOAT_EQ(chart->m_Drawn[static_cast<size_t>(count - 11 + k)].m_fClose, day.close) << k;
+        lots += static_cast<int64_t>(day.volume);
+        high = std::max(high, day.high);
+        low = std::min(low, day.low);
+    }
+    CHisStatDlg dialog;
+    dialog.m_pHisQuotes = chart.get();
+    dialog.m_nStart = static_cast<short>(count - 11);
+    dialog.m_nEnd = static_cast<short>(count - 2);
+    ASSERT_TRUE(dialog.Create(periodchart::IDD_HIS_STAT));
+    auto field = [&](UINT id) {
+        CString text;
+        dialog.GetDlgItemText(static_cast<int>(id), text);
+        return std::string(text.GetString());
+    };
+    EXPECT_EQ(field(4292), std::to_string(lots) + "手");
+    const float average = std::stof(field(4294));
+    EXPECT_GE(average, low);
+    EXPECT_LE(average, high);
+    dialog.DestroyWindow();
 }
 
 TEST_F(MetalsLoopbackTest, SmallPagesAreAskedForUntilTheChartHolds350Bars) {
