@@ -1274,6 +1274,11 @@ void GtkDisplay::NativeChildReleased(unsigned button) {
     ui::HostButtonHeld(ButtonIndex(button), false);
 }
 
+void GtkDisplay::ShowPaintedWindows() {
+    MapPainted(m_state.get());
+    gdk_display_flush(m_state->display);
+}
+
 void GtkDisplay::CommitText(HWND topLevel, const char* utf8) {
     TopWindow* tw = m_state->Find(topLevel);
     if (!tw || !tw->im) return;
