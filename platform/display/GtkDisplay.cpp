@@ -1275,6 +1275,10 @@ void GtkDisplay::NativeChildReleased(unsigned button) {
 }
 
 void GtkDisplay::ShowPaintedWindows() {
+    // What is left to paint is painted first (the loop would, before it maps): a window maps
+    // only with its paint done.
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessage(&msg);
     MapPainted(m_state.get());
     gdk_display_flush(m_state->display);
 }
