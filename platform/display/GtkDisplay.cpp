@@ -1275,10 +1275,10 @@ void GtkDisplay::NativeChildReleased(unsigned button) {
 }
 
 void GtkDisplay::ShowPaintedWindows() {
-    // What is left to paint is painted first (the loop would, before it maps): a window maps
-    // only with its paint done.
+    // The thread's paint flag is brought up to date first (it stays set after the last paint
+    // until a look for one finds none): the windows map only when nothing is left to paint.
     MSG msg;
-    while (::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) ::DispatchMessage(&msg);
+    ::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE);
     MapPainted(m_state.get());
     gdk_display_flush(m_state->display);
 }

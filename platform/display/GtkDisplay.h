@@ -68,10 +68,9 @@ public:
     // it (WM_NCLBUTTONDOWN, HTCAPTION) finds the button down and has its press.
     void NativeChildPressed(unsigned button, uint32_t time, POINT screenPt);
     void NativeChildReleased(unsigned button);
-    // Paints what waits for its paint and maps on the server, at once, the windows shown so far
-    // (as the loop would when it next looks at the display), then sends what is queued for the
-    // server: for a caller that is about to hold this thread a long while (the web engine's
-    // start).
+    // Maps on the server, at once, the windows shown and painted so far (as the loop would when
+    // it next looks at the display), then sends what is queued for the server: for a caller that
+    // is about to hold this thread a long while (the web engine's start).
     void ShowPaintedWindows();
 
     // The input-method path of a top-level window, as if its input context committed `utf8`
