@@ -130,7 +130,6 @@ struct SizedPage {
     CQuoteTableModule grid;
     int width, height;
     std::unique_ptr<benchsupport::GlyphPeer> peer;
-    CBitmap buffer;  // the off-screen picture, kept between paints as the view keeps it
 
     SizedPage(int w, int h) : width(w), height(h) {
         World& world = TheWorld();
@@ -164,7 +163,7 @@ struct SizedPage {
     // As the quote table view paints: the module into an off-screen context over the window.
     void Paint() {
         CClientDC dc(&window);
-        CMemDC mem(&dc, CRect(0, 0, width, height), buffer);
+        CMemDC mem(&dc, CRect(0, 0, width, height));
         grid.Draw(&mem, 1);
     }
 };

@@ -350,7 +350,7 @@ void CDataGrid::OnPaint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    CMemDC mem(&dc, client, m_paintBuffer);
+    CMemDC mem(&dc, client);
     Paint(&mem);
 }
 

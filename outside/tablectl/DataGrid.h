@@ -57,7 +57,6 @@
 
 #include "platform/afx/Wnd.h"
 #include "platform/core/CString.h"
-#include "platform/gdi/GdiClasses.h"
 #include "platform/user/Msg.h"
 
 #include "src/widgets/ScrollWnd.h"
@@ -236,8 +235,4 @@ private:
     bool m_bHBarShown = false;
     CFont* m_pDefaultFont = nullptr;
     DATAGRIDNOTIFY m_record{};
-    // The off-screen picture a paint draws into, kept between paints (made again when the
-    // window's size changes): a grid repainted at every quote does not make and clear a picture
-    // each time.
-    CBitmap m_paintBuffer;
 };

@@ -404,7 +404,7 @@ void CQuoteTableView::Resize(int, int, int widthDelta, int sizeModule) {
 
 void CQuoteTableView::OnPaint() {
     CPaintDC dc(this);
-    CMemDC mem(&dc, m_rcGrid, m_gridBuffer);
+    CMemDC mem(&dc, m_rcGrid);
     m_Grid.Draw(&mem, 1);
 }
 

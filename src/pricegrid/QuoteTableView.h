@@ -16,7 +16,6 @@
 
 #include "platform/controls/Menu.h"
 #include "platform/core/Sync.h"
-#include "platform/gdi/GdiClasses.h"
 
 #include <memory>
 #include <vector>
@@ -267,10 +266,6 @@ private:
     CString m_strCurGroup;
     CMutex m_mtxDelete;
     CRect m_rcGrid;
-    // The grid's off-screen picture, kept between paints (made again when the grid's size
-    // changes): the table repainted at every quote push does not make and clear a picture's worth
-    // of pixels each time.
-    CBitmap m_gridBuffer;
     std::unique_ptr<BCMenu> m_pRMenu;
     CMenu* m_pRSubMenu = nullptr;
     LONG m_lStrategyStock = -1;
