@@ -88,7 +88,9 @@ void CWebPageMngCtrl::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CWebPageMngCtrl::OnSetFocus(CWnd*) {
-    if (m_browser.GetSafeHwnd()) m_browser.SetFocus();
+    // The page view keeps the keyboard itself: the terminal's keys (typed codes, Escape, the
+    // function keys, Ctrl+Tab) reach the frame while the page is shown. The page takes the
+    // keyboard when the person clicks into it (its text fields).
 }
 
 BOOL CWebPageMngCtrl::OnEraseBkgnd(CDC*) {

@@ -82,14 +82,24 @@ using ToolList = std::vector<std::unique_ptr<CBoxTool>>;
 // that does not fit the kind, or bytes left over.
 std::string SerializeTools(const ToolList& tools);
 std::optional<ToolList> ParseTools(std::string_view bytes);
+// The drawings of a stored list that are whole, in order up to the first that is not (cut
+// short, an unknown kind, a point count that does not fit the kind), and whether the list was
+// damaged in any of the ways above.
+struct ParsedTools {
+    ToolList tools;
+    bool damaged = false;
+};
+ParsedTools ParseWholeTools(std::string_view bytes);
 
 // Where a chart's drawings live: <program folder>defineuser\drawtool\<stock>_<type>.dat; the
 // name is made of numbers only. "" for a negative stock id (no stock).
 std::string ToolFilePath(LONG stockId, int type);
-// The stored drawings (empty when there is no file; empty with a debug trace when the file is
-// damaged or too large).
+// The stored drawings, read as a user file (platform/core/UserFile.h): empty when there is no
+// file; of a damaged one the drawings that are whole, the file set aside and written again
+// from them; of an unreadable one none, the file set aside; the user is told of either.
 ToolList LoadTools(LONG stockId, int type);
-// Replaces the stored file atomically; an empty list removes it. False when it cannot be written.
+// Replaces the stored file atomically; an empty list removes it. False when it cannot be
+// written (or removed): the user is told which file and why.
 bool SaveTools(LONG stockId, int type, const ToolList& tools);
 
 }  // namespace sketchpad

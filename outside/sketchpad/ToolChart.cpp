@@ -1,5 +1,6 @@
 #include "outside/sketchpad/ToolChart.h"
 
+#include "outside/sketchpad/MarkTextDlg.h"
 #include "outside/sketchpad/ToolResources.h"
 #include "src/appstate/GlobalState.h"
 #include "src/widgets/DrawToolBar.h"
@@ -24,6 +25,7 @@ constexpr int kHandleSize = 5;
 constexpr int kMinDrag = 3;  // a shorter drag makes no two-point drawing
 constexpr int kDrawingColour = 24;
 constexpr int kHandleColour = 13;
+constexpr int kGuideColour = 18;  // the scheme's information text
 constexpr int kTextHeight = 14;
 constexpr int kTextCharWidth = 7;
 
@@ -57,7 +59,7 @@ CRect TextBox(CPoint at, const CString& text) {
 
 }  // namespace
 
-CToolChart::CToolChart() = default;
+CToolChart::CToolChart() : m_pAskMarkText(&sketchpad::AskMarkText) {}
 CToolChart::~CToolChart() = default;
 
 // ---- coordinates: the controllers override these ----
@@ -258,30 +260,47 @@ void CToolChart::Draw(CDC* pDC, int) {
     }
 }
 
+void CToolChart::PaintTool(CDC* pDC, const CBoxTool& tool, COLORREF colour, bool guide) {
+    const std::vector<CPoint> pts = ToPixels(tool);
+    if (tool.m_kind == ToolKind::TextMark && !pts.empty()) {
+        CRect box = TextBox(pts[0], tool.m_strText);
+        // A guide's label that would stand above the pane goes under its point instead (the
+        // user's marks keep their place: their hit test is the box above the point).
+        if (guide && box.top < GetChartRect().top) box.OffsetRect(0, kTextHeight + 1);
+        pDC->TextOut(box.left + 2, box.top, tool.m_strText);
+    }
+    for (const Line& line : LinesOf(tool.m_kind, pts, tool.m_strText)) {
+        pDC->MoveTo(line.from);
+        pDC->LineTo(line.to);
+        pDC->SetPixel(line.to, colour);  // LineTo leaves the end point out
+    }
+}
+
 void CToolChart::DrawTool(CDC* pDC) {
     if (!pDC) return;
     EnsureLoaded();
-    if (m_tools.empty()) return;
+    if (m_tools.empty() && m_guides.empty()) return;
     const CRect rc = GetChartRect();
     if (rc.IsRectEmpty()) return;
     const int saved = pDC->SaveDC();
     pDC->IntersectClipRect(rc);
+    pDC->SetBkMode(TRANSPARENT);
+    if (!m_guides.empty()) {
+        // The chart's own lines, dotted, so that they never pass for the user's.
+        const COLORREF colour = g_MyUiColor[kGuideColour];
+        CPen dotted(PS_DOT, 1, colour);
+        CPen* oldPen = pDC->SelectObject(&dotted);
+        pDC->SetTextColor(colour);
+        for (const auto& guide : m_guides) PaintTool(pDC, *guide, colour, true);
+        pDC->SelectObject(oldPen);
+    }
     CPen pen(PS_SOLID, 1, g_MyUiColor[kDrawingColour]);
     CPen* oldPen = pDC->SelectObject(&pen);
-    pDC->SetBkMode(TRANSPARENT);
     pDC->SetTextColor(g_MyUiColor[kDrawingColour]);
     for (const auto& tool : m_tools) {
-        const std::vector<CPoint> pts = ToPixels(*tool);
-        if (tool->m_kind == ToolKind::TextMark && !pts.empty()) {
-            const CRect box = TextBox(pts[0], tool->m_strText);
-            pDC->TextOut(box.left + 2, box.top, tool->m_strText);
-        }
-        for (const Line& line : LinesOf(tool->m_kind, pts, tool->m_strText)) {
-            pDC->MoveTo(line.from);
-            pDC->LineTo(line.to);
-            pDC->SetPixel(line.to, g_MyUiColor[kDrawingColour]);  // LineTo leaves the end point out
-        }
+        PaintTool(pDC, *tool, g_MyUiColor[kDrawingColour], false);
         if (tool.get() == m_pSelTool) {
+            const std::vector<CPoint> pts = ToPixels(*tool);
             for (const CPoint& p : pts) {
                 CRect handle(p.x - kHandleSize / 2, p.y - kHandleSize / 2, p.x + kHandleSize / 2 + 1,
                              p.y + kHandleSize / 2 + 1);

@@ -29,6 +29,7 @@
 
 #include "platform/core/WinDef.h"
 
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -88,6 +89,11 @@ public:
 
     // The current chart's drawings (loaded on first use for the current stock and type).
     const sketchpad::ToolList& Tools();
+    // Lines the chart draws by itself over its bars (the expert drawing of the K-line chart):
+    // painted under the user's drawings in their own dotted colour, never selected, moved or
+    // stored. An empty list takes them away.
+    void SetGuideTools(sketchpad::ToolList guides) { m_guides = std::move(guides); }
+    const sketchpad::ToolList& GuideTools() const { return m_guides; }
     // Whether a drawing lies under pt (the selection is left as it is).
     bool DrawingAt(CPoint pt);
     // Whether the mouse is making or moving a drawing (the band is up): the press, the moves
@@ -101,8 +107,9 @@ public:
     int m_bDrawing = 0;              // a drawing is under way
     UINT m_nToolCmd = 0;             // current tool command (30300 and up), 0 none
 
-    // The text a new text mark gets; null or false: the mark is not placed.
-    bool (*m_pAskMarkText)(CToolChart* chart, CString& text) = nullptr;
+    // The text a new text mark gets (the base's own prompt, CMarkTextDlg, unless the owner puts
+    // another here); null or false: the mark is not placed.
+    bool (*m_pAskMarkText)(CToolChart* chart, CString& text);
 
 private:
     enum class Drag { None, NewTool, ChannelOffset, MoveTool };
@@ -125,7 +132,12 @@ private:
     void Repaint();
     void Select(CBoxTool* tool);
 
+    // Draws one drawing's lines (and its text) with the pen and text colour selected in pDC;
+    // guide: one of the chart's own lines.
+    void PaintTool(CDC* pDC, const CBoxTool& tool, COLORREF colour, bool guide);
+
     sketchpad::ToolList m_tools;
+    sketchpad::ToolList m_guides;
     LONG m_lToolsStock = -1;
     int m_nToolsType = 0;
     bool m_bToolsLoaded = false;

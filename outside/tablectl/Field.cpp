@@ -331,7 +331,8 @@ void CField::DrawBS(CDC* pDC, float volume, char side, CRect rc, COLORREF colour
     if (!std::isfinite(volume) || volume < 0) return DrawZero(pDC, rc, colour, font);
     const double hands = (handUnit || hongKong) ? volume : bond ? volume / 10.0 : volume / 100.0;
     TextState state(pDC, font, colour);
-    const int markWidth = pDC->GetTextExtent("B", 1).cx + 2;
+    // The mark stands half a digit apart from the volume, so that "25 S" never reads "25S".
+    const int markWidth = pDC->GetTextExtent("B", 1).cx + std::max(2, pDC->GetTextExtent("0", 1).cx / 2);
     CRect number = rc;
     number.right -= markWidth;
     const NumberForms forms = NumberForms::Volume(std::floor(hands));

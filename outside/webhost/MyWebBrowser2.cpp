@@ -142,10 +142,14 @@ private:
         webhost::DeliverPageMessage(origin, json, target ? target->GetSafeHwnd() : nullptr);
     }
     void PagePressed() override {
-        // As a pressed page window: the window under the press is asked whether it activates.
+        // As a pressed page window: the window under the press is asked whether it activates,
+        // and a page clicked in its active window takes the keyboard, as a browser control does
+        // (showing a page gives it none: the keys stay with the program until the person
+        // clicks into it).
         HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
         ::SendMessage(m_hWnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                       MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+        if (::IsWindow(m_hWnd) && ::GetActiveWindow() == top && ::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
     }
     void PageFocused() override {
         if (::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);

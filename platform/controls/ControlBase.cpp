@@ -17,6 +17,7 @@
 #include "platform/controls/Spin.h"
 #include "platform/controls/Static.h"
 #include "platform/controls/TabCtrl.h"
+#include "platform/controls/TextLeftOutNotice.h"
 #include "platform/controls/ToolTip.h"
 #include "platform/controls/TreeCtrl.h"
 #include "platform/core/Mbcs.h"
@@ -191,6 +192,7 @@ void InstallControlHooks() {
                                       &PaintWindowScrollBars, &TrackWindowScrollBar, &SystemMenuAllowsClose};
     g_nonClientHooks.store(&hooks, std::memory_order_release);
     g_classProviderHook = &RegisterStandardControls;
+    SetTextLeftOutHook(&ShowTextLeftOutNotice);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -440,7 +440,7 @@ private:
     void Paste() {
         if (ReadOnly()) return;
         std::string text;
-        if (!ClipboardText(&text)) return;
+        if (!ClipboardTextForPaste(m_hwnd, &text)) return;
         text = Filter(std::move(text));
         if (Style() & ES_NUMBER) {
             for (char c : text) {

@@ -250,6 +250,9 @@ INT_PTR BoxProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             ::platform::ui::CenterWindow(dlg, nullptr);
             ::SendMessage(dlg, DM_SETDEFID, static_cast<WPARAM>(state->info.defaultButton), 0);
             if (defButton) ::SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(defButton), TRUE);
+            // As Windows does for MB_SETFOREGROUND: the box comes in front of every program's
+            // windows, not only of this program's.
+            if (state->info.type & MB_SETFOREGROUND) ::SetForegroundWindow(dlg);
             return FALSE;  // the focus is set
         }
         case WM_ERASEBKGND: {

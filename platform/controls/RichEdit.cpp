@@ -1172,7 +1172,7 @@ private:
 
     void Paste() {
         std::string text;
-        if (!ClipboardText(&text)) return;
+        if (!ClipboardTextForPaste(m_hwnd, &text)) return;
         Replace(SelMin(), SelMax(), text, true);
         ScrollCaretIntoView();
     }

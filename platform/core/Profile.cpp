@@ -3,6 +3,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Mbcs.h"
 #include "platform/core/Path.h"
+#include "platform/core/UserFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,6 +21,9 @@ namespace {
 
 // An ini file larger than this is not read (nothing the system writes comes close).
 constexpr off_t kMaxProfileBytes = 64 * 1024 * 1024;
+
+// How the messages name a settings file the writer could not write.
+constexpr platform::UserFileKind kSettingsKind{"设置文件", "", "", "这次的设置修改没有保存。"};
 
 std::mutex& ProfileLock() {
     static auto* lock = new std::mutex;  // never destroyed: profiles may be written during exit
@@ -290,15 +294,20 @@ BOOL RewriteProfile(LPCSTR fileName, Edit edit) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
+    // The user's files go through the one writer, which says a failure.
+    const std::string windowsPath = platform::FromNativePath(native);
     bool exists = false;
     auto text = LoadProfile(native, &exists);
-    if (!text) return FALSE;
+    if (!text) {
+        // A file that cannot be read is never replaced: what it holds would be lost.
+        platform::SayUserFileNotWritten(windowsPath.c_str(), GetLastError(), kSettingsKind);
+        return FALSE;
+    }
     IniText ini(std::move(*text));
     std::optional<std::string> updated = edit(ini);
     if (!updated || (exists && *updated == ini.Text())) return TRUE;
-    // The atomic writer takes a Windows-style path and maps it itself.
-    const std::string windowsPath = platform::FromNativePath(native);
-    return platform::WriteFileAtomically(windowsPath.c_str(), *updated, platform::FlushMode::SkipDiskFlush)
+    return platform::WriteUserFile(windowsPath.c_str(), *updated, kSettingsKind,
+                                   platform::FlushMode::SkipDiskFlush)
                ? TRUE
                : FALSE;
 }
@@ -649,6 +658,38 @@ std::optional<std::string> SoundProfileLines(std::string_view text) {
     // A last sound line whose end went with the damage still ends a line.
     if (!kept.empty() && kept.back() != '\n') kept += "\r\n";
     return kept;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+UserFileCheck CheckProfileText(std::string_view text) {
+    UserFileCheck check;
+    // None of the program's writers leaves a settings file without a line.
+    if (text.empty()) {
+        check.damaged = true;
+        return check;
+    }
+    // A writer of settings ends every line: a last line without its end was cut short (a value
+    // may have lost its last digits as well as a key its '='), and goes.
+    std::string_view body = text;
+    bool torn = false;
+    if (text.back() != '\n') {
+        const size_t end = text.rfind('\n');
+        body = text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+        torn = true;
+    }
+    const std::optional<std::string> sound = SoundProfileLines(body);
+    if (!sound && !torn) return check;
+    check.damaged = true;
+    std::string kept = sound ? *sound : std::string(body);
+    if (!kept.empty()) check.mended = std::move(kept);
+    return check;
+}
+
+UserFileState ReadUserProfile(const char* windowsPath, const UserFileKind& kind) {
+    return ReadUserFile(windowsPath, static_cast<size_t>(kMaxProfileBytes), kind, CheckProfileText);
 }
 
 }  // namespace platform

@@ -21,6 +21,7 @@
 // All profile calls of the process take one lock, so writers on several threads never lose
 // each other's keys. A relative file name is taken from the program folder.
 
+#include "platform/core/UserFile.h"
 #include "platform/core/WinDef.h"
 
 #include <optional>
@@ -61,5 +62,16 @@ BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<ProfileEntry>& en
 // otherwise the text of its sound lines only (line ends as they were), from which the entries
 // that can still be read are kept.
 std::optional<std::string> SoundProfileLines(std::string_view text);
+
+// What the user-file reader makes of a settings file's text: damaged when a line is not sound
+// (SoundProfileLines), when the last line lacks its line end (the file was cut short: every
+// writer of settings ends its lines) and when the file is empty (no writer of settings leaves
+// one so); the sound, whole lines are what is kept.
+UserFileCheck CheckProfileText(std::string_view text);
+// Checks a settings (or other profile) file of the user with the user-file reader before it is
+// read: a damaged one is set aside and written again from its sound lines, so that its
+// readable entries stay and the damaged ones read as missing; an unreadable one is set aside;
+// either is said (UserFile.h).
+UserFileState ReadUserProfile(const char* windowsPath, const UserFileKind& kind);
 
 }  // namespace platform

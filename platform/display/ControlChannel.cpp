@@ -205,8 +205,7 @@ bool Channel::Open(const char* path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (!path || path[0] != '/' || std::strlen(path) >= sizeof address.sun_path) {
-        OutputDebugString(
-            "control channel: MKTDESK_CONTROL must be an absolute socket path of at most 107 bytes");
+        OutputDebugString("control channel: the socket path must be absolute and at most 107 bytes");
         return false;
     }
     std::memcpy(address.sun_path, path, std::strlen(path));
@@ -661,9 +660,9 @@ void Channel::Input(std::string_view verb, std::string_view rest) {
 
 }  // namespace
 
-bool InstallControlChannel() {
+bool InstallControlChannel(const char* variable) {
     if (g_channel) return true;
-    const char* path = std::getenv("MKTDESK_CONTROL");
+    const char* path = variable ? std::getenv(variable) : nullptr;
     if (!path || !*path) return false;
     auto channel = std::make_unique<Channel>();
     if (!channel->Open(path)) return false;

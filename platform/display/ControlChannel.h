@@ -46,9 +46,10 @@
 
 namespace platform::display {
 
-// Starts the channel when MKTDESK_CONTROL is set; false when it is not set or cannot be
-// opened (a debug trace says why). Call on the user-interface thread after the display is
-// installed; once it runs, later calls do nothing.
-bool InstallControlChannel();
+// Starts the channel when the environment variable (MKTDESK_CONTROL unless another is named:
+// a program started by the terminal names its own, so that the two never ask for one path) is
+// set; false when it is not set or cannot be opened (a debug trace says why). Call on the
+// user-interface thread after the display is installed; once it runs, later calls do nothing.
+bool InstallControlChannel(const char* variable = "MKTDESK_CONTROL");
 
 }  // namespace platform::display

@@ -176,6 +176,7 @@ struct TopWindow {
     // Shown by the window layer, mapped on the server once its first paint is done (MapPainted).
     bool mapPending = false;
     bool presentOnMap = false;       // activated while waiting for its first paint
+    bool foreground = false;         // its next present asks with the server's time of now
     bool surfaceBackground = false;  // the server has a copy of the surface as its background
     // The server's copy of the surface made ahead for the window's first map (TopLevelPrepared);
     // null when none waits.
@@ -449,16 +450,39 @@ bool IsDialogWindow(HWND hwnd) {
     return GetClassName(hwnd, name, sizeof name) > 0 && std::strcmp(name, "#32770") == 0;
 }
 
+// Whether the window layer's keyboard focus is on the window a native widget stands over (or
+// inside it).
+bool WindowLayerFocusOn(const State* s, GtkWidget* focus) {
+    const HWND windowFocus = GetFocus();
+    if (!windowFocus) return false;
+    for (const NativeChild& n : s->natives) {
+        if (focus != n.widget && !gtk_widget_is_ancestor(focus, n.widget)) continue;
+        return windowFocus == n.child || IsChild(n.child, windowFocus);
+    }
+    return false;
+}
+
+// The program's own keys, which a page never keeps: Escape, the function keys and Ctrl+Tab
+// (a browser control leaves them to the application's message loop, whose frame pages on,
+// closes pages and opens the function keys' pages with them).
+bool ProgramKey(const GdkEventKey* e) {
+    if (e->keyval == GDK_KEY_Escape) return true;
+    if (e->keyval >= GDK_KEY_F1 && e->keyval <= GDK_KEY_F12) return true;
+    return (e->state & GDK_CONTROL_MASK) && (e->keyval == GDK_KEY_Tab || e->keyval == GDK_KEY_ISO_Left_Tab);
+}
+
 gboolean OnKey(GtkWidget*, GdkEventKey* e, gpointer data) {
     auto* tw = static_cast<TopWindow*>(data);
-    // A native child (a web view) with the keyboard focus takes its keys itself, except Escape
-    // in a dialog: that closes the dialog, as a browser control in a Windows dialog leaves
-    // Escape to the dialog manager. Only while its window is the active one: the server may
-    // hand the focus to a window the program did not activate (the one under the pointer, below
-    // a modal box), and then the keys go where the window layer has the focus (the box).
+    // A native child (a web view) with the keyboard focus takes its keys itself, except the
+    // program's own keys (ProgramKey). Only while the window layer's focus is on the page's
+    // window (the person gave it the keyboard: a press in the page): GTK also gives the first
+    // widget of a window shown the focus by itself, and the keys then go where the window
+    // layer has the focus. And only while its window is the active one: the server may hand
+    // the focus to a window the program did not activate (the one under the pointer, below a
+    // modal box), and then the keys go where the window layer has the focus (the box).
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(tw->window));
     if (focus && tw->fixed && gtk_widget_is_ancestor(focus, tw->fixed) && GetActiveWindow() == tw->hwnd &&
-        !(e->keyval == GDK_KEY_Escape && IsDialogWindow(tw->hwnd)))
+        WindowLayerFocusOn(tw->state, focus) && !ProgramKey(e))
         return FALSE;
     return Guarded([&] {
         State* s = tw->state;
@@ -609,6 +633,16 @@ void RestackAsWindowLayer(State* s) {
     }
 }
 
+// The time a present of the window asks with: the program's last button press, which a window
+// manager weighs against the last input of the window in front; for a window brought to the
+// foreground (once), the server's time of now, so that it comes in front of other programs'.
+guint32 PresentTime(State* s, TopWindow* tw) {
+    if (!tw->foreground) return s->lastPressTime;
+    tw->foreground = false;
+    GdkWindow* gw = gtk_widget_get_window(tw->window);
+    return gw && GDK_IS_X11_WINDOW(gw) ? gdk_x11_get_server_time(gw) : s->lastPressTime;
+}
+
 // Maps the windows the window layer has shown, when the loop next looks at the display and
 // nothing is left to paint on this thread: a window appears on the server with its first paint
 // already in its surface, never blank or half drawn, and a dialog shown in its WM_INITDIALOG
@@ -642,7 +676,9 @@ void MapPainted(State* s) {
         if (tw->presentOnMap) {
             // Presented once shown: GTK focuses only a window it already shows.
             tw->presentOnMap = false;
-            gtk_window_present_with_time(GTK_WINDOW(tw->window), s->lastPressTime);
+            s->presented = hwnd;
+            s->presentedAt = ui::MonotonicMs();
+            gtk_window_present_with_time(GTK_WINDOW(tw->window), PresentTime(s, tw.get()));
         }
     }
     if (mapped) RestackAsWindowLayer(s);
@@ -682,7 +718,8 @@ gboolean OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data) {
             // A window the program activated just before (a dialog a menu command showed) keeps
             // the activation when the server's focus comes back late to the window it had
             // before (the menu's owner, once the menu's grab ends).
-            const bool stale = s->presented && s->presented != tw->hwnd && IsWindowVisible(s->presented) &&
+            const bool stale = s->presented && s->presented != tw->hwnd &&
+                               GetActiveWindow() == s->presented &&
                                ui::MonotonicMs() - s->presentedAt < kRequestEchoMs;
             if (s->presented == tw->hwnd) s->presented = nullptr;
             if (!tw->popup && !(tw->ownedTool && GetActiveWindow() != tw->hwnd) && !stale)
@@ -702,9 +739,8 @@ void OnClipboardText(GtkClipboard*, const gchar* text, gpointer data) {
     auto* s = static_cast<State*>(data);
     Guarded([&] {
         if (!text) return FALSE;
-        std::string gbk = ui::HostTextToGbk(text, std::strlen(text), kMaxClipboardBytes);
         s->importingClipboard = true;
-        ui::SetClipboardText(gbk, nullptr);
+        ui::ImportHostClipboardText(text, std::strlen(text), kMaxClipboardBytes);
         s->importingClipboard = false;
         return FALSE;
     });
@@ -1013,6 +1049,13 @@ void GtkDisplay::TopLevelChanged(HWND hwnd, const RECT& r, bool visible) {
                 g_object_unref(pixbuf);
             }
             tw->mapPending = true;
+            // A main window the window layer activated while it was hidden (a frame made active,
+            // then shown) is presented as it maps: its activation found nothing to present, and
+            // the server (or a window manager) would otherwise never give it the keyboard. An
+            // owned window (a dialog) gets its keys through its owner's window as before: moving
+            // the server's focus to it and back would lose keys typed as it closes.
+            if (!tw->popup && GetActiveWindow() == hwnd && !GetWindow(hwnd, GW_OWNER))
+                tw->presentOnMap = true;
             MapPainted(m_state.get());
         } else {
             tw->mapPending = false;
@@ -1107,16 +1150,41 @@ void GtkDisplay::CaptionChanged(HWND hwnd, const char* gbkText) {
 
 void GtkDisplay::Activated(HWND hwnd) {
     TopWindow* tw = m_state->Find(hwnd);
-    if (tw && !tw->popup && tw->visible) {
+    if (tw && !tw->popup) {
+        // The latest activation is the one that counts: a focus-in the server sends meanwhile
+        // for another window answers an older request (OnFocus), and a window still waiting to
+        // map is no longer presented when it does. A dialog is activated while it is made, before
+        // it shows (the keyboard search bar): the late focus-in of the window presented before it
+        // (a pane, as it mapped) took the activation from it, and the bar ended between two
+        // typed keys.
         m_state->presented = hwnd;
         m_state->presentedAt = ui::MonotonicMs();
+        for (auto& [other, window] : m_state->windows)
+            if (window.get() != tw) window->presentOnMap = false;
+    }
+    if (tw && !tw->popup && tw->visible) {
         if (tw->mapPending)
             tw->presentOnMap = true;  // presented when it maps, painted
         else
-            gtk_window_present_with_time(GTK_WINDOW(tw->window), m_state->lastPressTime);
+            gtk_window_present_with_time(GTK_WINDOW(tw->window), PresentTime(m_state.get(), tw));
     }
     // The window layer brought the window up with the windows it owns above it; presenting it
     // raised it alone.
+    RestackAsWindowLayer(m_state.get());
+}
+
+void GtkDisplay::BroughtToForeground(HWND hwnd) {
+    TopWindow* tw = m_state->Find(hwnd);
+    if (!tw || tw->popup) return;
+    tw->foreground = true;
+    if (!tw->visible || tw->mapPending) {
+        // Presented when it is shown and mapped: a window activated before it was shown (a
+        // dialog in its WM_INITDIALOG) is not activated again then.
+        tw->presentOnMap = true;
+        return;
+    }
+    // Shown and presented already by its activation: presented again, now in front of all.
+    gtk_window_present_with_time(GTK_WINDOW(tw->window), PresentTime(m_state.get(), tw));
     RestackAsWindowLayer(m_state.get());
 }
 

@@ -43,6 +43,7 @@ public:
     void CursorChanged(HCURSOR cursor) override;
     void CaptionChanged(HWND hwnd, const char* gbkText) override;
     void Activated(HWND hwnd) override;
+    void BroughtToForeground(HWND hwnd) override;
     void CaptureChanged(HWND hwnd) override;
     void CursorMoved(POINT pt) override;
     bool BeginHostMoveSize(HWND topLevel, int sizeEdge) override;

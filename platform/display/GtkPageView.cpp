@@ -448,17 +448,24 @@ private:
         if (auto* gtk = dynamic_cast<GtkDisplay*>(&ui::CurrentDisplay()))
             gtk->NativeChildPressed(e->button, e->time,
                                     POINT{static_cast<LONG>(e->x_root), static_cast<LONG>(e->y_root)});
-        static_cast<GtkPageView*>(data)->Queue(EventKind::Pressed, {});
+        auto* self = static_cast<GtkPageView*>(data);
+        self->m_pressed = true;
+        self->Queue(EventKind::Pressed, {});
         return FALSE;  // the page handles the press
     }
 
-    static gboolean OnRelease(GtkWidget*, GdkEventButton* e, gpointer) {
+    static gboolean OnRelease(GtkWidget*, GdkEventButton* e, gpointer data) {
         if (auto* gtk = dynamic_cast<GtkDisplay*>(&ui::CurrentDisplay())) gtk->NativeChildReleased(e->button);
+        static_cast<GtkPageView*>(data)->m_pressed = false;
         return FALSE;
     }
 
+    // The page took the keyboard with a press of the person's. GTK also gives the first widget
+    // of a window the focus by itself when the window is shown: that is no one's choice, and the
+    // keyboard stays where the window layer has it.
     static gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
-        static_cast<GtkPageView*>(data)->Queue(EventKind::Focused, {});
+        auto* self = static_cast<GtkPageView*>(data);
+        if (self->m_pressed) self->Queue(EventKind::Focused, {});
         return FALSE;
     }
 
@@ -470,6 +477,7 @@ private:
     bool m_loaded = false;    // the first page has finished loading
     bool m_revealed = false;  // the view is seen (its first page has been drawn)
     bool m_failed = false;    // its web process ended: nothing is drawn by the engine any more
+    bool m_pressed = false;   // a mouse button is down on the page
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -33,9 +34,28 @@ void HeadlessDisplay::SurfaceUpdated(HWND, const RECT&) {
     ++m_presents;
 }
 
+namespace {
+
+// The desktop the environment asks for with MKTDESK_HEADLESS_DESKTOP=<width>x<height> (each 320
+// to 8192; anything else keeps 1920x1080), so that a program run on the headless display can be
+// looked at on a small or a large screen.
+SIZE ChosenDesktop() {
+    SIZE desktop{1920, 1080};
+    const char* v = std::getenv("MKTDESK_HEADLESS_DESKTOP");
+    if (!v || !*v) return desktop;
+    char* end = nullptr;
+    const long width = std::strtol(v, &end, 10);
+    if (!end || (*end != 'x' && *end != 'X')) return desktop;
+    const long height = std::strtol(end + 1, &end, 10);
+    if (!end || *end || width < 320 || width > 8192 || height < 320 || height > 8192) return desktop;
+    return SIZE{static_cast<LONG>(width), static_cast<LONG>(height)};
+}
+
+}  // namespace
+
 HeadlessDisplay& InstallHeadless() {
     static HeadlessDisplay* installed = [] {
-        auto display = std::make_unique<HeadlessDisplay>();
+        auto display = std::make_unique<HeadlessDisplay>(ChosenDesktop());
         HeadlessDisplay* raw = display.get();
         ui::InstallDisplay(std::move(display));
         return raw;

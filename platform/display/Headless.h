@@ -2,7 +2,8 @@
 // The headless display: the default back end, and the one tests drive.
 //
 // Top-level windows keep their pixels in their own surfaces and nothing is shown. The desktop
-// has a fixed size (1920x1080 with a 40-pixel task bar unless set otherwise). The test API
+// has a fixed size (1920x1080 with a 40-pixel task bar unless set otherwise; the program's
+// InstallHeadless takes MKTDESK_HEADLESS_DESKTOP=<width>x<height> from the environment). The test API
 // injects mouse and keyboard input through the same entry points a real back end uses, pumps
 // the calling thread's message loop until a condition holds, and saves a window as PNG.
 

@@ -1,6 +1,8 @@
 #include "platform/user/Clipboard.h"
 
 #include "platform/user/Display.h"
+#include "platform/user/Input.h"
+#include "platform/user/MessageLoop.h"
 #include "platform/user/ThreadQueue.h"
 #include "platform/user/Window.h"
 
@@ -43,6 +45,7 @@ struct ClipboardState {
     std::map<UINT, HANDLE> data;
     std::map<std::string, UINT> registered;
     bool changed = false;  // contents set since OpenClipboard: the display hears on close
+    size_t leftOut = 0;    // characters left out of the text another program put there
 };
 
 ClipboardState& Clip() {
@@ -125,6 +128,7 @@ BOOL EmptyClipboard() {
         old.swap(c.data);
         c.owner = c.openWindow;
         c.changed = true;
+        c.leftOut = 0;
     }
     for (auto& [format, mem] : old) GlobalFree(mem);
     return TRUE;
@@ -140,6 +144,7 @@ HANDLE SetClipboardData(UINT format, HANDLE mem) {
         if (it != c.data.end()) replaced = it->second;
         c.data[format] = mem;
         c.changed = true;
+        c.leftOut = 0;
     }
     if (replaced && replaced != mem) GlobalFree(replaced);
     return mem;
@@ -214,6 +219,28 @@ bool SetClipboardText(const std::string& text, HWND owner) {
     }
     ::CloseClipboard();
     return ok;
+}
+
+bool ImportHostClipboardText(const char* utf8, size_t length, size_t maxBytes) {
+    size_t leftOut = 0;
+    const std::string gbk = HostTextToGbk(utf8, length, maxBytes, &leftOut);
+    if (!SetClipboardText(gbk, nullptr)) return false;
+    ClipboardState& c = Clip();
+    std::lock_guard guard(c.mutex);
+    c.leftOut = leftOut;
+    return true;
+}
+
+bool ClipboardTextForPaste(HWND into, std::string* text) {
+    if (!ClipboardText(text)) return false;
+    size_t leftOut = 0;
+    {
+        ClipboardState& c = Clip();
+        std::lock_guard guard(c.mutex);
+        leftOut = c.leftOut;
+    }
+    if (leftOut > 0 && into) ::PostMessage(into, WM_HOSTTEXTLEFTOUT, leftOut, 0);
+    return true;
 }
 
 }  // namespace platform::ui

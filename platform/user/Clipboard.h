@@ -52,4 +52,12 @@ namespace platform::ui {
 // Convenience for controls and tests: the clipboard's CF_TEXT, and replacing it with text.
 bool ClipboardText(std::string* text);
 bool SetClipboardText(const std::string& text, HWND owner = nullptr);
+// Another program's clipboard text (UTF-8), as the display back end takes it in: its GBK form
+// (HostTextToGbk, at most maxBytes of input) becomes the clipboard's text, and the clipboard
+// remembers how many characters GBK lacks were left out of it until its contents change.
+bool ImportHostClipboardText(const char* utf8, size_t length, size_t maxBytes);
+// The clipboard's CF_TEXT for a paste into `into` (what every control that pastes reads): when
+// characters were left out of it as it came in, `into` is told after the paste
+// (WM_HOSTTEXTLEFTOUT, posted), so the person hears of it where the text went.
+bool ClipboardTextForPaste(HWND into, std::string* text);
 }  // namespace platform::ui

@@ -363,6 +363,10 @@ std::optional<LRESULT> QueryMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) 
 }  // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_HOSTTEXTLEFTOUT) {
+        platform::ui::TellTextLeftOut(hwnd, static_cast<size_t>(wParam));
+        return 0;
+    }
     for (auto group : {FrameMessage, TextAndPaintMessage, ActivationMessage, InputMessage, QueryMessage}) {
         if (const std::optional<LRESULT> result = group(hwnd, msg, wParam, lParam)) return *result;
     }

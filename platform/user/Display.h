@@ -50,6 +50,10 @@ public:
     virtual void CaptionChanged(HWND, const char* /*gbkText*/) {}
     // A top-level window became the active window (a host brings it to the front).
     virtual void Activated(HWND) {}
+    // SetForegroundWindow of a top-level window on its own thread: it is to come in front of the
+    // windows of the other programs too, whatever input this program had (a host whose window
+    // manager weighs requests by the time of the program's last input asks with the time of now).
+    virtual void BroughtToForeground(HWND) {}
     // The mouse is captured (pointer grab on a host) or released.
     virtual void CaptureChanged(HWND) {}
     virtual void CursorMoved(POINT) {}

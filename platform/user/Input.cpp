@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -655,8 +656,9 @@ void InputText(const char* gbk, size_t length) {
     }
 }
 
-std::string HostTextToGbk(const char* utf8, size_t length, size_t maxBytes) {
+std::string HostTextToGbk(const char* utf8, size_t length, size_t maxBytes, size_t* leftOut) {
     std::string gbk;
+    if (leftOut) *leftOut = 0;
     if (!utf8) return gbk;
     length = std::min(length, maxBytes);
     std::u16string wide = platform::Utf8ToUtf16(std::string_view(utf8, length));
@@ -671,7 +673,8 @@ std::string HostTextToGbk(const char* utf8, size_t length, size_t maxBytes) {
         bool lost = bytes.empty() || (bytes == "?" && one[0] != u'?') ||
                     (bytes.size() == 2 && static_cast<unsigned char>(bytes[0]) < 0x81) || bytes.size() > 2;
         if (lost) {
-            ::OutputDebugString("host text: a character outside GBK was dropped");
+            ::OutputDebugString("host text: a character outside GBK was left out");
+            if (leftOut) ++*leftOut;
             continue;
         }
         gbk += bytes;
@@ -680,8 +683,27 @@ std::string HostTextToGbk(const char* utf8, size_t length, size_t maxBytes) {
 }
 
 void InputTextUtf8(const char* utf8, size_t length) {
-    std::string gbk = HostTextToGbk(utf8, length);
+    size_t leftOut = 0;
+    std::string gbk = HostTextToGbk(utf8, length, kMaxHostTextBytes, &leftOut);
     InputText(gbk.data(), gbk.size());
+    // After the text, to the window that takes it then: the notice stands where the text went.
+    if (leftOut > 0) PostFocusInput(WM_HOSTTEXTLEFTOUT, leftOut, 0);
+}
+
+namespace {
+constinit std::atomic<TextLeftOutHook> g_textLeftOutHook{nullptr};
+}  // namespace
+
+void SetTextLeftOutHook(TextLeftOutHook hook) {
+    g_textLeftOutHook.store(hook, std::memory_order_release);
+}
+
+void TellTextLeftOut(HWND hwnd, size_t count) {
+    if (count == 0) return;
+    if (const TextLeftOutHook hook = g_textLeftOutHook.load(std::memory_order_acquire))
+        hook(hwnd, count);
+    else
+        ::OutputDebugString("host text: characters the program cannot hold were left out");
 }
 
 void InputMouseLeave() {
@@ -864,9 +886,10 @@ HWND GetActiveWindow() {
 
 BOOL SetForegroundWindow(HWND hwnd) {
     if (!IsWindow(hwnd)) return FALSE;
-    if (SameThread(hwnd))
+    if (SameThread(hwnd)) {
         SetActiveWindow(hwnd);
-    else
+        CurrentDisplay().BroughtToForeground(GetAncestor(hwnd, GA_ROOT));
+    } else
         TheInput().foreground = GetAncestor(hwnd, GA_ROOT);
     return TRUE;
 }

@@ -84,12 +84,22 @@ void InputKey(UINT vk, bool down, KeyText text);
 // Chinese character arrives as its lead byte then its trail byte, as on Windows.
 void InputText(const char* gbk, size_t length);
 // Text from a host in UTF-8 (input method commits, pasted text): converted to GBK character by
-// character; a character GBK lacks is dropped with a debug trace, so no lone lead byte is ever
-// delivered. At most kMaxHostTextBytes of input are taken per call.
+// character; a character GBK lacks (an emoji, say) is left out with a debug trace, so no lone
+// lead byte is ever delivered, and the window that takes the text is told after it
+// (WM_HOSTTEXTLEFTOUT), so the person hears of it. At most kMaxHostTextBytes of input are taken
+// per call.
 constexpr size_t kMaxHostTextBytes = 4096;
 void InputTextUtf8(const char* utf8, size_t length);
-// The GBK form of host UTF-8 text, by the rule above, taking at most maxBytes of input.
-std::string HostTextToGbk(const char* utf8, size_t length, size_t maxBytes = kMaxHostTextBytes);
+// The GBK form of host UTF-8 text, by the rule above, taking at most maxBytes of input; the
+// characters left out are counted in *leftOut when it is given.
+std::string HostTextToGbk(const char* utf8, size_t length, size_t maxBytes = kMaxHostTextBytes,
+                          size_t* leftOut = nullptr);
+// What the default window procedure does with WM_HOSTTEXTLEFTOUT: the controls layer installs a
+// short notice beside the window's caret (TextLeftOutNotice); without it, a debug trace only.
+using TextLeftOutHook = void (*)(HWND hwnd, size_t count);
+void SetTextLeftOutHook(TextLeftOutHook hook);
+// Says that `count` characters were left out of the text `hwnd` took (the installed notice).
+void TellTextLeftOut(HWND hwnd, size_t count);
 
 // The pointer left every window of the program (the host saw it leave): ends leave tracking
 // (WM_MOUSELEAVE / WM_NCMOUSELEAVE) as Windows does when the pointer goes over another program.

@@ -181,6 +181,12 @@ constexpr UINT WM_KICKIDLE = 0x036A;
 constexpr UINT WM_FLOATSTATUS = 0x036D;
 constexpr UINT WM_ACTIVATETOPLEVEL = 0x036E;
 
+// This platform's own message, in the system range Windows leaves unused: posted to the window
+// that took text from the host (typed through an input method or pasted from another program)
+// after the text, when characters GBK cannot hold were left out of it (wParam: how many). The
+// default window procedure says so beside the window (platform/user/Input.h).
+constexpr UINT WM_HOSTTEXTLEFTOUT = 0x03F0;
+
 // Reflected control notifications: the parent hands a child's notification back to the
 // child as WM_REFLECT_BASE + message (OCM_COMMAND, OCM_NOTIFY, ...).
 constexpr UINT WM_REFLECT_BASE = 0xBC00;

@@ -133,18 +133,17 @@ constexpr UINT kCmdPreciousMetals = 33983;   // 贵金属行情 (also the future
 constexpr UINT kCmdSwitchColumns = 30006;    // 切换报价栏目 (Tab)
 constexpr UINT kCmdNextBoard = 30007;        // 股票类型切换 ([ and ])
 
-// 沪深综合排名: the quote table's rankings (typed "61" to "612").
-constexpr UINT kCmdRankingShanghaiA = 30080;      // 上证A股
-constexpr UINT kCmdRankingShanghaiB = 30081;      // 上证B股
-constexpr UINT kCmdRankingShenzhenA = 30082;      // 深证A股
-constexpr UINT kCmdRankingShenzhenB = 30083;      // 深证B股
-constexpr UINT kCmdRankingShanghaiBonds = 30084;  // 上证债券
-constexpr UINT kCmdRankingShenzhenBonds = 30085;  // 深证债券
-constexpr UINT kCmdRankingA = 30086;              // 沪深A股
-constexpr UINT kCmdRankingSme = 30087;            // 中小板
-constexpr UINT kCmdRankingFunds = 30088;          // 沪深基金
-constexpr UINT kCmdRankingWarrants = 30089;       // 权证
-constexpr UINT kCmdRankingChiNext = 30090;        // 创业板
+// 沪深综合排名: the quote table's rankings (typed "61" to "612"). The bond lists ("65", "66",
+// 30084 and 30085) rank nothing in the quote table, so the menu offers no item for them.
+constexpr UINT kCmdRankingShanghaiA = 30080;  // 上证A股
+constexpr UINT kCmdRankingShanghaiB = 30081;  // 上证B股
+constexpr UINT kCmdRankingShenzhenA = 30082;  // 深证A股
+constexpr UINT kCmdRankingShenzhenB = 30083;  // 深证B股
+constexpr UINT kCmdRankingA = 30086;          // 沪深A股
+constexpr UINT kCmdRankingSme = 30087;        // 中小板
+constexpr UINT kCmdRankingFunds = 30088;      // 沪深基金
+constexpr UINT kCmdRankingWarrants = 30089;   // 权证
+constexpr UINT kCmdRankingChiNext = 30090;    // 创业板
 constexpr UINT kCmdRankingFirst = kCmdRankingShanghaiA;
 constexpr UINT kCmdRankingLast = kCmdRankingChiNext;
 
@@ -317,6 +316,7 @@ constexpr UINT kMsgLayoutsChanged = 1380;     // the saved layouts changed: rebu
 constexpr UINT kMsgLayoutsMenu = 1381;        // show the layouts menu at (wParam, lParam)
 constexpr UINT kMsgGroupMenu = 1384;          // show the group menu of a page (lParam)
 constexpr UINT kMsgForcedOffLine = 1385;      // the server forced the session off line
+constexpr UINT kMsgUserFileNotices = 1391;    // user files were found damaged or not written: say so
 constexpr UINT kMsgStartHeartbeat = 2592;     // the frame starts its heartbeat
 constexpr UINT kMsgApplyStatusHeight = 1037;  // the stock status bar takes its height (WM_USER + 13)
 constexpr UINT kMsgTransferProgress = 1466;   // the trading-software download's progress (WM_USER + 0x1BA)

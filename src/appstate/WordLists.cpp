@@ -5,6 +5,7 @@
 
 #include "platform/core/File.h"
 #include "platform/core/FileFind.h"
+#include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 
 #include <atomic>
@@ -63,6 +64,11 @@ int g_mySetTradeDatesArray(const char* text, int /*unused*/) {
     return 1;
 }
 
+namespace appstate {
+const platform::UserFileKind kLayoutFileKind{"版面文件", "其中能读取的单元已保留。",
+                                             "该版面已从版面列表中取下。", "这次版面的修改没有保存。"};
+}  // namespace appstate
+
 int g_MyLoadLayoutItem(CArray<LAYOUTITEM>& items) {
     items.RemoveAll();
     const CString folder = g_MyGetFilePath(FILE_WORKSPACE_DIR);
@@ -72,6 +78,16 @@ int g_MyLoadLayoutItem(CArray<LAYOUTITEM>& items) {
     for (BOOL more = finder.FindFile(folder + "*.ws"); more;) {
         more = finder.FindNextFile();
         if (!finder.IsDirectory()) titles.Add(finder.GetFileTitle());
+    }
+
+    // Layouts are user files: a damaged one is set aside and said, its sound lines kept; one of
+    // which nothing could be read is no layout any more (its copy keeps it).
+    for (INT_PTR i = titles.GetSize() - 1; i >= 0; --i) {
+        const CString file = folder + titles[i] + ".ws";
+        const platform::UserFileState state = platform::ReadUserProfile(file, appstate::kLayoutFileKind);
+        if (state == platform::UserFileState::Unreadable ||
+            (state == platform::UserFileState::Mended && !PathFileExists(file)))
+            titles.RemoveAt(i);
     }
 
     for (const CString& title : titles) {

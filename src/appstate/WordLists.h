@@ -6,6 +6,7 @@
 
 #include "platform/core/Collections.h"
 #include "platform/core/CString.h"
+#include "platform/core/UserFile.h"
 
 // One custom layout: the workspace file's title (its name without ".ws") and its keyboard
 // shortcut (key "SHORTCUT" of section "WORKSPACE", empty when absent).
@@ -28,10 +29,15 @@ void g_MyRemoveWords();
 int g_mySetTradeDatesArray(const char* text, int unused);
 
 // Fills items with the workspace files of the workspace folder ("*.ws") and their shortcuts,
-// ordered by shortcut (byte-wise); returns the number of files found.
+// ordered by shortcut (byte-wise); returns the number of files listed. Each file is checked
+// by the user-file reader first (platform/core/UserFile.h): a damaged one is set aside and
+// said, and written again from its sound lines; one of which nothing is left is not listed.
 int g_MyLoadLayoutItem(CArray<LAYOUTITEM>& items);
 
 namespace appstate {
+
+// How the messages name a layout (workspace) file.
+extern const platform::UserFileKind kLayoutFileKind;
 
 // Changes whenever g_MyLoadppword or g_MyRemoveWords changes the word lists, so that users
 // that index the lists (the pinyin builder of the stock table) know when to rebuild.

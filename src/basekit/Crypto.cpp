@@ -17,7 +17,9 @@ constexpr CryptoPP::byte kFixedIv[CryptoPP::AES::BLOCKSIZE] = {
 };
 
 template <typename Mode>
-std::string RunCipher(const char* key, const char* data, size_t length) {
+std::string RunCipher(const char* key, const char* data, size_t length,
+                      CryptoPP::BlockPaddingSchemeDef::BlockPaddingScheme padding =
+                          CryptoPP::BlockPaddingSchemeDef::PKCS_PADDING) {
     if (!key || (!data && length != 0)) return {};
     std::string out;
     try {
@@ -25,8 +27,7 @@ std::string RunCipher(const char* key, const char* data, size_t length) {
         mode.SetKeyWithIV(reinterpret_cast<const CryptoPP::byte*>(key), kKeyBytes, kFixedIv, sizeof kFixedIv);
         CryptoPP::StringSource source(
             reinterpret_cast<const CryptoPP::byte*>(data), length, true,
-            new CryptoPP::StreamTransformationFilter(mode, new CryptoPP::StringSink(out),
-                                                     CryptoPP::BlockPaddingSchemeDef::PKCS_PADDING));
+            new CryptoPP::StreamTransformationFilter(mode, new CryptoPP::StringSink(out), padding));
     } catch (const CryptoPP::Exception&) {
         return {};
     }
@@ -64,6 +65,15 @@ std::string AesDecrypt(const char* key, const char* data, size_t length) {
     // Checked here: the cipher library would decipher the whole blocks and ignore a tail.
     if (length == 0 || length % CryptoPP::AES::BLOCKSIZE != 0) return {};
     return RunCipher<CryptoPP::CBC_Mode<CryptoPP::AES>::Decryption>(key, data, length);
+}
+
+std::string AesDecryptWholeBlocks(const char* key, const char* data, size_t length) {
+    // Each block of CBC deciphers from itself and the cipher block before it: the blocks ahead
+    // of a cut do not depend on what was lost.
+    length -= length % CryptoPP::AES::BLOCKSIZE;
+    if (length == 0) return {};
+    return RunCipher<CryptoPP::CBC_Mode<CryptoPP::AES>::Decryption>(
+        key, data, length, CryptoPP::BlockPaddingSchemeDef::NO_PADDING);
 }
 
 }  // namespace util

@@ -26,5 +26,10 @@ std::string AesEncrypt(const char* key, const std::string& data);
 std::string AesEncrypt(const char* key, const char* data, size_t length);
 std::string AesDecrypt(const char* key, const std::string& data);
 std::string AesDecrypt(const char* key, const char* data, size_t length);
+// The plain text of the whole blocks of a cipher text that was cut short (damaged data whose
+// start is still to be read): the blocks up to the last whole one, deciphered without the
+// padding check, so the result may end inside the last record or in padding bytes. Empty with
+// less than one block or a null key.
+std::string AesDecryptWholeBlocks(const char* key, const char* data, size_t length);
 
 }  // namespace util

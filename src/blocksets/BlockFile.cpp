@@ -3,6 +3,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Mbcs.h"
 #include "platform/core/Path.h"
+#include "platform/core/UserFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -135,8 +136,12 @@ bool WriteBlockFile(const char* path, const BlockFileHeader& header, const DWORD
     return ReplaceBlockFile(path, bytes);
 }
 
+const platform::UserFileKind kBlockFileKind{"板块文件", "其中完整的股票已保留。",
+                                            "其中的股票没有载入，此后加入的股票将保存在新的板块文件中。",
+                                            "这次对板块的修改没有保存。"};
+
 bool ReplaceBlockFile(const char* path, std::string_view bytes) {
-    return platform::WriteFileAtomically(path, bytes);
+    return platform::WriteUserFile(path, bytes, kBlockFileKind);
 }
 
 bool CreateBlockFileIfMissing(const char* path) {

@@ -12,6 +12,7 @@
 
 #include "platform/core/CString.h"
 #include "platform/core/FileRecord.h"
+#include "platform/core/UserFile.h"
 #include "platform/core/WinDef.h"
 
 #include <cstdint>
@@ -63,8 +64,12 @@ DWORD BlockIdAt(std::string_view bytes, size_t i);
 // groups hold a stock), where reading each file whole would cost an allocation per file.
 bool BlockFileListsId(const char* path, DWORD id);
 
-// Replaces the file with the header and the ids, atomically. False (and the last error) when
-// it cannot be written; the old file is then left as it was.
+// How the messages name a block file (platform/core/UserFile.h).
+extern const platform::UserFileKind kBlockFileKind;
+
+// Replaces the file with the header and the ids, atomically (the user-file writer). False (and
+// the last error) when it cannot be written: the old file is then left as it was and the user
+// is told which file and why.
 bool WriteBlockFile(const char* path, const BlockFileHeader& header, const DWORD* ids, size_t count);
 // Replaces the file with exactly these bytes, atomically.
 bool ReplaceBlockFile(const char* path, std::string_view bytes);

@@ -9,6 +9,7 @@
 
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
+#include "platform/core/UserFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,11 +58,19 @@ bool IsUsersClass(const CString& className) {
     return className.Compare(CGroup::kFavouritesClass) == 0 || className.Compare(CGroup::kUserClass) == 0;
 }
 
-// The file of a group is not one a writer of groups makes: a header without the marker. (A file
-// cut short of its header or of its last id is one an interrupted write leaves; its readers and
-// writers have their rules for it.)
-bool IsDamagedBlockFile(const blocksets::BlockFileBytes& file) {
-    return file.length >= blocksets::kBlockHeaderBytes && std::memcmp(file.bytes.data(), "myok", 4) != 0;
+// What the user-file reader makes of a block file of the person's own groups: a file cut short of
+// its header, a header without the marker and a file cut inside an id are none a writer of
+// groups makes (every write replaces the whole file). The header and the whole ids are kept.
+platform::UserFileCheck CheckUsersBlockFile(std::string_view bytes) {
+    platform::UserFileCheck check;
+    const size_t length = bytes.size();
+    if (length == 0) return check;  // an empty group
+    const bool marked = length >= blocksets::kBlockHeaderBytes && std::memcmp(bytes.data(), "myok", 4) == 0;
+    check.damaged = !marked || (length - blocksets::kBlockHeaderBytes) % 4 != 0;
+    if (check.damaged && marked)
+        check.mended =
+            std::string(bytes.substr(0, blocksets::kBlockHeaderBytes + blocksets::WholeIdCount(length) * 4));
+    return check;
 }
 
 }  // namespace
@@ -85,34 +94,47 @@ void CGroup::init() {
 bool CGroup::InitFromFile() {
     const CString path = blocksets::BlockFilePath(m_strClassName, m_strGroupName);
     if (path.IsEmpty()) return true;
-    const std::optional<blocksets::BlockFileBytes> file = blocksets::ReadBlockFile(path);
-    if (!file) {
+    std::optional<blocksets::BlockFileBytes> file;
+    if (IsUsersClass(m_strClassName)) {
+        // The person's own groups are user files: a damaged or unreadable one is set aside and
+        // said (a damaged one written again from its whole ids), and the group keeps the note.
+        std::string bytes;
+        std::string kept;
+        const platform::UserFileState state = platform::ReadUserFile(
+            path, blocksets::kMaxBlockFileBytes, blocksets::kBlockFileKind,
+            [&](std::string_view read) {
+                platform::UserFileCheck check = CheckUsersBlockFile(read);
+                bytes = check.mended ? *check.mended : std::string(check.damaged ? std::string_view() : read);
+                return check;
+            },
+            &kept);
         std::lock_guard<std::mutex> hold(g_damagedLock);
-        const auto note = DamagedGroups().find(path.GetString());
-        if (note != DamagedGroups().end()) m_strProblem = note->second;
-        return true;
+        if (state == platform::UserFileState::Mended || state == platform::UserFileState::Unreadable) {
+            const std::string shown = platform::ShownPath(path.GetString());
+            const char* what = state == platform::UserFileState::Mended ? "已损坏" : "无法读取";
+            if (!kept.empty()) {
+                m_strProblem.Format("板块文件 %s %s；原文件已另存为 %s。", shown.c_str(), what,
+                                    platform::ShownPath(kept).c_str());
+                DamagedGroups()[path.GetString()] = m_strProblem;
+            } else {
+                m_strProblem.Format("板块文件 %s %s。", shown.c_str(), what);
+            }
+        } else if (state == platform::UserFileState::Missing) {
+            const auto note = DamagedGroups().find(path.GetString());
+            if (note != DamagedGroups().end()) m_strProblem = note->second;
+            return true;
+        } else {
+            // A file there again and sound (the person added to the group): the note has done
+            // its work.
+            DamagedGroups().erase(path.GetString());
+        }
+        if (state == platform::UserFileState::Unreadable) return true;
+        file = blocksets::BlockFileBytes{bytes, bytes.size()};
+    } else {
+        file = blocksets::ReadBlockFile(path);
+        if (!file) return true;
     }
     if (file->length == 0) return false;
-    if (IsUsersClass(m_strClassName) && IsDamagedBlockFile(*file)) {
-        // The person's own group starts again empty, so that the stocks added from now on are
-        // kept; the damaged file is kept whole beside it.
-        std::lock_guard<std::mutex> hold(g_damagedLock);
-        const std::string shown = platform::ShownPath(path.GetString());
-        if (const std::optional<std::string> kept = platform::KeepFileAside(path)) {
-            m_strProblem.Format("板块文件 %s 已损坏，无法读取其中的股票；原文件已另存为 %s。", shown.c_str(),
-                                platform::ShownPath(*kept).c_str());
-            DamagedGroups()[path.GetString()] = m_strProblem;
-        } else {
-            m_strProblem.Format("板块文件 %s 已损坏，无法读取其中的股票。", shown.c_str());
-        }
-        TRACE("groups: %s\n", m_strProblem.GetString());
-        return true;
-    }
-    if (IsUsersClass(m_strClassName)) {
-        // A file there again and sound (the person added to the group): the note has done its work.
-        std::lock_guard<std::mutex> hold(g_damagedLock);
-        DamagedGroups().erase(path.GetString());
-    }
     // A length that is not the header plus whole ids yields no member.
     if (file->length < blocksets::kBlockHeaderBytes ||
         (file->length - blocksets::kBlockHeaderBytes) % 4 != 0) {
@@ -308,3 +330,18 @@ int g_MyReadAllZXG() {
     g_MyZXGGroup.init();
     return 1;
 }
+
+namespace blocksets {
+
+void ReadUserGroups() {
+    CStringArray names;
+    CGroup::GetGroup(CGroup::kUserClass, names);
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+        CGroup group;
+        group.m_strClassName = CGroup::kUserClass;
+        group.m_strGroupName = names[i];
+        group.init();
+    }
+}
+
+}  // namespace blocksets

@@ -227,4 +227,9 @@ CString BlockFilePath(const CString& className, const CString& groupName);
 // The class folder (with a trailing backslash), or "" when the name is not safe.
 CString ClassFolderPath(const CString& className);
 
+// Reads every group of the person's own class (自定义) once, as init reads them, so that a
+// damaged or unreadable one is set aside and said when the program starts, not only when the
+// group is first shown. The favourites are read by g_MyReadAllZXG.
+void ReadUserGroups();
+
 }  // namespace blocksets

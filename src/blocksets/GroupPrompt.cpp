@@ -1,6 +1,9 @@
 #include "src/blocksets/GroupPrompt.h"
 
+#include "src/blocksets/BlockFile.h"
+
 #include "platform/core/File.h"
+#include "platform/core/UserFile.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
 
@@ -23,11 +26,8 @@ int Prompt(const char* text, const char* caption, UINT style) {
 }
 
 void TellNotSaved(const char* path) {
-    const CString reason = FileErrorText(GetLastError());
-    CString text;
-    text.Format("板块文件 %s 无法写入：%s\n这次对板块的修改没有保存。",
-                platform::ShownPath(path ? path : "").c_str(), reason.GetString());
-    Prompt(text, "板块", kPromptOk);
+    // Said as the user-file writer says it (once, when the writer has said it already).
+    platform::SayUserFileNotWritten(path, GetLastError(), kBlockFileKind);
 }
 
 }  // namespace blocksets

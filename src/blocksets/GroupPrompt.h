@@ -1,6 +1,7 @@
 #pragma once
 // The questions and notices that group operations put to the user ("组名太长！", the overwrite
-// question of Copy and Move, a group file that could not be written). The group library sits below the window
+// question of Copy and Move; a group file that could not be written is said with the other
+// user files' notices). The group library sits below the window
 // layer, so the user-interface layer installs the message box that shows them; until one is installed a
 // notice only goes to the debug output and a question is answered "No", which changes nothing.
 
@@ -27,7 +28,8 @@ void SetPromptHandler(PromptHandler handler);
 int Prompt(const char* text, const char* caption, UINT style);
 
 // Tells the person that a group file could not be written (a read-only program folder, a full
-// disk): which file and why, from the last error; the change is not kept.
+// disk): which file and why, from the last error; the change is not kept. Said through the
+// user-file notices (platform/core/UserFile.h), once however many writes of it failed.
 void TellNotSaved(const char* path);
 
 }  // namespace blocksets

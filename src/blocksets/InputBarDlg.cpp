@@ -15,6 +15,7 @@
 #include "platform/afx/WindowDc.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/Icon.h"
+#include "platform/user/Clipboard.h"
 #include "platform/user/Input.h"
 #include "platform/user/SysMetrics.h"
 
@@ -352,9 +353,39 @@ BOOL CInputBarDlg::PreTranslateMessage(MSG* pMsg) {
             AddChar(static_cast<unsigned>(ch));
         else if (ch == VK_BACK)
             DeleteChar();
+        else if (ch == kCtrlV)
+            Paste();
+        return TRUE;
+    }
+    // Shift+Insert pastes as in every text field.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_INSERT && ::GetKeyState(VK_SHIFT) < 0 &&
+        ::GetKeyState(VK_CONTROL) >= 0) {
+        Paste();
         return TRUE;
     }
     return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CInputBarDlg::Paste() {
+    std::string text;
+    if (!platform::ui::ClipboardTextForPaste(m_hWnd, &text)) return;
+    // What typing gives the bar: letters (upper-cased) and digits, and a full stop only as the
+    // first character; blanks and line ends around a copied code, and everything else, are
+    // passed over.
+    CString taken = m_strInput;
+    for (const char c : text) {
+        if (taken.GetLength() >= kMaxInput) break;
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))
+            taken += c;
+        else if (c >= 'a' && c <= 'z')
+            taken += static_cast<char>(c - 'a' + 'A');
+        else if (c == '.' && taken.IsEmpty())
+            taken += c;
+    }
+    if (taken == m_strInput) return;
+    m_strInput = taken;
+    if (m_wndEdit.GetSafeHwnd()) m_wndEdit.SetWindowText(m_strInput);
+    CharChange();
 }
 
 const platform::ui::MessageTable* CInputBarDlg::GetMessageTable() const {

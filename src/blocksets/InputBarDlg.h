@@ -5,7 +5,7 @@
 // shortcuts, rankings and chart periods, stocks and indices by code or pinyin initials, the
 // keyboard groups, indicators and the chart-type letters. Enter or a double click ends it with
 // IDOK and the current result; Escape, Backspace on an empty text or losing the activation end
-// it with IDCANCEL.
+// it with IDCANCEL. Ctrl+V (and Shift+Insert) paste a copied code into it.
 //
 // The caller sets m_nFirstChar, m_nOnlyStock, m_nBottomMargin and the pop-up point
 // (SetOffsetXY) before DoModal and reads m_pCurResult after it. The results are lines of the
@@ -31,6 +31,8 @@ class CInputBarDlg : public CDialog {
 public:
     // Longest typed text.
     static constexpr int kMaxInput = 6;
+    // The character Ctrl+V types.
+    static constexpr WPARAM kCtrlV = 0x16;
 
     explicit CInputBarDlg(CWnd* pParent = nullptr);
     ~CInputBarDlg() override;
@@ -43,6 +45,9 @@ public:
     void AddChar(unsigned ch);
     // Removes the last character and collects again; on an empty text ends the bar (IDCANCEL).
     void DeleteChar();
+    // Appends the clipboard's text as far as typing would take it (Ctrl+V, Shift+Insert) and
+    // collects again.
+    void Paste();
     // Collects the results of the typed text and refills the list.
     void CharChange();
     // Inserts a result at its place (kind, then text, then key, byte-wise); its index, or -1

@@ -304,7 +304,9 @@ void CStockLeftModule::ResetData() {
     m_nBeginIndex = m_nEndIndex = -1;
     m_nRangeBegin = m_nRangeEnd = 0;
     m_nDateBegin = m_nDateEnd = 0;
-    m_nShowType = 1;
+    // Until a chart names a range, the panel shows the stock's latest state (today's running
+    // totals) rather than a range of no minutes and zeros.
+    m_nShowType = 0;
     m_nDayCount = 0;
     m_sums = capflow::FlowFigures{};
     std::fill(m_days.begin(), m_days.end(), FundFlowRecord{});

@@ -241,19 +241,10 @@ void ColorEditWnd::DoCut() {
 }
 
 void ColorEditWnd::DoPaste() {
-    HideEditCaret();
-    if (!::OpenClipboard(m_hWnd)) return;
     std::string text;
-    if (HANDLE block = ::GetClipboardData(CF_TEXT)) {
-        const SIZE_T size = ::GlobalSize(block);
-        if (const char* bytes = static_cast<const char*>(::GlobalLock(block))) {
-            // The block may lack its terminating zero: read at most its size.
-            text.assign(bytes, strnlen(bytes, size));
-            ::GlobalUnlock(block);
-        }
-    }
-    ::CloseClipboard();
-    if (text.empty()) return;
+    // The platform's paste: it tells this window when characters were left out of the text.
+    if (!platform::ui::ClipboardTextForPaste(m_hWnd, &text) || text.empty()) return;
+    HideEditCaret();
     m_edit.ReplaceSelText(text.c_str());
     AfterEdit();
     ScrollToCursor();

@@ -129,6 +129,10 @@ CString TestReport(int code, const CString& name, const std::string& wholeToken)
             detail.Format("函数或括号嵌套过深(%s层，最多%d层)，请把公式拆成几个语句\r\n", token.c_str(),
                           kSynMaxNesting);
             break;
+        case -17:
+            detail.Format("%s超出范围(周期、偏移等K线根数的绝对值最多%d)\r\n", token.c_str(),
+                          kSynMaxBarCount);
+            break;
         case -21:
             return head + "参数最小值应小于最大值!\r\n";
         case -22:

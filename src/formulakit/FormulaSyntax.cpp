@@ -245,6 +245,8 @@ struct CFormulaSyntax::LineShape {
     bool nodraw = false;
     std::string bigNumber;  // the first constant beyond the number range, and where
     int bigNumberAt = -1;
+    std::string bigCount;  // the first constant count of bars beyond kSynMaxBarCount, and where
+    int bigCountAt = -1;
     int nesting = 0;  // parentheses open now, the most open at once, and where that was first
     int deepest = 0;
     int deepestAt = -1;
@@ -435,7 +437,96 @@ bool CFormulaSyntax::ScanLine(CMyLexicalAnaly& sink, const std::string& s, const
                 break;
         }
     }
+    FindBigBarCount(sink, s, sh);
     return true;
+}
+
+void CFormulaSyntax::FindBigBarCount(CMyLexicalAnaly& sink, const std::string& s, LineShape& sh) {
+    // One frame per open parenthesis: a call's (its name) or a plain one (no name). An argument
+    // is a plain constant when its tokens are a number, or a sign and a number.
+    struct Frame {
+        std::string name;
+        int index = 0;   // the argument being read
+        int tokens = 0;  // tokens of that argument so far
+        bool negative = false;
+        bool hasSign = false;
+        std::string number;
+        int at = -1;  // where the constant (with its sign) begins
+    };
+    std::vector<Frame> open;
+    auto finishArgument = [&](Frame& f) {
+        const bool plain = !f.number.empty() && f.tokens == (f.hasSign ? 2 : 1);
+        if (plain && sh.bigCountAt < 0 && SynCountsBars(f.name, f.index)) {
+            const double value = std::strtod(f.number.c_str(), nullptr);
+            if (!(std::fabs(value) <= kSynMaxBarCount)) {
+                sh.bigCount = (f.hasSign ? (f.negative ? "-" : "+") : "") + f.number;
+                sh.bigCountAt = f.at;
+            }
+        }
+        f.tokens = 0;
+        f.negative = f.hasSign = false;
+        f.number.clear();
+        f.at = -1;
+    };
+    const int size = static_cast<int>(s.size());
+    const int count = sink.Count();
+    for (int i = 0; i < count; ++i) {
+        const LexToken t = sink.TokenAt(i);
+        if (t.nStart < 0 || t.nLength < 0 || t.nStart > size || t.nLength > size - t.nStart) continue;
+        const std::string text = s.substr(static_cast<size_t>(t.nStart), static_cast<size_t>(t.nLength));
+        if (t.nType == TokenKind::Comma && !open.empty()) {
+            finishArgument(open.back());
+            ++open.back().index;
+            continue;
+        }
+        if (t.nType == TokenKind::RightParen) {
+            if (open.empty()) continue;
+            finishArgument(open.back());
+            open.pop_back();
+            continue;
+        }
+        if (!open.empty()) {
+            Frame& f = open.back();
+            ++f.tokens;
+            if (f.tokens == 1 && (t.nType == TokenKind::Minus || t.nType == TokenKind::Plus)) {
+                f.hasSign = true;
+                f.negative = t.nType == TokenKind::Minus;
+                f.at = t.nStart;
+            } else if (t.nType == TokenKind::Number && f.tokens == (f.hasSign ? 2 : 1)) {
+                f.number = text;
+                if (f.at < 0) f.at = t.nStart;
+            }
+        }
+        const bool opensCall = t.nType == TokenKind::Keyword && i + 1 < count &&
+                               sink.TokenAt(i + 1).nType == TokenKind::LeftParen;
+        if (opensCall) {
+            Frame call;
+            call.name = text;
+            open.push_back(std::move(call));
+            ++i;  // the call's own parenthesis
+        } else if (t.nType == TokenKind::LeftParen) {
+            open.push_back(Frame());
+        }
+    }
+}
+
+bool SynCountsBars(const std::string& name, int index) {
+    // The moving windows, shifts and bar counters: the argument that says how many bars.
+    struct Counted {
+        const char* name;
+        int index;
+    };
+    static constexpr Counted kCounted[] = {
+        {"MA", 1},       {"SUM", 1},     {"HHV", 1},        {"LLV", 1},     {"REF", 1},     {"STD", 1},
+        {"STDP", 1},     {"AVEDEV", 1},  {"DEVSQ", 1},      {"FORCAST", 1}, {"SLOPE", 1},   {"VAR", 1},
+        {"VARP", 1},     {"EMA", 1},     {"EXPMA", 1},      {"MEMA", 1},    {"EXPMEMA", 1}, {"UPNDAY", 1},
+        {"DOWNNDAY", 1}, {"HHVBARS", 1}, {"LLVBARS", 1},    {"XMA", 1},     {"SMA", 1},     {"COUNT", 1},
+        {"EXIST", 1},    {"EVERY", 1},   {"BARSSINCEN", 1}, {"FILTER", 1},  {"BACKSET", 1}, {"COVAR", 2},
+        {"RELATE", 2},   {"BETAEX", 2},  {"LONGCROSS", 2},  {"NDAY", 2},
+    };
+    for (const Counted& c : kCounted)
+        if (c.index == index && name == c.name) return true;
+    return false;
 }
 
 void CFormulaSyntax::FinishLine(const std::string& s, const LineShape& sh, const std::vector<CParam>& params,
@@ -508,12 +599,15 @@ void CFormulaSyntax::FinishLine(const std::string& s, const LineShape& sh, const
         if (r.code == SYN_OK && static_cast<int>(expression.size()) > kSynMaxExpression) {
             Fail(r, SYN_EXPRESSION, expression, expStart);
         }
+        // A constant beyond the number range is said before the expression's shape: the scanner
+        // cuts a constant of hundreds of digits into pieces, which read as operands side by side.
+        if (r.code == SYN_OK && sh.bigNumberAt >= 0) Fail(r, SYN_NUMBER_RANGE, sh.bigNumber, sh.bigNumberAt);
+        if (r.code == SYN_OK && sh.bigCountAt >= 0) Fail(r, SYN_BAR_COUNT, sh.bigCount, sh.bigCountAt);
         if (r.code == SYN_OK) {
             const SYNTestLineResult e = CheckLineExpress(expression.data(), params);
             r.item = e.item;
             if (e.code != SYN_OK) Fail(r, e.code, e.errorWord, expStart + std::max(e.errorPos, 0));
         }
-        if (r.code == SYN_OK && sh.bigNumberAt >= 0) Fail(r, SYN_NUMBER_RANGE, sh.bigNumber, sh.bigNumberAt);
         if (r.code == SYN_OK) {
             r.item.name = name;
             r.item.expression = expression;

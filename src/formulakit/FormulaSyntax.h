@@ -42,6 +42,7 @@ enum : int32_t {
     SYN_BAD_START = -14,       // ":" in a statement that does not begin with a name
     SYN_NUMBER_RANGE = -15,    // a constant beyond the number range of the formulas (3.4E38)
     SYN_TOO_DEEP = -16,        // calls and parentheses nested deeper than kSynMaxNesting
+    SYN_BAR_COUNT = -17,       // a constant count of bars (a period, a shift) beyond kSynMaxBarCount
     SYN_NO_TOKENIZER = -30,    // the tokenizer module could not be loaded
 };
 
@@ -52,6 +53,12 @@ constexpr int kSynMaxHead = 575;  // text before ":" or ":="
 constexpr int kSynMaxExpression = 511;
 // Calls and parentheses nested in one another, at most.
 constexpr int kSynMaxNesting = 32;
+// The most bars a formula runs over (its bar count is 16 bits): a constant period or shift of
+// more (MA(CLOSE,999999999999), REF(CLOSE,-2147483649)) refers to bars no chart holds, so the
+// function could never run (MA fails on every chart) or would give nothing but zeros (REF).
+constexpr int kSynMaxBarCount = 32767;
+// Whether argument `index` (0 the first) of the built-in function `name` counts bars.
+bool SynCountsBars(const std::string& name, int index);
 
 // What one statement defines.
 struct SYNLineItem {
@@ -156,6 +163,8 @@ private:
                   LineShape& shape, SYNTestLineResult& r);
     void FinishLine(const std::string& s, const LineShape& shape, const std::vector<CParam>& params,
                     SYNTestLineResult& r);
+    // The first constant count of bars of the statement beyond kSynMaxBarCount, into shape.
+    static void FindBigBarCount(CMyLexicalAnaly& sink, const std::string& s, LineShape& shape);
     bool IsParamName(const std::vector<CParam>& params, const std::string& name) const;
     bool IsIdentifyName(const std::string& name) const;
     bool IsKeyWord(const std::string& name) const;

@@ -1,8 +1,10 @@
 #include "src/formulakit/IndicatorRegistry.h"
 
+#include "src/formulakit/IndicatorParamFile.h"
 #include "src/formulakit/ParodyFile.h"
 
 #include "src/appstate/FilePaths.h"
+#include "src/basekit/Crypto.h"
 #include "src/appstate/GlobalState.h"
 #include "src/blocksets/Group.h"
 #include "src/blocksets/IndicatorSearch.h"
@@ -11,8 +13,12 @@
 #include "platform/core/Path.h"
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Process.h"
+#include "platform/core/UserFile.h"
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -46,10 +52,13 @@ const char* const kIndexFamilyGroupName = "品牌指数";
 namespace {
 
 constexpr const char* kBadFileMessage = "非法指标文件，请更新最新版本!";
-// The user file is read only when it can hold a record (a record alone is longer).
-constexpr ULONGLONG kUserFileMinimum = 10240;
 
 UserFileState g_userFileState = UserFileState::NotLoaded;
+
+// How the messages name the user's formula file.
+const platform::UserFileKind kUserFileKind{"用户公式文件", "",
+                                           "其中的公式没有载入，新写的公式将保存在新的用户公式文件中。",
+                                           "公式已修改，但退出程序后这次的修改将会丢失。"};
 
 CString MakeKey(const char* name, short type) {
     CString key;
@@ -87,43 +96,79 @@ CString ProgramFile(const char* relative) {
     return CString(g_MyExePath) + relative;
 }
 
-// A user file that exists but cannot be read (damaged, of another version, or not readable by
-// this user) is moved aside under a name the message gives, so that the formulas the user
-// writes from now on go to a fresh file and the old one is kept whole for whoever can mend it.
-void SetUserFileAside(const CString& path, bool unreadable) {
-    const std::string shown = platform::ShownPath(path.GetString());
+// Without the key no container can be read, the user's whole one included: the fault is the
+// setting's, and the file stays where it is for when the key is back.
+void SayKeyMissing(const CString& path) {
+    g_userFileState = UserFileState::Damaged;
     CString message;
-    char key[16];
-    if (!unreadable && !IndicatorFileKey(key)) {
-        // Without the key no container can be read, the user's whole one included: the fault is
-        // the setting's, and the file stays where it is for when the key is back.
-        g_userFileState = UserFileState::Damaged;
-        message.Format(
-            "缺少指标文件的密钥设置(config_keys.ini)，用户公式文件 %s 无法读取。\n"
-            "本次新写的公式将无法保存。",
-            shown.c_str());
-        TRACE("indicators: %s\n", message.GetString());
-        if (platform::g_exceptionReporter) platform::g_exceptionReporter(message, 0 /* MB_OK */);
-        return;
-    }
-    if (unreadable) {
-        message.Format("无法打开用户公式文件 %s，其中的公式没有载入。", shown.c_str());
-    } else {
-        message.Format("%s\n\n用户公式文件 %s 已损坏或不是本版本的格式，其中的公式没有载入。",
-                       kBadFileMessage, shown.c_str());
-    }
-    if (const std::optional<std::string> kept = platform::KeepFileAside(path)) {
-        g_userFileState = UserFileState::Absent;
-        CString more;
-        more.Format("\n原文件已另存为 %s，新写的公式将保存在新的用户公式文件中。",
-                    platform::ShownPath(*kept).c_str());
-        message += more;
-    } else {
-        g_userFileState = UserFileState::Damaged;
-        message += "\n该文件也无法另存(程序目录不可写?)，本次新写的公式将无法保存。";
-    }
+    message.Format(
+        "缺少指标文件的密钥设置(config_keys.ini)，用户公式文件 %s 无法读取。\n"
+        "本次新写的公式将无法保存。",
+        platform::ShownPath(path.GetString()).c_str());
     TRACE("indicators: %s\n", message.GetString());
     if (platform::g_exceptionReporter) platform::g_exceptionReporter(message, 0 /* MB_OK */);
+}
+
+// The records of the user file that are whole, as the user-file reader takes them: a container
+// cut short gives the records of its whole cipher blocks, a record cut short is dropped, and a
+// damaged file is written again from the records that were whole.
+struct UserFileRecords {
+    std::vector<std::unique_ptr<CIndicator>> indicators;
+    bool badMarker = false;
+};
+
+platform::UserFileCheck ParseUserFile(std::string_view bytes, const char (&key)[16], UserFileRecords& out) {
+    platform::UserFileCheck check;
+    std::string body;
+    if (bytes.size() >= sizeof cParodyFile::kTag &&
+        std::memcmp(bytes.data(), cParodyFile::kTag, sizeof cParodyFile::kTag) == 0) {
+        uint32_t length = 0;
+        if (bytes.size() < 8) {
+            check.damaged = true;
+            return check;
+        }
+        std::memcpy(&length, bytes.data() + 4, sizeof length);
+        const size_t present = bytes.size() - 8;
+        if (length != 0 && length <= present) {
+            body = util::AesDecrypt(key, bytes.data() + 8, length);
+            // Bytes behind the cipher text are none a writer makes.
+            check.damaged = body.empty() || length != present;
+        } else {
+            // Cut short: the whole blocks that are left still decipher.
+            body = util::AesDecryptWholeBlocks(key, bytes.data() + 8, present);
+            check.damaged = true;
+        }
+    } else {
+        body.assign(bytes.data(), bytes.size());
+    }
+    cParodyFile stream;
+    stream.m_strBuf = body;
+    stream.m_bMemory = 1;
+    const IndicatorFileHeader header = ReadIndicatorFileHeader(stream);
+    if (!header.HasMarker()) {
+        out.badMarker = true;
+        check.damaged = true;
+        return check;
+    }
+    size_t wholeEnd = static_cast<size_t>(stream.m_nPos);
+    for (short i = 0; i < header.count; ++i) {
+        auto indicator = std::make_unique<CIndicator>();
+        indicator->Load(&stream, 1);
+        if (stream.IsEnded()) {
+            check.damaged = true;  // the record was cut short: it goes
+            break;
+        }
+        wholeEnd = static_cast<size_t>(stream.m_nPos);
+        out.indicators.push_back(std::move(indicator));
+    }
+    if (!check.damaged || out.indicators.empty()) return check;
+    // The whole records behind a header that counts them, enciphered again.
+    cParodyFile mended;
+    mended.m_strBuf = body.substr(0, wholeEnd);
+    const int16_t count = static_cast<int16_t>(out.indicators.size());
+    std::memcpy(mended.m_strBuf.data() + 2, &count, sizeof count);
+    if (mended.Encrypt()) check.mended = mended.m_strBuf;
+    return check;
 }
 
 }  // namespace
@@ -192,8 +237,10 @@ SaveOutcome SaveUserIndicators() {
         outcome.reason = "缺少指标文件的密钥设置。";
         return outcome;
     }
-    if (!platform::WriteFileAtomically(outcome.path, stream.m_strBuf)) {
+    // A failure is said by the writer, naming the file and why.
+    if (!platform::WriteUserFile(outcome.path, stream.m_strBuf, kUserFileKind)) {
         outcome.reason = FileErrorText(GetLastError());
+        outcome.said = true;
         return outcome;
     }
     g_userFileState = UserFileState::Loaded;
@@ -204,6 +251,7 @@ SaveOutcome SaveUserIndicators() {
 bool SaveUserIndicatorsOrSay(HWND owner) {
     const SaveOutcome outcome = SaveUserIndicators();
     if (outcome.saved) return true;
+    if (outcome.said) return false;
     CString message;
     message.Format("公式已修改，但无法写入用户公式文件 %s：%s\n退出程序后这次的修改将会丢失。",
                    platform::ShownPath(outcome.path.GetString()).c_str(), outcome.reason.GetString());
@@ -265,23 +313,48 @@ void g_MyInitIndicator() {
                           custom);
     }
 
-    // The user file: only a file that can hold a record is read.
+    // The user file, through the user-file reader: every whole record of it is taken, and a
+    // damaged or unreadable one is set aside and said.
     const CString userPath = g_MyGetFilePath(FILE_UINDI);
-    CFileStatus status;
-    if (!CFile::GetStatus(userPath, status)) {
-        g_userFileState = UserFileState::Absent;
-    } else if (status.m_size <= kUserFileMinimum) {
-        g_userFileState = UserFileState::Loaded;
-    } else {
-        IndicatorFileOptions user;
-        user.longSource = true;
-        user.reportBadMarker = false;  // told below, with what becomes of the file
-        const FileReadResult result = ReadIndicatorFile(userPath, user);
-        if (result == FileReadResult::Loaded)
-            g_userFileState = UserFileState::Loaded;
-        else
-            SetUserFileAside(userPath, result == FileReadResult::Missing);
+    char key[16];
+    if (!IndicatorFileKey(key)) {
+        if (PathFileExists(userPath)) {
+            SayKeyMissing(userPath);
+        } else {
+            g_userFileState = UserFileState::Absent;
+        }
+        ApplyIndicatorParams();
+        return;
     }
+    UserFileRecords records;
+    char whenDamaged[160] = {};
+    platform::UserFileKind kind = kUserFileKind;
+    kind.whenDamaged = whenDamaged;
+    const platform::UserFileState state =
+        platform::ReadUserFile(userPath, cParodyFile::kMaxCipherBytes + 8, kind, [&](std::string_view bytes) {
+            platform::UserFileCheck check = ParseUserFile(bytes, key, records);
+            if (records.badMarker) kind.lead = kBadFileMessage;
+            if (records.indicators.empty())
+                std::snprintf(whenDamaged, sizeof whenDamaged,
+                              "其中的公式没有载入，新写的公式将保存在新的用户公式文件中。");
+            else
+                std::snprintf(whenDamaged, sizeof whenDamaged, "其中完整的%d个公式已载入并保留。",
+                              static_cast<int>(records.indicators.size()));
+            return check;
+        });
+    for (std::unique_ptr<CIndicator>& indicator : records.indicators) {
+        const int index = g_MyAddIndicator(indicator.get());
+        if (index >= 0 && g_MyIndicatorArray[index] == indicator.get()) indicator.release();
+    }
+    if (platform::IsUserFileHeld(userPath))
+        g_userFileState = UserFileState::Damaged;  // never replaced: it could not be set aside
+    else if (state == platform::UserFileState::Sound ||
+             (state == platform::UserFileState::Mended && PathFileExists(userPath)))
+        g_userFileState = UserFileState::Loaded;
+    else
+        g_userFileState = UserFileState::Absent;
+    // Last, the user's values of the other indicators' parameters.
+    ApplyIndicatorParams();
 }
 
 void g_MySaveIndicator() {

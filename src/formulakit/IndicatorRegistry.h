@@ -9,15 +9,16 @@
 // Files, read in this order by g_MyInitIndicator (the first indicator of a key wins):
 //   defineuser\indi\sindi.dat     system indicators, 2048-byte formula fields
 //   defineuser\indi\<edition>.dat edition files of the running edition, 10240-byte fields
-//   defineuser\indi\uindi.dat     the user's indicators, 10240-byte fields, enciphered;
-//                                 read only when longer than 10240 bytes
-// A file whose header marker is not "myok" (a damaged or undecipherable one included) is
-// reported with a message box and skipped; the files after it are still read. A user file that
-// exists but cannot be read (damaged, or not readable by this user) is moved aside as
-// "uindi.dat.bak" (".bak2"... when taken) and the message names both files; the user's new
-// formulas then go to a fresh file. The user file is rewritten (always atomically) whenever the
-// user confirms a change of the formulas (SaveUserIndicatorsOrSay) and at exit, never while a
-// damaged one could not be moved aside.
+//   defineuser\indi\uindi.dat     the user's indicators, 10240-byte fields, enciphered
+// A system or edition file whose header marker is not "myok" (a damaged or undecipherable one
+// included) is reported with a message box and skipped; the files after it are still read.
+// The user file is a user file (platform/core/UserFile.h): every whole record of it is taken
+// (of a container cut short, the records in its whole cipher blocks), and a damaged or
+// unreadable one is set aside as "uindi.dat.bak" (".bak2"... when taken) and said; a damaged
+// one is written again from its whole records. The user's new formulas then go to that file or
+// a fresh one. The user file is rewritten (always atomically) whenever the user confirms a
+// change of the formulas (SaveUserIndicatorsOrSay) and at exit, never while a damaged one could
+// not be moved aside.
 
 #include "src/formulakit/Indicator.h"
 
@@ -73,6 +74,7 @@ struct SaveOutcome {
     bool saved = false;
     CString path;
     CString reason;
+    bool said = false;  // the file could not be written: the user-file writer said so
 };
 SaveOutcome SaveUserIndicators();
 // The same, at a user's confirmation (确定 in the editor, an import, a delete): when nothing

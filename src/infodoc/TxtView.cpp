@@ -236,6 +236,13 @@ void CTxtView::UpdatePageDnUpBtnTxt() {
     }
 }
 
+CString CTxtView::MetalsNotice(const CStock& contract) {
+    // The spot contracts are known by their letter codes, the others by the code they list.
+    CString code = contract.GetGJSViewCode();
+    if (code.IsEmpty()) code = contract.GetCode();
+    return contract.GetName() + "(" + code + ")" + kMetalsHaveNoText;
+}
+
 // ---- Files ------------------------------------------------------------------------------------------
 
 CString CTxtView::ServerPath(const char* extension) {
@@ -289,13 +296,16 @@ void CTxtView::RequestData() {
     }
     m_bIndexReady = false;
     m_bTextReady = false;
-    if (const CStock* stock = g_MyGetStock(m_lStockID); stock && stock->IsIndex()) {
-        // An index has no company text: the server holds no files for it, so nothing is asked
-        // and no wait is shown; the previous stock's categories and queued files go.
+    const CStock* stock = g_MyGetStock(m_lStockID);
+    const bool metals = stock && (stock->m_cMarket == 3 || stock->m_cMarket == 4);
+    if (stock && (stock->IsIndex() || metals)) {
+        // An index and a precious-metals contract have no company text: the server holds no
+        // files for them, so nothing is asked and no wait is shown (a request could only fail);
+        // the previous stock's categories and queued files go, and the page says why it is empty.
         RemoveData();
         m_pWaitPrompt->hide_window();
         m_pBtnBar->LoadF10Files("", "");
-        ShowText(kIndexHasNoText);
+        ShowText(metals ? MetalsNotice(*stock) : CString(kIndexHasNoText));
         return;
     }
     if (g_MyThreadDownFileF10) {

@@ -17,6 +17,7 @@
 
 class CTxtRichEdit;
 class CShowWaitPromtDlg;
+class CStock;
 class CTxtView;
 
 // The view's module: the data operations do nothing (the bar loads the files).
@@ -55,6 +56,10 @@ public:
     static constexpr const char* kNotConnected = "未连接到资讯服务器!";
     static constexpr const char* kDownloading = "正在下载数据,请稍候...";
     static constexpr const char* kIndexHasNoText = "指数没有个股资料。";
+    // A precious-metals contract (markets 3 and 4) has no company: "<name>(<code>)" and this.
+    static constexpr const char* kMetalsHaveNoText = "是贵金属合约，没有个股资料。";
+    // The notice the view shows for a contract.
+    static CString MetalsNotice(const CStock& contract);
 
     explicit CTxtView(bool embedded);
     ~CTxtView() override;

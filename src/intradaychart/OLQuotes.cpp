@@ -183,12 +183,12 @@ void COLQuotes::ReadSettings() {
         key.Format("RefStocks%d", i);
         const LONG id = ini.GetInt(intraday::kSection, key, 0);
         if (id <= 0 || !g_MyGetStock(id) || id == m_lStockID || m_RefStocks.Find(id)) continue;
-        auto* ref = new COLQuotesRefStocks(REF_STOCK_USER);
-        ref->m_pChildView = m_pChildView;
-        ref->set_chart(this, m_nDays, id);
-        ref->RequestData();
-        m_RefStocks.Add(ref);
+        AddOverlay(REF_STOCK_USER, id);
     }
+    // The automatic overlays are kept as their switches: they follow the stock shown, which
+    // brings them (SetStockID).
+    m_bMarketIndexRef = intraday::Flag(ini.GetInt(intraday::kSection, "INDEXREF", 0));
+    m_bIndustryRef = intraday::Flag(ini.GetInt(intraday::kSection, "INDUSTRYREF", 0));
 
     const int days = std::clamp(ini.GetInt(intraday::kSection, "HISDAYS", 1), 1, intraday::kMaxDays);
     m_nDays = static_cast<short>(days);
@@ -202,9 +202,19 @@ void COLQuotes::ReadSettings() {
     }
 }
 
+std::vector<LONG> COLQuotes::UserOverlays() const {
+    std::vector<LONG> ids;
+    for (int i = 0; i < m_RefStocks.GetSize(); ++i)
+        if (const COLQuotesRefStocks* ref = m_RefStocks.GetRefStocksByIndex(i);
+            ref->m_nKind == REF_STOCK_USER)
+            ids.push_back(ref->get_stock_id());
+    return ids;
+}
+
 std::vector<LONG> COLQuotes::SettingsValues() const {
-    std::vector<LONG> values = {*m_pDataType, m_nBasePriceType, m_nDays, m_nAxisType, m_nBidChart};
-    for (int i = 0; i < m_RefStocks.GetSize(); ++i) values.push_back(m_RefStocks.GetRefStockID(i));
+    std::vector<LONG> values = {*m_pDataType, m_nBasePriceType,  m_nDays,       m_nAxisType,
+                                m_nBidChart,  m_bMarketIndexRef, m_bIndustryRef};
+    for (LONG id : UserOverlays()) values.push_back(id);
     return values;
 }
 
@@ -218,18 +228,23 @@ void COLQuotes::KeepSettings() {
 
 void COLQuotes::WriteSettings() {
     m_lastSettings = SettingsValues();
-    const CINIOperater ini(intraday::SettingsFilePath());
-    ini.WriteInt(intraday::kSection, "ChartType", *m_pDataType);
-    ini.WriteInt(intraday::kSection, "BASEPRICETYPE", m_nBasePriceType);
-    ini.WriteInt(intraday::kSection, "HISDAYS", m_nDays);
-    ini.WriteInt(intraday::kSection, "AXISTYPE", m_nAxisType);
-    ini.WriteInt(intraday::kSection, "BIDCHART", m_nBidChart);
-    ini.WriteInt(intraday::kSection, "RefStocksCount", m_RefStocks.GetSize());
-    for (int i = 1; i <= m_RefStocks.GetSize(); ++i) {
+    // The overlays the person chose are kept by their stocks; the automatic ones by their
+    // switches, since their stocks follow the stock shown.
+    const std::vector<LONG> users = UserOverlays();
+    std::vector<std::pair<CString, int>> entries = {
+        {"ChartType", *m_pDataType}, {"BASEPRICETYPE", m_nBasePriceType},
+        {"HISDAYS", m_nDays},        {"AXISTYPE", m_nAxisType},
+        {"BIDCHART", m_nBidChart},   {"RefStocksCount", static_cast<int>(users.size())},
+    };
+    for (size_t i = 0; i < users.size(); ++i) {
         CString key;
-        key.Format("RefStocks%d", i);
-        ini.WriteInt(intraday::kSection, key, m_RefStocks.GetRefStockID(i - 1));
+        key.Format("RefStocks%d", static_cast<int>(i + 1));
+        entries.emplace_back(key, users[i]);
     }
+    entries.emplace_back("INDEXREF", m_bMarketIndexRef);
+    entries.emplace_back("INDUSTRYREF", m_bIndustryRef);
+    const CINIOperater ini(intraday::SettingsFilePath());
+    ini.WriteInts(intraday::kSection, entries);
 }
 
 void COLQuotes::SetStockID(LONG id) {
@@ -277,7 +292,11 @@ void COLQuotes::SetStockID(LONG id) {
     }
     LoadTool();
     FreshMarketIndexOverlay(id);
-    if (m_bIndustryRef) add_ref_stock_indust(id);
+    if (m_bIndustryRef) {
+        // A stock without an industry of its own (an index) shows no other stock's industry.
+        if (IndustryIndexOf(id) == id) m_RefStocks.RemoveAll(REF_STOCK_INDUSTRY);
+        add_ref_stock_indust(id);
+    }
     Clear1Minute();
     Init_1Minute();
 }
@@ -286,9 +305,35 @@ void COLQuotes::FreshMarketIndexOverlay(LONG id) {
     const LONG index = id < 1000001 ? 1 : 1399001;
     COLQuotesRefStocks* ref = m_RefStocks.GetRefStocksValue(1399001);
     if (!ref) ref = m_RefStocks.GetRefStocksValue(1);
-    if (!ref) return;
-    ref->SetStockID(index);
+    if (ref && (index == id || (ref->get_stock_id() != index && m_RefStocks.Find(index)))) {
+        // The market's index on its own chart, or already overlaid: an automatic overlay goes
+        // (its switch brings it back with the next stock), one the person chose stays as it is.
+        if (ref->m_nKind == REF_STOCK_MARKET) m_RefStocks.Remove(ref->get_stock_id());
+        return;
+    }
+    if (ref) {
+        ref->SetStockID(index);
+        ref->RequestData();
+        return;
+    }
+    if (m_bMarketIndexRef && index != id && g_MyGetStock(index) &&
+        m_RefStocks.GetSize() < intraday::kMaxOverlays)
+        AddOverlay(REF_STOCK_MARKET, index);
+}
+
+COLQuotesRefStocks* COLQuotes::AddOverlay(ST_REF_STOCK_TYPE kind, LONG id) {
+    auto* ref = new COLQuotesRefStocks(kind);
+    ref->m_pChildView = m_pChildView;
+    ref->set_chart(this, m_nDays, id);
     ref->RequestData();
+    m_RefStocks.Add(ref);
+    return ref;
+}
+
+LONG COLQuotes::IndustryIndexOf(LONG id) {
+    const CStock* stock = g_MyGetStock(id);
+    if (stock && stock->m_lIndustryID > 0 && g_MyGetStock(stock->m_lIndustryID)) return stock->m_lIndustryID;
+    return id;
 }
 
 void COLQuotes::ChangeHisDate(LONG date) {
@@ -896,17 +941,22 @@ void COLQuotes::AddBidData() {
 }
 
 void COLQuotes::BidData() {
+    if (!ReadBidData()) return;
+    Fresh(0, m_nReceived, 1);
+}
+
+bool COLQuotes::ReadBidData() {
     CCommData* slot = intraday::TakeReply(QuoteSocket(), m_dwBidID);
-    if (!slot) return;
+    if (!slot) return false;
     const CStock* stock = g_MyGetStock(m_lStockID);
     intraday::BidReplyHead head;
     std::vector<Minute> entries;
     if (!intraday::ReadBidReply(slot->m_pRecvBuf, slot->m_nRecvLen,
                                 stock && (stock->m_dwType & intraday::kShortPriceBits), head, entries)) {
         OutputDebugString("COLQuotes: call-auction reply cut short or larger than its body, dropped");
-        return;
+        return false;
     }
-    if (head.stockId != m_lStockID) return;
+    if (head.stockId != m_lStockID) return false;
     m_fDay[0] = head.preClose;
     std::copy(std::begin(head.values), std::end(head.values), m_fBid);
     if (head.update == 0) m_nBidCount = 0;
@@ -919,7 +969,7 @@ void COLQuotes::BidData() {
     m_nBidCount = static_cast<short>(end);
     for (int p = 0; p < m_nBidCount && p < intraday::kBidEntries; ++p)
         if (m_Bid[p].fPrice == 0) m_Bid[p].fPrice = p > 0 ? m_Bid[p - 1].fPrice : 0.0f;
-    Fresh(0, m_nReceived, 1);
+    return true;
 }
 
 void COLQuotes::DelBidData() {
@@ -956,11 +1006,7 @@ int COLQuotes::RefStocks_Add(LONG id) {
         return 0;
     }
     if (!g_MyGetStock(id) || id == m_lStockID || m_RefStocks.Find(id)) return 0;
-    auto* ref = new COLQuotesRefStocks(REF_STOCK_USER);
-    ref->m_pChildView = m_pChildView;
-    ref->set_chart(this, m_nDays, id);
-    ref->RequestData();
-    m_RefStocks.Add(ref);
+    AddOverlay(REF_STOCK_USER, id);
     Fresh(0, m_nReceived, 1);
     return 1;
 }
@@ -987,17 +1033,12 @@ int COLQuotes::RefStocks_RemoveAll() {
 }
 
 void COLQuotes::add_ref_stock_indust(LONG id) {
-    const CStock* stock = g_MyGetStock(id);
-    if (!stock) return;
-    LONG index = id;
-    if (stock->m_lIndustryID > 0 && g_MyGetStock(stock->m_lIndustryID)) index = stock->m_lIndustryID;
+    if (!g_MyGetStock(id)) return;
+    const LONG index = IndustryIndexOf(id);
     if (index == id || m_RefStocks.Find(index)) return;
     m_RefStocks.RemoveAll(REF_STOCK_INDUSTRY);
-    auto* ref = new COLQuotesRefStocks(REF_STOCK_INDUSTRY);
-    ref->m_pChildView = m_pChildView;
-    ref->set_chart(this, m_nDays, index);
-    ref->RequestData();
-    m_RefStocks.Add(ref);
+    if (m_RefStocks.GetSize() >= intraday::kMaxOverlays) return;
+    AddOverlay(REF_STOCK_INDUSTRY, index);
     const CStock* indexStock = g_MyGetStock(index);
     if ((indexStock->m_dwType & 0x70000000) && m_pChildView && m_pChildView->m_pCurView) {
         ST_PANEVIEW_ROW row{index, 1, nullptr, nullptr, 1};

@@ -402,6 +402,11 @@ public:
     void MoveCursor(int pos);
     void EnterCursorMode(int pos);
     void LeaveCursorMode();
+    // Moves the pointer to a client point of the window for the keys' cursor, and whether a
+    // mouse move is at a place the keys sent the pointer to lately.
+    void MovePointerTo(CWnd* window, CPoint client);
+    bool IsKeysPointer(CPoint pt) const;
+    CPoint m_ptKeyPointer[4] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
     // The pointer left the chart's window (or the window was hidden under it): the mine tooltip
     // goes and the main quote page's interval returns to the newest minute.
     void MouseLeft();
@@ -462,8 +467,18 @@ private:
     void SendMetalsSnapshot();
     void MetalsVolumeBase();
     void InvalidateStrip(short first, short end);
+    // Reads a call-auction reply into the bid entries; false when none was taken.
+    bool ReadBidData();
     void Fresh1Minute(short first, short end, int force, int redraw);
+    // The market-index overlay for a new stock: it follows the stock's market, never lies over
+    // the index itself, and comes with the switch on.
     void FreshMarketIndexOverlay(LONG id);
+    // A new overlay of that kind, asked for its data and added.
+    COLQuotesRefStocks* AddOverlay(ST_REF_STOCK_TYPE kind, LONG id);
+    // The industry index of a stock, or the stock itself when it has none known.
+    static LONG IndustryIndexOf(LONG id);
+    // The stocks of the overlays the person chose, in order.
+    std::vector<LONG> UserOverlays() const;
 };
 
 namespace intraday {

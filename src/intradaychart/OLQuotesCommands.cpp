@@ -109,11 +109,7 @@ int COLQuotes::RunCommand(UINT nID) {
             }
             const LONG index = m_lStockID < 1000001 ? 1 : 1399001;
             if (index == m_lStockID || m_RefStocks.Find(index)) return 0;
-            auto* ref = new COLQuotesRefStocks(REF_STOCK_MARKET);
-            ref->m_pChildView = m_pChildView;
-            ref->set_chart(this, m_nDays, index);
-            ref->RequestData();
-            m_RefStocks.Add(ref);
+            AddOverlay(REF_STOCK_MARKET, index);
             Redraw();
             return 1;
         }
@@ -126,11 +122,7 @@ int COLQuotes::RunCommand(UINT nID) {
                 if (m_RefStocks.GetSize() >= intraday::kMaxOverlays) return 0;
                 const CStock* stock = g_MyGetStock(id);
                 if (!stock || id == m_lStockID || m_RefStocks.Find(id)) continue;
-                auto* ref = new COLQuotesRefStocks(REF_STOCK_USER);
-                ref->m_pChildView = m_pChildView;
-                ref->set_chart(this, m_nDays, id);
-                ref->RequestData();
-                m_RefStocks.Add(ref);
+                AddOverlay(REF_STOCK_USER, id);
                 if (stock->m_dwType & 0x70000000) {
                     ST_PANEVIEW_ROW row{id, 1, nullptr, nullptr, 1};
                     SendPaneViewMsg(3, &row);
@@ -157,7 +149,11 @@ int COLQuotes::RunCommand(UINT nID) {
             return 1;
         case appstate::kCmdAuctionChart:
             m_nBidChart = !m_nBidChart;
-            Fresh(0, m_nReceived, 1);
+            // The call auction that came while it was off is shown at once, and the ten columns
+            // it takes move every minute of the day: the whole chart is drawn again.
+            if (m_nBidChart) ReadBidData();
+            Fresh(0, m_nReceived, 0);
+            Redraw();
             return 1;
         case appstate::kCmdOverlayIndustry:
             m_bIndustryRef = !m_bIndustryRef;

@@ -35,6 +35,10 @@ bool CtrlHeld() {
     return (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
 }
 
+bool AltHeld() {
+    return (::GetKeyState(VK_MENU) & 0x8000) != 0;
+}
+
 }  // namespace
 
 int COLQuotes::LastCursorPos() const {
@@ -58,11 +62,7 @@ void COLQuotes::MoveCursor(int pos) {
     POINT mouse{};
     ::GetCursorPos(&mouse);
     window->ScreenToClient(&mouse);
-    if (mouse.x != x) {
-        POINT to{x, m_nCursorY};
-        window->ClientToScreen(&to);
-        ::SetCursorPos(to.x, to.y);
-    }
+    if (mouse.x != x) MovePointerTo(window, CPoint(x, m_nCursorY));
     DrawCheckLine(&dc);
     DrawCheck(&dc, 1);
     TraceCursor("End m_CheckPos = %d\n", m_CheckPos);
@@ -78,21 +78,33 @@ void COLQuotes::EnterCursorMode(int pos) {
     window->ScreenToClient(&mouse);
     m_nCursorY = mouse.y;
     const int x = Pos2X(static_cast<short>(pos));
-    if (mouse.x != x) {
-        POINT to{x, mouse.y};
-        window->ClientToScreen(&to);
-        ::SetCursorPos(to.x, to.y);
-    }
+    if (mouse.x != x) MovePointerTo(window, CPoint(x, mouse.y));
     CClientDC dc(window);
     dc.SetBkMode(TRANSPARENT);
     DrawCheckLine(&dc);
     DrawCheck(&dc, 1);
 }
 
+void COLQuotes::MovePointerTo(CWnd* window, CPoint client) {
+    // Moving the pointer makes a mouse move, and the display may report it again once more as
+    // the pointer arrives: the places the keys sent it to are remembered, so that those moves
+    // are known for the keys' own and do not take the cursor to the minute under them.
+    std::rotate(std::begin(m_ptKeyPointer), std::end(m_ptKeyPointer) - 1, std::end(m_ptKeyPointer));
+    m_ptKeyPointer[0] = client;
+    POINT to{client.x, client.y};
+    window->ClientToScreen(&to);
+    ::SetCursorPos(to.x, to.y);
+}
+
+bool COLQuotes::IsKeysPointer(CPoint pt) const {
+    return std::find(std::begin(m_ptKeyPointer), std::end(m_ptKeyPointer), pt) != std::end(m_ptKeyPointer);
+}
+
 void COLQuotes::LeaveCursorMode() {
     m_bCursorShown = 0;
     m_CheckPos = -1;
     m_nCursorY = -1;
+    std::fill(std::begin(m_ptKeyPointer), std::end(m_ptKeyPointer), CPoint(-1, -1));
     Redraw();
     // The keyboard cursor had put the pointer, and so the axis tips, on its minute; they show
     // again with the next pointer move.
@@ -130,6 +142,11 @@ int COLQuotes::RunKey(UINT nChar) {
     const bool ctrl = CtrlHeld();
     if (ctrl && (nChar == 'O' || nChar == VK_DIVIDE)) return OnCmdMsg(appstate::kCmdOverlayStock);
     if (ctrl && (nChar == 'G' || nChar == VK_NUMPAD7)) return OnCmdMsg(appstate::kCmdOverlayRemove);
+    // Alt+1 ... Alt+9 show that many days and Alt+0 ten, the keys the menu's 多日分时图 names.
+    if (!ctrl && AltHeld() && nChar >= '0' && nChar <= '9') {
+        const UINT days = nChar == '0' ? 10 : nChar - '0';
+        return OnCmdMsg(appstate::kCmdMultiDayFirst + days - 1);
+    }
     switch (nChar) {
         case VK_UP:
         case VK_DOWN:
@@ -334,7 +351,12 @@ void COLQuotes::MouseMove(CPoint pt) {
     COLQuotesPane* sub = SubChart();
     const bool inPane =
         m_PChart.m_rect.PtInRect(pt) || m_VChart.m_rect.PtInRect(pt) || (sub && sub->m_rect.PtInRect(pt));
-    const int pos = X2Pos(pt.x);
+    int pos = X2Pos(pt.x);
+    // The pointer on the cursor's own column points at the cursor's minute (the column of a
+    // minute does not always map back to it), and a place the keys sent the pointer to is no
+    // move of the person's: either leaves the minute where it is.
+    if (m_CheckPos >= 0 && (pt.x == Pos2X(static_cast<short>(m_CheckPos)) || IsKeysPointer(pt)))
+        pos = m_CheckPos;
     if (!inPane || pos < 0 || (pos == m_CheckPos && pt.y == m_nCursorY)) return;
     CWnd* window = PaintWindow();
     if (!window) return;

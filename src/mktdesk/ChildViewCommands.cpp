@@ -39,6 +39,7 @@
 #include "platform/core/Spawn.h"
 #include "platform/user/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -55,6 +56,9 @@ constexpr int kRankingCodes[] = {1, 2, 3, 4, 5, 6, 12, 13, 0, 7, 11, 8, 15};
 constexpr UINT kFirstRankingCommand = kCmdRankingGridFirst;
 constexpr UINT kOpenRankingCommand = kCmdRankingGrid;
 constexpr int kOpenRankingCode = 8;
+// The least size of the ranking pane: its template's size on a small screen.
+constexpr int kMinRankingPaneWidth = 800;
+constexpr int kMinRankingPaneHeight = 460;
 
 }  // namespace
 
@@ -1151,6 +1155,12 @@ CPanelView* CMyChildView::ShowSortGridPane() {
         CPanelView* grid = shellhost::MakeRegisteredPage("CSortGridView");
         if (!grid) return nullptr;
         m_pSortGridPane = new CPopDlgForPaneView(grid, "综合排名", this);
+        // Its nine tables share the pane: it takes most of the page area, so that each table
+        // lists more than a handful of stocks on a large screen as on a small one.
+        CRect area;
+        GetWindowRect(&area);
+        m_pSortGridPane->set_window_rect(CRect(0, 0, std::max(area.Width() * 4 / 5, kMinRankingPaneWidth),
+                                               std::max(area.Height() * 9 / 10, kMinRankingPaneHeight)));
         m_pSortGridPane->create_dlg(this);
         if (HasLiveWindow(m_pSortGridPane)) {
             m_pSortGridPane->CenterWindow();

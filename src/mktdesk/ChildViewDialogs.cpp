@@ -24,15 +24,28 @@ namespace mktdesk {
 namespace {
 
 class RealChildViewDialogs final : public ChildViewDialogs {
+    CInputBarDlg* m_pOpenBar = nullptr;  // the search bar while it runs
+
 public:
     bool RunSearchBar(CWnd* parent, const SearchBarRequest& request, SearchBarChoice& chosen) override {
+        // Keys typed quickly after the first reach the window that had the keyboard before the
+        // bar took it, and come back here while the bar is open: they belong in that bar (a
+        // second bar over it would take its place and lose what the first one holds). A bar
+        // that has been answered (Enter) takes no more: what follows starts a bar of its own.
+        if (m_pOpenBar && ::IsWindow(m_pOpenBar->GetSafeHwnd()) && m_pOpenBar->ContinueModal()) {
+            m_pOpenBar->AddChar(request.firstChar);
+            return false;
+        }
         // The bar's template lives in the group library.
         blocksets::CModuleResources resources;
         CInputBarDlg bar(parent);
         bar.m_nFirstChar = request.firstChar;
         bar.m_nBottomMargin = request.bottomMargin;
         bar.SetOffsetXY(request.popupPoint);
-        if (bar.DoModal() != IDOK || !bar.m_pCurResult) return false;
+        m_pOpenBar = &bar;
+        const INT_PTR result = bar.DoModal();
+        m_pOpenBar = nullptr;
+        if (result != IDOK || !bar.m_pCurResult) return false;
         chosen.kind = bar.m_pCurResult->m_nKind;
         chosen.key = bar.m_pCurResult->m_strKey;
         chosen.text = bar.m_pCurResult->m_strText;

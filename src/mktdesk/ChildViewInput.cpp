@@ -12,6 +12,7 @@
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/mktdesk/ChildViewCommands.h"
 #include "src/mktdesk/ChildViewDialogs.h"
+#include "src/mktdesk/ViewTypes.h"
 #include "src/panelbase/PageInterfaces.h"
 #include "src/panelbase/PanelView.h"
 #include "src/shellhost/MyScrollInfoBar.h"
@@ -170,9 +171,15 @@ void CMyChildView::OnKeyboardChar(int ch) {
     request.bottomMargin = 2 * m_nCharHeight;
     request.popupPoint =
         g_MyScrollInfoStatus ? g_MyScrollInfoStatus->GetEditLeftBottomPoint() : CPoint(-1, -1);
+    const HWND typedIn = ::GetActiveWindow();
     mktdesk::SearchBarChoice chosen;
     if (!m_pDialogs->RunSearchBar(this, request, chosen)) return;
     TakeSearchBarChoice(chosen);
+    // Typed over the ranking pane: a choice that acted in the main window (a stock, a page, a
+    // sort; the main window is active after it) leaves the pane in its way, so it gives way as
+    // when the page is opened there by mouse. A choice it shows itself (another ranking) made it
+    // active again, and it stays.
+    if (::GetActiveWindow() != typedIn) RankingPaneGivesWay(typedIn);
 }
 
 void CMyChildView::TakeSearchBarChoice(const mktdesk::SearchBarChoice& chosen) {
@@ -300,9 +307,9 @@ void CMyChildView::InputGeneral(const CString& text) {
             SendOwnCommand(kCmdIntradayChart);
     }
     if (!m_pCurView) return;
-    // A web page answers typed texts, but they are never its to keep.
-    const bool handled = OfferToPage(m_pCurView, text) != 0 && m_nViewType != kWebPage;
-    if (handled) return;
+    // A web page takes its page key from its maker, never a typed text: a code or a stock typed
+    // over it is the terminal's (offered, the page would take it as its key and keep it).
+    if (!mktdesk::IsWebPageType(m_nViewType) && OfferToPage(m_pCurView, text) != 0) return;
 
     const LONG id = String2StockID(text);
     if (id > 0 && g_MyGetStock(id)) {

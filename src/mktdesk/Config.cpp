@@ -2,11 +2,11 @@
 
 #include "src/datalink/LoginSettings.h"
 
-#include "src/appstate/DamagedFiles.h"
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
 #include "src/appstate/UiColor.h"
+#include "src/mktdesk/UserFileNotices.h"
 #include "src/shellhost/ClockModule.h"
 
 #include "platform/afx/App.h"
@@ -14,6 +14,8 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/core/Mbcs.h"
 #include "platform/core/Path.h"
+#include "platform/core/Profile.h"
+#include "platform/core/UserFile.h"
 #include "platform/core/Sync.h"
 #include "platform/core/Time.h"
 #include "platform/user/Input.h"
@@ -29,10 +31,8 @@
 namespace mktdesk {
 
 const char* const kUserSettingsFiles[kUserSettingsFileCount] = {
-    "config_custom.ini",
-    "config_sys.ini",
-    "config_hq.ini",
-    "config_HisQuotes.ini",
+    "config_custom.ini",   "config_sys.ini",  "config_hq.ini",   "config_HisQuotes.ini",
+    "config_OLQuotes.ini", "config_cost.ini", "config_main.ini",
 };
 
 const char* const kWorkingFolders[kWorkingFolderCount] = {
@@ -198,11 +198,10 @@ int ReadStartupConfig(CWinApp* app) {
     if (g_MyExePath[0] == '\0') return 0;
     // Settings files damaged since the last run are mended before anything reads them: their
     // readable entries stay, the damaged ones fall back to the program's defaults.
-    std::vector<appstate::DamagedFile> damaged;
-    for (const char* name : kUserSettingsFiles) {
-        if (auto mended = appstate::MendDamagedProfile(CString(g_MyExePath) + name))
-            damaged.push_back(*mended);
-    }
+    const platform::UserFileKind settings{"设置文件", "其中无法读取的设置已恢复为缺省值，其余设置保留。",
+                                          "其中的设置已恢复为缺省值。", "这次的设置修改没有保存。"};
+    for (const char* name : kUserSettingsFiles)
+        platform::ReadUserProfile(CString(g_MyExePath) + name, settings);
     CString configMain;
     configMain.Format("%s\\config_main.ini", g_MyExePath);
     // The program folder already ends with a backslash; the doubled one is harmless but
@@ -244,25 +243,10 @@ int ReadStartupConfig(CWinApp* app) {
     CopyToField(g_MySysPopInfo, 33, "提示信息");
     CopyToField(g_MyUIStyle, sizeof g_MyUIStyle,
                 custom.GetString("用户自定义", "配色方案", "传统配色").GetString());
-    CString notice;
-    if (!damaged.empty())
-        notice = appstate::DamagedFilesMessage(damaged, "其中无法读取的设置已恢复为缺省值，其余设置保留。");
-    if (const int wrong = appstate::LoadUIColorCounted(g_MyUIStyle, g_MyUiColor); wrong > 0) {
-        // The damaged scheme is kept aside and the colours now in use take its place.
-        const CString file = appstate::SchemeFile(g_MyUIStyle);
-        CString scheme;
-        scheme.Format("配色方案文件 %s 已损坏，其中%d种颜色无法读取，已用缺省颜色代替",
-                      platform::ShownPath(file.GetString()).c_str(), wrong);
-        if (const std::optional<std::string> kept = platform::KeepFileAside(file)) {
-            g_MySaveUIColor(1, CString(g_MyUIStyle), g_MyUiColor);
-            scheme += "；原文件已另存为 ";
-            scheme += platform::ShownPath(*kept).c_str();
-        }
-        scheme += "。";
-        if (!notice.IsEmpty()) notice += "\n";
-        notice += scheme;
-    }
-    if (!notice.IsEmpty()) ::MessageBox(nullptr, notice, "文件损坏", MB_OK | MB_ICONWARNING);
+    // A damaged scheme is set aside and the colours now in use take its place.
+    appstate::LoadUIColorCounted(g_MyUIStyle, g_MyUiColor);
+    // What was found damaged is said now, before the login, in one message.
+    ShowUserFileNotices(nullptr);
 
     g_MyCursorArrow = ::LoadCursor(nullptr, IDC_ARROW);
     g_MyCursorHSplt = LoadOwnCursor(135, IDC_SIZEWE);
@@ -286,6 +270,12 @@ int ReadStartupConfig(CWinApp* app) {
 int CreateWorkingFolders() {
     if (g_MyExePath[0] == '\0') return 0;
     for (const char* folder : kWorkingFolders) g_MyCreateDir(folder);
+    // A save the program was killed in leaves its temporary file beside the user's file (the
+    // file itself is whole: the old one or the new one); the next start removes it.
+    const CString exe(g_MyExePath);
+    platform::RemoveStaleTempFiles(exe, false);
+    for (const char* folder : {"defineuser", "data\\group", "data\\tradelog"})
+        platform::RemoveStaleTempFiles(exe + folder, true);
     return 1;
 }
 

@@ -24,17 +24,19 @@ namespace mktdesk {
 // and the information servers; g_MyIsConnectedInfoSvr is always set. app, when given, gets
 // config_main.ini as its profile file. Returns 1; 0 (nothing read) when g_MyExePath is empty.
 // First the user's settings files (kUserSettingsFiles) that are damaged are set aside and
-// written again from their readable lines, and a colour scheme whose slots hold no colour is
-// set aside and saved again with the defaults in those slots; one message box names what was
-// damaged and where it was kept.
+// written again from their readable lines, unreadable ones set aside, and a damaged colour
+// scheme set aside and saved again as loaded (platform/core/UserFile.h); one message box names
+// what was damaged and where it was kept.
 int ReadStartupConfig(CWinApp* app);
 
 // The settings files of the program folder the program itself writes.
-constexpr int kUserSettingsFileCount = 4;
+constexpr int kUserSettingsFileCount = 7;
 extern const char* const kUserSettingsFiles[kUserSettingsFileCount];
 
 // Creates the working folders below the program folder; a folder that cannot be made is
-// skipped. Returns 1; 0 (nothing created) when g_MyExePath is empty.
+// skipped. Then removes the temporary files a save cut off by a kill left among the user's
+// files (the program folder, defineuser, the groups and the trade logs). Returns 1; 0 (nothing
+// created) when g_MyExePath is empty.
 int CreateWorkingFolders();
 
 // The working folders in creation order, relative to the program folder (GBK).

@@ -65,6 +65,8 @@ void MarkIndustries(const CString& groupFolder) {
 
 void MarkFavouritesAndIndustries() {
     g_MyReadAllZXG();
+    // The person's own groups are read now, so that a damaged one is said at the start.
+    blocksets::ReadUserGroups();
     for (INT_PTR i = 0; i < g_MyZXGGroup.m_arrID.GetSize(); ++i) {
         if (CStock* stock = g_MyGetStock(static_cast<LONG>(g_MyZXGGroup.m_arrID[i]))) stock->m_lColorFlag = 1;
     }

@@ -96,7 +96,9 @@ bool RouteKeyMessage(KeyRoutingTarget& t, const MSG& msg) {
             return true;
         }
     } else if (msg.message == WM_CHAR) {
-        if (!ViewTakesCharacters(t.CurrentViewType())) {
+        // A page that takes text takes it only where the person put the keyboard inside it;
+        // shown, it leaves typed codes to the keyboard input.
+        if (!ViewTakesCharacters(t.CurrentViewType()) || !t.FocusInsidePanel()) {
             t.ChildChar(key);
             return true;
         }

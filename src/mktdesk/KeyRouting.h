@@ -6,8 +6,9 @@
 // or only hides the information bar; on the quote table, the page every session starts from,
 // Escape goes back to the tab before it and keeps the table with its sort and position (a stray
 // Escape never throws it away); typed characters become the child view's keyboard input except
-// on pages that take text themselves, and the accelerator table gets what is left. The frame
-// supplies the targets; tests record.
+// on pages that take text themselves while the keyboard is inside them (a page the person
+// clicked into), and the accelerator table gets what is left. The frame supplies the targets;
+// tests record.
 
 #include "platform/core/WinDef.h"
 #include "platform/user/Msg.h"
@@ -21,6 +22,9 @@ public:
     virtual ~KeyRoutingTarget() = default;
     virtual int CurrentViewType() = 0;
     virtual bool HasPanelView() = 0;
+    // The keyboard focus is on a window inside the current panel view (a page's content or an
+    // edit box of it), not on the panel view's own window nor elsewhere.
+    virtual bool FocusInsidePanel() = 0;
     virtual bool CtrlDown() = 0;
     virtual bool ShiftDown() = 0;
     virtual void ChildKeyDown(UINT key) = 0;

@@ -17,6 +17,7 @@
 #include "src/mktdesk/KeyRouting.h"
 #include "src/mktdesk/MktdeskResources.h"
 #include "src/mktdesk/MyStatusBar.h"
+#include "src/mktdesk/UserFileNotices.h"
 #include "src/mktdesk/ViewTypes.h"
 #include "src/panelbase/PageInterfaces.h"
 #include "src/panelbase/PanelView.h"
@@ -150,6 +151,11 @@ public:
 
     int CurrentViewType() override { return View() ? View()->m_nViewType : -1; }
     bool HasPanelView() override { return Panel() != nullptr; }
+    bool FocusInsidePanel() override {
+        CPanelView* panel = Panel();
+        const HWND focus = ::GetFocus();
+        return panel && panel->GetSafeHwnd() && focus && ::IsChild(panel->m_hWnd, focus);
+    }
     bool CtrlDown() override { return GetKeyState(VK_CONTROL) < 0; }
     bool ShiftDown() override { return GetKeyState(VK_SHIFT) < 0; }
     void ChildKeyDown(UINT key) override {
@@ -251,6 +257,7 @@ void CloseTopWebPopup() {
 }  // namespace
 
 CMainFrame::~CMainFrame() {
+    mktdesk::SetUserFileNoticeWindow(nullptr);
     g_cbWebClose = nullptr;
     if (g_Skinshell == this) g_Skinshell = nullptr;
     if (g_MypStockStatusBar == m_pStatusBar.get()) g_MypStockStatusBar = nullptr;
@@ -354,6 +361,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     set_minute_data_id(0, static_cast<int>(timeId));
     mktdesk::QueuePreciousTimeRequest(m_pChildView->m_GJSDataSocket,
                                       static_cast<DWORD>(get_minute_data_id(0)));
+    // What was found of the user's files while the frame was made (the formulas, groups and
+    // layouts read at the login) is said in one box once the frame runs, what is found later as
+    // it comes, over this window.
+    mktdesk::SetUserFileNoticeWindow(m_hWnd);
     return 0;
 }
 
@@ -844,6 +855,7 @@ const platform::ui::MessageTable* CMainFrame::GetMessageTable() const {
         Map::Message<&CMainFrame::OnLayoutsMenuMessage>(kMsgLayoutsMenu),
         Map::Message<&CMainFrame::OnGroupMenuMessage>(kMsgGroupMenu),
         Map::Message<&CMainFrame::OnHideInfoBarMessage>(kMsgHideInfoBar),
+        Map::Message<&CMainFrame::OnUserFileNoticesMessage>(kMsgUserFileNotices),
         // A modal dialog over the frame is idle.
         Map::Message<&CMainFrame::OnEnterIdleMessage>(WM_ENTERIDLE),
     };
@@ -855,6 +867,11 @@ template <UINT kMessage>
 LRESULT CMainFrame::OnSocketMessage(WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (wParam) CClientSocket::HandleNotifyMessage(kMessage, wParam, lParam, &result);
+    return 0;
+}
+
+LRESULT CMainFrame::OnUserFileNoticesMessage(WPARAM, LPARAM) {
+    mktdesk::ShowUserFileNotices(m_hWnd);
     return 0;
 }
 
@@ -995,6 +1012,8 @@ void CMainFrame::DisconnectAndSave() {
     custom.WriteInt("基本配置", "交易日期", g_MyCurTradeDate);
     custom.WriteString("用户自定义", "配色方案", g_MyUIStyle);
     if (m_parts.saveSettings) m_parts.saveSettings();
+    // What could not be saved is said before the window goes.
+    mktdesk::ShowUserFileNotices(m_hWnd);
 }
 
 void CMainFrame::RestartAfterSaving() {

@@ -224,6 +224,8 @@ private:
     LRESULT OnLayoutsMenuMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnGroupMenuMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnHideInfoBarMessage(WPARAM wParam, LPARAM lParam);
+    // Notices of the user's files wait: one message box says them (UserFileNotices.h).
+    LRESULT OnUserFileNoticesMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnEnterIdleMessage(WPARAM wParam, LPARAM lParam);
 
     void LayoutParts(int cx, int cy);

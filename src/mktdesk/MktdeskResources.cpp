@@ -56,6 +56,7 @@ platform::ui::MenuTemplate MainMenu() {
                            {Item("上证A股", kCmdRankingShanghaiA), Item("上证B股", kCmdRankingShanghaiB),
                             Item("深证A股", kCmdRankingShenzhenA), Item("深证B股", kCmdRankingShenzhenB),
                             Item("沪深A股", kCmdRankingA), Item("中小板", kCmdRankingSme),
+                            Item("沪深基金", kCmdRankingFunds), Item("权证", kCmdRankingWarrants),
                             Item("创业板", kCmdRankingChiNext)}),
                       Item("贵金属行情", kCmdPreciousMetals), Item("所属板块", kCmdGroupsOfStock), Sep(),
                       Item("切换报价栏目\tTab", kCmdSwitchColumns)}),

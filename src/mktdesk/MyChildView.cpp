@@ -275,6 +275,12 @@ void CMyChildView::ChildViewsRequestData() {
         bar->m_IndexCYB.RequestData();
     }
     if (m_pCurView) m_pCurView->RequestData();
+    // A new session holds none of the old one's standing requests: the pop-up views (the
+    // rankings, the market monitor) ask again too, or they would stay frozen on what they had.
+    for (INT_PTR i = 0; i < m_arrPages.GetSize(); ++i) {
+        CPanelView* page = m_arrPages[i];
+        if (page != m_pCurView && IsRegisteredPopup(page)) page->RequestData();
+    }
     if (g_MypRadar && g_MypRadar->m_bOn) g_MypRadar->SendData();
     if (g_MypUserRadar && g_MypUserRadar->m_bOn) g_MypUserRadar->SendData();
 }
@@ -339,6 +345,7 @@ void CMyChildView::GivePageItsInputs(CPanelView* page, PanelView_Type type) {
 int CMyChildView::ActivePanelView(PanelView_Type type, int reRequest) {
     const std::optional<CString> title = m_ViewTypes.TitleOf(type);
     if (!title) return 0;
+    RankingPaneGivesWay(::GetActiveWindow());
     const int previousType = m_nPreViewType;
     if (type != m_nViewType) m_nPreViewType = m_nViewType;
 
@@ -398,6 +405,13 @@ int CMyChildView::ActivePanelView(PanelView_Type type, int reRequest) {
     return 1;
 }
 
+void CMyChildView::RankingPaneGivesWay(HWND acted) {
+    // It closes as its close button closes it: hidden, its view out of the broadcasts.
+    if (acted && HasWindow(m_pSortGridPane) && m_pSortGridPane->m_hWnd == acted &&
+        m_pSortGridPane->IsWindowVisible())
+        m_pSortGridPane->OnCancel();
+}
+
 void CMyChildView::ClosePanelViewByType(int type) {
     // Pop-up views are not found here: their dialogs own them.
     CPanelView* page = FindPage(type);
@@ -438,6 +452,9 @@ std::optional<LONG> CMyChildView::StockOfPage(CPanelView* page, PanelView_Type t
         case kLayout:
         case 11:
         case 17:
+        // The commodity ranking's current contract is the one its charts show: F10 and the
+        // other commands of the current stock are about it, not about the composite index.
+        case kCommodityRanking:
             return page->GetStockID();
         default:
             return std::nullopt;

@@ -12,8 +12,9 @@
 // are never destroyed here, only unregistered.
 //
 // Replies: ProcData serves the status bar's tickers, the current page and the registered pop-up
-// views, in that order; ChildViewsRequestData (after the code list) asks the tickers, the
-// current page and the switched-on radars, only while the quote session is connected.
+// views, in that order; ChildViewsRequestData (after the code list, so also after every
+// reconnection) asks the tickers, the current page, the registered pop-up views and the
+// switched-on radars, only while the quote session is connected.
 //
 // Timers: 1 (3 s) shows the connection state, retries the precious-metals session every fifth
 // tick and supervises a change of trading day; 2 (6 s) is the reconnect step (four attempts,
@@ -109,6 +110,12 @@ public:
     // The ranking-grid pop-up pane, made on first use, shown and registered; its ranking grid,
     // null when it has none.
     CPanelView* ShowSortGridPane();
+    // When `acted` is the ranking pane and shown, it closes as its close button closes it: a
+    // page shown in the main window because of what the person did there (a stock opened from a
+    // row, a code typed over it) would otherwise open behind it, as the pane takes most of the
+    // page area and stays above the main window it belongs to. Typing its code shows it again.
+    // The smaller selection manager and market monitor stay shown above the main window.
+    void RankingPaneGivesWay(HWND acted);
 
     // ---- Messages and the left tab strip (ChildViewMessages.cpp) ----
     // The base-data reload of kMsgBaseDataReady (also run once at creation).

@@ -4,6 +4,7 @@
 #include "src/appstate/INIOperater.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace mktdesk {
 
@@ -77,6 +78,11 @@ const ViewTypeRow& FactoryRow(int type) {
     }
     if (type >= 51 && type <= 62) return kConfigurableWebRow;
     return kLastRow;
+}
+
+bool IsWebPageType(int type) {
+    const char* name = FactoryRow(type).className;
+    return name && std::string_view(name).starts_with(kWebPage);
 }
 
 UINT FactoryWindowId(int type) {

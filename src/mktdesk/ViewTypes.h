@@ -31,6 +31,7 @@ constexpr int kWebPage = 15;
 constexpr int kAfterClearing = 20;
 constexpr int kWebView = 30;
 constexpr int kLiveQuotes = 31;
+constexpr int kCommodityRanking = 63;
 }  // namespace viewtype
 
 // What the factory gives a page after its window exists.
@@ -58,6 +59,8 @@ struct ViewTypeRow {
 const ViewTypeRow& FactoryRow(int type);
 // The window id the row gives a page of `type`.
 UINT FactoryWindowId(int type);
+// Whether the factory makes a web page for `type`.
+bool IsWebPageType(int type);
 
 struct ViewTypeEntry {
     CString title;

@@ -8,6 +8,8 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
+#include "platform/core/Time.h"
+#include "platform/core/UserFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +19,11 @@
 #include <vector>
 
 namespace {
+
+// How the messages name the files of the investment diary, and the largest body file read.
+const platform::UserFileKind kTradeLogKind{"投资日志文件", "", "其中的日志内容没有载入。",
+                                           "这次日志的修改没有保存。"};
+constexpr size_t kMaxBodyBytes = 64u * 1024u * 1024u;
 
 constexpr const char* kTable = "TRADELOG_TAB";
 constexpr const char* kCreateTable =
@@ -250,6 +257,8 @@ std::optional<int64_t> ParseLogTime(const char* text) {
     if (v[0] < 1950 || v[0] > 3000 || v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] < 0 ||
         v[3] > 23 || v[4] < 0 || v[4] > 59 || v[5] < 0 || v[5] > 59)
         return std::nullopt;
+    // The diary's times are the market's (the exchange's clock), as the information mines'
+    // beside them on the charts are, whatever zone the machine is set to.
     struct tm tm {};
     tm.tm_year = v[0] - 1900;
     tm.tm_mon = v[1] - 1;
@@ -257,16 +266,13 @@ std::optional<int64_t> ParseLogTime(const char* text) {
     tm.tm_hour = v[3];
     tm.tm_min = v[4];
     tm.tm_sec = v[5];
-    tm.tm_isdst = -1;
-    const time_t t = mktime(&tm);
+    const time_t t = platform::ExchangeTimeOf(tm);
     if (t == static_cast<time_t>(-1)) return std::nullopt;
     return static_cast<int64_t>(t);
 }
 
 CString FormatLogTime(int64_t time) {
-    const time_t t = static_cast<time_t>(time);
-    struct tm tm {};
-    localtime_r(&t, &tm);
+    const std::tm tm = platform::ExchangeTm(static_cast<time_t>(time));
     CString s;
     s.Format("%d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
              tm.tm_min, tm.tm_sec);
@@ -449,17 +455,24 @@ bool CTradeLogStore::AppendLogText(TRADELOG_RECORD& out, const char* title, cons
     if (!title || !text || !m_open) return false;
     const CString path = GetBodyFilePath();
     if (path.IsEmpty()) return false;
-    FILE* f = platform::OpenCFile(path, FileExists(path) ? "r+b" : "w+b");
-    if (!f) {
-        TRACE("trade log: cannot write %s\n", path.GetString());
+    // The body file is a user file: read whole, the text added behind, and written whole
+    // through the user-file writer, which says a failure. One that cannot be read is set aside
+    // and said, and nothing is added to it.
+    std::string body;
+    const platform::UserFileState state =
+        platform::ReadUserFile(path, kMaxBodyBytes, kTradeLogKind, [&](std::string_view bytes) {
+            body.assign(bytes.data(), bytes.size());
+            return platform::UserFileCheck{};
+        });
+    if (state == platform::UserFileState::Unreadable) return false;
+    const size_t length = std::strlen(text);
+    if (body.size() + length + 1 > kMaxBodyBytes) {
+        platform::SayUserFileNotWritten(path, ERROR_DISK_FULL, kTradeLogKind);
         return false;
     }
-    std::fseek(f, 0, SEEK_END);
-    const long start = std::ftell(f);
-    const size_t length = std::strlen(text);
-    const bool written = start >= 0 && std::fwrite(text, 1, length + 1, f) == length + 1;
-    std::fclose(f);
-    if (!written || length + 1 > 0x7FFFFFFF) return false;
+    const size_t start = body.size();
+    body.append(text, length + 1);
+    if (!platform::WriteUserFile(path, body, kTradeLogKind)) return false;
     std::memset(&out, 0, sizeof out);
     out.start_pos = static_cast<int32_t>(start);
     out.end_pos = static_cast<int32_t>(length + 1);
@@ -484,6 +497,7 @@ bool CTradeLogStore::InsertLog(TRADELOG_RECORD& record) {
         return true;
     } catch (const CRecordstoreException& e) {
         TRACE("trade log: insert failed: %s\n", e.errorMessage());
+        platform::SayUserFileNotWritten(GetDbFilePath(), ERROR_WRITE_FAULT, kTradeLogKind);
         CloseDB();
         return false;
     }
@@ -506,6 +520,7 @@ bool CTradeLogStore::UpdateLog(TRADELOG_RECORD& record) {
         return true;
     } catch (const CRecordstoreException& e) {
         TRACE("trade log: update failed: %s\n", e.errorMessage());
+        platform::SayUserFileNotWritten(GetDbFilePath(), ERROR_WRITE_FAULT, kTradeLogKind);
         CloseDB();
         return false;
     }
@@ -567,9 +582,7 @@ void CTradeLogStore::FillMineRecords(std::vector<MINE_INDEX_RECORD>& list) {
     for (int i = 0; i < n; ++i) {
         TRADELOG_RECORD e{};
         if (!GetLogByIndex(i, e)) continue;
-        const time_t t = static_cast<time_t>(e.log_time);
-        struct tm tm {};
-        localtime_r(&t, &tm);
+        const std::tm tm = platform::ExchangeTm(static_cast<time_t>(e.log_time));
         r.pub_date = (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
         r.pub_time = tm.tm_hour * 10000 + tm.tm_min * 100 + tm.tm_sec;
         std::memset(r.title, 0, sizeof r.title);

@@ -11,7 +11,10 @@
 // config_keys.ini; without it no database is opened and the diary stays empty.
 //
 // Every database call is guarded: a failure of the database library closes the database and the
-// operation reports nothing read or stored. Nothing here talks to the user.
+// operation reports nothing read or stored. The body file is a user file
+// (platform/core/UserFile.h): an entry's text is added by writing the whole file again, and a
+// body file that cannot be read or written, or a database change that fails, is said to the
+// user through the user-file notices.
 
 #include "src/newsmarks/MineRecord.h"
 

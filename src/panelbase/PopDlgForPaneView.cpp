@@ -135,6 +135,24 @@ void CPopDlgForPaneView::OnSize(UINT nType, int cx, int cy) {
     }
 }
 
+BOOL CPopDlgForPaneView::PreTranslateMessage(MSG* pMsg) {
+    // The dialog's own translation takes every character typed in it. A code typed on the view,
+    // on a window of it or on the dialog (which has the focus while the window manager's
+    // activation settles) goes to the child view's keyboard search bar instead, as over the main
+    // window; a window that takes text itself (an edit, a web page) keeps its characters.
+    if (pMsg->message == WM_CHAR && (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+        const WPARAM ch = pMsg->wParam;
+        const bool code =
+            (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '.';
+        if (code) {
+            const LRESULT wants = ::SendMessage(pMsg->hwnd, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(pMsg));
+            if (!(wants & DLGC_WANTCHARS) && panelbase::KeyboardChar(g_MyChildView, static_cast<int>(ch)))
+                return TRUE;
+        }
+    }
+    return CMyDialog::PreTranslateMessage(pMsg);
+}
+
 void CPopDlgForPaneView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if (CWnd* view = panelbase::ChildViewWnd(g_MyChildView); view && ::IsWindow(view->m_hWnd))
         view->SetFocus();

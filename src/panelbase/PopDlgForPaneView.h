@@ -6,7 +6,9 @@
 // view's data broadcasts like the current view.
 //
 // Keys pressed in the dialog go to the main frame (g_Skinshell) as WM_KEYDOWN, so the keyboard
-// works as in the main window. Enter does not close the dialog; Escape or the close button
+// works as in the main window; so do codes typed over the view (letters, digits and the full
+// stop reach the child view's keyboard search bar) that the window they are typed into does not
+// take as text. Enter does not close the dialog; Escape or the close button
 // takes the view out of the broadcasts and hides the dialog, and the object and its view stay
 // for another show. Deleting the dialog takes a registered view out first, then destroys and
 // deletes it.
@@ -48,6 +50,7 @@ public:
     void del_view_from_msg_queue();
 
     BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnOK() override;      // nothing: Enter keeps the dialog
     void OnCancel() override;  // unregisters the view, then hides the dialog
 

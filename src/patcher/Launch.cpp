@@ -8,6 +8,7 @@
 #include "src/patcher/SafePath.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +151,37 @@ void RemoveTemporaryCopy(const std::string& copyNative) {
     if (!IsPrivateFolder(folder)) return;
     unlink(copyNative.c_str());
     rmdir(folder.c_str());
+}
+
+namespace {
+
+// The copy and its folder for the signal handler, filled before it is installed.
+char g_signalCopy[4096];
+char g_signalFolder[4096];
+
+// Only async-signal-safe calls: the copy goes, then the process ends by the same signal.
+void RemoveCopyAndEnd(int signal) {
+    unlink(g_signalCopy);
+    rmdir(g_signalFolder);
+    ::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+}  // namespace
+
+bool RemoveTemporaryCopyOnSignals(const std::string& copyNative) {
+    if (!IsTemporaryCopy(copyNative)) return false;
+    const size_t slash = copyNative.rfind('/');
+    if (slash == std::string::npos || copyNative.size() >= sizeof g_signalCopy) return false;
+    const std::string folder = copyNative.substr(0, slash);
+    if (!IsPrivateFolder(folder)) return false;
+    std::memcpy(g_signalCopy, copyNative.c_str(), copyNative.size() + 1);
+    std::memcpy(g_signalFolder, folder.c_str(), folder.size() + 1);
+    struct sigaction action {};
+    action.sa_handler = RemoveCopyAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    return true;
 }
 
 bool StartProgram(const std::string& windowsPath) {

@@ -37,6 +37,10 @@ bool StartTemporaryCopy(const std::string& sourceNative, const char* commandLine
 // Removes a temporary copy and its private folder; does nothing unless copyNative is a
 // "patcher_temp" file in a private folder made by StartTemporaryCopy.
 void RemoveTemporaryCopy(const std::string& copyNative);
+// From now on the copy and its private folder are removed also when the process is ended by
+// SIGINT, SIGTERM or SIGHUP (the session that started the terminal ends, Ctrl+C): the process
+// then ends as the signal would. Same checks as RemoveTemporaryCopy; false when they fail.
+bool RemoveTemporaryCopyOnSignals(const std::string& copyNative);
 
 // Asks the shell to "open" a program (Windows-style path) without parameters, with an empty
 // working directory and a normal window; false when it did not start.

@@ -20,9 +20,10 @@ namespace {
 
 constexpr int kJoinWorkersMs = 5000;
 
-// A person can answer windows on a real display, or a test responder answers for one.
-bool CanAnswer() {
-    if (std::strcmp(platform::ui::CurrentDisplay().Name(), "headless") != 0) return true;
+// A person can answer windows on a real display, or a test answers for one: through a responder
+// of message boxes, or with input through the control channel.
+bool CanAnswer(bool controlled) {
+    if (controlled || std::strcmp(platform::ui::CurrentDisplay().Name(), "headless") != 0) return true;
     platform::ui::MessageBoxResponder responder = platform::ui::SetMessageBoxResponder(nullptr);
     const bool answered = static_cast<bool>(responder);
     platform::ui::SetMessageBoxResponder(std::move(responder));
@@ -59,6 +60,7 @@ BOOL CPatcherApp::InitInstance() {
         if (temporaryCopy) patcher::RemoveTemporaryCopy(platform::NativeExecutablePath());
         ::ExitProcess(0);
     }
+    if (temporaryCopy) patcher::RemoveTemporaryCopyOnSignals(platform::NativeExecutablePath());
 
     patcher::StartupEnvironment env;
     env.modulePath = modulePath;
@@ -78,7 +80,7 @@ BOOL CPatcherApp::InitInstance() {
     env.ask = [](const char* text, const char* caption, unsigned type) {
         return ::MessageBox(nullptr, text, caption, type);
     };
-    env.canAnswer = CanAnswer;
+    env.canAnswer = [this] { return CanAnswer(m_bControlled); };
     env.joinWorkers = [] {
         if (!patcher::JoinWorkers(kJoinWorkersMs)) g_PatcherLog.WriteLine("workers still running at the end");
     };

@@ -11,6 +11,13 @@ public:
 
     // CWinApp overrides
     BOOL InitInstance() override;
+
+    // A test drives the windows through the control channel: someone answers them even on the
+    // headless display.
+    void SetControlled(bool controlled) { m_bControlled = controlled; }
+
+private:
+    bool m_bControlled = false;
 };
 
 namespace patcher {

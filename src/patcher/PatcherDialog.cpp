@@ -40,6 +40,7 @@ struct WorkerJob {
     std::function<void()> work;
     std::shared_ptr<std::atomic<bool>> done;
     DWORD owner;  // the thread of the dialog that started it, woken when the worker ends
+    HWND dialog;  // told when the work returned (a window gone by then drops the message)
 };
 
 UINT WorkerProc(LPVOID parameter) {
@@ -49,11 +50,19 @@ UINT WorkerProc(LPVOID parameter) {
     } catch (...) {
         g_PatcherLog.WriteLine("worker ended by an exception");
     }
+    if (job->dialog) ::PostMessage(job->dialog, kWorkerEndedMessage, 0, 0);
     job->done->store(true);
     g_runningWorkers.fetch_sub(1);
     // A loop waiting for workers (JoinWorkers, WaitForWorker) looks again.
     ::PostThreadMessage(job->owner, WM_NULL, 0, 0);
     return 0;
+}
+
+// The process ends at once after it started the main program; the temporary copy's private
+// folder goes first, as at the end of every other run, so nothing of the update stays behind.
+void EndUpdaterProcess(int code) {
+    if (IsTemporaryCopy()) RemoveTemporaryCopy(platform::NativeExecutablePath());
+    ::ExitProcess(static_cast<UINT>(code));
 }
 
 bool DefaultOpenLink(const char* link) {
@@ -77,7 +86,7 @@ PatcherShell& Shell() {
     std::lock_guard guard(g_shellLock);
     if (!g_shell.openLink) g_shell.openLink = DefaultOpenLink;
     if (!g_shell.startProgram) g_shell.startProgram = StartProgram;
-    if (!g_shell.exitProcess) g_shell.exitProcess = [](int code) { ::ExitProcess(static_cast<UINT>(code)); };
+    if (!g_shell.exitProcess) g_shell.exitProcess = EndUpdaterProcess;
     return g_shell;
 }
 
@@ -168,7 +177,7 @@ void CPatcherDialog::StartWorker(std::function<void()> work) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     m_workerDone = done;
     g_runningWorkers.fetch_add(1);
-    auto* job = new WorkerJob{std::move(work), done, ::GetCurrentThreadId()};
+    auto* job = new WorkerJob{std::move(work), done, ::GetCurrentThreadId(), m_hWnd};
     if (!AfxBeginThread(&WorkerProc, job, THREAD_PRIORITY_NORMAL)) {
         delete job;
         done->store(true);
@@ -194,6 +203,7 @@ const platform::ui::MessageTable* CPatcherDialog::GetMessageTable() const {
     static constexpr platform::ui::MessageEntry kEntries[] = {
         Map::Message<&CPatcherDialog::OnNoticeMessage>(kNoticeMessage),
         Map::Message<&CPatcherDialog::OnRestoreFinishedMessage>(kRestoreFinishedMessage),
+        Map::Message<&CPatcherDialog::OnWorkerEndedMessage>(kWorkerEndedMessage),
     };
     static const platform::ui::MessageTable kTable(kEntries, CDialog::GetMessageTable());
     return &kTable;
@@ -207,6 +217,17 @@ LRESULT CPatcherDialog::OnNoticeMessage(WPARAM wParam, LPARAM lParam) {
 LRESULT CPatcherDialog::OnRestoreFinishedMessage(WPARAM, LPARAM) {
     OnRestoreFinished();
     return 0;
+}
+
+LRESULT CPatcherDialog::OnWorkerEndedMessage(WPARAM, LPARAM) {
+    OnWorkerEnded();
+    return 0;
+}
+
+bool CPatcherDialog::NoteFailure(const CString& text) {
+    if (!m_strFailure.IsEmpty()) return false;
+    m_strFailure = text.IsEmpty() ? CString("更新失败!") : text;
+    return true;
 }
 
 void CPatcherDialog::OnDestroy() {

@@ -14,7 +14,12 @@
 //
 // Workers: each dialog starts at most one (AfxBeginThread, normal priority). The process
 // counts them, so start-up can wait for all of them (JoinWorkers) before it ends; a worker is
-// never killed.
+// never killed. When its work is done the worker posts kWorkerEndedMessage to its dialog.
+//
+// Failures: an operation that fails reports an error (code 4) for its cause and often one or
+// two more for the step that stopped because of it. A dialog keeps the first as the failure of
+// its run and shows it in its status line at once; when the worker has ended, it tells the
+// person once, with one message that says what failed (OnWorkerEnded).
 
 #include "platform/afx/Dialog.h"
 #include "platform/core/CString.h"
@@ -32,6 +37,8 @@ namespace patcher {
 constexpr UINT kNoticeMessage = WM_USER + 0x169;
 // After a restore the worker ran: wParam unused.
 constexpr UINT kRestoreFinishedMessage = WM_USER + 0x16A;
+// Posted by a dialog's worker when its work returned.
+constexpr UINT kWorkerEndedMessage = WM_USER + 0x16B;
 // The answer of OnEngineNotice that makes the reporting worker restore the backup.
 constexpr LRESULT kRestoreRequested = 0x52535452;
 
@@ -61,6 +68,12 @@ int RunningWorkers();
 // platform's message box, so test responders answer it.
 int PatcherMessageBox(CWnd* owner, const char* text, const char* caption, UINT type);
 
+// Captions of the updater's message boxes.
+constexpr const char* kErrorCaption = "错误";
+constexpr const char* kQuestionCaption = "提示";
+// The caption of the texts that end an update (the program's own name).
+constexpr const char* kUpdaterCaption = "系统自动更新程序";
+
 class CPatcherDialog : public CDialog {
 public:
     // pParentWnd: the dialog that opens this one (it stays behind it and disabled meanwhile).
@@ -79,6 +92,14 @@ protected:
     // On the main thread, inside the worker's report. The result goes back to the worker.
     virtual LRESULT OnEngineNotice(int nCode, const CString& strText) = 0;
     virtual void OnRestoreFinished() {}
+    // On the main thread, once the dialog's worker returned from its work.
+    virtual void OnWorkerEnded() {}
+
+    // The failure of the current run: the first error reported since it began (empty: none).
+    // Keeps the text when it is the first and tells whether it was.
+    bool NoteFailure(const CString& text);
+    const CString& Failure() const { return m_strFailure; }
+    void ClearFailure() { m_strFailure.Empty(); }
 
     void RegisterListener();
     static void ClearListener();
@@ -99,8 +120,10 @@ private:
     // kNoticeMessage: wParam the code, lParam the text (a CString*, may be null).
     LRESULT OnNoticeMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnRestoreFinishedMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnWorkerEndedMessage(WPARAM wParam, LPARAM lParam);
 
     UINT m_nTemplateId;
+    CString m_strFailure;
     std::shared_ptr<std::atomic<bool>> m_workerDone;
 };
 

@@ -102,9 +102,12 @@ private:
             m_log.WriteLine("没有可以回答提问的显示, 按不更新处理");
             return true;
         }
-        const int answer = forced
-                               ? m_env.ask("有新版本需要更新，点击ok进行升级", "提示", MB_OK)
-                               : m_env.ask("发现有新版本是否立即更新?", "提示", MB_YESNO | MB_ICONQUESTION);
+        // The question comes from a program of its own, started behind the terminal's windows
+        // while a person works in them: it stays above them until answered, so it is seen.
+        constexpr unsigned kInFront = MB_TOPMOST | MB_SETFOREGROUND;
+        const int answer =
+            forced ? m_env.ask("有新版本需要更新，点击确定进行升级", "提示", MB_OK | kInFront)
+                   : m_env.ask("发现有新版本是否立即更新?", "提示", MB_YESNO | MB_ICONQUESTION | kInFront);
         if (answer == IDOK || answer == IDYES) RunDialogs();
         return true;
     }

@@ -20,6 +20,9 @@
 #include "src/patcher/UpdateWork.h"
 
 using patcher::Engine;
+using patcher::kErrorCaption;
+using patcher::kQuestionCaption;
+using patcher::kUpdaterCaption;
 using patcher::PatcherMessageBox;
 
 namespace {
@@ -82,9 +85,11 @@ LRESULT CCheckServerDialog::OnEngineNotice(int nCode, const CString& strText) {
             break;
         }
         case UpdateNotify::Error: {
+            // The state says what failed, not the step that was under way.
+            ShowState(strText);
             CString message;
             message.Format("错误:%s", strText.GetString());
-            PatcherMessageBox(this, message, "Error", MB_ICONERROR);
+            PatcherMessageBox(this, message, kErrorCaption, MB_ICONERROR);
             EnableItem(this, IDOK, false);
             break;
         }
@@ -99,7 +104,7 @@ void CCheckServerDialog::OnOK() {
     const int list = static_cast<int>(patcher::IDC_SERVER_LIST);
     const LRESULT selected = SendDlgItemMessage(list, CB_GETCURSEL);
     if (selected < 0) {
-        PatcherMessageBox(this, "请选择你要使用哪个服务器更新软件!", "InfoTip", MB_ICONINFORMATION);
+        PatcherMessageBox(this, "请选择你要使用哪个服务器更新软件!", kQuestionCaption, MB_ICONINFORMATION);
         return;
     }
     const auto index =
@@ -152,9 +157,13 @@ BOOL CPatcherDlg::OnInitDialog() {
 }
 
 void CPatcherDlg::StartUpdate() {
+    ClearFailure();
     RegisterListener();
     SetFullRange(this, patcher::IDC_FILE_PROGRESS);
     SetFullRange(this, patcher::IDC_TOTAL_PROGRESS);
+    SetBar(this, patcher::IDC_FILE_PROGRESS, 0);
+    SetBar(this, patcher::IDC_TOTAL_PROGRESS, 0);
+    SetDlgItemText(static_cast<int>(patcher::IDC_CURRENT_STEP), "");
     SendDlgItemMessage(static_cast<int>(patcher::IDC_FILE_LIST), LB_RESETCONTENT);
     EnableItem(this, IDOK, false);
     const CString address = m_strServerAddress;
@@ -210,23 +219,27 @@ LRESULT CPatcherDlg::OnQueryDragIcon(WPARAM, LPARAM) {
 }
 
 LRESULT CPatcherDlg::OnEngineNotice(int nCode, const CString& strText) {
+    // After a failure the status line and the bars show it; the steps the engine still reports
+    // on its way out do not overwrite it.
+    const bool failed = !Failure().IsEmpty();
     switch (nCode) {
-        case UpdateNotify::Error: {
-            EnableItem(this, IDOK, true);
-            CErrorInfoTipDlg tip(strText, Engine().GetErrorNotes(), this);
-            tip.DoModal();
+        case UpdateNotify::Error:
+            if (NoteFailure(strText)) {
+                SetDlgItemText(static_cast<int>(patcher::IDC_CURRENT_STEP), strText);
+                SetBar(this, patcher::IDC_FILE_PROGRESS, 0);
+                SetBar(this, patcher::IDC_TOTAL_PROGRESS, 0);
+            }
             break;
-        }
         case UpdateNotify::Progress:
         case UpdateNotify::VersionFile:
         case 9:
-            SetDlgItemText(static_cast<int>(patcher::IDC_CURRENT_STEP), strText);
+            if (!failed) SetDlgItemText(static_cast<int>(patcher::IDC_CURRENT_STEP), strText);
             break;
         case UpdateNotify::FilePercent:
-            SetBar(this, patcher::IDC_FILE_PROGRESS, patcher::PercentOf(strText));
+            if (!failed) SetBar(this, patcher::IDC_FILE_PROGRESS, patcher::PercentOf(strText));
             break;
         case UpdateNotify::TotalPercent:
-            SetBar(this, patcher::IDC_TOTAL_PROGRESS, patcher::PercentOf(strText));
+            if (!failed) SetBar(this, patcher::IDC_TOTAL_PROGRESS, patcher::PercentOf(strText));
             break;
         case UpdateNotify::FileListed:
             SendDlgItemMessage(static_cast<int>(patcher::IDC_FILE_LIST), LB_ADDSTRING, 0,
@@ -239,6 +252,9 @@ LRESULT CPatcherDlg::OnEngineNotice(int nCode, const CString& strText) {
                 CUnpackAllFileDlg unpack(this);
                 unpack.DoModal();
             }
+            // Up to date, or the rest of the chain has run (installed, declined, failed): the
+            // update is over and nothing is left to do here.
+            EndDialog(IDOK);
             break;
         case UpdateNotify::UpdateNotes:
             SetDlgItemText(static_cast<int>(patcher::IDC_NOTES), patcher::NotesText(strText));
@@ -247,6 +263,19 @@ LRESULT CPatcherDlg::OnEngineNotice(int nCode, const CString& strText) {
             break;
     }
     return 0;
+}
+
+// The check or a download failed: one message says what. A refusal of what the server sent ends
+// the update (the same server would send the same); a transfer that did not come through may be
+// tried again with "立即更新".
+void CPatcherDlg::OnWorkerEnded() {
+    if (Failure().IsEmpty()) return;
+    CErrorInfoTipDlg tip(Failure(), Engine().GetErrorNotes(), this);
+    tip.DoModal();
+    if (Engine().WasRefused())
+        EndDialog(IDCANCEL);
+    else
+        EnableItem(this, IDOK, true);
 }
 
 // ---- CUnpackAllFileDlg -----------------------------------------------------------------------
@@ -276,15 +305,19 @@ void CUnpackAllFileDlg::OnClose() {
 }
 
 LRESULT CUnpackAllFileDlg::OnEngineNotice(int nCode, const CString& strText) {
+    const bool failed = !Failure().IsEmpty();
     switch (nCode) {
         case UpdateNotify::Error:
-            PatcherMessageBox(this, strText, "Error", MB_ICONERROR);
+            if (NoteFailure(strText)) {
+                SetDlgItemText(static_cast<int>(patcher::IDC_UNPACK_STEP), strText);
+                SetBar(this, patcher::IDC_UNPACK_PROGRESS, 0);
+            }
             break;
         case UpdateNotify::Progress:
-            SetDlgItemText(static_cast<int>(patcher::IDC_UNPACK_STEP), strText);
+            if (!failed) SetDlgItemText(static_cast<int>(patcher::IDC_UNPACK_STEP), strText);
             break;
         case UpdateNotify::TotalPercent:
-            SetBar(this, patcher::IDC_UNPACK_PROGRESS, patcher::PercentOf(strText));
+            if (!failed) SetBar(this, patcher::IDC_UNPACK_PROGRESS, patcher::PercentOf(strText));
             break;
         case UpdateNotify::UnpackDone: {
             CUpdateFilesDlg install(this);
@@ -298,6 +331,13 @@ LRESULT CUnpackAllFileDlg::OnEngineNotice(int nCode, const CString& strText) {
     return 0;
 }
 
+// Unpacking failed: one message, and the update ends (nothing was installed).
+void CUnpackAllFileDlg::OnWorkerEnded() {
+    if (Failure().IsEmpty()) return;
+    PatcherMessageBox(this, Failure(), kErrorCaption, MB_ICONERROR);
+    CloseDialog();
+}
+
 // ---- CUpdateFilesDlg -------------------------------------------------------------------------
 
 CUpdateFilesDlg::CUpdateFilesDlg(CWnd* pParent) : CPatcherDialog(patcher::IDD_UPDATE_FILES, pParent) {}
@@ -307,7 +347,12 @@ BOOL CUpdateFilesDlg::OnInitDialog() {
     constexpr int kMaxClosePasses = 5;
     for (int pass = 0; pass < kMaxClosePasses && Engine().CloseMustCloseProcesses(); ++pass) ::Sleep(30);
     RegisterListener();
-    if (::IsWindow(m_hWnd)) StartWorker([] { Engine().InstallFiles(); });
+    // The running main program is ended before its files are replaced, and started again
+    // afterwards: a second one beside it would only be refused.
+    if (::IsWindow(m_hWnd))
+        StartWorker([] {
+            if (Engine().CloseMainProgram()) Engine().InstallFiles();
+        });
     return TRUE;
 }
 
@@ -326,10 +371,11 @@ void CUpdateFilesDlg::OnOK() {
 LRESULT CUpdateFilesDlg::OnEngineNotice(int nCode, const CString& strText) {
     switch (nCode) {
         case UpdateNotify::Error:
-            PatcherMessageBox(this, strText, "Error", MB_ICONERROR);
+            if (NoteFailure(strText)) SetDlgItemText(static_cast<int>(patcher::IDC_INSTALL_STEP), strText);
             break;
         case UpdateNotify::Progress:
-            SetDlgItemText(static_cast<int>(patcher::IDC_INSTALL_STEP), strText);
+        case UpdateNotify::ProcessClosed:
+            if (Failure().IsEmpty()) SetDlgItemText(static_cast<int>(patcher::IDC_INSTALL_STEP), strText);
             break;
         case UpdateNotify::InstallBegin:
             m_bNoClose = true;
@@ -337,18 +383,26 @@ LRESULT CUpdateFilesDlg::OnEngineNotice(int nCode, const CString& strText) {
             DrawMenuBar();
             break;
         case UpdateNotify::InstallDone:
-            if (PatcherMessageBox(this, "更新完成,是否立刻启动主程序?", "Question?",
-                                  MB_YESNO | MB_ICONQUESTION) == IDYES)
+            m_bAnswered = true;
+            if (Engine().IsMainProgramRunning()) {
+                // It could not be ended before (it was started again meanwhile): a second one
+                // would only be refused, so the person restarts it.
+                PatcherMessageBox(this, "更新完成。主程序正在运行，请退出后重新启动它，以使用新版本。",
+                                  kUpdaterCaption, MB_OK | MB_ICONINFORMATION);
+            } else if (PatcherMessageBox(this, "更新完成,是否立刻启动主程序?", kQuestionCaption,
+                                         MB_YESNO | MB_ICONQUESTION) == IDYES) {
                 StartMainProgram();
+            }
             EndDialog(IDOK);
             break;
         case UpdateNotify::InstallFailed:
-            if (PatcherMessageBox(this, "升级程序遇到异常，是否恢复原始版本保证至少还能用?", "Question?",
+            m_bAnswered = true;
+            if (PatcherMessageBox(this, "升级程序遇到异常，是否恢复原始版本保证至少还能用?", kQuestionCaption,
                                   MB_YESNO | MB_ICONQUESTION) == IDYES) {
                 m_bRestoring = true;
                 return patcher::kRestoreRequested;  // the worker restores, then reports back
             }
-            PatcherMessageBox(this, "\n  升级失败              \n", "patcher", MB_OK);
+            PatcherMessageBox(this, "\n  升级失败              \n", kUpdaterCaption, MB_OK);
             EndDialog(IDCANCEL);
             break;
         default:
@@ -360,7 +414,15 @@ LRESULT CUpdateFilesDlg::OnEngineNotice(int nCode, const CString& strText) {
 void CUpdateFilesDlg::OnRestoreFinished() {
     if (!m_bRestoring) return;
     m_bRestoring = false;
-    PatcherMessageBox(this, "\n  已经恢复到原始版本\n  升级失败       \n", "patcher", MB_OK);
+    PatcherMessageBox(this, "\n  已经恢复到原始版本\n  升级失败       \n", kUpdaterCaption, MB_OK);
+    EndDialog(IDCANCEL);
+}
+
+// Installing stopped before copying began (the main program could not be ended, a backup
+// failed, a link stood in the way): one message, and the update ends with the program as it was.
+void CUpdateFilesDlg::OnWorkerEnded() {
+    if (Failure().IsEmpty() || m_bAnswered) return;
+    PatcherMessageBox(this, Failure(), kErrorCaption, MB_ICONERROR);
     EndDialog(IDCANCEL);
 }
 
@@ -374,7 +436,7 @@ void CUpdateFilesDlg::StartMainProgram() {
         g_PatcherLog.WriteLineFormat("main program not started: %s", name.GetString());
         CString message;
         message.Format("主程序名称无效, 无法启动: %s", name.GetString());
-        PatcherMessageBox(this, message, "提示", MB_ICONERROR);
+        PatcherMessageBox(this, message, kUpdaterCaption, MB_ICONERROR);
         return;
     }
     if (!patcher::Shell().startProgram(std::string(path))) {

@@ -50,6 +50,8 @@ protected:
     // WM_QUERYDRAGICON: the dialog's icon.
     const platform::ui::MessageTable* GetMessageTable() const override;
     LRESULT OnEngineNotice(int nCode, const CString& strText) override;
+    // The check and download ended: after a failure, its one message.
+    void OnWorkerEnded() override;
 
 private:
     void StartUpdate();
@@ -68,6 +70,7 @@ protected:
     void OnCancel() override;
     void OnClose() override;
     LRESULT OnEngineNotice(int nCode, const CString& strText) override;
+    void OnWorkerEnded() override;
 
 private:
     void CloseDialog();
@@ -85,6 +88,7 @@ protected:
     void OnOK() override;
     LRESULT OnEngineNotice(int nCode, const CString& strText) override;
     void OnRestoreFinished() override;
+    void OnWorkerEnded() override;
 
 private:
     // "ExeName" of the program folder, started when it is a plain safe name of a file there.
@@ -92,6 +96,7 @@ private:
 
     bool m_bNoClose = false;
     bool m_bRestoring = false;
+    bool m_bAnswered = false;  // the installation's end was asked about (success or failure)
 };
 
 class CErrorInfoTipDlg : public patcher::CPatcherDialog {

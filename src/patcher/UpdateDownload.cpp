@@ -169,6 +169,7 @@ int CUpdateWork::DownloadAllFiles(const char* serverAddress) {
         }
         if (!MatchesHash(local.c_str(), entry)) {
             DeleteFile(local.c_str());
+            m_refused.store(true);
             NotifyFormat(UpdateNotify::Error, "文件[%s]与更新列表的大小或SHA-256不符，拒绝升级!",
                          entry.serverPath.c_str());
             return 0;

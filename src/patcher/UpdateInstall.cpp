@@ -64,16 +64,22 @@ void ListTree(const std::string& folder, const std::string& relative, std::vecto
 
 }  // namespace
 
-bool CUpdateWork::CloseMustCloseProcesses() {
-    const auto plan = GetPlan();
-    if (!plan || plan->mustClose.empty()) return false;
-    const std::string folder = RealProgramFolder(GetExePath());
-    std::vector<std::string> programs;
-    for (const std::string& rel : plan->mustClose) programs.push_back(folder + "\\" + rel);
+namespace {
 
-    // The snapshot lists every running program of this product: no table to overflow.
+// A running program of this product whose executable is one of a list of programs.
+struct RunningProgram {
+    HANDLE process = nullptr;  // opened to be ended; the caller closes it
+    size_t index = 0;          // the program of the list it runs
+};
+
+// The running programs (other than this process) whose executables are among `programs`
+// (Windows paths, as the process list names them). The snapshot lists every running program
+// of this product: no table to overflow.
+std::vector<RunningProgram> FindRunning(const std::vector<std::string>& programs) {
+    std::vector<RunningProgram> found;
+    if (programs.empty()) return found;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    if (snapshot == INVALID_HANDLE_VALUE) return found;
     std::vector<DWORD> ids;
     PROCESSENTRY32 entry{};
     entry.dwSize = sizeof entry;
@@ -81,7 +87,6 @@ bool CUpdateWork::CloseMustCloseProcesses() {
         ids.push_back(entry.th32ProcessID);
     CloseHandle(snapshot);
 
-    bool matched = false;
     for (DWORD id : ids) {
         if (id == GetCurrentProcessId()) continue;
         HANDLE process =
@@ -90,27 +95,82 @@ bool CUpdateWork::CloseMustCloseProcesses() {
         char path[MAX_PATH * 4];
         const DWORD length = GetModuleFileNameEx(process, nullptr, path, sizeof path);
         const std::string executable(path, length);
-        for (size_t i = 0; length > 0 && i < programs.size(); ++i) {
+        bool kept = false;
+        for (size_t i = 0; length > 0 && i < programs.size() && !kept; ++i) {
             if (!NamesProgram(executable, programs[i])) continue;
-            const CString& value = plan->mustCloseValues[i];
-            CString text;
-            if (!TerminateProcess(process, 0)) {
-                text.Format("关闭进程失败%s err=%d", value.GetString(), static_cast<int>(GetLastError()));
-                Notify(UpdateNotify::Progress, text);
-            } else if (WaitForSingleObject(process, kProcessEndWaitMs) != WAIT_OBJECT_0) {
-                // Ended but not gone within the wait: count it as not closed.
-                text.Format("关闭进程失败%s err=%d", value.GetString(), static_cast<int>(WAIT_TIMEOUT));
-                Notify(UpdateNotify::Progress, text);
-            } else {
-                text.Format("成功关闭进程：%s", value.GetString());
-                Notify(UpdateNotify::ProcessClosed, text);
-                matched = true;
-            }
-            break;  // the process is gone (or cannot be ended): no other entry applies to it
+            found.push_back({process, i});
+            kept = true;  // a process runs one program: no other entry applies to it
         }
-        CloseHandle(process);
+        if (!kept) CloseHandle(process);
+    }
+    return found;
+}
+
+}  // namespace
+
+bool CUpdateWork::CloseMustCloseProcesses() {
+    const auto plan = GetPlan();
+    if (!plan || plan->mustClose.empty()) return false;
+    const std::string folder = RealProgramFolder(GetExePath());
+    std::vector<std::string> programs;
+    for (const std::string& rel : plan->mustClose) programs.push_back(folder + "\\" + rel);
+
+    bool matched = false;
+    for (const RunningProgram& running : FindRunning(programs)) {
+        const CString& value = plan->mustCloseValues[running.index];
+        CString text;
+        if (!TerminateProcess(running.process, 0)) {
+            text.Format("关闭进程失败%s 错误码=%d", value.GetString(), static_cast<int>(GetLastError()));
+            Notify(UpdateNotify::Progress, text);
+        } else if (WaitForSingleObject(running.process, kProcessEndWaitMs) != WAIT_OBJECT_0) {
+            // Ended but not gone within the wait: count it as not closed.
+            text.Format("关闭进程失败%s 错误码=%d", value.GetString(), static_cast<int>(WAIT_TIMEOUT));
+            Notify(UpdateNotify::Progress, text);
+        } else {
+            text.Format("成功关闭进程：%s", value.GetString());
+            Notify(UpdateNotify::ProcessClosed, text);
+            matched = true;
+        }
+        CloseHandle(running.process);
     }
     return matched;
+}
+
+std::string CUpdateWork::MainProgramPath() const {
+    const CString name = CINIOperater(GetExePath() + "update.ini").GetString("Common", "ExeName", "");
+    if (name.IsEmpty() || !platform::IsSafeName(std::string_view(name.GetString()))) return {};
+    return RealProgramFolder(GetExePath()) + "\\" + name.GetString();
+}
+
+bool CUpdateWork::IsMainProgramRunning() const {
+    const std::string program = MainProgramPath();
+    if (program.empty()) return false;
+    const auto running = FindRunning({program});
+    for (const RunningProgram& r : running) CloseHandle(r.process);
+    return !running.empty();
+}
+
+bool CUpdateWork::CloseMainProgram() {
+    const std::string program = MainProgramPath();
+    if (program.empty()) return true;
+    const std::string name = program.substr(program.rfind('\\') + 1);
+    bool allEnded = true;
+    for (const RunningProgram& running : FindRunning({program})) {
+        NotifyFormat(UpdateNotify::Progress, "正在关闭正在运行的主程序[%s]...", name.c_str());
+        // The terminal keeps what a person confirmed on disk at once, so ending it loses nothing
+        // that was saved; it is started again once the update is in place.
+        if (TerminateProcess(running.process, 0) &&
+            WaitForSingleObject(running.process, kProcessEndWaitMs) == WAIT_OBJECT_0) {
+            NotifyFormat(UpdateNotify::ProcessClosed, "成功关闭进程：%s", name.c_str());
+        } else {
+            allEnded = false;
+        }
+        CloseHandle(running.process);
+    }
+    if (!allEnded)
+        NotifyFormat(UpdateNotify::Error, "无法关闭正在运行的主程序[%s]，没有安装更新。请退出它后再升级!",
+                     name.c_str());
+    return allEnded;
 }
 
 int CUpdateWork::InstallFiles() {

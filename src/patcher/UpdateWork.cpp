@@ -272,6 +272,7 @@ int CUpdateWork::GetVersionInfo(const char* serverAddress) {
     const CString workPath = GetWorkPath();
     const CString address(serverAddress);
     CDelDir::DeleteDirectory(workPath);
+    m_refused.store(false);
     Notify(UpdateNotify::VersionFile, "正在获取服务器上的版本信息文件...");
     CreateFolderPath(workPath);
     const CString listFile = workPath + "updatefiles.ini";
@@ -285,6 +286,7 @@ int CUpdateWork::GetVersionInfo(const char* serverAddress) {
                       kMaxSignatureBytes)) {
         DeleteFile(listFile);
         ReplacePlan(nullptr, m_generation.load());
+        m_refused.store(true);
         Notify(UpdateNotify::Error, "更新列表没有签名(updatefiles.ini.sig)，拒绝升级!");
         Notify(UpdateNotify::Error, "获取服务器上的版本信息文件失败!");
         return 0;
@@ -313,6 +315,7 @@ int CUpdateWork::CompareVersion() {
 
     auto refuse = [&](const char* format, const char* argument) {
         ReplacePlan(nullptr, generation);
+        m_refused.store(true);
         NotifyFormat(UpdateNotify::Error, format, argument);
         return 0;
     };

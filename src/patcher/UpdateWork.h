@@ -123,6 +123,11 @@ public:
     void Reset();
     // Stops running transfers; the running download or unpack ends with failure.
     void Cancel();
+    // Whether the last version check or download failed because the engine refused what the
+    // server sent (a list without a good signature or key, with a path outside the program
+    // folder or a file without its hash line, a file unlike its size and hash) rather than
+    // because a transfer did not come through. Asking the same server again cannot help then.
+    bool WasRefused() const { return m_refused.load(); }
     // Reports "正在停止...!", resets and deletes the work folder.
     void Stop();
 
@@ -149,6 +154,14 @@ public:
     // ignored; "x.exe" also names the program "x"). True when at least one was ended.
     bool CloseMustCloseProcesses();
     int InstallFiles();
+    // The main program ("ExeName" of update.ini, a plain name of a file in the program folder,
+    // with or without its ".exe") is the one the update replaces and starts again: these tell
+    // whether it runs from the program folder now, and end it before its files are replaced
+    // (each instance waited for at most kProcessEndWaitMs). CloseMainProgram reports what it
+    // does (code 5, then 17 for each program ended) and gives true when none runs afterwards;
+    // when one cannot be ended it reports the error (code 4) and gives false.
+    bool IsMainProgramRunning() const;
+    bool CloseMainProgram();
     int BackupFiles();
     int BackupFolder(const char* folder);
     int CopyFolder(const char* source, const char* target);
@@ -177,6 +190,9 @@ private:
     bool NoticeCancel(const platform::HttpCancelToken& token);
     // The body of CopyFolder, on paths without trailing separators.
     int CopyTree(const std::string& source, const std::string& target);
+    // The main program's executable as the process list names it; empty when "ExeName" is not
+    // a plain name.
+    std::string MainProgramPath() const;
 
     CString m_strConfiguredFolder;  // as given to the constructor (may be empty)
 
@@ -192,6 +208,7 @@ private:
     CString m_strMainExeName;
     platform::HttpCancelToken m_cancel;
     std::atomic<uint64_t> m_generation{0};
+    std::atomic<bool> m_refused{false};
 };
 
 // The process-wide engine and the main-program name the last comparison read.

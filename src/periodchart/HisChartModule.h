@@ -243,6 +243,8 @@ protected:
     void DrawFrame_KLine_Normal(CDC* pDC, CRect controllerRect, CRect plot);
     void DrawFrame_KLine_Percent(CDC* pDC, CRect controllerRect, CRect plot);
     void DrawFrame_KLine_Log(CDC* pDC, CRect controllerRect, CRect plot);
+    // The price the logarithmic axis steps from: one of the prices on screen; 0 when none.
+    float LogAxisBase() const;
 
     // ---- price series ----
     void DrawKLine(CDC* pDC);

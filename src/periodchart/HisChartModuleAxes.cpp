@@ -277,11 +277,28 @@ void CHisChartModule::DrawFrame_KLine_Percent(CDC* pDC, CRect controllerRect, CR
         mark(m.percent, m.price, m.percent == 0 ? Palette(5) : m.percent > 0 ? Palette(3) : Palette(4));
 }
 
+float CHisChartModule::LogAxisBase() const {
+    const CHisQuotes& q = *m_pHisQuotes;
+    auto shown = [&](float price) { return price > 0 && price >= m_fMin && price <= m_fMax; };
+    // The chart's reference price anchors the steps when it lies among the prices on screen. It
+    // is 1.0 after every change of data and may be a price of another period or adjustment, so
+    // the newest shown bar's previous close (or its close) stands in, and the axis always has
+    // its grid and labels.
+    if (shown(q.m_fPreClose)) return q.m_fPreClose;
+    const int end = std::min<int>(q.m_nDrawEnd, q.m_nCount);
+    for (int i = end - 1; i >= std::max<int>(q.m_nDrawFirst, 0); --i) {
+        const CHisDay& bar = q.m_Drawn[static_cast<size_t>(i)];
+        if (shown(bar.m_fPreClose)) return bar.m_fPreClose;
+        if (shown(bar.m_fClose)) return bar.m_fClose;
+    }
+    return 0;
+}
+
 void CHisChartModule::DrawFrame_KLine_Log(CDC* pDC, CRect controllerRect, CRect plot) {
-    CHisQuotes& q = *m_pHisQuotes;
-    const float b = q.m_fPreClose;
     // No logarithmic grid without positive prices to take logarithms of.
-    if (b <= 0 || m_fMin <= 0 || m_fMax <= 0) return;
+    if (m_fMin <= 0 || m_fMax <= 0) return;
+    const float b = LogAxisBase();
+    if (b <= 0) return;
     const int th = TextHeight(pDC);
     const periodchart::LabelDecimals decimals = LabelDecimals();
     auto walk = [&](float factor, int sign) {
@@ -290,7 +307,14 @@ void CHisChartModule::DrawFrame_KLine_Log(CDC* pDC, CRect controllerRect, CRect 
         int last = 0;
         do {
             const int y = Value2Y(s, 0);
-            if (y <= plot.top || y >= plot.bottom - 1) break;
+            // Away from the base the walk ends at the plot's edge; a base on the edge itself
+            // draws no line there and goes on inwards.
+            if (sign > 0 ? y <= plot.top : y >= plot.bottom - 1) break;
+            if (sign > 0 ? y >= plot.bottom - 1 : y <= plot.top) {
+                s *= factor;
+                ++n;
+                continue;
+            }
             DrawGridLine(pDC, plot, y);
             const bool room = sign > 0 ? last - y > 2 * th + 3 : y - last > 2 * th + 3;
             if (last == 0 || room) {
@@ -299,7 +323,8 @@ void CHisChartModule::DrawFrame_KLine_Log(CDC* pDC, CRect controllerRect, CRect 
                 DrawLabel(pDC, PriceLabel(s, decimals, " "), rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
                 if (n > 0) {
                     CString text;
-                    text.Format(" %d%%", sign * n * 10);
+                    // The change from the base price itself: n steps of a tenth compound.
+                    text.Format(" %d%%", static_cast<int>(std::lround((s / b - 1.0f) * 100.0f)));
                     rc.OffsetRect(0, th);
                     DrawLabel(pDC, text, rc, DT_SINGLELINE | DT_LEFT | DT_VCENTER);
                 }

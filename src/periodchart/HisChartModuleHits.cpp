@@ -254,9 +254,6 @@ CString CHisChartModule::GetYAxeTip(int y) {
         text.Format(m_pInd && m_pInd->m_bDecimal ? byMagnitude(std::fabs(v)) : "%.0f",
                     static_cast<double>(v));
     }
-    static const char kNegativeZero[] = "-0.0000000000";
-    const int n = text.GetLength();
-    if (n > 0 && n <= static_cast<int>(sizeof kNegativeZero - 1) && std::strncmp(text, kNegativeZero, n) == 0)
-        text = text.Mid(1);
+    periodchart::DropNegativeZero(text);
     return text;
 }

@@ -8,6 +8,7 @@
 #include "src/appstate/CommandIds.h"
 #include "src/formulakit/FormulaDialogs.h"
 #include "src/formulakit/Indicator.h"
+#include "src/formulakit/IndicatorParamFile.h"
 #include "src/formulakit/IndicatorRegistry.h"
 #include "src/panelbase/PanelView.h"
 #include "src/shellhost/ChildView.h"
@@ -47,9 +48,9 @@ void CHisChartModule::UpdateRegisteredIndicator() {
     CIndicator* registered = g_MyGetIndicator(m_pInd->m_strName, 0);
     if (!registered || registered == m_pInd) return;
     *registered = *m_pInd;
-    // A user's formula edited or re-parametered from the chart reaches the disk at once.
-    if (!registered->m_SysIndex && registered->m_IsEditable)
-        formulakit::SaveUserIndicatorsOrSay(m_pChildView ? m_pChildView->GetSafeHwnd() : nullptr);
+    // What the user confirmed reaches the disk at once: a user's formula its formula file, the
+    // parameters of any other indicator the parameter file.
+    formulakit::KeepIndicatorChange(m_pChildView ? m_pChildView->GetSafeHwnd() : nullptr, *registered);
 }
 
 void CHisChartModule::Refresh(bool wholeView) {
@@ -118,6 +119,12 @@ int CHisChartModule::OnCmdMsg(UINT id) {
             *m_pInd = edited;
             UpdateRegisteredIndicator();
             Refresh(false);
+            // The pane is painted by the chart's own window: it shows the new values now, not
+            // at the next key.
+            if (CWnd* host = m_pHisQuotes ? m_pHisQuotes->HostWindow() : nullptr) {
+                host->InvalidateRect(&m_rect, FALSE);
+                host->UpdateWindow();
+            }
             return 1;
         }
         case kCmdEditFormula: {

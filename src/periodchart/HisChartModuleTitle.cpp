@@ -4,6 +4,7 @@
 // the chart-size buttons.
 #include "src/periodchart/HisChartModule.h"
 #include "src/periodchart/HisQuotes.h"
+#include "src/periodchart/PaneScale.h"
 #include "src/periodchart/PeriodchartModule.h"
 
 #include "src/appstate/GlobalState.h"
@@ -93,6 +94,7 @@ CString CHisChartModule::TitleValue(int output, int p) const {
         return text;
     }
     text.Format(name == "DDX" || name == "DDY" ? "%.03f" : "%.02f", value);
+    periodchart::DropNegativeZero(text);
     return text;
 }
 
@@ -194,9 +196,12 @@ void CHisChartModule::DrawCheck(CDC* pDC, short cursor, int erase) {
             pieces.push_back({"[" + refs.GetRefName(r) + "]", refs.GetRefColor(r), nullptr});
     }
 
-    // The values are what the row is read for: when the row is too narrow for everything, the
-    // head (the chart's tab and the page name the security and period) gives way first, then
-    // the description (the pane's indicator tab names it).
+    // The values are what the row is read for: on the main quote page, when the row is too
+    // narrow for everything, the head (the chart's tab and the page name the security and
+    // period) gives way first, then the description (the pane's indicator tab names it). A
+    // chart elsewhere (the commodity ranking, a layout's pane) is named by nothing but its
+    // head: there the description gives way first, then the period, and the values that no
+    // longer fit whole are left out; the security's name stays.
     auto width = [pDC](const CString& t) {
         return t.IsEmpty() ? 0 : static_cast<int>(pDC->GetTextExtent(t).cx);
     };
@@ -206,9 +211,16 @@ void CHisChartModule::DrawCheck(CDC* pDC, short cursor, int erase) {
     const int describedWidth = width(described) + width(list);
     bool showHead = !head.IsEmpty();
     bool showDescription = !described.IsEmpty() || !list.IsEmpty();
+    bool wholeValuesOnly = false;
     if (!pieces.empty() && width(head) + marks + describedWidth + values > room) {
-        showHead = false;
-        if (marks + describedWidth + values > room) showDescription = false;
+        if (q.m_layout_view_type == 0) {
+            showHead = false;
+            if (marks + describedWidth + values > room) showDescription = false;
+        } else {
+            showDescription = false;
+            wholeValuesOnly = true;
+            if (showHead && width(head) + marks + values > room) head = stock->GetName() + "  ";
+        }
     }
 
     if (showHead) w.Put(head, Palette(10));
@@ -229,7 +241,14 @@ void CHisChartModule::DrawCheck(CDC* pDC, short cursor, int erase) {
     pDC->SetBkMode(TRANSPARENT);
     if (showDescription && !list.IsEmpty()) w.Put(list, Palette(10));
     w.x = std::max<int>(w.x, m_rect.left);
+    bool full = false;
     for (const TitlePiece& piece : pieces) {
+        full = full || (wholeValuesOnly && w.x + width(piece.text) > text.right);
+        if (full) {
+            // Left out: its line can no longer be picked by its value either.
+            if (piece.output) piece.output->m_rcTitle = CRect(0, 0, 0, 0);
+            continue;
+        }
         const CRect used = w.Put(piece.text, piece.colour);
         if (piece.output) piece.output->m_rcTitle = used;
     }

@@ -94,6 +94,8 @@ CHisQuotes::CHisQuotes() {
     m_dwGjs5MinID = static_cast<DWORD>(g_MyGetControlID());
     m_nTimerID = GetEventCenter().GetUniqueTimeID();
     m_pTimerEvent = std::make_unique<CEventBack>([this] { cbTime(); }, 0);
+    m_LoadWait.SetOverdueStep([this] { OnPeriodRequestOverdue(); },
+                              "period chart: period-data request unanswered, no longer waited for\n");
     g_MyFuQuanType = kCmdUnadjusted;
     const CModuleResources resources;
     m_ImageList.Create(IDB_TITLE_ICONS, kTitleIconCell, 1, RGB(0, 128, 128));
@@ -246,6 +248,19 @@ void CHisQuotes::GiveUpUnansweredRequests() {
     m_RefStocks.GiveUpUnansweredRequests();
 }
 
+void CHisQuotes::OnPeriodRequestOverdue() {
+    m_bUnanswered = true;
+    const CClientSocket* socket = QuoteSocket();
+    if (m_nUnansweredTries < kMaxUnansweredTries && socket && socket->m_bConnected) {
+        const int tries = m_nUnansweredTries + 1;
+        m_lLastStock = -1;  // the same request once more
+        ::OutputDebugStringA("period chart: the unanswered period-data request is sent again\n");
+        RequestData();
+        m_nUnansweredTries = tries;
+    }
+    Redraw();
+}
+
 void CHisQuotes::ChangeDataType(short period) {
     GiveUpUnansweredRequests();
     if (m_bLoading) return;
@@ -393,7 +408,18 @@ int CHisQuotes::WantFactor(short period) {
     }
 }
 
+bool CHisQuotes::WantsWholeSeries() const {
+    // 后复权 keeps the prices of the stock's first bar and raises each later one by the events
+    // since: its factor starts at the server's first bar, never at whichever bar happened to be
+    // the oldest one loaded, or the same bar would change price as the user zooms out.
+    return m_cPowerType == 1 && !m_bGjs && m_nPeriod != kPeriod1Min;
+}
+
 void CHisQuotes::CalcWant() {
+    if (WantsWholeSeries()) {
+        m_nWant = m_nTotal < 0 ? short{0} : m_nTotal;
+        return;
+    }
     if (m_nPeriod == kPeriodMonth || m_nPeriod == kPeriodQuarter || m_nPeriod == kPeriodYear) {
         m_nWant = m_nLoadEnd;
         return;
@@ -489,8 +515,18 @@ int CHisQuotes::GetNextCQ(int index, CPowerData& out, int) const {
 void CHisQuotes::SetPowerType(int type) {
     m_cPowerType = static_cast<BYTE>(std::clamp(type, 0, 2));
     g_MyFuQuanType = kCmdUnadjusted + m_cPowerType;
+    RequestRestOfSeries();
     Fresh(m_nDrawFirst, m_nDrawEnd, 1, 1);
     m_RefStocks.ChangePowerType();
+}
+
+bool CHisQuotes::RequestRestOfSeries() {
+    if (!WantsWholeSeries() || m_nTotal <= 0 || m_nLoadFirst <= 0 || m_nCount <= 0) return false;
+    // The bars come in pages; the last one rebuilds the chart from the first bar. Meanwhile the
+    // chart shows the held bars in the new mode, so that its title and its bars agree.
+    CalcWant();
+    RequestData();
+    return m_bLoading != 0;
 }
 
 // ---- rebuilding the drawn bars ---------------------------------------------------------------------
@@ -746,7 +782,12 @@ void CHisQuotes::RequestData() {
         m_nLastPeriod = -1;
         return;
     }
-    if (m_lLastStock != -1 && !m_bLoading && m_nCount > 0 && m_nLastWant == m_nWant &&
+    // The same request is not sent twice while it stands on the connection; a new session (a
+    // reconnection) holds none, so there the chart asks again and its bars move again.
+    CClientSocket* socket = QuoteSocket();
+    const CCommData* slot = socket ? socket->GetCommDataByID(m_dwPeriodID) : nullptr;
+    const bool standing = slot && slot->m_Head.wType == kPeriodDataType;
+    if (standing && m_lLastStock != -1 && !m_bLoading && m_nCount > 0 && m_nLastWant == m_nWant &&
         m_lLastStock == m_lStockID && m_nLastPeriod == m_nPeriod)
         return;
     const short count = static_cast<short>(m_nScreenBars + 200);
@@ -756,6 +797,7 @@ void CHisQuotes::RequestData() {
         return;
     m_LoadWait.Sent(m_bLoading);
     m_bUnanswered = false;
+    m_nUnansweredTries = 0;
     m_nLastWant = m_nWant;
     m_lLastStock = m_lStockID;
     m_nLastCount = count;
@@ -780,6 +822,8 @@ void CHisQuotes::RemoveData(int cancel) {
     HideValueBar();
     if (cancel) {
         intraday::CancelRequest(QuoteSocket(), m_dwPeriodID);
+        // Nothing is asked again for a chart that no longer shows.
+        m_LoadWait.Stop();
         RemoveData_CF(cancel);
     }
     if (m_pChildView) intraday::CancelRequest(&m_pChildView->m_GJSDataSocket, m_dwGjsQuoteID, true);
@@ -909,7 +953,7 @@ bool CHisQuotes::TakePeriodReply(const char* body, size_t length, int draw) {
     CalcDrawDays();
     const int n = m_nScreenBars;
     const int held = m_nLoadEnd - m_nLoadFirst;
-    if ((held < n + 200 || m_nCount < n) && m_nLoadFirst > 0) {
+    if ((held < n + 200 || m_nCount < n || WantsWholeSeries()) && m_nLoadFirst > 0) {
         if (held >= n + 200 && m_nLoadFirst <= m_nTotal - m_nWant - (n + 200)) {
             CalcWant();
             RequestData();

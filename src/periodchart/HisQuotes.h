@@ -190,6 +190,10 @@ public:
     void DeleteChart();
     // Lays the panes out in the chart area by their weights and rebuilds the split bars.
     void SizeChart();
+    // Weights for panes built by the pane-count commands: the main pane keeps mainShare
+    // thousandths of the height (the default proportions when 0) and the sub-panes share the
+    // rest equally.
+    void SharePaneHeights(int mainShare);
     // After the panes were built again: their layout and indicators, the picture, and the host
     // page told that the pane count changed.
     void ShowNewPanes();
@@ -280,6 +284,10 @@ public:
     // Gives up the period-data requests of the chart and its overlays that have gone unanswered
     // for periodchart::RequestWait::s_dwTimeout (the user acts again meanwhile).
     void GiveUpUnansweredRequests();
+    // The period-data request went unanswered for periodchart::RequestWait::s_dwTimeout: the
+    // page says so and, kMaxUnansweredTries times at most, the chart asks again.
+    void OnPeriodRequestOverdue();
+    static constexpr int kMaxUnansweredTries = 3;
     // Bars on screen clamped to 5..300; precious metals take their fixed counts.
     void ClampScreenBars();
 
@@ -288,6 +296,12 @@ public:
     void AllocMem();
     void CalcDrawDays();
     void CalcWant();
+    // Whether the source series is loaded back to the server's first bar whatever is shown:
+    // the backward adjustment of day and five-minute bars starts there.
+    bool WantsWholeSeries() const;
+    // Asks for the source bars older than those held when the series must be whole; true when
+    // a request went out (its last page rebuilds the chart again).
+    bool RequestRestOfSeries();
     // How many screens of bars a further page asks for: weeks 5, 15/30/60 minutes 3/6/12, else 1.
     static int WantFactor(short period);
     void CalcDraw();
@@ -301,6 +315,9 @@ public:
     // the bars are being asked for, the request went unanswered, or the server has none.
     CString EmptyChartNotice() const;
     void DrawEmptyChartNotice(CDC* pDC);
+    // Gives the drawing base the expert drawing of the bars on screen while 专家绘图 is on
+    // (ExpertDrawing.h), and takes it away when it is off.
+    void ShowExpertGuides();
     // Passes the pointer's position to MouseMove again when it lies on the chart.
     void ReplayMouseMove();
     float WidthPerPos() const {
@@ -435,6 +452,7 @@ public:
     uint32_t m_dwOldest1Min = 0;
     periodchart::RequestWait m_LoadWait;  // of the outstanding period-data request (m_bLoading)
     bool m_bUnanswered = false;           // the last period-data request was given up unanswered
+    int m_nUnansweredTries = 0;           // the same request sent again after going unanswered
 
     // ---- timer and callbacks ----
     uint32_t m_nTimerID = 0;

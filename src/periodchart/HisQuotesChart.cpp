@@ -3,6 +3,8 @@
 // geometry and coordinates, and the painting of the whole chart.
 #include "src/periodchart/HisQuotes.h"
 
+#include "src/periodchart/ExpertDrawing.h"
+
 #include "src/intradaychart/OffscreenDraw.h"
 
 #include "src/appstate/GlobalState.h"
@@ -250,6 +252,19 @@ void CHisQuotes::ChangeIndModel(int mode, int index) {
     ShowNewPanes();
 }
 
+void CHisQuotes::SharePaneHeights(int mainShare) {
+    const int n = static_cast<int>(m_arrChart.GetSize());
+    if (n < 2) return;
+    // The saved weights of the sub-panes were measured in layouts of other pane counts (a pane
+    // that stood alone saved the whole height): the sub-panes share the rest equally instead.
+    if (mainShare <= 0 || mainShare >= 1000) {
+        for (int i = 0; i < n; ++i) SetWeight(Pane(i), DefaultWeight(i));
+        return;
+    }
+    SetWeight(Pane(0), mainShare);
+    for (int i = 1; i < n; ++i) SetWeight(Pane(i), std::max(1, (1000 - mainShare) / (n - 1)));
+}
+
 void CHisQuotes::ShowNewPanes() {
     SizeChart();
     ChangeInd();
@@ -410,7 +425,10 @@ void CHisQuotes::Draw(CDC* pDC, int erase) {
     if (m_nCount <= 0) DrawEmptyChartNotice(pDC);
     DrawAxe(pDC, erase);
     DrawMouseMoveInfo(pDC, erase);
-    if (m_layout_view_type == 0) CToolChart::Draw(pDC, erase);
+    if (m_layout_view_type == 0) {
+        ShowExpertGuides();
+        CToolChart::Draw(pDC, erase);
+    }
     if (m_nDrawEnd > m_nDrawFirst && m_lDrawnStockID != m_lStockID) {
         // When a stock's chart first shows its bars (monotonic clock, milliseconds): how long a
         // chart takes from the request to the picture is read from here.
@@ -426,11 +444,22 @@ void CHisQuotes::Draw(CDC* pDC, int erase) {
     }
 }
 
+void CHisQuotes::ShowExpertGuides() {
+    // Worked out again with every picture: the lines follow the bars on screen as the chart
+    // scrolls, zooms and takes new bars.
+    const int end = std::min<int>(m_nDrawEnd, m_nCount);
+    if (g_SysDrawLeaderType == 1 && end > m_nDrawFirst && !m_Drawn.empty())
+        SetGuideTools(periodchart::ExpertGuides(m_Drawn.data(), m_nDrawFirst, end, m_bPrice3Decimal != 0));
+    else if (!GuideTools().empty())
+        SetGuideTools({});
+}
+
 CString CHisQuotes::EmptyChartNotice() const {
     if (m_lStockID <= 0) return CString();
     const CClientSocket* session = m_bGjs ? MetalsSocket() : QuoteSocket();
     if (session && !session->m_bConnected)
         return "行情服务器连接已断开，K线数据暂时无法取得；连接恢复后将自动取得。";
+    if (m_bLoading && m_nUnansweredTries > 0) return "K线数据请求没有得到行情服务器的应答，正在重新请求...";
     if (m_bLoading) return "正在请求K线数据...";
     if (m_bUnanswered) return "K线数据请求没有得到行情服务器的应答，请稍后再试。";
     if (m_nTotal >= 0 || m_lLastStock == m_lStockID) return "行情服务器没有该品种的K线数据。";

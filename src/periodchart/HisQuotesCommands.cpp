@@ -72,6 +72,7 @@ int CHisQuotes::RunCommand(UINT id) {
         const int type = static_cast<int>(g_MyFuQuanType - kCmdUnadjusted);
         if (type != m_cPowerType) {
             m_cPowerType = static_cast<BYTE>(type);
+            RequestRestOfSeries();
             Fresh(0, m_nCount, 1, 1);
             if (m_lStockID / 1000000 != 2) m_RefStocks.ChangePowerType();
         }
@@ -79,8 +80,13 @@ int CHisQuotes::RunCommand(UINT id) {
     }
     if (id >= appstate::kCmdPaneCountFirst && id <= appstate::kCmdPaneCountLast) {
         move_hide_chat_to_show_queue();
+        // The main pane's share of the height, when sub-panes stood under it.
+        const int height = m_rcChart.Height();
+        const int mainShare =
+            m_arrChart.GetSize() >= 2 && height > 0 ? Pane(0)->m_rect.Height() * 1000 / height : 0;
         m_nChartNum = static_cast<int>(id - appstate::kCmdPaneCountFirst) + 1;
         CreateChart();
+        SharePaneHeights(mainShare);
         ShowNewPanes();
         return 1;
     }

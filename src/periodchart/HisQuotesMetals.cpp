@@ -12,6 +12,8 @@
 #include "src/datalink/ClientSocket.h"
 #include "src/datalink/CommData.h"
 #include "src/shellhost/ChildView.h"
+#include "src/stockdb/Stock.h"
+#include "src/stockdb/StockTable.h"
 
 #include "platform/core/Process.h"
 
@@ -35,6 +37,16 @@ bool Timed(short period) {
 
 void Trace(const char* text) {
     ::OutputDebugStringA(text);
+}
+
+// The precious-metals server counts volumes in lots. A chart's bars carry a security's volumes
+// as the quote server does (shares, unless the security counts in lots; a bond in tens), which
+// every reader of the bars - the volume indicator, the tips, the interval statistics - divides
+// back into lots; the server's lots are put into that unit.
+float LotsToBarVolume(LONG stockId) {
+    const CStock* stock = g_MyGetStock(stockId);
+    if (!stock || stock->IsHandUnit()) return 1;
+    return stock->IsZQ() ? 10.0f : 100.0f;
 }
 
 // Sends a period request on a slot of the metals connection unless the series is complete.
@@ -129,6 +141,8 @@ bool CHisQuotes::TakeGjsPeriodAnswer(const char* frame, size_t length, int draw)
     KlineDataAck ack;
     std::vector<KLineDayData> bars;
     if (!m_Adapter.Adapt(head, records, ack, bars)) return false;
+    const float unit = LotsToBarVolume(m_lStockID);
+    for (KLineDayData& bar : bars) bar.fVolume *= unit;
     ProcDataGjs(draw, ack, bars, 0);
     return true;
 }
@@ -141,6 +155,7 @@ bool CHisQuotes::TakeGjsLatestQuote(const char* frame, size_t length, int draw) 
     KlineDataAck ack;
     KLineDayData bar;
     if (!m_Adapter.LiveBar(quotes[0], ack, bar)) return true;
+    bar.fVolume *= LotsToBarVolume(m_lStockID);
     std::vector<KLineDayData> bars{bar};
     ProcDataGjs(draw, ack, bars, 1);
     return true;

@@ -149,7 +149,8 @@ bool CHisQuotesRefStocks::TakePeriodReply(const char* body, size_t length, int r
     const int screen = m_pOwner->m_nScreenBars;
     const int need = screen + 200;
     const int loaded = m_nLoadEnd - m_nLoadFirst;
-    if ((loaded >= need && m_nCount >= screen) || m_nLoadFirst <= 0) {
+    const bool whole = m_pOwner->WantsWholeSeries();
+    if ((loaded >= need && m_nCount >= screen && !whole) || m_nLoadFirst <= 0) {
         m_bPending = 0;
         Fresh(m_nLoadFirst, m_nLoadEnd, 1, redraw);
     } else if (loaded >= need && m_nLoadFirst <= m_nTotal - m_nWant - need) {
@@ -229,6 +230,11 @@ void CHisQuotesRefStocks::CalcDrawDays() {
 }
 
 void CHisQuotesRefStocks::CalcWant() {
+    // Adjusted backwards like the chart's own bars: from the overlay's first bar on the server.
+    if (m_pOwner->WantsWholeSeries()) {
+        m_nWant = m_nTotal < 0 ? short{0} : m_nTotal;
+        return;
+    }
     const short period = m_pOwner->m_nPeriod;
     if (period == kPeriodMonth || period == kPeriodQuarter || period == kPeriodYear) {
         m_nWant = m_nLoadEnd;
@@ -546,5 +552,13 @@ void CHisQuotesRefStocksMgr::ChangeDataType(int reload) {
 }
 
 void CHisQuotesRefStocksMgr::ChangePowerType() {
-    for (CHisQuotesRefStocks* r : m_Items) r->Fresh(r->m_nLoadFirst, r->m_nLoadEnd, 1, 1);
+    for (CHisQuotesRefStocks* r : m_Items) {
+        if (r->m_pOwner && r->m_pOwner->WantsWholeSeries() && r->m_nTotal > 0 && r->m_nLoadFirst > 0) {
+            // The older bars first; the last page rebuilds the overlay in the new mode.
+            r->CalcWant();
+            r->RequestData();
+            continue;
+        }
+        r->Fresh(r->m_nLoadFirst, r->m_nLoadEnd, 1, 1);
+    }
 }

@@ -5,6 +5,7 @@
 #include "platform/gdi/Dc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <cmath>
@@ -154,6 +155,14 @@ CString PriceLabel(float v, LabelDecimals decimals, const char* lead) {
         format = v >= 1000 ? "%s%.0f" : v >= 100 ? "%s%.1f" : "%s%.2f";
     text.Format(format, lead, v);
     return text;
+}
+
+void DropNegativeZero(CString& text) {
+    // A value that rounds to zero is written without a sign: "-0.00" reads as a fall.
+    static const char kNegativeZero[] = "-0.0000000000";
+    const int n = text.GetLength();
+    if (n > 1 && n <= static_cast<int>(sizeof kNegativeZero - 1) && std::strncmp(text, kNegativeZero, n) == 0)
+        text = text.Mid(1);
 }
 
 CString FitLabel(CDC* dc, const CString& text, int width) {

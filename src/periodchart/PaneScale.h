@@ -96,6 +96,8 @@ enum class LabelDecimals {
 LabelDecimals PriceLabelDecimals(bool threeDecimals, bool metalsContract);
 // A price label with those decimals; lead goes in front.
 CString PriceLabel(float v, LabelDecimals decimals, const char* lead);
+// Takes the sign off a number text that reads as zero ("-0.00" becomes "0.00").
+void DropNegativeZero(CString& text);
 
 // An axis label as it fits width on dc: as given when it fits; otherwise without its leading
 // blanks, then with one decimal fewer at a time (rounded), so that a label too wide for its

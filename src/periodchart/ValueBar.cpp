@@ -287,8 +287,14 @@ void CValueBar::OnPaint() {
     mem.SelectObject(old);
 }
 
+CChildView* CValueBar::MetricsView() const {
+    // The terminal makes the bar while its frame is being made, before it publishes the child
+    // view; the bar then draws with the child view published since.
+    return m_pChildView ? m_pChildView : g_MyChildView;
+}
+
 void CValueBar::PaintBar(CDC* pDC, const CRect& client) {
-    CChildView* view = m_pChildView;
+    CChildView* view = MetricsView();
     const int c = view ? view->m_nCharWidth : 6;
     const int h = view ? view->m_nCharHeight : 12;
     CFont* font = view ? &view->m_fontSys1 : nullptr;
@@ -327,7 +333,7 @@ void CValueBar::PaintBar(CDC* pDC, const CRect& client) {
 }
 
 void CValueBar::PaintMinute(CDC* pDC, const CRect& client) {
-    CChildView* view = m_pChildView;
+    CChildView* view = MetricsView();
     const int c = view ? view->m_nCharWidth : 6;
     const int h = view ? view->m_nCharHeight : 12;
     const int labelRight = 4 * c + 2;

@@ -96,6 +96,8 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC) override;
 
 private:
+    // The child view whose fonts and metrics the bar draws with: its own, else g_MyChildView.
+    CChildView* MetricsView() const;
     void PaintBar(CDC* pDC, const CRect& client);
     void PaintMinute(CDC* pDC, const CRect& client);
     // Shown or hidden through the main frame when there is one.

@@ -391,7 +391,12 @@ void CGridModule::Load() {
     if (m_bSorting) return;
     m_nShowRows = 0;
     const int members = static_cast<int>(m_Group.m_arrStock.GetSize());
-    if (members == 0) return;
+    if (members == 0) {
+        // No server page follows for a group without members: the screen must lose the rows of
+        // the group shown before now.
+        if (m_pOwner && ::IsWindow(m_pOwner->m_hWnd)) m_pOwner->InvalidateRect(nullptr, FALSE);
+        return;
+    }
     const int page = std::min(PageRows(), kLines);
     if (!IsClientSortable()) {
         for (int s = 0; s < page; ++s) {

@@ -28,6 +28,8 @@ constexpr int kNameIndent = 8;            // name cells start this far right of 
 constexpr int kMaxRowsPerPage = 50;
 // The colour of the scheme's information text: a damaged group's note is one.
 constexpr int kProblemColourSlot = 18;
+// The note of a list without members: the table titles' colour.
+constexpr int kEmptyNoteColourSlot = 10;
 constexpr int kRowsWithoutHeight = 26;
 
 BYTE Channel(COLORREF c, int shift) {
@@ -251,6 +253,24 @@ void CGridModule::Draw(CDC* pDC, int flag) {
         CGridLine* line = Line(i);
         line->m_nRowNo = static_cast<short>(m_nFirstRow + i + 1);
         line->Draw(pDC, line->m_nIndex == m_nSelRow, m_crSel[0], m_crSel[1]);
+    }
+    if (m_nShowRows == 0 && m_Group.m_strProblem.IsEmpty() && m_Group.m_arrStock.GetSize() == 0 &&
+        m_Group.m_arrID.GetSize() == 0 && g_MyStocksArray.GetSize() > 0 && m_nRowHeight > 0 &&
+        2 * m_nRowHeight <= m_rect.Height()) {
+        // A list without members (once the market's code list is in) says so where its first
+        // row would be, rather than leaving a bare table that looks as if its page had not come.
+        CString note;
+        if (m_Group.m_strClassName == CGroup::kFavouritesClass)
+            note = "自选股中还没有股票：在报价表或分析图中按 Alt+Z，可把当前股票加入自选股。";
+        else if (!m_Group.m_strGroupName.IsEmpty())
+            note = m_Group.m_strGroupName + " 中没有证券。";
+        else
+            note = "这个板块中没有证券。";
+        pDC->SetBkMode(TRANSPARENT);
+        pDC->SetTextColor(static_cast<COLORREF>(g_MyUiColor[kEmptyNoteColourSlot]));
+        CRect rc(m_rect.left + 8, m_rect.top + m_nRowHeight + 4, m_rect.right - 8,
+                 m_rect.top + 2 * m_nRowHeight + 4);
+        pDC->DrawText(note, &rc, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS);
     }
     if (m_nShowRows == 0 && !m_Group.m_strProblem.IsEmpty()) {
         // An empty group whose file was damaged says so where its first rows would be, a

@@ -318,6 +318,9 @@ void grid_ctrl::DrawItem(const mo_draw_item& item) {
     if (!(item.id == get_select())) {
         if (cell.bk_color) dc->FillSolidRect(&rc, cell.bk_color);
     }
+    // A column the list's right edge cuts keeps its texts to itself: a right-aligned figure
+    // would leave its leading digits at the edge, to be read as a figure of their own.
+    const bool cut = rc.right > get_rect().right;
     CFont* oldFont = nullptr;
     if ((r == 0 || c == 2) && SystemFont() && SystemFont()->GetSafeHandle())
         oldFont = dc->SelectObject(SystemFont());
@@ -325,14 +328,14 @@ void grid_ctrl::DrawItem(const mo_draw_item& item) {
     dc->SetTextColor(cell.text_color);
     UINT align = c == 0 ? DT_CENTER : c <= 2 ? DT_LEFT : DT_RIGHT;
     CRect textRect = rc;
-    if (r == 0 && c == sort_col) {
+    if (!cut && r == 0 && c == sort_col) {
         textRect.right -= 10;
         CRect mark(textRect.right, rc.top, rc.right, rc.bottom);
         dc->SetTextColor(ascending ? kDownColor : kUpColor);
         dc->DrawText(ascending ? "↑" : "↓", -1, &mark, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
         dc->SetTextColor(cell.text_color);
     }
-    dc->DrawText(cell.text.c_str(), -1, &textRect, align | DT_SINGLELINE | DT_VCENTER);
+    if (!cut) dc->DrawText(cell.text.c_str(), -1, &textRect, align | DT_SINGLELINE | DT_VCENTER);
     if (oldFont) dc->SelectObject(oldFont);
     const mo_item_id sel = get_select();
     if (sel.row > 0 && sel.col > 0 && r == sel.row) {

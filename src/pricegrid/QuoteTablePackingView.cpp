@@ -144,6 +144,8 @@ void CQuoteTablePackingView::cbSplitterMsg(CSplitterBar2::t_cbData data) {
 }
 
 void CQuoteTablePackingView::ListSelStock(int id) {
+    // The pack's own stock is the contract its charts show (the child view's current stock).
+    m_lStockID = id;
     for (CPanelView* view : {m_pIntradayView, m_pPeriodView}) {
         if (!view) continue;
         view->SetStockID(id);
@@ -156,6 +158,7 @@ void CQuoteTablePackingView::SetGroup(short nGroup) {
 }
 
 void CQuoteTablePackingView::SetStockID(LONG lStockID) {
+    m_lStockID = lStockID;
     EachView([&](CPanelView* v) { v->SetStockID(lStockID); });
 }
 

@@ -1,11 +1,13 @@
 #include "src/pricegrid/QuoteTableView.h"
 
 #include "src/appstate/CommandIds.h"
+#include "src/appstate/ControlId.h"
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/SysConfig.h"
 #include "src/blocksets/BlocksetsModule.h"
 #include "src/blocksets/DlgBatOper.h"
+#include "src/pricegrid/GridView.h"
 #include "src/pricegrid/PageCalls.h"
 #include "src/pricegrid/PricegridResources.h"
 #include "src/shellhost/ChildView.h"
@@ -233,21 +235,36 @@ CQuoteTableView::~CQuoteTableView() {
 
 // ---- CPanelView ----
 
+// The precious-metals board of a layout pane shows the metals server's ranking alone: the
+// grid's stock rows would have no quotes for its column set.
 void CQuoteTableView::RequestData() {
+    if (m_pGjsBoard) {
+        m_pGjsBoard->RequestData();
+        return;
+    }
     m_Grid.m_Group.init();
     m_Grid.RequestData();
 }
 
 void CQuoteTableView::RemoveData(int nFlag) {
+    if (m_pGjsBoard) m_pGjsBoard->RemoveData(nFlag);
     if (m_Grid.m_pLv2Mng) m_Grid.m_pLv2Mng->RemoveData(nFlag);
     m_Grid.RemoveData(nFlag);
 }
 
 void CQuoteTableView::ProcData(int nFlag) {
+    if (m_pGjsBoard) {
+        m_pGjsBoard->ProcData(nFlag);
+        return;
+    }
     m_Grid.ProcData(nFlag);
 }
 
-void CQuoteTableView::MouseWheel(UINT, short zDelta, CPoint) {
+void CQuoteTableView::MouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+    if (m_pGjsBoard) {
+        m_pGjsBoard->MouseWheel(nFlags, zDelta, pt);
+        return;
+    }
     m_Grid.MouseWheel(zDelta);
 }
 
@@ -308,6 +325,7 @@ int CQuoteTableView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     // The table opens on the day's gainers. The sort is set before the one request goes out, so
     // the first rows shown are already the sorted list under its arrow.
     ShowNonSystemGroup(m_strCurClass, m_strCurGroup, true);
+    if (m_bGjsBoard) ShowGjsBoard();
     return 0;
 }
 
@@ -335,6 +353,7 @@ void CQuoteTableView::InitModule() {
 }
 
 void CQuoteTableView::OnDestroy() {
+    if (m_pGjsBoard) m_pGjsBoard->RemoveData(1);
     if (!m_bNoLoadAndSave) SaveGroup();
     CPanelView::OnDestroy();
 }
@@ -342,6 +361,7 @@ void CQuoteTableView::OnDestroy() {
 void CQuoteTableView::OnSize(UINT nType, int cx, int cy) {
     CPanelView::OnSize(nType, cx, cy);
     Resize(cx, cy, 0, 1);
+    if (m_pGjsBoard && m_pGjsBoard->GetSafeHwnd()) m_pGjsBoard->MoveWindow(0, 0, cx, cy, TRUE);
 }
 
 void CQuoteTableView::Resize(int, int, int widthDelta, int sizeModule) {
@@ -404,6 +424,7 @@ void CQuoteTableView::Resize(int, int, int widthDelta, int sizeModule) {
 
 void CQuoteTableView::OnPaint() {
     CPaintDC dc(this);
+    if (m_pGjsBoard) return;  // the board covers the pane
     CMemDC mem(&dc, m_rcGrid);
     m_Grid.Draw(&mem, 1);
 }
@@ -467,6 +488,11 @@ void CQuoteTableView::OnLButtonDblClk(UINT nFlags, CPoint point) {
 }
 
 void CQuoteTableView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    if (m_pGjsBoard && m_pGjsBoard->GetSafeHwnd()) {
+        m_pGjsBoard->SendMessage(WM_KEYDOWN, nChar, 0);
+        CPanelView::OnKeyDown(nChar, nRepCnt, nFlags);
+        return;
+    }
     if (nChar == VK_TAB) {
         if (LeftTabShown()) m_pLeftTab->SetActiveNext();
     } else if (nChar == VK_LEFT || nChar == VK_RIGHT) {
@@ -483,6 +509,10 @@ void CQuoteTableView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
 }
 
 void CQuoteTableView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    if (m_pGjsBoard) {
+        CPanelView::OnKeyUp(nChar, nRepCnt, nFlags);
+        return;
+    }
     m_Grid.KeyUp(nChar);
     if (nChar == VK_DELETE) {
         CSingleLock lock(&m_mtxDelete, TRUE);
@@ -1582,7 +1612,38 @@ void CQuoteTableView::set_quotetable_nodeGjs() {
     m_nLeftTableMode = 1;
     SetBottomTableMode(1);
     m_Grid.SetType(kPreciousType);
-    OnSelSystemGroup(kPrecious);
+    if (get_layout_view_type() != 1) {
+        OnSelSystemGroup(kPrecious);
+        return;
+    }
+    // The layout's parent has no commodity ranking page to switch to: the pane holds the
+    // ranking, also when its layout is read again from its workspace file.
+    m_bGjsBoard = true;
+    ShowGjsBoard();
+}
+
+void CQuoteTableView::ShowGjsBoard() {
+    if (!m_bGjsBoard || !GetSafeHwnd()) return;
+    m_Grid.RemoveData(1);
+    CRect rc;
+    GetClientRect(&rc);
+    if (!m_pGjsBoard) {
+        m_pGjsBoard = std::make_unique<grid_view>(g_MyGetControlID());
+        if (!m_pGjsBoard->Create(rc, this, kGjsBoardId)) {
+            m_pGjsBoard.reset();
+            return;
+        }
+        // A contract the user picks leads the pane's link group, as a row of the table does;
+        // the lead contract the ranking announces by itself (no row selected) does not.
+        m_pGjsBoard->RegCbSelStock([this](int id) {
+            if (m_pGjsBoard && m_pGjsBoard->list.get_select().row > 0)
+                pricegrid::TellLayoutSelected(this, id);
+        });
+    } else {
+        m_pGjsBoard->MoveWindow(rc.left, rc.top, rc.Width(), rc.Height(), TRUE);
+    }
+    m_pGjsBoard->ShowWindow(SW_SHOW);
+    Invalidate(FALSE);
 }
 
 // ---- menus and commands ----
@@ -1618,6 +1679,12 @@ void CQuoteTableView::SetMenuItemCheck(CMenu* menu, CString cls) {
 }
 
 void CQuoteTableView::OnMyRButtonUp(UINT nFlags, CPoint pt) {
+    // The board's contracts are no stock rows: the stock-list menu has nothing to offer them,
+    // while a layout being edited still gets its pane menu.
+    if (m_pGjsBoard) {
+        CPanelView::OnRButtonUp(nFlags, pt);
+        return;
+    }
     const int row = m_Grid.RButtonUp(pt);
     if (row < 0) {
         const short column = m_Grid.Point2Col(pt);

@@ -26,6 +26,7 @@ class CHScrollWnd;
 class CImageList;
 class CTabWnd;
 class CXInfoTip;
+class grid_view;
 
 // One board tab: its text (a class tab keeps its class name here) and the command it runs at
 // once (0: the tab pops up a menu; 34001 the favourites).
@@ -40,6 +41,7 @@ public:
     static constexpr UINT kScrollId = 2;
     static constexpr UINT kLeftTabId = 3;
     static constexpr UINT kCaseCmdId = 4;
+    static constexpr UINT kGjsBoardId = 5;                     // the precious-metals board of a layout pane
     static constexpr UINT kMsgUpdateGridPage = WM_USER + 358;  // 1382: re-request the page
     static constexpr UINT kPrecious = 40001;                   // the precious-metals board
     static constexpr UINT kCmdCommodityRanking = 33983;        // sent to the parent for it
@@ -162,8 +164,12 @@ public:
     static void set_quotetable_node(CMenu* menu, int checkedId);
     static bool is_can_do_layoutmenu(UINT id);
     static void do_layoutmenu(UINT id, CQuoteTableView* view);
-    // The precious-metals board of a layout pane.
+    // The precious-metals board of a layout pane. Inside a custom layout the pane shows the
+    // commodity ranking of the precious-metals server itself (there is no page to switch to);
+    // elsewhere the view asks its parent for the commodity ranking page.
     void set_quotetable_nodeGjs();
+    // The commodity ranking the precious-metals board shows in a layout pane (null otherwise).
+    grid_view* GjsBoard() const { return m_pGjsBoard.get(); }
 
     // ---- state read by tests and owners ----
     CQuoteTableModule m_Grid;
@@ -256,6 +262,8 @@ private:
     void SetMenuImages();
     // The mark-text dialog for the selected row (command 32789 and Control+Q).
     void EditMarkText();
+    // Creates (once the window exists) and places the precious-metals board of a layout pane.
+    void ShowGjsBoard();
 
     std::unique_ptr<CTabWnd> m_pTab;
     std::unique_ptr<CHScrollWnd> m_pScroll;
@@ -285,4 +293,7 @@ private:
     std::unique_ptr<CDuiSimpleTabWnd> m_pLeftTab;
     int m_bNoLoadAndSave = 0;
     bool m_bRoutingCommand = false;  // a command handed to the child view is not handed again
+    // The precious-metals board of a layout pane: set once the pane became one, for its life.
+    bool m_bGjsBoard = false;
+    std::unique_ptr<grid_view> m_pGjsBoard;
 };

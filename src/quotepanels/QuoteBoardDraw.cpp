@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace quotepanels;
 
@@ -402,50 +403,90 @@ void CQuoteModule::DrawMetalsBoard(CDC* pDC, const CStock& stock) {
     CFont* oldFont = StandardFont() ? pDC->SelectObject(StandardFont()) : nullptr;
     CPen* oldPen = pDC->SelectObject(&m_pen);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
+
+    // A cell's text with `cut` decimals fewer than its kind has (prices three, changes and
+    // ratios two; a volume of 万 and more is then counted in 万), its colour and alignment.
+    struct Shown {
+        std::string text;
+        COLORREF colour;
+        UINT align;
+    };
+    auto shown = [&](const Cell& cell, int cut) {
+        Shown out{{}, white, DT_RIGHT};
+        const float v = cell.field >= 0 ? m_Fields[cell.field].m_fValue : 0;
+        char buf[256] = {};
+        switch (cell.kind) {
+            case Price:
+                out.colour = v > preClose ? red : (v < preClose ? green : white);
+                std::snprintf(buf, sizeof buf, "%.*f", std::max(0, 3 - cut), v);
+                break;
+            case Change:
+                // Over no previous close the change has no meaning: the no-value mark.
+                if (!(m_fRecordPreClose > 0) || !std::isfinite(v)) {
+                    std::snprintf(buf, sizeof buf, "--");
+                    out.colour = g_MyUiColor[10];
+                    out.align = DT_CENTER;
+                    break;
+                }
+                out.colour = v > 0 ? red : (v < 0 ? green : white);
+                std::snprintf(buf, sizeof buf, "%.*f", std::max(0, 2 - cut), v);
+                break;
+            case Volume:
+                // Too wide for its column, a volume is counted in 万.
+                if (cut > 0 && std::fabs(v) >= 10000)
+                    std::snprintf(buf, sizeof buf, "%.*f万", std::max(0, 2 - cut), v / 10000);
+                else
+                    std::snprintf(buf, sizeof buf, "%.f", v);
+                break;
+            case Ratio:
+                std::snprintf(buf, sizeof buf, "%.*f", std::max(0, 2 - cut), v);
+                break;
+            case Text:
+                out.colour = g_MyUiColor[10];
+                out.align = DT_CENTER;
+                std::snprintf(buf, sizeof buf, "%s", cell.text);
+                break;
+        }
+        out.text = buf;
+        return out;
+    };
+    auto width = [pDC](const std::string& text) {
+        return static_cast<int>(pDC->GetTextExtent(text.c_str()).cx);
+    };
+
+    // Columns of 60 pixels, label, value, label, value, as long as the board is wide enough
+    // and the widest text fits; a narrower board gives the labels only their own width and
+    // shares the rest between the values, so that every figure stays inside the board.
+    constexpr int kColumn = 60;
+    constexpr int kPad = 4;
+    int labelNeed = 0, valueNeed = 0;
+    for (const auto& row : table) {
+        for (int j = 0; j < 4; ++j) {
+            const int w = width(shown(row[j], 0).text) + kPad;
+            (j % 2 == 0 ? labelNeed : valueNeed) = std::max(j % 2 == 0 ? labelNeed : valueNeed, w);
+        }
+    }
+    const int room = r.Width() - 6;
+    int labelWidth = std::max(kColumn, labelNeed);
+    int valueWidth = std::max(kColumn, valueNeed);
+    if (2 * (labelWidth + valueWidth) > room) {
+        labelWidth = std::min(labelWidth, labelNeed);
+        valueWidth = std::max(0, room / 2 - labelWidth);
+    }
+    const int columnLeft[4] = {r.left + 3, r.left + 3 + labelWidth, r.left + 3 + labelWidth + valueWidth,
+                               r.left + 3 + 2 * labelWidth + valueWidth};
+    const int columnWidth[4] = {labelWidth, valueWidth, labelWidth, valueWidth};
+
     for (int i = 0; i < 10; ++i) {
         for (int j = 0; j < 4; ++j) {
             const Cell& cell = table[i][j];
-            CRect rc(r.left + 3 + 60 * j, r.top + h + 3 + 30 * i, r.left + 63 + 60 * j,
+            CRect rc(columnLeft[j], r.top + h + 3 + 30 * i, columnLeft[j] + columnWidth[j],
                      r.top + h + 33 + 30 * i);
-            char buf[256] = {};
-            COLORREF colour = white;
-            UINT align = DT_RIGHT;
-            const float v = cell.field >= 0 ? m_Fields[cell.field].m_fValue : 0;
-            switch (cell.kind) {
-                case Price:
-                    colour = v > preClose ? red : (v < preClose ? green : white);
-                    std::snprintf(buf, sizeof buf, "%10.3f", v);
-                    break;
-                case Change:
-                    // Over no previous close the change has no meaning: the no-value mark.
-                    if (!(m_fRecordPreClose > 0) || !std::isfinite(v)) {
-                        std::snprintf(buf, sizeof buf, "--");
-                        colour = g_MyUiColor[10];
-                        align = DT_CENTER;
-                        break;
-                    }
-                    colour = v > 0 ? red : (v < 0 ? green : white);
-                    std::snprintf(buf, sizeof buf, "%10.2f", v);
-                    break;
-                case Volume:
-                    std::snprintf(buf, sizeof buf, "%10.f", v);
-                    break;
-                case Ratio:
-                    std::snprintf(buf, sizeof buf, "%10.2f", v);
-                    break;
-                case Text:
-                    colour = g_MyUiColor[10];
-                    align = DT_CENTER;
-                    std::snprintf(buf, sizeof buf, "%s", cell.text);
-                    break;
-            }
-            // The numbers are padded to ten characters; right-aligned, the padding only pushes
-            // the leading digits out of the cell with a font wider than the one the widths were
-            // made for, so it is not drawn.
-            const char* shown = buf;
-            while (*shown == ' ') ++shown;
-            pDC->SetTextColor(colour);
-            pDC->DrawText(shown, -1, &rc, DT_SINGLELINE | DT_VCENTER | align | DT_NOPREFIX);
+            // A figure wider than its column loses decimals rather than its leading digits.
+            Shown text = shown(cell, 0);
+            for (int cut = 1; cut <= 3 && width(text.text) > rc.Width(); ++cut) text = shown(cell, cut);
+            pDC->SetTextColor(text.colour);
+            pDC->DrawText(text.text.c_str(), -1, &rc, DT_SINGLELINE | DT_VCENTER | text.align | DT_NOPREFIX);
         }
     }
     pDC->SetBkMode(oldMode);

@@ -326,6 +326,20 @@ void CQuoteModule::RemoveData(int nFlag) {
 }
 
 void CQuoteModule::StartReview() {
+    // The live figures, before the replay writes the day's snapshots over them.
+    m_fReviewDayLots = 0;
+    m_fReviewEarnings = 0;
+    if (const CStock* stock = g_MyGetStock(m_lStockID)) {
+        const float* v = stock->m_fValue;
+        const double lots = stock->IsHandUnit() ? v[5] : v[5] / 100.0;
+        const int p = CStock::Time2Pos(static_cast<short>(CStock::Sec2Min(stock->m_lTime, 0)), 0);
+        if (v[50] > 0)
+            m_fReviewDayLots = v[50];
+        else if (v[61] > 0 && lots > 0 && p >= 0 && p <= 240)
+            // The divisor the live volume ratio was measured against.
+            m_fReviewDayLots = static_cast<float>(lots * 241 / (p + 1) / v[61]);
+        if (v[70] > 0 && v[2] > 0) m_fReviewEarnings = v[2] / v[70];
+    }
     for (CField& f : m_Fields) {
         f.m_fPreClose = 0;
         f.m_fValue = 0;
@@ -374,7 +388,9 @@ void CQuoteModule::Review(LONG lTime) {
     std::memcpy(&volume, rec + 16, 4);
     if (m_nReviewPos >= 2) std::memcpy(&previousVolume, holder->Record(m_nReviewPos - 2) + 16, 4);
     stock->m_fValue[48] = volume - previousVolume;
+    ApplyReviewFigures(*stock, *holder);
     stock->CalcOther();
+    ApplyReviewRatios(*stock);
 
     if (m_bIndex) {
         for (int i = 2; i < kLevelCells + 2 && i < kCellCount; ++i) {
@@ -394,6 +410,33 @@ void CQuoteModule::Review(LONG lTime) {
         CMemDC mem(&dc, m_rect);
         Draw(&mem, 1);
     }
+}
+
+// The figures of the replay time that its snapshots do not carry, so that the board shows none
+// of the live day beside them. The inner volume adds up every step's volume that traded at the
+// bid (the snapshot's side byte, -1 a sell), the outer volume is the rest (CalcOther).
+void CQuoteModule::ApplyReviewFigures(CStock& stock, const CReviewData& holder) const {
+    float inner = 0, before = 0;
+    for (int k = 0; k < m_nReviewPos; ++k) {
+        const char* rec = holder.Record(k);
+        float cumulative = 0;
+        std::memcpy(&cumulative, rec + 16, 4);
+        const auto side = static_cast<signed char>(rec[108]);
+        if (side < 0 && cumulative > before) inner += cumulative - before;
+        before = cumulative;
+    }
+    stock.m_fValue[51] = inner;
+    if (m_fReviewDayLots > 0) stock.m_fValue[50] = m_fReviewDayLots;
+}
+
+// The ratios over the replayed volume and price: the turnover over the tradable shares and
+// the price over the day's earnings per share.
+void CQuoteModule::ApplyReviewRatios(CStock& stock) const {
+    float* v = stock.m_fValue;
+    const float tradable = stock.GetFinanceValue(94) * 10000;  // the finance table's 万 shares
+    const double shares = stock.IsHandUnit() ? v[5] * 100.0 : v[5];
+    v[71] = tradable > 0 ? static_cast<float>(shares * 100 / tradable) : 0.0f;
+    if (m_fReviewEarnings > 0) v[70] = v[2] / m_fReviewEarnings;
 }
 
 void CQuoteModule::ApplyConfig() {

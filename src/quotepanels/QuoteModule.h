@@ -23,6 +23,7 @@
 #include <array>
 
 class CClientSocket;
+class CReviewData;
 class CStock;
 
 namespace quotepanels {
@@ -103,6 +104,10 @@ private:
     void InvalidateModule();
     // The title strip of the owner window, for a stock change.
     void InvalidateTitle();
+    // A replay step's figures beyond the snapshot's values: the inner volume and the volume
+    // ratio's divisor before CalcOther, the turnover and price-earnings ratio after it.
+    void ApplyReviewFigures(CStock& stock, const CReviewData& holder) const;
+    void ApplyReviewRatios(CStock& stock) const;
 
     // Drawing (QuoteBoardDraw.cpp).
     void LayoutBoard(const CStock& stock);
@@ -116,4 +121,9 @@ private:
     bool Showing(quotepanels::BoardKind kind, int position) const;
 
     int m_nReviewDate = 0;  // the replay date last seen
+    // What a replay takes from the live day when it begins, for the figures its snapshots do
+    // not carry: the daily volume in lots the volume ratio is measured against, and the
+    // earnings per share behind the price-earnings ratio (0: not known).
+    float m_fReviewDayLots = 0;
+    float m_fReviewEarnings = 0;
 };

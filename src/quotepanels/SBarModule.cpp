@@ -84,6 +84,12 @@ void CSBarModule::Size(CRect rc) {
     const int before = m_nRowsPerPage;
     m_nRowHeight = (m_pChildView ? m_pChildView->m_nCharHeight : 12) + 1;
     m_nRowsPerPage = std::clamp((rc.Height() - 2) / m_nRowHeight, kMinRows, kMaxRows);
+    // The newest page stays the newest page when it grows (the information bar closed below the
+    // list, a larger window): it starts earlier rather than leaving its new rows empty.
+    if (m_nRowsPerPage > before && m_nTotal > 0 && m_nLast == m_nTotal) {
+        m_nFirst = std::max(m_nTotal - m_nRowsPerPage, 0);
+        Normalise();
+    }
     UpdateWanted();
     if (m_nRowsPerPage > before) RequestData();
 }

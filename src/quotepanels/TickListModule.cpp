@@ -22,10 +22,13 @@ CTickListModule::~CTickListModule() = default;
 
 void CTickListModule::TakeStockTraits(const CStock& stock) {
     m_fPreClose = stock.GetValue(0);
-    m_bPrice3Decimal = stock.IsPrice3Decimal();
-    m_bHandUnit = stock.IsHandUnit();
-    m_bZQ = stock.IsZQ();
     m_bGjs = (stock.m_cMarket == 3 || stock.m_cMarket == 4) ? 1 : 0;
+    // The precious-metals session counts its trades in lots and prices them to three decimals,
+    // as the contract's quote board shows them (the stock table's rules of the metals market);
+    // taken as a share's, a trade of a few lots would read 0.
+    m_bPrice3Decimal = m_bGjs || stock.IsPrice3Decimal();
+    m_bHandUnit = m_bGjs || stock.IsHandUnit();
+    m_bZQ = stock.IsZQ();
 }
 
 void CTickListModule::RequestData() {

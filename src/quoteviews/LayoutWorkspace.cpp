@@ -3,6 +3,9 @@
 #include "src/quoteviews/LayoutTree.h"
 #include "src/quoteviews/WorkspaceFile.h"
 
+#include "src/appstate/FilePaths.h"
+#include "src/appstate/GlobalState.h"
+#include "src/appstate/WordLists.h"
 #include "src/panelbase/PanelView.h"
 #include "src/pricegrid/QuoteTableView.h"
 #include "src/stockdb/Stock.h"
@@ -12,13 +15,17 @@
 #include "platform/core/FileSystem.h"
 #include "platform/core/Process.h"
 #include "platform/core/Profile.h"
+#include "platform/core/UserFile.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace quoteviews;
 
@@ -39,10 +46,32 @@ LONG GjsStock(LONG id) {
     return id;
 }
 
+// Whether the file is one of the user's layouts (the system's own layouts of definesys are
+// the program's, not the user's).
+bool IsUsersLayout(const char* path) {
+    const CString folder = g_MyGetFilePath(FILE_WORKSPACE_DIR);
+    return !folder.IsEmpty() && _strnicmp(path, folder, static_cast<size_t>(folder.GetLength())) == 0;
+}
+
+// The whole text of a small file; false when it cannot be read.
+bool ReadWholeFile(const char* path, std::string& text) {
+    FILE* file = platform::OpenCFile(path, "rb");
+    if (!file) return false;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
 }  // namespace
 
 int CLayoutBiTree::Load(const char* path) {
     if (!path) return 0;
+    // A layout of the user is a user file: a damaged one is set aside and said, and the units
+    // of its sound lines are what is loaded.
+    if (IsUsersLayout(path)) platform::ReadUserProfile(path, appstate::kLayoutFileKind);
     // The file is read whole before the tree is emptied, so a failure leaves the tree whole.
     const std::optional<WorkspaceFile> file = ReadWorkspaceFile(path);
     if (!file) return 1;
@@ -121,19 +150,25 @@ int CLayoutBiTree::Save(const char* path, const char* shortcut) {
         Warn("单元数量超过上限!");
         return 0;
     }
-    // Written beside the target and renamed over it: a failed save leaves the old file whole.
-    const std::string temp = std::string(path) + ".saving";
-    ::DeleteFile(temp.c_str());
-    if (!WriteSections(temp.c_str(), shortcut ? shortcut : "")) {
-        ::DeleteFile(temp.c_str());
+    // The sections are written into a scratch file of the program's own (the views write
+    // their parts of it themselves; named as the atomic writer names its temporary files, so
+    // that a kill leaves nothing the next start keeps), and its text goes to the layout through the user-file
+    // writer: a failed save leaves the old file whole and is said, naming the layout.
+    static std::atomic<unsigned> counter{0};
+    CString temp;
+    temp.Format("%sdefineuser\\tmp\\.layout.ws.%ld.%u.tmp", g_MyExePath, static_cast<long>(getpid()),
+                counter.fetch_add(1));
+    ::MakeSureDirectoryPathExists(temp);
+    ::DeleteFile(temp);
+    const bool written = WriteSections(temp, shortcut ? shortcut : "");
+    std::string text;
+    const bool read = written && ReadWholeFile(temp, text);
+    ::DeleteFile(temp);
+    if (!read) {
+        if (!written) platform::SayUserFileNotWritten(path, GetLastError(), appstate::kLayoutFileKind);
         return 0;
     }
-    if (!::MoveFileEx(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING)) {
-        TRACE("quoteviews: workspace %s could not be replaced\n", path);
-        ::DeleteFile(temp.c_str());
-        return 0;
-    }
-    return 1;
+    return platform::WriteUserFile(path, text, appstate::kLayoutFileKind) ? 1 : 0;
 }
 
 bool CLayoutBiTree::WriteSections(const char* path, const char* shortcut) {

@@ -94,6 +94,7 @@ void InstallChildViewHook() {
     panelbase::ChildViewCalls calls;
     calls.forgetPanelView = [](CChildView* view, CPanelView* panel) { view->ForgetPanelView(panel); };
     calls.window = [](CChildView* view) -> CWnd* { return view; };
+    calls.keyboardChar = [](CChildView* view, int ch) { view->OnKeyboardChar(ch); };
     panelbase::SetChildViewCalls(calls);
     InstallClockHook();
 }

@@ -12,6 +12,7 @@
 #include "platform/core/Mbcs.h"
 #include "platform/core/Path.h"
 #include "platform/core/Process.h"
+#include "platform/core/UserFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,14 +58,9 @@ CString MarkFilePath() {
     return CString(g_MyExePath) + stockdb::kUserMarkFile;
 }
 
-// Moves a file that cannot be read out of the way, so that replacing it loses nothing.
-void KeepAside(const CString& path) {
-    if (const auto kept = platform::KeepFileAside(path)) {
-        TRACE("user marks: unreadable %s kept as %s\n", path.GetString(), kept->c_str());
-    } else {
-        TRACE("user marks: unreadable %s could not be kept aside\n", path.GetString());
-    }
-}
+// How the messages name the mark file.
+const platform::UserFileKind kMarkFileKind{"标记文件", "其中完整的标记已保留。", "其中的标记没有载入。",
+                                           "这次标记的修改没有保存。"};
 
 _tagUsersDefMarksMng MakeRecord(LONG stockId, LONG type, const char* text) {
     _tagUsersDefMarksMng record{};
@@ -79,39 +75,51 @@ _tagUsersDefMarksMng MakeRecord(LONG stockId, LONG type, const char* text) {
 namespace stockdb {
 
 void UserMarkStore::Read() {
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary)) {
-        if (GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES) KeepAside(path);
-        First();
-        return;
-    }
+    // The mark file is a user file: its whole records are kept; a damaged one (a header of
+    // another version, cut short, a count that does not match its records) is set aside and
+    // written again from them, an unreadable one set aside; either is said.
     bool valid = false;
     std::vector<_tagUsersDefMarksMng> read;
     UserDefMarkHeader head{};
-    try {
-        const ULONGLONG size = file.GetLength();
-        double version = 0;
-        valid = size >= kHeadBytes && file.Read(&version, sizeof version) == sizeof version &&
-                version == kFileVersion && file.Read(&head, sizeof head) == sizeof head;
-        if (valid) {
-            // The count is the file's word: take no more records than the bytes hold.
-            const ULONGLONG present = (size - kHeadBytes) / sizeof(_tagUsersDefMarksMng);
-            const ULONGLONG wanted = head.nCount > 0 ? static_cast<ULONGLONG>(head.nCount) : 0;
-            const size_t n = static_cast<size_t>(std::min(present, wanted));
+    constexpr size_t kRecordBytes = sizeof(_tagUsersDefMarksMng);
+    constexpr size_t kMaxRecords = 1u << 16;
+    const platform::UserFileState state = platform::ReadUserFile(
+        path, kHeadBytes + kMaxRecords * kRecordBytes, kMarkFileKind, [&](std::string_view bytes) {
+            platform::UserFileCheck check;
+            double version = 0;
+            valid = bytes.size() >= kHeadBytes;
+            if (valid) {
+                std::memcpy(&version, bytes.data(), sizeof version);
+                valid = version == kFileVersion;
+            }
+            if (!valid) {
+                check.damaged = true;  // no header to keep: a fresh file takes its place
+                return check;
+            }
+            std::memcpy(&head, bytes.data() + sizeof version, sizeof head);
+            // The count is the file's word: no more records than the bytes hold are taken.
+            const size_t present = (bytes.size() - kHeadBytes) / kRecordBytes;
+            const size_t wanted = head.nCount > 0 ? static_cast<size_t>(head.nCount) : 0;
+            const size_t n = std::min(present, wanted);
             read.reserve(n);
             for (size_t i = 0; i < n; ++i) {
                 _tagUsersDefMarksMng record{};
-                if (file.Read(&record, sizeof record) != sizeof record) break;
+                std::memcpy(&record, bytes.data() + kHeadBytes + i * kRecordBytes, kRecordBytes);
                 record.szText[kTextBytes - 1] = '\0';
                 read.push_back(record);
             }
-        }
-    } catch (CException* e) {
-        e->Delete();  // records read before the failure are kept
-    }
-    file.Abort();
-    if (!valid) {
-        KeepAside(path);
+            check.damaged = (bytes.size() - kHeadBytes) % kRecordBytes != 0 || present != wanted;
+            if (check.damaged) {
+                UserDefMarkHeader kept = head;
+                kept.nCount = static_cast<int32_t>(n);
+                std::string mended(bytes.substr(0, sizeof version));
+                mended.append(reinterpret_cast<const char*>(&kept), sizeof kept);
+                mended.append(bytes.substr(kHeadBytes, n * kRecordBytes));
+                check.mended = std::move(mended);
+            }
+            return check;
+        });
+    if (state == platform::UserFileState::Missing || state == platform::UserFileState::Unreadable || !valid) {
         First();
         return;
     }
@@ -130,7 +138,10 @@ void UserMarkStore::First() {
     }
     header.dwColors[6] = g_MyUiColor[18];
     records.clear();
-    Save();
+    // A fresh file goes where the mark folder is; before it exists there is nothing to keep.
+    CString folder = path;
+    if (const int slash = folder.ReverseFind('\\'); slash >= 0) folder = folder.Left(slash);
+    if (PathIsDirectory(folder)) Save();
 }
 
 void UserMarkStore::Save() {
@@ -142,9 +153,8 @@ void UserMarkStore::Save() {
     for (const _tagUsersDefMarksMng& record : records) {
         bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
     }
-    if (!platform::WriteFileAtomically(path, bytes)) {
-        TRACE("user marks: %s could not be written; the marks stay in memory\n", path.GetString());
-    }
+    // A failure is said by the writer; the marks stay in memory.
+    platform::WriteUserFile(path, bytes, kMarkFileKind);
 }
 
 _tagUsersDefMarksMng* UserMarkStore::FindFirst(LONG stockId) {
@@ -156,7 +166,13 @@ _tagUsersDefMarksMng* UserMarkStore::FindFirst(LONG stockId) {
 
 }  // namespace stockdb
 
-UserDefMarkManger::UserDefMarkManger() {
+// Every group owns a manager through its strategy table, and the favourites group is made before
+// the program runs: a manager joins the marks (and reads the file) at its first use, so that
+// nothing is read or written before the start-up made the program's folders, and a group that
+// never uses marks costs no file access.
+UserDefMarkManger::UserDefMarkManger() = default;
+
+void UserDefMarkManger::Attach() {
     const CString path = MarkFilePath();
     {
         std::lock_guard<std::mutex> hold(g_storeLock);
@@ -185,38 +201,43 @@ UserDefMarkManger::UserDefMarkManger() {
     std::memcpy(m_pStore->header.dwColors, colours, sizeof colours);
 }
 
+stockdb::UserMarkStore& UserDefMarkManger::Store() {
+    if (!m_pStore) Attach();
+    return *m_pStore;
+}
+
 UserDefMarkManger::~UserDefMarkManger() = default;
 
 void UserDefMarkManger::InitRead() {
-    std::lock_guard<std::mutex> hold(m_pStore->mutex);
-    m_pStore->Read();
+    std::lock_guard<std::mutex> hold(Store().mutex);
+    Store().Read();
 }
 
 void UserDefMarkManger::InitFirst() {
-    std::lock_guard<std::mutex> hold(m_pStore->mutex);
-    m_pStore->First();
+    std::lock_guard<std::mutex> hold(Store().mutex);
+    Store().First();
 }
 
 void UserDefMarkManger::SaveData() {
-    std::lock_guard<std::mutex> hold(m_pStore->mutex);
-    m_pStore->Save();
+    std::lock_guard<std::mutex> hold(Store().mutex);
+    Store().Save();
 }
 
 void UserDefMarkManger::AddItem(LONG stockId, LONG type, const char* text) {
     {
-        std::lock_guard<std::mutex> hold(m_pStore->mutex);
-        m_pStore->records.push_back(MakeRecord(stockId, type, text));
-        m_pStore->Save();
+        std::lock_guard<std::mutex> hold(Store().mutex);
+        Store().records.push_back(MakeRecord(stockId, type, text));
+        Store().Save();
     }
     UpdateOwner(stockId, type);
 }
 
 void UserDefMarkManger::ModifyType(LONG stockId, LONG type, const char* text) {
     {
-        std::lock_guard<std::mutex> hold(m_pStore->mutex);
-        if (_tagUsersDefMarksMng* record = m_pStore->FindFirst(stockId)) {
+        std::lock_guard<std::mutex> hold(Store().mutex);
+        if (_tagUsersDefMarksMng* record = Store().FindFirst(stockId)) {
             *record = MakeRecord(stockId, type, text);
-            m_pStore->Save();
+            Store().Save();
         }
     }
     UpdateOwner(stockId, type);
@@ -224,22 +245,22 @@ void UserDefMarkManger::ModifyType(LONG stockId, LONG type, const char* text) {
 
 void UserDefMarkManger::Delete(LONG stockId) {
     {
-        std::lock_guard<std::mutex> hold(m_pStore->mutex);
-        auto& records = m_pStore->records;
+        std::lock_guard<std::mutex> hold(Store().mutex);
+        auto& records = Store().records;
         const auto found =
             std::find_if(records.begin(), records.end(),
                          [stockId](const _tagUsersDefMarksMng& r) { return r.lStockID == stockId; });
         if (found != records.end()) {
             records.erase(found);
-            m_pStore->Save();
+            Store().Save();
         }
     }
     UpdateOwner(stockId, 0);
 }
 
 LONG UserDefMarkManger::GetFromStockId(LONG stockId) {
-    std::lock_guard<std::mutex> hold(m_pStore->mutex);
-    const _tagUsersDefMarksMng* record = m_pStore->FindFirst(stockId);
+    std::lock_guard<std::mutex> hold(Store().mutex);
+    const _tagUsersDefMarksMng* record = Store().FindFirst(stockId);
     return record ? record->lType : 0;
 }
 
@@ -249,8 +270,8 @@ int UserDefMarkManger::GetDataType(LONG stockId) {
 
 int UserDefMarkManger::GetDataText(LONG stockId, char* buf) {
     if (!buf) return 0;
-    std::lock_guard<std::mutex> hold(m_pStore->mutex);
-    const _tagUsersDefMarksMng* record = m_pStore->FindFirst(stockId);
+    std::lock_guard<std::mutex> hold(Store().mutex);
+    const _tagUsersDefMarksMng* record = Store().FindFirst(stockId);
     if (!record) return 0;
     std::memcpy(buf, record->szText, kTextBytes);  // terminated at byte 511 at the latest
     return 1;
@@ -258,37 +279,37 @@ int UserDefMarkManger::GetDataText(LONG stockId, char* buf) {
 
 int UserDefMarkManger::GetItemFromStock(LONG stockId, LONG, _tagUsersDefMarksMng* item) {
     if (!item) return 0;
-    std::lock_guard<std::mutex> hold(m_pStore->mutex);
-    const _tagUsersDefMarksMng* record = m_pStore->FindFirst(stockId);
+    std::lock_guard<std::mutex> hold(Store().mutex);
+    const _tagUsersDefMarksMng* record = Store().FindFirst(stockId);
     if (!record) return 0;
     *item = *record;
     return 1;
 }
 
 int UserDefMarkManger::GetData(int n, _tagUsersDefMarksMng& item) {
-    std::lock_guard<std::mutex> hold(m_pStore->mutex);
-    if (n < 0 || static_cast<size_t>(n) >= m_pStore->records.size()) return 0;
-    item = m_pStore->records[static_cast<size_t>(n)];
+    std::lock_guard<std::mutex> hold(Store().mutex);
+    if (n < 0 || static_cast<size_t>(n) >= Store().records.size()) return 0;
+    item = Store().records[static_cast<size_t>(n)];
     return 1;
 }
 
 int UserDefMarkManger::GetSize() {
-    std::lock_guard<std::mutex> hold(m_pStore->mutex);
-    return static_cast<int>(m_pStore->records.size());
+    std::lock_guard<std::mutex> hold(Store().mutex);
+    return static_cast<int>(Store().records.size());
 }
 
 void UserDefMarkManger::GetColArray(void* dst) {
     if (!dst) return;
-    std::lock_guard<std::mutex> hold(m_pStore->mutex);
-    std::memcpy(dst, m_pStore->header.dwColors, sizeof m_pStore->header.dwColors);
+    std::lock_guard<std::mutex> hold(Store().mutex);
+    std::memcpy(dst, Store().header.dwColors, sizeof Store().header.dwColors);
 }
 
 int UserDefMarkManger::InitStockMarkDef() {
     std::vector<std::pair<LONG, LONG>> marks;
     {
-        std::lock_guard<std::mutex> hold(m_pStore->mutex);
-        marks.reserve(m_pStore->records.size());
-        for (const _tagUsersDefMarksMng& record : m_pStore->records)
+        std::lock_guard<std::mutex> hold(Store().mutex);
+        marks.reserve(Store().records.size());
+        for (const _tagUsersDefMarksMng& record : Store().records)
             marks.emplace_back(record.lStockID, record.lType);
     }
     int found = 0;

@@ -58,23 +58,27 @@ static_assert(platform::LittleEndianFileRecord<UserDefMarkHeader>, "the mark fil
 
 class UserDefMarkManger {
 public:
-    // Joins the marks of the managers alive (reading the file when there are none, see
-    // InitRead), then takes the seven mark colours from "config_hq.ini" (missing keys give 0).
+    // Makes a manager that joins the marks of the managers alive (reading the file when there
+    // are none, see InitRead), then takes the seven mark colours from "config_hq.ini" (missing
+    // keys give 0), at its first use: nothing is read or written before.
     UserDefMarkManger();
     // Leaves the file as it is.
     virtual ~UserDefMarkManger();
     UserDefMarkManger(const UserDefMarkManger&) = delete;
     UserDefMarkManger& operator=(const UserDefMarkManger&) = delete;
 
-    // Reads the file into the shared list. A missing file, or one that cannot be read (kept
-    // aside as ".bak" first), is replaced by a fresh one (InitFirst). A count promising more
-    // records than the file holds keeps the records that are there.
+    // Reads the file into the shared list, as a user file (platform/core/UserFile.h). A missing
+    // file, or one that cannot be read or has no sound header (set aside and said first), is
+    // replaced by a fresh one (InitFirst). Of a damaged one (a count that does not match its
+    // records, a record cut short) the whole records are kept, and the file is set aside, said
+    // and written again from them.
     void InitRead();
     // A fresh, empty set: six named types, names "标记1"-"标记6", colours of types 1-6 from
-    // g_MyUiColor[1-6] and of type 7 from g_MyUiColor[18]; then SaveData.
+    // g_MyUiColor[1-6] and of type 7 from g_MyUiColor[18]; then SaveData when the mark folder
+    // exists.
     void InitFirst();
     // Rewrites the whole file from the shared list. When it cannot be written (its folder is
-    // missing, say) the marks stay in memory only.
+    // missing, say) the marks stay in memory only, and the user is told.
     void SaveData();
 
     // Appends a record (text cut to 511 bytes) even when the stock has one already; saves.
@@ -114,6 +118,10 @@ public:
 
 private:
     void UpdateOwner(LONG stockId, LONG type);
+    // Joins the marks of the managers alive (a read of the file when there are none) and takes
+    // the colours; the store, joined first when the manager has none yet.
+    void Attach();
+    stockdb::UserMarkStore& Store();
 
     std::shared_ptr<stockdb::UserMarkStore> m_pStore;
 };

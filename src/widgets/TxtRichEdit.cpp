@@ -10,12 +10,15 @@
 #include "platform/user/Input.h"
 #include "platform/user/Paint.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 long widgets::CenterIndentTwips(int clientWidth, int dpi) {
     if (dpi <= 0) return 0;
-    const long pixels = (clientWidth - 500) / 2;
+    // A client narrower than the column starts the text at its left edge: a negative indent
+    // would put the beginning of every line out of sight.
+    const long pixels = std::max(0, (clientWidth - 500) / 2);
     return pixels * 1440 / dpi;
 }
 
@@ -81,7 +84,7 @@ void CTxtRichEdit::SetTextCenter() {
     SetSel(0, GetTextLength());
     CRect client;
     GetClientRect(&client);
-    const long indent = PixelsToTwips((client.Width() - 500) / 2, 0);
+    const long indent = PixelsToTwips(std::max(0, (client.Width() - 500) / 2), 0);
     PARAFORMAT pf{};
     pf.cbSize = sizeof pf;
     pf.dwMask = PFM_STARTINDENT | PFM_OFFSET;

@@ -22,8 +22,8 @@ constexpr unsigned long long kMaxTextFileBytes = 16ull * 1024 * 1024;
 // Paths as long as this or longer are refused the same way.
 constexpr size_t kMaxTextFilePath = 260;
 
-// The indent, in twips, that centres a 500-pixel column in a client area that wide (negative
-// when narrower), at dpi pixels per inch.
+// The indent, in twips, that centres a 500-pixel column in a client area that wide (0 when
+// narrower), at dpi pixels per inch.
 long CenterIndentTwips(int clientWidth, int dpi);
 
 }  // namespace widgets

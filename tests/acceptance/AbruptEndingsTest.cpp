@@ -73,4 +73,106 @@ TEST_P(Acceptance, FormulasAndPaneChoicesSurviveALogoutAndAKill) {
     KillProgram();
 }
 
+// The parameters of a system indicator set through 调整指标参数 (MACD's SHORT 12 -> 8): the
+// chart shows the new values as soon as the list is confirmed, with no key pressed, and the
+// values are the indicator's again after a power cut (SIGKILL) and after a normal exit.
+TEST_P(Acceptance, IndicatorParametersShowAtOnceAndSurviveAKillAndAnExit) {
+    ASSERT_TRUE(servers->Start());
+    PrepareFolder();
+    testsupport::WriteBytes(Folder() / "config_HisQuotes.ini",
+                            "[HisQuotes]\nChartNum=2\nChart1=MA\nChart1H=600\nChart2=MACD\nChart2H=400\n");
+    keepFolder = true;
+    const std::string kMacdTitle = U8(u8"平滑异同平均");
+    Window view;
+    auto openKLine = [&] {
+        view = QuoteTableView();
+        if (!view || !OpenFirstRowCharts(view)) return false;
+        Key(keys::F5);
+        return WaitFor([&] { return DrawnJoined(view).find(kMacdTitle) != std::string::npos; });
+    };
+    // MACD's title: its description, then its parameters.
+    auto macdShows = [&](const std::string& values) {
+        return WaitFor(
+            [&] { return DrawnJoined(view).find(kMacdTitle + "|(" + values + ")") != std::string::npos; });
+    };
+
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(openKLine());
+    ASSERT_TRUE(macdShows("12,26,9")) << DrawnJoined(view).substr(0, 800);
+    // The MACD pane, right-clicked below its title: 当前指标 → 调整指标参数.
+    DrawnText title;
+    for (const DrawnText& t : Drawn(view))
+        if (t.text == kMacdTitle && title.text.empty()) title = t;
+    int x = 0, y = 0;
+    ASSERT_TRUE(ClientPointOf(view, title, x, y));
+    RightClick(view, x + 10, y + 40);
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"当前指标")));
+    ASSERT_TRUE(ChooseMenuItem(U8(u8"调整指标参数")));
+    Window list, rows;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Window& w : Windows()) {
+            if (!w.visible || !w.parent.empty()) continue;
+            if (Window l = Child(w, "SysListView32", 1011)) {
+                list = w;
+                rows = l;
+                return true;
+            }
+        }
+        return false;
+    }));
+    // SHORT, the first row, then 修改(E): 8 typed into the box's current value, 确认.
+    DrawnText shortRow;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const DrawnText& t : Drawn(rows))
+            if (t.text == "SHORT") shortRow = t;
+        return !shortRow.text.empty();
+    })) << DrawnJoined(rows);
+    ASSERT_TRUE(ClientPointOf(rows, shortRow, x, y));
+    Click(rows, x + 4, y + 4);
+    ASSERT_TRUE(Idle());
+    ClickCentre(Child(list, "Button", 1007));
+    Window box;
+    ASSERT_TRUE(WaitFor([&] { return bool(box = TopLevel(U8(u8"修改参数"))) && box.visible; }));
+    const Window value = Child(box, "Edit", 1011);
+    ASSERT_TRUE(value);
+    ClickCentre(value);
+    Key(keys::End);
+    for (int i = 0; i < 6; ++i) Key(keys::Back);
+    Type("8");
+    ASSERT_TRUE(WaitFor([&] { return Child(box, "Edit", 1011).caption == "8"; }));
+    ClickCentre(Child(box, "Button", 1));
+    ASSERT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"修改参数")); }));
+
+    // 确认(K) on the list: what the chart paints from then on, no key pressed, shows the values.
+    ASSERT_TRUE(Record(view));
+    Window confirm;
+    ASSERT_TRUE(WaitFor([&] { return bool(confirm = Child(list, "Button", 1)); }));
+    ClickCentre(confirm);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const Window& w : Windows())
+            if (w.handle == list.handle && w.visible) return false;
+        return true;
+    }));
+    ASSERT_TRUE(Idle());
+    bool redrawn = false;
+    for (const DrawnCall& c : Recorded())
+        redrawn = redrawn || (c.kind == "Text" && c.text.rfind("(8,26,9)", 0) == 0);
+    EXPECT_TRUE(redrawn) << "the chart still shows the old parameters until a key is pressed";
+    Png(MainFrame(), "parameters_confirmed");
+
+    // The power goes; the next start draws MACD with the values set.
+    ASSERT_TRUE(EndProgram(SIGKILL));
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(openKLine());
+    EXPECT_TRUE(macdShows("8,26,9")) << "lost at a power cut: " << DrawnJoined(view).substr(0, 800);
+    // A normal exit and start: the values again.
+    EXPECT_TRUE(ExitProgram());
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(openKLine());
+    EXPECT_TRUE(macdShows("8,26,9")) << "lost at an exit: " << DrawnJoined(view).substr(0, 800);
+    Png(MainFrame(), "parameters_after_restart");
+    // The stock's page keeps its loop busy: this scenario ends the program itself.
+    KillProgram();
+}
+
 }  // namespace acceptance

@@ -10,12 +10,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -340,6 +343,7 @@ void Acceptance::StopWindowManager() {
 }
 
 void Acceptance::TearDown() {
+    AskUpdater(false);
     if (m_child > 0) {
         if (HasFailure()) {
             // What the program said before it was ended, for the failure's reader.
@@ -355,6 +359,8 @@ void Acceptance::TearDown() {
     }
     if (m_channel >= 0) close(m_channel);
     m_channel = -1;
+    if (m_otherChannel >= 0) close(m_otherChannel);
+    m_otherChannel = -1;
     if (servers) servers->Stop();
     StopWindowManager();
 }
@@ -367,7 +373,7 @@ void Acceptance::PrepareFolder() {
     // The build's program folder as the install step lays it out, without the programs.
     for (const auto& entry : fs::directory_iterator(testsupport::BuildProgramFolder())) {
         const std::string name = entry.path().filename().string();
-        if (name == "mktdesk" || name == "patcher" || name == "quotesim") continue;
+        if (name == "quotesim" || ((name == "mktdesk" || name == "patcher") && !installPrograms)) continue;
         fs::copy(entry.path(), m_folder / name,
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
@@ -391,7 +397,9 @@ bool Acceptance::StartProgram() {
     m_traceTail.clear();
     m_errors = m_runtime / "trace.txt";
     fs::remove(m_errors);
-    const std::string program = (testsupport::BuildProgramFolder() / "mktdesk").string();
+    const std::string program =
+        ((installPrograms ? m_folder : testsupport::BuildProgramFolder()) / "mktdesk").string();
+    if (installPrograms) fs::create_directories(TemporaryFolder());
     const pid_t child = fork();
     if (child < 0) {
         ADD_FAILURE() << "fork failed";
@@ -411,7 +419,16 @@ bool Acceptance::StartProgram() {
         // program shows exchange time whatever it is.
         const char* zone = std::getenv("TZ");
         setenv("TZ", zone && *zone ? zone : "Asia/Shanghai", 1);
+        if (installPrograms) {
+            setenv("MKTDESK_PATCHER_CONTROL", (m_runtime / "updater").c_str(), 1);
+            setenv("TMPDIR", TemporaryFolder().c_str(), 1);
+        }
         for (const std::string& e : extraEnvironment) putenv(const_cast<char*>(e.c_str()));
+        if (withoutFileOverride) {
+            // Out of the bounding set, the program does not get them back when it is started.
+            prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+            prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+        }
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -475,25 +492,117 @@ bool Acceptance::SignIn() {
     return Idle();
 }
 
+namespace {
+
+// A process that is there and has not ended (a zombie has).
+bool ProcessAlive(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t paren = text.rfind(')');
+    return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] != 'Z' &&
+           text[paren + 2] != 'X';
+}
+
+}  // namespace
+
 bool Acceptance::Running() {
     if (m_child <= 0) return false;
     int status = 0;
-    if (waitpid(m_child, &status, WNOHANG) == m_child) {
+    const pid_t waited = waitpid(m_child, &status, WNOHANG);
+    if (waited == m_child) {
         m_status = status;
+        m_child = -1;
+        return false;
+    }
+    // A program the updater started again is not a child of this process.
+    if (waited < 0 && errno == ECHILD && !ProcessAlive(m_child)) {
+        m_status = 0;
         m_child = -1;
         return false;
     }
     return true;
 }
 
+std::vector<pid_t> Acceptance::TerminalProcesses() const {
+    std::vector<pid_t> pids;
+    std::error_code failed;
+    const fs::path program = fs::canonical(m_folder / "mktdesk", failed);
+    if (failed) return pids;
+    for (const auto& entry : fs::directory_iterator("/proc", failed)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::error_code unreadable;
+        if (fs::read_symlink(entry.path() / "exe", unreadable) != program || unreadable) continue;
+        const pid_t pid = static_cast<pid_t>(std::atoi(name.c_str()));
+        if (ProcessAlive(pid)) pids.push_back(pid);
+    }
+    return pids;
+}
+
+void Acceptance::AskUpdater(bool updater) {
+    if (updater == m_onUpdater) return;
+    std::swap(m_channel, m_otherChannel);
+    std::swap(m_pending, m_otherPending);
+    m_onUpdater = updater;
+}
+
+bool Acceptance::ConnectUpdater(int timeoutMs) {
+    const bool wasOnUpdater = m_onUpdater;
+    AskUpdater(true);
+    if (m_channel >= 0) close(m_channel);
+    m_channel = -1;
+    const bool connected = ConnectChannel(m_runtime / "updater", timeoutMs, [] { return true; });
+    AskUpdater(wasOnUpdater);
+    return connected;
+}
+
+void Acceptance::ForgetUpdater() {
+    int& channel = m_onUpdater ? m_channel : m_otherChannel;
+    if (channel >= 0) close(channel);
+    channel = -1;
+    std::error_code ignored;
+    fs::remove(m_runtime / "updater", ignored);
+}
+
+bool Acceptance::AdoptRestartedProgram(int timeoutMs) {
+    const pid_t old = m_child;
+    pid_t restarted = -1;
+    if (!WaitFor(
+            [&] {
+                for (pid_t pid : TerminalProcesses())
+                    if (pid != old) restarted = pid;
+                return restarted > 0;
+            },
+            timeoutMs))
+        return false;
+    // The old program is gone (it was ended to be replaced): reap it before the new one counts.
+    if (old > 0 && old != restarted) {
+        int status = 0;
+        if (waitpid(old, &status, WNOHANG) == old) m_status = status;
+    }
+    const bool wasOnUpdater = m_onUpdater;
+    AskUpdater(false);
+    if (m_channel >= 0) close(m_channel);
+    m_channel = -1;
+    m_child = restarted;
+    const bool connected = Connect(timeoutMs);
+    AskUpdater(wasOnUpdater);
+    return connected;
+}
+
 bool Acceptance::Connect(int timeoutMs) {
+    return ConnectChannel(m_socket, timeoutMs, [this] { return Running(); });
+}
+
+bool Acceptance::ConnectChannel(const fs::path& socketPath, int timeoutMs,
+                                const std::function<bool()>& alive) {
     const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < end) {
-        if (!Running()) return false;
+        if (!alive()) return false;
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", m_socket.c_str());
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
             m_channel = fd;
             m_pending.clear();

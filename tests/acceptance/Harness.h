@@ -304,17 +304,46 @@ protected:
     // the web service signs in by itself.
     bool SignInOnPage(const Window& loginDialog, const std::string& user = "demo");
 
+    // ---- The updater --------------------------------------------------------------------------
+    // The folder's terminal starts its updater, and the updater ends and starts the terminal it
+    // finds running from the folder: with installPrograms the programs are laid out in the folder
+    // and the terminal runs from there. The updater's temporary copy (the process that shows its
+    // windows) then takes a control channel of its own, and makes its copy in TemporaryFolder().
+    std::filesystem::path TemporaryFolder() const { return m_runtime / "tmp"; }
+    // Connects to the channel of the updater the terminal started (its temporary copy); false
+    // when none comes within the time limit.
+    bool ConnectUpdater(int timeoutMs = 60000);
+    // Closes the updater's channel, and removes the channel an updater that ended without a
+    // client left behind, so that the next updater the terminal starts can take it.
+    void ForgetUpdater();
+    // Every question and input after this goes to the updater's windows (true) or the
+    // terminal's (false, as at the start).
+    void AskUpdater(bool updater);
+    // The processes running the folder's terminal (zombies aside).
+    std::vector<pid_t> TerminalProcesses() const;
+    // The updater ended the terminal and started it again: the new process becomes the program
+    // (its channel connected); false when none comes within the time limit. Its exit status is
+    // its parent's to know: an adopted program counts as ended cleanly when it ended by itself.
+    bool AdoptRestartedProgram(int timeoutMs = 60000);
+
     Display Kind() const { return GetParam(); }
     bool IsGtk() const { return GetParam() != Display::Headless; }
     bool HasWindowManager() const { return GetParam() == Display::GtkWindowManager; }
 
     std::unique_ptr<Servers> servers;
-    bool keepFolder = false;  // a restart keeps the program folder of the first start
+    bool keepFolder = false;       // a restart keeps the program folder of the first start
+    bool installPrograms = false;  // the terminal and its updater in the program folder (above)
     std::vector<std::string> extraEnvironment;
+    // The program starts without the administrator's right to read and write any file, so that
+    // permission bits decide for it as for a user (the tests may run as root).
+    bool withoutFileOverride = false;
 
 private:
     bool m_zoomIn = true;  // DrawnWholeWith's next key
     bool Connect(int timeoutMs);
+    // Connects the channel asked now to the socket, while `alive` holds, within the time limit.
+    bool ConnectChannel(const std::filesystem::path& socketPath, int timeoutMs,
+                        const std::function<bool()>& alive);
     // A window manager on the test's X server (GtkWindowManager): started before the program,
     // ended after it; false (with a failure) when it does not take the screen.
     bool StartWindowManager();
@@ -343,6 +372,10 @@ private:
     std::filesystem::path m_socket;
     std::filesystem::path m_errors;
     pid_t m_child = -1;
+    // The channel not asked now (the updater's while the terminal is asked, and the reverse).
+    int m_otherChannel = -1;
+    std::string m_otherPending;
+    bool m_onUpdater = false;
     pid_t m_windowManager = -1;
     int m_status = -1;
     int m_channel = -1;

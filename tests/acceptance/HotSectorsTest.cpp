@@ -2,8 +2,9 @@
 // tab (概念指数板块), whose rows are the concept indices of the base data, each reckoned from its
 // constituents' quotes as the server has them: the best average rise on top, its share of rising
 // members and its leading stock. Its 所有 tab holds the block of the industry indices too, whose
-// amount is a part of the market's; its members are indices, which have no share capital,
-// tradable shares or earnings, so it shows no weighted rise, turnover or P/E, and an index leads.
+// amount is a part of the market's; its members are indices, which have no share capital, so it
+// shows no weighted rise; its turnover and P/E average its industries' (their shares' together),
+// and an index leads.
 
 #include "tests/acceptance/Harness.h"
 
@@ -29,7 +30,8 @@ struct HotRow {
     double rise = 0;   // the members' average rise
     int up = 0;
     int members = 0;
-    std::string leader;  // UTF-8, empty when none rose
+    std::string leader;                 // UTF-8, empty when none rose
+    double turnover = 0, earnings = 0;  // the members' averages
 };
 
 // A block's row as the report reckons it from its members' prices on the server (the caller
@@ -46,6 +48,8 @@ HotRow RowOf(const quotesim::Market& market, const std::string& gbkName, const s
         const double rise = static_cast<double>(last) / prev - 1;
         sum += rise;
         ++valid;
+        row.turnover += quotesim::FieldValue(market, id, 71);
+        row.earnings += quotesim::FieldValue(market, id, 70);
         if (rise > 0) ++row.up;
         if (rise > best) {
             best = rise;
@@ -53,6 +57,10 @@ HotRow RowOf(const quotesim::Market& market, const std::string& gbkName, const s
         }
     }
     row.rise = valid ? sum / valid : 0;
+    if (valid) {
+        row.turnover /= valid;
+        row.earnings /= valid;
+    }
     return row;
 }
 
@@ -164,8 +172,11 @@ TEST_P(Acceptance, HotSectorReportOpensOnTheConceptIndicesWithTheirFigures) {
     EXPECT_EQ(line[2], ratio);
     EXPECT_GT(CellNumber(line[5]), 0);
     EXPECT_LE(CellNumber(line[5]), 100);
-    EXPECT_EQ(line[6], "0.00");
-    EXPECT_EQ(line[7], "0.00");
+    // An industry index's turnover and P/E are its member shares' together; the block's the
+    // average of its indices'.
+    EXPECT_GT(CellNumber(line[6]), 0);
+    EXPECT_NEAR(CellNumber(line[6]), industries.turnover, 0.0051);
+    EXPECT_NEAR(CellNumber(line[7]), industries.earnings, 0.0051);
     ASSERT_FALSE(industries.leader.empty());
     EXPECT_EQ(line[8], "  " + industries.leader);
     Png(frame, "hot_sectors_all");

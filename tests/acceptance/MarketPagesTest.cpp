@@ -58,6 +58,12 @@ bool IsCode(const std::string& text) {
     return text.size() == 6 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// The third of the pane a text is drawn in. A table's caption may be drawn from its table's left
+// edge, which lies at the third's edge rounded down: a few pixels are allowed for it.
+int ThirdOf(int x, int left, int width) {
+    return std::clamp((x - left + 3) * 3 / std::max(width, 1), 0, 2);
+}
+
 // The first code drawn below each caption in its third of the pane: each table's leader.
 std::map<std::string, DrawnText> Leaders(const std::vector<DrawnText>& texts, int left, int width) {
     std::map<std::string, DrawnText> leaders;
@@ -65,11 +71,10 @@ std::map<std::string, DrawnText> Leaders(const std::vector<DrawnText>& texts, in
         const std::string caption = Caption(r);
         for (const DrawnText& c : texts) {
             if (c.text != caption) continue;
-            const int column = std::clamp((c.x - left) * 3 / std::max(width, 1), 0, 2);
+            const int column = ThirdOf(c.x, left, width);
             const DrawnText* first = nullptr;
             for (const DrawnText& t : texts) {
-                if (!IsCode(t.text) || t.y <= c.y || (t.x - left) * 3 / std::max(width, 1) != column)
-                    continue;
+                if (!IsCode(t.text) || t.y <= c.y || ThirdOf(t.x, left, width) != column) continue;
                 if (!first || t.y < first->y) first = &t;
             }
             if (first) leaders[caption] = *first;
@@ -145,7 +150,31 @@ TEST_P(Acceptance, TheRankingPaneRanksTheMarketAndOpensAStock) {
                shown.find(leader.text) != std::string::npos;
     })) << name
         << " " << leader.text << ": " << shown.substr(0, 800);
+    // The pane has given way to the page it opened.
+    EXPECT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"综合排名")); }));
     Png(frame, "ranking_opened");
+
+    // Typed again, the ranking comes back; a code typed over it opens the keyboard search bar, and
+    // its stock's page shows in the main window with the pane out of the way again.
+    Type("81");
+    ASSERT_TRUE(WaitFor([&] { return Child(SearchBar(), "Edit").caption == "81"; }));
+    Key(keys::Enter);
+    ASSERT_TRUE(WaitFor([&] { return bool(pane = TopLevel(U8(u8"综合排名"))); }));
+    ASSERT_TRUE(WaitFor([&] { return bool(grid = Child(pane, "*", 121)); }));
+    Click(grid, grid.rect.Width() / 2, 5);
+    ASSERT_TRUE(Idle());
+    Type("600000");
+    ASSERT_TRUE(WaitFor([&] { return Child(SearchBar(), "Edit").caption == "600000"; }))
+        << "the keyboard search bar opens over the pane";
+    Key(keys::Enter);
+    std::string first;
+    for (const quotesim::SimStock& s : servers->market.Stocks())
+        if (s.codeText == "600000" && s.market == quotesim::Exchange::Shanghai)
+            first = platform::GbkToUtf8(s.name);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(WaitFor([&] { return DrawnJoined(ChildView()).find(first) != std::string::npos; }));
+    EXPECT_TRUE(WaitFor([&] { return !TopLevel(U8(u8"综合排名")); }));
+    Png(frame, "ranking_typed_code_opened");
 }
 
 TEST_P(Acceptance, TheStarChartShowsTheMarketNamesADotAndShowsItsStock) {

@@ -6,6 +6,7 @@
 #include "tests/acceptance/Harness.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -76,6 +77,41 @@ TEST_P(Acceptance, HistoryReplayReplaysTheDayOnTheIntradayPage) {
         return 0.0;
     };
     EXPECT_TRUE(WaitFor([&] { return boardPrice() > 0; })) << DrawnJoined(ChildView()).substr(0, 600);
+    // Its other figures are the replay time's too, none the live day's: the outer and inner
+    // volume make up the replayed volume, the turnover is that volume over the tradable shares.
+    auto boardValue = [&](const std::vector<DrawnText>& texts, const std::string& label) {
+        for (const DrawnText& l : texts) {
+            if (l.text != label) continue;
+            const DrawnText* value = nullptr;
+            for (const DrawnText& t : texts)
+                if (t.y == l.y && t.x > l.x && (!value || t.x < value->x)) value = &t;
+            return value ? value->text : std::string();
+        }
+        return std::string();
+    };
+    // A figure as the board writes it: a number, possibly in 万 or 亿.
+    auto amount = [](const std::string& text) {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (end == text.c_str()) return std::nan("");
+        const std::string unit = end;
+        return unit.rfind(U8(u8"亿"), 0) == 0 ? v * 1e8 : unit.rfind(U8(u8"万"), 0) == 0 ? v * 1e4 : v;
+    };
+    std::string figures;
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<DrawnText> texts = Drawn(ChildView());
+        const double volume = amount(boardValue(texts, U8(u8"总量")));
+        const double outer = amount(boardValue(texts, U8(u8"外盘")));
+        const double inner = amount(boardValue(texts, U8(u8"内盘")));
+        const double turnover = amount(boardValue(texts, U8(u8"换手")));
+        const double tradable = amount(boardValue(texts, U8(u8"流通")));
+        figures = boardValue(texts, U8(u8"总量")) + " " + boardValue(texts, U8(u8"外盘")) + " " +
+                  boardValue(texts, U8(u8"内盘")) + " " + boardValue(texts, U8(u8"换手")) + " " +
+                  boardValue(texts, U8(u8"流通"));
+        // Lots on the board, shares in 流通; the board rounds each to what it shows.
+        return volume > 0 && outer >= 0 && inner >= 0 && std::abs(outer + inner - volume) <= 1 &&
+               tradable > 0 && std::abs(turnover - volume * 100 * 100 / tradable) < 0.01 + turnover * 0.02;
+    })) << figures;
 
     // The dialog closed: the replay ends and the page is live again.
     ASSERT_TRUE(Command("close " + dialog.handle).ok);

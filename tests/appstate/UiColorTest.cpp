@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/core/Path.h"
+#include "platform/core/UserFile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,9 +116,67 @@ TEST_F(UiColorTest, SchemeFilesOfGoodAndBadSizes) {
     EXPECT_EQ(c[26], 0x11223344u);
 }
 
-// A damaged scheme file: slots that hold no colour (a set top byte) take their defaults, so that
-// text stays readable on its background; the others keep the file's colours.
-TEST_F(UiColorTest, SlotsThatHoldNoColourTakeTheirDefaults) {
+// A scheme file of another length (emptied, cut short, with bytes behind it) or one the user may
+// not read is set aside whole and said, naming the file and its copy; the scheme as loaded takes
+// the place of a damaged one, so that the next start finds it sound.
+TEST_F(UiColorTest, DamagedAndUnreadableSchemesAreSaid) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"emptied", ""}, {"cut inside a slot", NumberedScheme(130)}, {"longer", NumberedScheme(300)}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fs::remove_all(m_uic);
+        testsupport::WriteBytes(m_uic / "scheme.uic", k.bytes);
+        platform::TakeUserFileNotices();
+        Slots c;
+        c.fill(0x777777);
+        g_MyLoadUIColor("scheme", c.data());
+        const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        const std::string file = std::string(g_MyExePath) + "defineuser\\uic\\scheme.uic";
+        EXPECT_NE(notices[0].text.find(platform::ShownPath(file) + " 已损坏，原文件已另存为 " +
+                                       platform::ShownPath(file + ".bak")),
+                  std::string::npos)
+            << notices[0].text;
+        EXPECT_EQ(testsupport::ReadBytes(m_uic / "scheme.uic.bak"), k.bytes);
+        EXPECT_EQ(testsupport::ReadBytes(m_uic / "scheme.uic"),
+                  std::string(reinterpret_cast<const char*>(c.data()), 256));
+        g_MyLoadUIColor("scheme", c.data());
+        EXPECT_TRUE(platform::TakeUserFileNotices().empty());
+    }
+    // Unreadable: set aside with its bits, the defaults in use.
+    fs::remove_all(m_uic);
+    testsupport::WriteBytes(m_uic / "scheme.uic", NumberedScheme(256));
+    fs::permissions(m_uic / "scheme.uic", fs::perms::none);
+    Slots c{};
+    {
+        const testsupport::WithoutFileOverride asUser;
+        g_MyLoadUIColor("scheme", c.data());
+    }
+    for (int i = 0; i < kDefaultUiColors; ++i) EXPECT_EQ(c[i], kDefaults[i]) << i;
+    const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].kind, platform::UserFileNotice::Kind::Unreadable);
+    EXPECT_TRUE(fs::exists(m_uic / "scheme.uic.bak"));
+    EXPECT_FALSE(fs::exists(m_uic / "scheme.uic"));
+}
+
+// The scheme the program ships, slots 0-57, as its file in the program folder holds it.
+Slots ShippedScheme() {
+    const std::string bytes = testsupport::ReadBytes(testsupport::SourceDir() / "resources" / "defineuser" /
+                                                     "uic" / testsupport::U8(u8"传统配色.uic"));
+    Slots c{};
+    if (bytes.size() == 256) std::memcpy(c.data(), bytes.data(), 256);
+    return c;
+}
+
+// A damaged scheme file: slots that hold no colour (a set top byte) take the shipped scheme's
+// colours, so that text stays readable on its background; the others keep the file's colours.
+TEST_F(UiColorTest, SlotsThatHoldNoColourTakeTheShippedSchemesColours) {
+    const Slots shipped = ShippedScheme();
+    ASSERT_NE(shipped[3], 0u) << "the shipped scheme is there";
     std::string bytes = NumberedScheme(256);
     const std::pair<int, DWORD> damaged[] = {
         {0, 0xFF000000}, {1, 0x12FFFFFF}, {30, 0xAB123456}, {57, 0x01000000}};
@@ -127,16 +187,59 @@ TEST_F(UiColorTest, SlotsThatHoldNoColourTakeTheirDefaults) {
     testsupport::WriteBytes(m_uic / "damaged.uic", bytes);
     Slots c{};
     EXPECT_EQ(appstate::LoadUIColorCounted("damaged", c.data()), 4);
-    EXPECT_EQ(c[0], kDefaults[0]);
-    EXPECT_EQ(c[1], kDefaults[1]);
+    EXPECT_EQ(c[0], shipped[0]);
+    EXPECT_EQ(c[1], shipped[1]);
     EXPECT_EQ(c[30], 0xC0C0C0u);
     EXPECT_EQ(c[57], 0xC0C0C0u);
     for (int i : {2, 17, 18, 29, 31, 56}) EXPECT_EQ(c[i], 0x010000u + i) << i;
     ExpectDerivedSlots(c);
-    // A sound scheme counts nothing, and the file is left as it is.
+    // The damaged file is kept whole beside the scheme as loaded, which takes its place; a sound
+    // scheme counts nothing and is left as it is.
+    EXPECT_EQ(testsupport::ReadBytes(m_uic / "damaged.uic.bak"), bytes);
+    EXPECT_EQ(testsupport::ReadBytes(m_uic / "damaged.uic"),
+              std::string(reinterpret_cast<const char*>(c.data()), 256));
     testsupport::WriteBytes(m_uic / "sound.uic", NumberedScheme(256));
     EXPECT_EQ(appstate::LoadUIColorCounted("sound", c.data()), 0);
-    EXPECT_EQ(testsupport::ReadBytes(m_uic / "damaged.uic"), bytes);
+    EXPECT_EQ(testsupport::ReadBytes(m_uic / "sound.uic"), NumberedScheme(256));
+    EXPECT_FALSE(std::filesystem::exists(m_uic / "sound.uic.bak"));
+}
+
+// A file most of whose slots hold no colour (random bytes, an overwritten file) is noise: the
+// few slots that happen to read as colours are not taken either, and the scheme looks as the
+// shipped one does. Every slot of the file counts as unreadable.
+TEST_F(UiColorTest, ANoiseFileGivesTheShippedSchemeWhole) {
+    const Slots shipped = ShippedScheme();
+    ASSERT_NE(shipped[3], 0u) << "the shipped scheme is there";
+    const struct {
+        const char* name;
+        int colourSlots;  // the first ones read as colours, the rest do not
+        int counted;
+    } cases[] = {
+        {"noise", 3, 58},    // three bright colours among noise: none is taken
+        {"half", 29, 29},    // half of them colours: the file's colours stay
+        {"nearly", 28, 58},  // one short of half: noise
+        {"allbad", 0, 58},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::string bytes;
+        uint32_t state = 12345;
+        for (int slot = 0; slot < kUiColorSlots; ++slot) {
+            state = state * 1103515245u + 12345u;
+            const DWORD value = slot < k.colourSlots ? (0xFF00FFu ^ (state & 0xFF)) : (state | 0x01000000u);
+            bytes.append(reinterpret_cast<const char*>(&value), 4);
+        }
+        testsupport::WriteBytes(m_uic / (std::string(k.name) + ".uic"), bytes);
+        Slots c{};
+        EXPECT_EQ(appstate::LoadUIColorCounted(k.name, c.data()), k.counted);
+        for (int i = 0; i < 58; ++i) {
+            DWORD fromFile = 0;
+            std::memcpy(&fromFile, bytes.data() + 4 * i, 4);
+            const bool taken = k.counted < 58 && i < k.colourSlots;
+            EXPECT_EQ(c[i], taken ? fromFile : shipped[i]) << i;
+        }
+        ExpectDerivedSlots(c);
+    }
 }
 
 TEST_F(UiColorTest, SaveWritesTheFileAndRecordsTheName) {

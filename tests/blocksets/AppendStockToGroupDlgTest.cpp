@@ -13,6 +13,8 @@
 
 #include "platform/core/Path.h"
 
+#include "platform/core/UserFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -117,7 +119,8 @@ TEST_F(AppendStockToGroupDlgTest, SaveAppendsAnIdOnceWhateverTheFileHolds) {
 }
 
 // A group folder the program may not write (a read-only program folder): a stock added to a
-// group and a new group are not kept, and the person is told which file and why.
+// group and a new group are not kept, and the person is told which file and why, with the other
+// notices of the user's files (one box of the program shows them).
 TEST_F(AppendStockToGroupDlgTest, WhatCannotBeWrittenIsSaid) {
     const std::string before = BlockBytes("自定义", "A", {1000001});
     WriteBlock("自定义", "A", before);
@@ -125,6 +128,7 @@ TEST_F(AppendStockToGroupDlgTest, WhatCannotBeWrittenIsSaid) {
     std::filesystem::permissions(folder,
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     TakeBoxes();
+    platform::TakeUserFileNotices();
     {
         const testsupport::WithoutFileOverride asUser;
         CAppendStockToGroupDlg dlg(nullptr);
@@ -133,7 +137,10 @@ TEST_F(AppendStockToGroupDlgTest, WhatCannotBeWrittenIsSaid) {
         EXPECT_EQ(CGroup::CreateGroup("自定义", "只读组"), 0);
     }
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-    const std::vector<std::string> boxes = TakeBoxes();
+    EXPECT_TRUE(TakeBoxes().empty());
+    std::vector<std::string> boxes;
+    for (const platform::UserFileNotice& notice : platform::TakeUserFileNotices())
+        boxes.push_back(notice.text);
     ASSERT_EQ(boxes.size(), 2u);
     for (const auto& [box, file] : {std::pair{boxes[0], "A.blk"}, std::pair{boxes[1], "只读组.blk"}}) {
         EXPECT_NE(

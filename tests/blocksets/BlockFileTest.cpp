@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Path.h"
+#include "platform/core/UserFile.h"
+
 #include <atomic>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <sys/stat.h>
@@ -69,6 +74,8 @@ TEST_F(BlockFileTest, LongNamesAreCutOnACharacterBoundaryInTheHeader) {
               std::string("一二三四五六七八九十一二三四五六七"));
 }
 
+// A class of the base data (its groups come with the data packages): every reader keeps to the
+// block-file rules as they stand.
 TEST_F(BlockFileTest, ReadersOverFilesOfEverySize) {
     struct Case {
         const char* what;
@@ -79,20 +86,20 @@ TEST_F(BlockFileTest, ReadersOverFilesOfEverySize) {
         int holdsPingAn;  // ExistStocks(kPingAn)
         size_t sizeAfterGetStock;
     };
-    const std::string header = BlockBytes("自定义", "G", {});
+    const std::string header = BlockBytes("行业", "G", {});
     const Case cases[] = {
         {"0 bytes", "", {}, {}, 1, 0, 84},
         {"shorter than the header", header.substr(0, 83), {}, {}, 0, 0, 84},
         {"header only", header, {}, {}, 0, 0, 84},
         {"three ids, one unknown",
-         BlockBytes("自定义", "G", {kPingAn, kUnknown, kPufa}),
+         BlockBytes("行业", "G", {kPingAn, kUnknown, kPufa}),
          {kPingAn, kPufa},
          {kPingAn, kPufa},
          0,
          1,
          96},
         {"90 bytes: one id and a partial one",
-         BlockBytes("自定义", "G", {kPingAn}, "\x01\x02"),
+         BlockBytes("行业", "G", {kPingAn}, "\x01\x02"),
          {},
          {kPingAn},
          0,
@@ -102,32 +109,90 @@ TEST_F(BlockFileTest, ReadersOverFilesOfEverySize) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteBlock("自定义", "G", c.bytes);
+        WriteBlock("行业", "G", c.bytes);
         CGroup group;
-        group.m_strClassName = "自定义";
+        group.m_strClassName = "行业";
         group.m_strGroupName = "G";
         group.init();
         EXPECT_EQ(IdList(group), c.initIds);
         EXPECT_EQ(StockIds(group.m_arrStock), c.initIds);
-        EXPECT_EQ(CGroup::IsEmptyGroup("自定义", "G"), c.isEmpty);
-        EXPECT_EQ(CGroup::ExistStocks("自定义", "G", kPingAn), c.holdsPingAn);
+        EXPECT_EQ(CGroup::IsEmptyGroup("行业", "G"), c.isEmpty);
+        EXPECT_EQ(CGroup::ExistStocks("行业", "G", kPingAn), c.holdsPingAn);
 
         CPtrArray stocks;
         stocks.Add(nullptr);  // emptied first
-        CGroup::GetStock("自定义", "G", stocks);
+        CGroup::GetStock("行业", "G", stocks);
         EXPECT_EQ(StockIds(stocks), c.getStock);
-        const std::string after = ReadBlock("自定义", "G");
+        const std::string after = ReadBlock("行业", "G");
         EXPECT_EQ(after.size(), c.sizeAfterGetStock);
         if (c.bytes.size() < 84) {
             EXPECT_EQ(after, header);  // a fresh header with the names
         }
     }
-    EXPECT_EQ(CGroup::IsEmptyGroup("自定义", "missing"), 1);
-    EXPECT_EQ(CGroup::ExistStocks("自定义", "missing", kPingAn), 0);
+    EXPECT_EQ(CGroup::IsEmptyGroup("行业", "missing"), 1);
+    EXPECT_EQ(CGroup::ExistStocks("行业", "missing", kPingAn), 0);
     CPtrArray none;
-    CGroup::GetStock("自定义", "missing", none);
+    CGroup::GetStock("行业", "missing", none);
     EXPECT_TRUE(none.IsEmpty());
-    EXPECT_FALSE(BlockExists("自定义", "missing"));  // GetStock creates no file
+    EXPECT_FALSE(BlockExists("行业", "missing"));  // GetStock creates no file
+}
+
+// The person's own groups are user files: a file no writer of groups makes (cut short of its
+// header or inside an id, a header without its marker) is set aside whole and said, and the
+// whole ids are kept in its place; an empty group stays as it is.
+TEST_F(BlockFileTest, UsersGroupsKeepTheirWholeIdsAndSetDamageAside) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<LONG> ids;            // what init keeps
+        std::optional<std::string> file;  // the file afterwards; nullopt: none
+    };
+    const std::string header = BlockBytes("自定义", "G", {});
+    const std::string two = BlockBytes("自定义", "G", {kPingAn, kPufa});
+    const Case damaged[] = {
+        {"cut inside an id", two.substr(0, 90), {kPingAn}, two.substr(0, 88)},
+        {"cut inside the header", header.substr(0, 83), {}, std::nullopt},
+        {"three bytes", "abc", {}, std::nullopt},
+        {"no marker", std::string(4, 'x') + two.substr(4), {}, std::nullopt},
+        {"a header and three bytes", header + "abc", {}, header},
+    };
+    for (const char* cls : {"自定义", "自选"}) {
+        for (const Case& c : damaged) {
+            SCOPED_TRACE(std::string(cls) + ": " + c.what);
+            std::filesystem::remove_all(Native(ClassFolder(cls)));
+            WriteBlock(cls, "G", c.bytes);
+            platform::TakeUserFileNotices();
+            CGroup group;
+            group.m_strClassName = cls;
+            group.m_strGroupName = "G";
+            group.init();
+            EXPECT_EQ(IdList(group), c.ids);
+            EXPECT_EQ(StockIds(group.m_arrStock), c.ids);
+            const std::string path = BlockPath(cls, "G").GetString();
+            EXPECT_EQ(testsupport::ReadBytes(Native((path + ".bak").c_str())), c.bytes);
+            if (c.file)
+                EXPECT_EQ(ReadBlock(cls, "G"), *c.file);
+            else
+                EXPECT_FALSE(BlockExists(cls, "G"));
+            const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+            ASSERT_EQ(notices.size(), 1u) << platform::UserFileNoticesText(notices);
+            EXPECT_EQ(notices[0].path, path);
+            EXPECT_EQ(notices[0].keptAs, path + ".bak");
+            EXPECT_NE(std::string(group.m_strProblem.GetString()).find(platform::ShownPath(path + ".bak")),
+                      std::string::npos);
+        }
+    }
+    // Sound files, an empty group among them, are read as they are and said nothing of.
+    for (const std::string& sound : {std::string(), header, two}) {
+        WriteBlock("自定义", "G", sound);
+        CGroup group;
+        group.m_strClassName = "自定义";
+        group.m_strGroupName = "G";
+        group.init();
+        EXPECT_EQ(ReadBlock("自定义", "G"), sound);
+        EXPECT_TRUE(platform::TakeUserFileNotices().empty());
+        EXPECT_TRUE(group.m_strProblem.IsEmpty());
+    }
 }
 
 TEST_F(BlockFileTest, AppendCutsAPartialIdAndCountsAppends) {

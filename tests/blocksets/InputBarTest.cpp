@@ -13,8 +13,12 @@
 
 #include "tests/blocksets/UiTestUtil.h"
 
+#include "platform/controls/TextLeftOutNotice.h"
+#include "platform/user/Clipboard.h"
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -115,9 +119,19 @@ TEST_F(InputBarTest, EachTypedTextListsItsResultsInOrder) {
         {"6",
          0,
          {"6", "61", "62", "63", "64", "65", "66", "67", "68", "1000016", "0600000", "0600016", "0601988"}},
+        // No shortcut "60", "69" or "89" is listed (the rankings run 61 to 68 and 81 to 88):
+        // such a text lists the stocks whose code holds it, and Enter takes the first of them.
+        {"60", 0, {"0600000", "0600016", "0601988"}},
+        {"69", 0, {}},
+        {"89", 0, {}},
         // "812" only when typed whole.
         {"81", 0, {"81"}},
         {"812", 0, {"812"}},
+        // The warrants ranking "811" and the funds ranking "89" are typed codes the terminal
+        // takes, but the bar lists no line for them: over a market without such a code it lists
+        // nothing, and Enter then chooses nothing.
+        {"811", 0, {}},
+        {"89", 0, {}},
         // A seventh character is ignored.
         {"600016X", 0, {"0600016"}},
         // The polyphone gives both spellings; "POS" is never listed, "PSY" is, and so is "P".
@@ -322,6 +336,46 @@ TEST_F(InputBarRunTest, EnterEndsWithTheSelectedLine) {
     EXPECT_EQ(bar.m_pCurResult->m_strKey, "0600016");
     EXPECT_EQ(placed.TopLeft(),
               CInputBarDlg::Placement(CRect(100, 100, 900, 700), placed.Size(), CPoint(-1, -1), 24));
+}
+
+// A copied code pasted into the bar is taken as if typed: blanks and line ends around it are
+// passed over, the seventh character is dropped; Ctrl+V and Shift+Insert both paste, and a code
+// copied from another program with characters the program cannot hold says so beside the bar.
+TEST_F(InputBarRunTest, APastedCodeIsTakenAsTyped) {
+    struct Case {
+        const char* what;
+        const char* clipboard;  // UTF-8, as another program puts it there
+        UINT modifier, key;
+        bool leftOut;
+    } cases[] = {
+        {"Ctrl+V", " 0 0016\r\n", VK_CONTROL, 'V', false},
+        {"Shift+Insert", "00016x", VK_SHIFT, VK_INSERT, false},
+        {"with an emoji",
+         "\xF0\x9F\x98\x80"
+         "00016",
+         VK_CONTROL, 'V', true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(platform::ui::ImportHostClipboardText(c.clipboard, std::strlen(c.clipboard), 4096));
+        CInputBarDlg bar(&m_parent);
+        bar.m_nFirstChar = '6';
+        bool said = false;
+        uitest::Steps steps({
+            [&] {
+                uitest::hl::KeyDown(c.modifier);
+                uitest::hl::PressKey(c.key);
+                uitest::hl::KeyUp(c.modifier);
+            },
+            [&] { said = platform::ui::TextLeftOutNoticeWindow() != nullptr; },
+            [&] { uitest::hl::PressKey(VK_RETURN); },
+        });
+        EXPECT_EQ(bar.DoModal(), IDOK);
+        EXPECT_EQ(bar.GetInputText(), "600016");
+        ASSERT_NE(bar.m_pCurResult, nullptr);
+        EXPECT_EQ(bar.m_pCurResult->m_strKey, "0600016");
+        EXPECT_EQ(said, c.leftOut);
+    }
 }
 
 TEST_F(InputBarRunTest, ArrowsMoveTheCurrentLineAndADoubleClickChoosesIt) {

@@ -119,8 +119,8 @@ TEST_F(StockFundTest, SumsOfEachRange) {
 
 TEST_F(StockFundTest, HeaderTexts) {
     left.SetStockID(kStockShare);
-    EXPECT_EQ(left.m_nShowType, 1);  // a new stock: minute range without a range
-    EXPECT_STREQ(left.HeaderText().GetString(), "统计区间:");
+    EXPECT_EQ(left.m_nShowType, 0);  // a new stock: its latest state until a chart names a range
+    EXPECT_STREQ(left.HeaderText().GetString(), "统计区间:  最新");
     g_MySystemDate = 20240105;
     for (int d = 0; d < 5; ++d) left.m_days[static_cast<size_t>(d)].date = 20240101 + d;
     const struct {
@@ -223,6 +223,22 @@ TEST_F(StockFundTest, SeriesRepliesOfShareAndIndex) {
     right.RemoveData(1);
     EXPECT_TRUE(
         PumpUntil([&] { return Slot(static_cast<DWORD>(right.m_series.requestId)) == nullptr; }, 5000));
+}
+
+// A stock opened from another page shows its day so far, as soon as its series is in, before
+// any chart names a range (the pointer need not move over a chart first).
+TEST_F(StockFundTest, ANewStockShowsItsDaySoFarUntilAChartNamesARange) {
+    left.SetStockID(kStockShare);
+    left.RequestStockSeries();
+    ASSERT_TRUE(FetchLeft(left.m_series.requestId));
+    ASSERT_GT(left.m_series.count, 0);
+    left.ComputeSums();
+    const FundFlowRecord& last = left.m_series.minutes[static_cast<size_t>(left.m_series.count - 1)];
+    EXPECT_GT(left.m_sums.Inflow(), 0.0f);
+    EXPECT_FLOAT_EQ(left.m_sums.amounts[0], last.Slot(3));
+    EXPECT_FLOAT_EQ(left.m_sums.buys, last.Slot(11));
+    EXPECT_STREQ(left.HeaderText().GetString(), "统计区间:  最新");
+    left.RemoveData(1);
 }
 
 TEST_F(StockFundTest, EmptySectionsDrawShortBarsAndNames) {

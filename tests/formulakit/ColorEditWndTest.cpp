@@ -18,7 +18,9 @@
 #include "platform/display/Headless.h"
 #include "platform/gdi/DcRecorder.h"
 #include "platform/gdi/GdiClasses.h"
+#include "platform/controls/TextLeftOutNotice.h"
 #include "platform/user/Clipboard.h"
+#include "platform/user/Window.h"
 #include "platform/user/Input.h"
 #include "tests/formulakit/FormulaTestUtil.h"
 #include "tests/support/TestSupport.h"
@@ -257,6 +259,23 @@ TEST_F(ColorEditWndTest, ClipboardCopyCutPasteAndSelectAll) {
     EXPECT_EQ(Text(), " \r\nDEF \r\nGHI");
     editor->SendMessage(WM_COMMAND, ID_EDIT_PASTE_FORMULA);
     EXPECT_EQ(Text(), "ABC \r\nDEF \r\nGHI");
+}
+
+// A formula pasted from another program with characters the formulas cannot hold (emoji): the
+// text goes in without them, and the notice beside the caret says so.
+TEST_F(ColorEditWndTest, APasteThatLostCharactersSaysSo) {
+    editor->LoadText("");
+    const std::string pasted = testsupport::U8(u8"X:MA(CLOSE,5);😀{均线}🚀");
+    ASSERT_TRUE(platform::ui::ImportHostClipboardText(pasted.data(), pasted.size(), 4096));
+    Ctrl('V');
+    hl::PumpPending();
+    EXPECT_EQ(Text(), "X:MA(CLOSE,5);{均线}");
+    const HWND tip = platform::ui::TextLeftOutNoticeWindow();
+    ASSERT_TRUE(tip) << "nothing said";
+    char words[256] = {};
+    ::GetWindowText(tip, words, sizeof words);
+    EXPECT_EQ(std::string(words), platform::ui::TextLeftOutWords(2));
+    EXPECT_EQ(::GetFocus(), editor->m_hWnd);
 }
 
 namespace {

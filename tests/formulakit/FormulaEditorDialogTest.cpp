@@ -52,6 +52,8 @@ TEST(FormulaEditorRules, TestReportTexts) {
         {-14, "Z", "当前公式: KDJ\r\n在Z前定义了错误的变量类型或未定义或者特殊符号，请检查!!, \r\n"},
         {-15, "1E400", "当前公式: KDJ\r\n1E400超出数值范围(绝对值最大约3.4E38)\r\n"},
         {-16, "500", "当前公式: KDJ\r\n函数或括号嵌套过深(500层，最多32层)，请把公式拆成几个语句\r\n"},
+        {-17, "-2147483649",
+         "当前公式: KDJ\r\n-2147483649超出范围(周期、偏移等K线根数的绝对值最多32767)\r\n"},
         // A long statement is quoted by its beginning, so the verdict stays in sight.
         {-11, "MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(",
          "当前公式: KDJ\r\nMA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(MA(M...表达式错误\r\n"},

@@ -89,6 +89,11 @@ TEST_F(FormulaSyntaxTest, AcceptedStatements) {
         {"X:C*FINANCE(7)", {{"X", "C*FINANCE(7)", 1, -1, 1}}},
         {"DYNAINFO(3)+MFLOW(1)", {{"", "DYNAINFO(3)+MFLOW(1)", 1, -1, 1}}},
         {"K1:MA(KDJ.K,3)+KDJ.D", {{"K1", "MA(KDJ.K,3)+KDJ.D", 1, -1, 1}}},
+        // Counts of bars a chart can hold, and counts that are not plain constants (decided on
+        // the chart); arguments that count no bars are not limited.
+        {"A:MA(CLOSE,32767)+REF(C,-32767)", {{"A", "MA(CLOSE,32767)+REF(C,-32767)", 1, -1, 1}}},
+        {"A:REF(C,N*99999)", {{"A", "REF(C,N*99999)", 1, -1, 1}}},
+        {"A:SUMBARS(V,99999999)", {{"A", "SUMBARS(V,99999999)", 1, -1, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -118,6 +123,12 @@ TEST_F(FormulaSyntaxTest, ErrorsWithPositions) {
         size_t itemsBefore;
     };
     const std::string longComment = "C{" + std::string(300, 'x') + "}";
+    // The longest piece of digits the scanner hands over as one number.
+    const size_t hugePiece = [this] {
+        const SYNTestResult r = Test("Y:" + std::string(400, '9') + ";");
+        return r.errorWord.find_first_not_of('9') == std::string::npos ? r.errorWord.size() : 0;
+    }();
+    ASSERT_GT(hugePiece, 38u);
     // MA(MA(...CLOSE,2)...,2), `depth` calls deep.
     auto nested = [](int depth) {
         std::string text;
@@ -155,6 +166,14 @@ TEST_F(FormulaSyntaxTest, ErrorsWithPositions) {
         {"X1:1E400;", SYN_NUMBER_RANGE, "1E400", 3, 0},
         {"A:C;X:-1E39*C", SYN_NUMBER_RANGE, "1E39", 7, 1},
         {"X:1E39*MA(C)", SYN_BAD_ARGUMENTS, "MA", 7, 0},
+        // A constant of hundreds of digits, which the scanner cuts into pieces: still the range
+        // (the first piece quoted), not a malformed expression.
+        {"Y:" + std::string(400, '9') + "*1E308;", SYN_NUMBER_RANGE, std::string(hugePiece, '9'), 2, 0},
+        // Periods and shifts of more bars than any chart holds: no chart could run them.
+        {"Y:MA(CLOSE,999999999999);", SYN_BAR_COUNT, "999999999999", 11, 0},
+        {"A:C;Y:REF(CLOSE,-2147483649);", SYN_BAR_COUNT, "-2147483649", 16, 1},
+        {"Y:C+COUNT(C>O,32768)*HHV(H,5)", SYN_BAR_COUNT, "32768", 14, 0},
+        {"Y:MA(REF(C,+40000),5)", SYN_BAR_COUNT, "+40000", 11, 0},
         // Nesting deeper than the checker takes: the depth reached, at the first parenthesis
         // too many; said before the text's length.
         {"DEEP:" + nested(500), SYN_TOO_DEEP, "500", 5 + 32 * 3 + 2, 0},

@@ -4,6 +4,7 @@
 
 #include "FormulaTestUtil.h"
 
+#include "src/formulakit/IndicatorParamFile.h"
 #include "src/formulakit/ParodyFile.h"
 
 #include "src/appstate/FilePaths.h"
@@ -14,6 +15,7 @@
 #include "platform/controls/MessageBox.h"
 #include "platform/core/File.h"
 #include "platform/core/Path.h"
+#include "platform/core/UserFile.h"
 
 #include <sys/stat.h>
 
@@ -396,6 +398,62 @@ TEST_F(IndicatorFileTest, RegistryOrderAndFirstWins) {
     ASSERT_EQ(stat(Native(g_MyGetFilePath(FILE_UINDI)).c_str(), &st), 0);
 }
 
+// The parameters the user sets for an indicator the user's formula file does not hold (a
+// system or edition one) are kept in the parameter file when the user confirms them, and are the
+// indicator's again at the next start; a formula of the user's own keeps them in its own file.
+TEST_F(IndicatorFileTest, ParametersOfOtherIndicatorsAreKeptAcrossStarts) {
+    std::unique_ptr<CIndicator> macd(NewIndicator("MACD", {{"DIF", "EMA(CLOSE,SHORT)-EMA(CLOSE,LONG)"}}));
+    macd->m_SysIndex = 1;
+    for (const auto& [name, value] : {std::pair{"SHORT", 12}, std::pair{"LONG", 26}, std::pair{"MID", 9}})
+        macd->m_arParam.Add(NewParam(name, static_cast<short>(value)));
+    WriteProgramFile(g_MyGetFilePath(FILE_SINDI), FileBody({macd.get()}, 0));
+    std::unique_ptr<CIndicator> mine(NewIndicator("MINE", {{"X", "MA(CLOSE,P)"}}));
+    mine->m_arParam.Add(NewParam("P", 3));
+    WriteProgramFile(g_MyGetFilePath(FILE_UINDI), Contain(FileBody({mine.get()}, 1)));
+    g_MyInitIndicator();
+    constexpr short kDay = 6;
+    ASSERT_EQ(g_MyGetIndicator("MACD", 0)->m_arParam[0]->GetParam(kDay), 12);
+
+    // As the chart's 调整指标参数 leaves the registered indicator once confirmed.
+    const auto confirm = [](const char* name, short value) {
+        CIndicator* registered = g_MyGetIndicator(name, 0);
+        registered->m_arParam[0]->SetParam(kDay, value);
+        return KeepIndicatorChange(nullptr, *registered);
+    };
+    EXPECT_TRUE(confirm("MACD", 8));
+    EXPECT_TRUE(confirm("MINE", 4));
+    const std::filesystem::path params = Native(IndicatorParamFilePath());
+    EXPECT_EQ(std::filesystem::file_size(params), 8u + 3u * sizeof(IndicatorParamRecord))
+        << "the user's own formula keeps its values in the formula file";
+
+    // The next start: the system file as shipped, the user's values on it.
+    g_MyRemoveIndicators();
+    g_MyInitIndicator();
+    const CIndicator* loaded = g_MyGetIndicator("MACD", 0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->m_arParam[0]->GetParam(kDay), 8);
+    EXPECT_EQ(loaded->m_arParam[0]->GetParam(kDay + 1), 12) << "other periods keep the default";
+    EXPECT_EQ(loaded->m_arParam[1]->GetParam(kDay), 26);
+    EXPECT_EQ(g_MyGetIndicator("MINE", 0)->m_arParam[0]->GetParam(kDay), 4);
+
+    // A second change replaces the first; nothing piles up.
+    EXPECT_TRUE(confirm("MACD", 10));
+    EXPECT_EQ(std::filesystem::file_size(params), 8u + 3u * sizeof(IndicatorParamRecord));
+    g_MyInitIndicator();
+    EXPECT_EQ(g_MyGetIndicator("MACD", 0)->m_arParam[0]->GetParam(kDay), 10);
+
+    // Cut inside its last record: the whole records stay, the file is kept aside and said.
+    const std::string whole = testsupport::ReadBytes(params);
+    testsupport::WriteBytes(params, whole.substr(0, whole.size() - 30));
+    platform::TakeUserFileNotices();
+    g_MyInitIndicator();
+    EXPECT_EQ(g_MyGetIndicator("MACD", 0)->m_arParam[0]->GetParam(kDay), 10);
+    EXPECT_EQ(testsupport::ReadBytes(Native(IndicatorParamFilePath() + ".bak")),
+              whole.substr(0, whole.size() - 30));
+    EXPECT_EQ(std::filesystem::file_size(params), 8u + 2u * sizeof(IndicatorParamRecord));
+    EXPECT_EQ(platform::TakeUserFileNotices().size(), 1u);
+}
+
 TEST_F(IndicatorFileTest, EditionTables) {
     std::unique_ptr<CIndicator> x(NewIndicator("X", {{"X", "1"}}));
     std::unique_ptr<CIndicator> y(NewIndicator("Y", {{"Y", "1"}}, 1));
@@ -461,14 +519,16 @@ TEST_F(IndicatorFileTest, ADamagedUserFileIsKeptAsideAndTheNewWorkSavedInAFreshO
         const CString aside = n == 0 ? user + ".bak" : user + ".bak" + CString(std::to_string(n + 1).c_str());
         WriteProgramFile(user, cases[n].bytes);
         m_messages.clear();
+        platform::TakeUserFileNotices();
         g_MyInitIndicator();
-        // The system's own words stay; the message names the file and where it was kept.
-        ASSERT_EQ(m_messages.size(), 1u);
-        EXPECT_EQ(m_messages[0].rfind("非法指标文件，请更新最新版本!", 0), 0u) << m_messages[0];
-        EXPECT_NE(m_messages[0].find(platform::ShownPath(user.GetString())), std::string::npos)
-            << m_messages[0];
-        EXPECT_NE(m_messages[0].find(platform::ShownPath(aside.GetString()) + "，"), std::string::npos)
-            << m_messages[0];
+        // The system's own words stay; the notice names the file and where it was kept.
+        EXPECT_TRUE(m_messages.empty());
+        const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        const std::string& said = notices[0].text;
+        EXPECT_EQ(said.rfind("非法指标文件，请更新最新版本!", 0), 0u) << said;
+        EXPECT_NE(said.find(platform::ShownPath(user.GetString())), std::string::npos) << said;
+        EXPECT_NE(said.find(platform::ShownPath(aside.GetString()) + "。"), std::string::npos) << said;
         // The damaged file is whole under its new name (an earlier one is never replaced), and
         // the formulas written now reach a fresh file.
         EXPECT_EQ(testsupport::ReadBytes(Native(aside)), cases[n].bytes);
@@ -479,6 +539,7 @@ TEST_F(IndicatorFileTest, ADamagedUserFileIsKeptAsideAndTheNewWorkSavedInAFreshO
         m_messages.clear();
         g_MyInitIndicator();
         EXPECT_TRUE(m_messages.empty());
+        EXPECT_TRUE(platform::TakeUserFileNotices().empty());
         EXPECT_EQ(RegistryKeys(), (std::vector<std::string>{"NEW0"}));
     }
 }
@@ -489,16 +550,18 @@ TEST_F(IndicatorFileTest, AnUnreadableUserFileIsNamedKeptAsideAndTheNewWorkSaved
     const CString user = g_MyGetFilePath(FILE_UINDI);
     WriteProgramFile(user, good);
     std::filesystem::permissions(Native(user), std::filesystem::perms::none);
+    platform::TakeUserFileNotices();
     {
         const testsupport::WithoutFileOverride asUser;
         g_MyInitIndicator();
     }
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_NE(m_messages[0].find("无法打开用户公式文件 " + platform::ShownPath(user.GetString())),
+    const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].text.find("用户公式文件 " + platform::ShownPath(user.GetString()) + " 无法读取"),
               std::string::npos)
-        << m_messages[0];
-    EXPECT_NE(m_messages[0].find(platform::ShownPath((user + ".bak").GetString())), std::string::npos)
-        << m_messages[0];
+        << notices[0].text;
+    EXPECT_NE(notices[0].text.find(platform::ShownPath((user + ".bak").GetString())), std::string::npos)
+        << notices[0].text;
     // Kept with its bits: whoever restores the permissions finds the formulas in it.
     std::filesystem::permissions(Native(user + ".bak"), std::filesystem::perms::owner_read);
     EXPECT_EQ(testsupport::ReadBytes(Native(user + ".bak")), good);
@@ -518,14 +581,19 @@ TEST_F(IndicatorFileTest, ASaveThatCannotWriteTellsWhichFileAndWhy) {
     const platform::ui::ScopedMessageBoxResponder answer(
         [](const platform::ui::MessageBoxInfo&) { return IDOK; });
     platform::ui::TakeMessageBoxLog();
+    platform::TakeUserFileNotices();
     EXPECT_FALSE(SaveUserIndicatorsOrSay(nullptr));
-    const auto boxes = platform::ui::TakeMessageBoxLog();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find(platform::ShownPath(user.GetString())), std::string::npos) << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("拒绝访问"), std::string::npos) << boxes[0].text;
+    // Said once, by the user-file writer, with the other notices of the user's files.
+    EXPECT_TRUE(platform::ui::TakeMessageBoxLog().empty());
+    const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].text.find(platform::ShownPath(user.GetString())), std::string::npos)
+        << notices[0].text;
+    EXPECT_NE(notices[0].text.find("拒绝访问"), std::string::npos) << notices[0].text;
     std::filesystem::remove(Native(user));
     EXPECT_TRUE(SaveUserIndicatorsOrSay(nullptr));
     EXPECT_TRUE(platform::ui::TakeMessageBoxLog().empty());
+    EXPECT_TRUE(platform::TakeUserFileNotices().empty());
 }
 
 TEST_F(IndicatorFileTest, CountBeyondTheRecordsEndsWithTheData) {
@@ -571,14 +639,27 @@ TEST_F(IndicatorFileTest, GarbageFilesLoadWithoutHarm) {
     }
 }
 
-TEST_F(IndicatorFileTest, ShortUserFileIsNotReadButMayBeReplaced) {
-    // A header-only container is under 10240 bytes: never read, never compared.
+// A user file shorter than a record is checked like any other: a header-only one is sound and
+// said nothing of; one of bytes no writer makes is set aside and said, and the user's next
+// formulas are saved.
+TEST_F(IndicatorFileTest, AShortUserFileIsCheckedLikeAnyOther) {
     const std::string headerOnly = Contain(FileBody({}, 1));
     EXPECT_EQ(headerOnly.size(), 8u + 16u);
-    WriteProgramFile(g_MyGetFilePath(FILE_UINDI), std::string(100, 'z'));
+    const CString user = g_MyGetFilePath(FILE_UINDI);
+    WriteProgramFile(user, headerOnly);
+    platform::TakeUserFileNotices();
+    g_MyInitIndicator();
+    EXPECT_TRUE(platform::TakeUserFileNotices().empty());
+    EXPECT_EQ(GetUserFileState(), UserFileState::Loaded);
+    EXPECT_EQ(testsupport::ReadBytes(Native(user)), headerOnly);
+
+    WriteProgramFile(user, std::string(100, 'z'));
     g_MyInitIndicator();
     EXPECT_TRUE(m_messages.empty());
-    EXPECT_EQ(GetUserFileState(), UserFileState::Loaded);
+    const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].keptAs, std::string(user.GetString()) + ".bak");
+    EXPECT_EQ(testsupport::ReadBytes(Native(user + ".bak")), std::string(100, 'z'));
     g_MyAddIndicator(NewIndicator("NEW", {{"X", "3"}}));
     g_MySaveIndicator();
     g_MyInitIndicator();
@@ -592,6 +673,62 @@ TEST_F(IndicatorFileTest, ShortUserFileIsNotReadButMayBeReplaced) {
     g_MyAddIndicator(NewIndicator("NEW2", {{"X", "3"}}));
     g_MySaveIndicator();
     EXPECT_TRUE(std::filesystem::exists(Native(g_MyGetFilePath(FILE_UINDI))));
+}
+
+// A user file cut short (a disk that filled, a copy broken off) keeps every formula whose record
+// is whole, in the container's whole cipher blocks or in a plain file: the file is set aside
+// whole, said, and written again from those formulas, so that they stay whatever comes next.
+TEST_F(IndicatorFileTest, AUserFileCutShortKeepsItsWholeFormulas) {
+    std::unique_ptr<CIndicator> a(NewIndicator("AAA", {{"X", "CLOSE"}}));
+    std::unique_ptr<CIndicator> b(NewIndicator("BBB", {{"Y", "OPEN"}}));
+    std::unique_ptr<CIndicator> c(NewIndicator("CCC", {{"Z", "HIGH"}}));
+    const std::string body = FileBody({a.get(), b.get(), c.get()}, 1);
+    const size_t record = SaveRecord(*a, 1).size();
+    const std::string container = Contain(body);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"container cut inside the third record",
+         container.substr(0, 8 + 12 + 2 * record + 500),
+         {"AAA0", "BBB0"}},
+        {"container cut inside the first record", container.substr(0, 6000), {}},
+        {"container missing its last bytes", container.substr(0, container.size() - 5), {"AAA0", "BBB0"}},
+        {"plain file cut inside the second record", body.substr(0, 12 + record + 40), {"AAA0"}},
+    };
+    const CString user = g_MyGetFilePath(FILE_UINDI);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove_all(Native(CString(g_MyExePath) + "defineuser\\indi"));
+        WriteProgramFile(user, k.bytes);
+        platform::TakeUserFileNotices();
+        g_MyInitIndicator();
+        EXPECT_EQ(RegistryKeys(), k.kept);
+        EXPECT_EQ(testsupport::ReadBytes(Native(user + ".bak")), k.bytes);
+        const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].text.find(platform::ShownPath((user + ".bak").GetString())), std::string::npos)
+            << notices[0].text;
+        // What was whole is in the file now, whole; the next start reads it without a word.
+        EXPECT_EQ(std::filesystem::exists(Native(user)), !k.kept.empty());
+        g_MyInitIndicator();
+        EXPECT_EQ(RegistryKeys(), k.kept);
+        EXPECT_TRUE(platform::TakeUserFileNotices().empty());
+        if (!k.kept.empty()) {
+            const CIndicator* first = g_MyGetIndicator("AAA", 0);
+            ASSERT_NE(first, nullptr);
+            ASSERT_EQ(first->m_arExp.GetSize(), 1);
+            EXPECT_EQ(first->m_arExp[0]->m_strExp, "CLOSE");
+        }
+        // The user's next formula joins them.
+        g_MyAddIndicator(NewIndicator("NEW", {{"N", "LOW"}}));
+        EXPECT_TRUE(SaveUserIndicators().saved);
+        g_MyInitIndicator();
+        std::vector<std::string> after = k.kept;
+        after.push_back("NEW0");
+        EXPECT_EQ(RegistryKeys(), after);
+    }
 }
 
 TEST_F(IndicatorFileTest, WithoutTheKeyContainersAreNeitherReadNorWritten) {

@@ -1,7 +1,7 @@
 // Colour scheme files ("defineuser\uic\<name>.uic", 64 little-endian colours) as the terminal
-// loads them: the file's colours fill the slots they cover (a slot holding no colour takes its
-// default) and nothing past the array, the rest keep what they held, and the derived slots are
-// set.
+// loads them: the file's colours fill the slots they cover (a slot holding no colour takes a
+// colour of its own, and so does every slot of a file most of whose slots hold none) and nothing
+// past the array, the rest keep what they held, and the derived slots are set.
 //
 // Input: the file's bytes.
 
@@ -34,13 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Slots 58 on are derived after the file is read. A whole slot holding no colour (a set top
     // byte) takes its default instead of the file's bytes.
     const size_t taken = std::min<size_t>(size, kUiColorFileBytes);
-    for (size_t slot = 0; slot < std::min<size_t>(taken / 4, 58); ++slot) {
+    const size_t whole = std::min<size_t>(taken / 4, 58);
+    size_t notColours = 0;
+    for (size_t slot = 0; slot < whole; ++slot) {
         DWORD stored = 0;
         std::memcpy(&stored, data + 4 * slot, 4);
-        if ((stored & 0xFF000000u) == 0)
+        notColours += (stored & 0xFF000000u) != 0;
+    }
+    const bool noise = notColours * 2 > whole;
+    for (size_t slot = 0; slot < whole; ++slot) {
+        DWORD stored = 0;
+        std::memcpy(&stored, data + 4 * slot, 4);
+        if ((stored & 0xFF000000u) == 0 && !noise)
             fuzz::Require(colours[slot] == stored, "the file's colours fill the slots they cover");
         else
-            fuzz::Require((colours[slot] & 0xFF000000u) == 0, "a slot holding no colour takes a colour");
+            fuzz::Require((colours[slot] & 0xFF000000u) == 0,
+                          "a slot the file gives no colour takes a colour");
     }
     if (taken % 4 != 0 && taken / 4 < 58)
         fuzz::Require(std::memcmp(reinterpret_cast<const unsigned char*>(colours + taken / 4),

@@ -235,7 +235,7 @@ CStock* PutStock(LONG id, const char* name) {
 class TxtViewTest : public ::testing::Test {
 protected:
     static constexpr LONG kSh = 600000, kSz = 1000001, kSz2 = 1000002, kMetal = 4000001, kAlone = 1300001,
-                          kShIndex = 1, kSzIndex = 1399001;
+                          kShIndex = 1, kSzIndex = 1399001, kSpot = 4395004, kCrude = 3400001;
 
     void SetUp() override {
         platform::display::InstallHeadless();
@@ -247,8 +247,11 @@ protected:
                                 {kMetal, "黄金"},
                                 {kAlone, "孤股"},
                                 {kShIndex, "上证指数"},
-                                {kSzIndex, "深证成指"}})
+                                {kSzIndex, "深证成指"},
+                                {kSpot, "现货钨"},
+                                {kCrude, "美原油连续"}})
             PutStock(id, name);
+        g_MyGetStock(kCrude)->set_code("CL");
         for (LONG id : {kSh, kSz, kSz2}) table.group.InsetStock(g_MyGetStock(id));
         table.m_nPageType = 0;
         saved = {g_MyUiColor[0], g_MyUiColor[3], g_MyUiColor[6], g_MyUiColor[17], g_MyUiColor[18]};
@@ -499,6 +502,34 @@ TEST_F(TxtViewTest, AnIndexSaysItHasNoCompanyText) {
     hl::PumpPending();
     EXPECT_TRUE(
         hl::SaveWindowPng(child.m_hWnd, (testsupport::PictureFolder() / "f10_index_page.png").string()));
+}
+
+// A precious-metals contract has no company either: the page names the contract and says so,
+// asks the server nothing and shows no wait and no categories of the stock before.
+TEST_F(TxtViewTest, APreciousMetalsContractSaysItHasNoCompanyText) {
+    Open(false, kSh);
+    ASSERT_TRUE(WaitText("最新提示的内容")) << Text();
+    const struct {
+        LONG stock;
+        const char* notice;
+    } cases[] = {{kSpot, "现货钨(TJWGOO)是贵金属合约，没有个股资料。"},
+                 {kCrude, "美原油连续(CL)是贵金属合约，没有个股资料。"},
+                 {kMetal, "黄金(000001)是贵金属合约，没有个股资料。"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stock);
+        const size_t asked = data.Queries().size();
+        view->SetStockID(c.stock);
+        view->RequestData();
+        EXPECT_EQ(Text(), c.notice);
+        EXPECT_FALSE(view->GetWaitPrompt()->GetPrompt()->IsWindowVisible());
+        EXPECT_EQ(view->GetButtonBar()->GetShownCount(), 0);
+        hl::PumpUntil([] { return false; }, 300);
+        EXPECT_EQ(data.Queries().size(), asked) << "nothing is asked for a contract";
+        EXPECT_EQ(Text(), c.notice);
+    }
+    hl::PumpPending();
+    EXPECT_TRUE(
+        hl::SaveWindowPng(child.m_hWnd, (testsupport::PictureFolder() / "f10_metals_contract.png").string()));
 }
 
 TEST_F(TxtViewTest, PagingThroughTheTableGroupAndTypedInput) {

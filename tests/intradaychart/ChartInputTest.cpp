@@ -6,6 +6,7 @@
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/NumberFormat.h"
+#include "src/intradaychart/PaneDraw.h"
 #include "src/widgets/AxeTip.h"
 #include "src/stockdb/DataMng.h"
 #include "src/stockdb/Stock.h"
@@ -182,6 +183,34 @@ TEST_F(ChartInputTest, EnterDaysDeleteAndOverlayKeys) {
     EXPECT_EQ(chart->m_pSelTool, nullptr);
     chart->LoadTool();
     EXPECT_TRUE(chart->Tools().empty());
+}
+
+// Alt and a digit choose the number of days, as the menu's 多日分时图 names them: Alt+1 to Alt+9
+// that many, Alt+0 ten; a digit alone or with Ctrl does not.
+TEST_F(ChartInputTest, AltAndADigitChooseTheDays) {
+    const struct {
+        UINT key;
+        bool alt, ctrl;
+        int days;  // shown afterwards, from 1 day
+        int answer;
+    } cases[] = {
+        {'3', true, false, 3, 1}, {'9', true, false, 9, 1},  {'0', true, false, 10, 1},
+        {'1', true, false, 1, 1}, {'3', false, false, 1, 0}, {'3', true, true, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << static_cast<char>(c.key) << (c.alt ? " alt" : "") << (c.ctrl ? " ctrl" : ""));
+        auto chart = Hosted(100);
+        if (c.alt) hl::KeyDown(VK_MENU);
+        Ctrl(c.ctrl);
+        EXPECT_EQ(chart->KeyDown(c.key), c.answer);
+        Ctrl(false);
+        if (c.alt) hl::KeyUp(VK_MENU);
+        hl::PumpPending();
+        EXPECT_EQ(chart->m_nDays, c.days);
+        EXPECT_EQ(chart->m_nDrawPos, c.days * chart->m_nDayPos);
+        EXPECT_EQ(g_MyMultiDaysType, static_cast<LONG>(30199 + c.days));
+    }
 }
 
 TEST_F(ChartInputTest, SegmentDrawnThroughTheChartComesBackAfterAStockChange) {
@@ -627,6 +656,11 @@ TEST_F(ChartInputTest, AxisTipTextsPerPaneAndDataType) {
         time.Format("%d:%02d", static_cast<int>(t / 100), static_cast<int>(t % 100));
         EXPECT_STREQ(timeTip.m_strTip.GetString(), time.GetString());
         EXPECT_EQ(timeTip.m_y, chart->m_rcDraw.bottom);
+        // The time box is two digits wider than its text and centred on the pointer, over the
+        // time axis: where the axis has a label under the pointer, the box covers it.
+        const int digit = intraday::Metrics().digitWidth;
+        EXPECT_EQ(timeTip.m_cx, (time.GetLength() + 2) * digit);
+        EXPECT_EQ(timeTip.m_x, pt.x - timeTip.m_cx / 2);
         EXPECT_STREQ(valueTip.m_strTip.GetString(), c.expected(*chart, pt.y).GetString());
         EXPECT_EQ(valueTip.m_x, chart->m_rcDraw.right);
     }

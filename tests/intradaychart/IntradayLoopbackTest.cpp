@@ -6,7 +6,9 @@
 
 #include "src/intradaychart/MinuteWire.h"
 #include "src/intradaychart/OLQuotes.h"
+#include "src/intradaychart/OLQuotesView.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/GJSDataSocket.h"
@@ -816,6 +818,72 @@ TEST_F(IntradayDrawnDayTest, ASimulatorDayDrawnThroughRedraw) {
     EXPECT_GT(lit, 50);
     EXPECT_TRUE(platform::display::headless::SaveWindowPng(
         host.m_hWnd, (testsupport::PictureFolder() / "intraday_quotesim_day.png").string()));
+}
+
+// The call-auction minutes left of the day are on the window as soon as 集合竞价走势 is switched
+// on (they came while it was off); switched off and on, the window shows the chart as it is drawn
+// whole: the columns before 9:30 and every minute after them, moved by the ten columns.
+TEST_F(IntradayDrawnDayTest, TheCallAuctionIsOnTheWindowAsSoonAsItIsSwitchedOn) {
+    charttest::InstallScheme();
+    host.MoveWindow(0, 0, 960, 600);
+    view->MoveWindow(0, 0, 960, 600);
+    COLQuotesView page;
+    ASSERT_TRUE(page.Create(CRect(0, 0, 960, 600), view, 100));
+    page.SetStockID(stock);
+    COLQuotes& shown = *page.GetChart();
+    page.RequestData();
+    ASSERT_TRUE(WaitReply(shown.m_dwLiveID));
+    ASSERT_TRUE(WaitReply(shown.m_dwBidID));
+    page.ProcData(1);
+    Drain();
+    ASSERT_GT(shown.m_nReceived, 0);
+
+    // The window's pixels over the panes, as they are now, and as the chart draws them whole.
+    auto pixels = [&] {
+        Drain();
+        std::vector<COLORREF> out;
+        CDC* dc = page.GetDC();
+        for (int y = shown.m_rcDraw.top; y < shown.m_rcDraw.bottom; y += 2)
+            for (int x = shown.m_rcDraw.left; x < shown.m_rcDraw.right; x += 2)
+                out.push_back(dc->GetPixel(x, y));
+        page.ReleaseDC(dc);
+        return out;
+    };
+    auto whole = [&] {
+        page.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        return pixels();
+    };
+    // The price pane's pixels left of 9:30 that are not the background.
+    auto auctionLit = [&] {
+        CDC* dc = page.GetDC();
+        int lit = 0;
+        const CRect pane = shown.m_PChart.m_rect;
+        for (int x = pane.left + 1; x < shown.Pos2X(0) - 1; ++x)
+            for (int y = pane.top + 1; y < pane.bottom - 1; ++y) lit += dc->GetPixel(x, y) != g_MyUiColor[0];
+        page.ReleaseDC(dc);
+        return lit;
+    };
+
+    // Switched on by the menu once the day is shown: the call auction that came meanwhile shows.
+    page.SendMessage(WM_COMMAND, appstate::kCmdAuctionChart, 0);
+    ASSERT_EQ(shown.m_nBidChart, 1);
+    EXPECT_EQ(shown.m_nBidCount, 10);
+    std::vector<COLORREF> now = pixels();
+    EXPECT_GT(auctionLit(), 0) << "the call auction is not on the window";
+    EXPECT_TRUE(now == whole());
+
+    // Off and on again.
+    for (const int bid : {0, 1}) {
+        SCOPED_TRACE(bid);
+        page.SendMessage(WM_COMMAND, appstate::kCmdAuctionChart, 0);
+        ASSERT_EQ(shown.m_nBidChart, bid);
+        now = pixels();
+        EXPECT_TRUE(now == whole());
+    }
+
+    EXPECT_TRUE(platform::display::headless::SaveWindowPng(
+        host.m_hWnd, (testsupport::PictureFolder() / "intraday_call_auction.png").string()));
+    page.DestroyWindow();
 }
 
 // The first indicator chosen over the price asks for the one-minute bars; its line is

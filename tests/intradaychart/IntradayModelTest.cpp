@@ -86,7 +86,9 @@ TEST_F(IntradayModelTest, SettingsDefaultWithoutTheSection) {
     EXPECT_EQ(g_MyMultiDaysType, 30200);
 }
 
-TEST_F(IntradayModelTest, SettingsAndOverlaysComeBackInOrderAsUserOverlays) {
+// The settings come back at the next start; the overlays the person chose come back in order,
+// and the automatic ones by their switches once a stock is shown (they follow the stock).
+TEST_F(IntradayModelTest, SettingsAndOverlaysComeBack) {
     CWinApp app;
     g_MyWinApp = &app;
     {
@@ -99,10 +101,10 @@ TEST_F(IntradayModelTest, SettingsAndOverlaysComeBackInOrderAsUserOverlays) {
         chart->m_nBidChart = 1;
         chart->HisData_Alt0_9(4);
         ASSERT_EQ(chart->RefStocks_Add(600003), 1);
-        chart->m_bIndustryRef = 1;
-        chart->add_ref_stock_indust(kStock);
-        ASSERT_EQ(chart->RefStocks_Add(1399001), 1);
-        ASSERT_EQ(Overlays(*chart), (std::vector<LONG>{600003, kIndustry, 1399001}));
+        ASSERT_EQ(chart->OnCmdMsg(appstate::kCmdOverlayIndustry), 1);
+        ASSERT_EQ(chart->OnCmdMsg(appstate::kCmdOverlayIndex), 1);
+        ASSERT_EQ(chart->RefStocks_Add(600002), 1);
+        ASSERT_EQ(Overlays(*chart), (std::vector<LONG>{600003, kIndustry, 1, 600002}));
     }
     auto again = OwnerChart();
     again->Init();
@@ -113,8 +115,14 @@ TEST_F(IntradayModelTest, SettingsAndOverlaysComeBackInOrderAsUserOverlays) {
     EXPECT_EQ(again->m_nDays, 4);
     EXPECT_EQ(again->m_nDrawPos, 960);
     EXPECT_EQ(g_MyMultiDaysType, 30203);
-    ASSERT_EQ(Overlays(*again), (std::vector<LONG>{600003, kIndustry, 1399001}));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(again->m_RefStocks.GetRefStocksByIndex(i)->m_nKind, REF_STOCK_USER);
+    EXPECT_EQ(again->m_bIndustryRef, 1);
+    EXPECT_EQ(again->m_bMarketIndexRef, 1);
+    ASSERT_EQ(Overlays(*again), (std::vector<LONG>{600003, 600002}));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(again->m_RefStocks.GetRefStocksByIndex(i)->m_nKind, REF_STOCK_USER);
+    again->SetStockID(kStock);
+    ASSERT_EQ(Overlays(*again), (std::vector<LONG>{600003, 600002, 1, kIndustry}));
+    EXPECT_EQ(again->m_RefStocks.GetRefStocksByIndex(2)->m_nKind, REF_STOCK_MARKET);
+    EXPECT_EQ(again->m_RefStocks.GetRefStocksByIndex(3)->m_nKind, REF_STOCK_INDUSTRY);
 }
 
 // What a person changes on the chart reaches the settings file at once, not when the chart goes
@@ -259,6 +267,37 @@ TEST_F(IntradayModelTest, TheMarketIndexOverlayFollowsTheShownStock) {
     EXPECT_EQ(Overlays(chart), (std::vector<LONG>{1399001, 600003}));
     chart.SetStockID(600001);
     EXPECT_EQ(Overlays(chart), (std::vector<LONG>{1, 600003}));
+}
+
+// The automatic overlays follow the stock shown: the market's index, never over the index itself,
+// and the stock's industry, none over a stock without one (an index); the person's own stay.
+TEST_F(IntradayModelTest, TheAutomaticOverlaysFollowTheStockShown) {
+    COLQuotes chart;
+    chart.SetStockID(kStock);
+    ASSERT_EQ(chart.OnCmdMsg(appstate::kCmdOverlayIndex), 1);
+    ASSERT_EQ(chart.OnCmdMsg(appstate::kCmdOverlayIndustry), 1);
+    ASSERT_EQ(chart.RefStocks_Add(600003), 1);
+    const struct {
+        LONG id;
+        std::vector<LONG> overlays;
+    } steps[] = {
+        {1, {600003}},                     // the composite index: neither itself nor the industry
+        {kStock, {600003, 1, kIndustry}},  // back: both again
+        {kStockSz, {600003, 1399001}},     // a Shenzhen stock without an industry
+        {1399001, {600003}},               // the Shenzhen index itself
+        {2, {600003, 1}},                  // another index: the market's index over it
+        {kStock, {600003, 1, kIndustry}},
+    };
+    for (const auto& step : steps) {
+        chart.SetStockID(step.id);
+        EXPECT_EQ(Overlays(chart), step.overlays) << step.id;
+    }
+    // Switched off, they stay away.
+    ASSERT_EQ(chart.OnCmdMsg(appstate::kCmdOverlayIndex), 1);
+    ASSERT_EQ(chart.OnCmdMsg(appstate::kCmdOverlayIndustry), 1);
+    chart.SetStockID(600001);
+    chart.SetStockID(kStock);
+    EXPECT_EQ(Overlays(chart), (std::vector<LONG>{600003}));
 }
 
 class SizeCountingChart : public COLQuotes {

@@ -235,6 +235,58 @@ TEST_F(OLQuotesViewTest, LeavingInCursorModeKeepsTheModeAndMessage1124FreesItsNa
     EXPECT_EQ(view.SendMessage(intraday::kIndicatorNameMsg, reinterpret_cast<WPARAM>(name), 0), 0);
 }
 
+// The keys' cross-hair on the real view: each key moves the pointer to the cursor's minute and
+// the mouse move that comes of it leaves the minute the key chose, so the arrows step one minute
+// at a time, across the days both ways; Home and End reach the first and the last minute, and
+// new data that rescale the chart keep the minute.
+TEST_F(OLQuotesViewTest, TheKeysCursorStepsOneMinuteAtATimeWhileThePointerFollows) {
+    for (const int days : {1, 3}) {
+        SCOPED_TRACE(days);
+        COLQuotesView& view = View(kShare);
+        COLQuotes& chart = *view.GetChart();
+        chart.m_nDays = static_cast<short>(days);
+        chart.m_nDrawPos = static_cast<short>(days * chart.m_nDayPos);
+        for (int d = 0; d < days - 1; ++d)
+            AddPastDay(chart, 20240104 - d, 240, [](int i) { return DayMinute(i); });
+        Feed(chart, 100, [](int i) { return DayMinute(i); });
+        chart.Size(chart.m_rect);
+        const int today = (days - 1) * chart.m_nDayPos;
+        const int last = today + 99;
+        const struct {
+            UINT key;
+            int pos;
+        } steps[] = {
+            {VK_RIGHT, today},     {VK_RIGHT, today + 1},
+            {VK_RIGHT, today + 2}, {VK_RIGHT, today + 3},
+            {VK_LEFT, today + 2},  {VK_LEFT, today + 1},
+            {VK_LEFT, today},      {VK_LEFT, std::max(today - 1, 0)},
+            {VK_HOME, 0},          {VK_RIGHT, 1},
+            {VK_END, last},        {VK_LEFT, last - 1},
+            {VK_LEFT, last - 2},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(::testing::Message() << "key " << step.key << " to " << step.pos);
+            view.SendMessage(WM_KEYDOWN, step.key, 0);
+            hl::PumpPending();
+            EXPECT_EQ(chart.m_CheckPos, step.pos);
+            POINT pointer{};
+            ::GetCursorPos(&pointer);
+            view.ScreenToClient(&pointer);
+            EXPECT_EQ(pointer.x, chart.Pos2X(static_cast<short>(step.pos)));
+        }
+        // A new minute far above the day's prices rescales the chart, which replays the mouse
+        // at the pointer: the minute stays.
+        chart.m_Minutes[100] = DayMinute(100);
+        chart.m_Minutes[100].fPrice = 30.0f;
+        chart.m_nReceived = 101;
+        chart.Fresh(100, 101, 1);
+        hl::PumpPending();
+        EXPECT_EQ(chart.m_CheckPos, last - 2);
+        view.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        hl::PumpPending();
+    }
+}
+
 // The information bar as the chart drives it: its current mine data, shown flag and the items
 // it was asked to show.
 struct FakeMineBar : IOLQuotesMineBar {

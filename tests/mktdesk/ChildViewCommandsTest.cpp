@@ -182,6 +182,9 @@ TEST_F(ChildViewCommandsTest, TicksAndVolumeByPriceTakeTheCurrentStock) {
         {"ticks", 0, 30010, "ticks", {"SetStockID 600000"}},
         {"ticks while ticks", 6, 30010, "ticks", {}},
         {"day details while ticks re-send the stock", 6, 30011, "ticks", {"SetStockID 600000"}},
+        // 日线明细 (F1 on the K-line, 分析 → 日线明细) shows the stock's ticks on the tick page,
+        // whatever page it is chosen on; the daily-bar list is the 每日综述 page (33053).
+        {"day details from the main quote page", 3, 30011, "ticks", {"SetStockID 600000"}},
         {"volume by price", 0, 30012, "pv", {"SetStockID 600000", "set_show_in_flag 0"}},
         {"volume by price while shown", 7, 30012, "pv", {}},
     };
@@ -925,7 +928,7 @@ TEST_F(ChildViewCommandsTest, NewRenameAndDeleteLayouts) {
 
     // With a layout left, the frame opens the first one.
     std::filesystem::create_directories(workspaces);
-    testsupport::WriteBytes(workspaces / "a.ws", "");
+    testsupport::WriteBytes(workspaces / "a.ws", "[WORKSPACE]\r\nUNITS=1\r\n");
     Command(40003);
     EXPECT_EQ(parent.commands, std::vector<UINT>{2001});
     std::filesystem::remove_all(workspaces);

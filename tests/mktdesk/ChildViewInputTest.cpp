@@ -439,7 +439,7 @@ TEST_F(ChildViewInputTest, TypedTextsBecomeCommandsSwitchesAndPageCalls) {
          {"layout: Input B", "switch 3 0", "main: SetStockID 1", "main: RequestData", "command 30226"}},
         {0, 0, "k", {}, {"table: Input k"}},  // case counts
         // The general rule: special steps, then the page, then a stock, then an indicator.
-        {0, 0, "07", {}, {"switch 1 0", "news: Input 07"}},
+        {0, 0, "07", {}, {"switch 1 0"}},  // the news page keeps its own page key
         {0,
          0,
          "09",
@@ -456,12 +456,10 @@ TEST_F(ChildViewInputTest, TypedTextsBecomeCommandsSwitchesAndPageCalls) {
          {},
          {"table: Input 0600000", "switch 3 0", "main: SetStockID 600000", "main: RequestData"}},
         {0, 0, "0600000", {"0600000"}, {"table: Input 0600000"}},
-        // A web page's answer never counts.
-        {15,
-         0,
-         "0600000",
-         {"0600000"},
-         {"web: Input 0600000", "switch 3 0", "main: SetStockID 600000", "main: RequestData"}},
+        // A web page is not offered typed texts: they are the terminal's, whatever it would answer.
+        {15, 0, "0600000", {"0600000"}, {"switch 3 0", "main: SetStockID 600000", "main: RequestData"}},
+        {20, 0, "0600000", {"0600000"}, {"switch 3 0", "main: SetStockID 600000", "main: RequestData"}},
+        {61, 0, "XYZ", {"XYZ"}, {}},
         {0, 0, "0600001", {}, {"table: Input 0600001"}},  // no such stock
         {0, 0, "600000", {}, {"table: Input 600000"}},    // six digits are no stock id
         // Indicator prefixes open the period chart with the current stock, which is then given
@@ -481,8 +479,7 @@ TEST_F(ChildViewInputTest, TypedTextsBecomeCommandsSwitchesAndPageCalls) {
          0,
          "MA",
          {"MA"},
-         {"web: Input MA", "switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData",
-          "main: Input MA"}},
+         {"switch 3 0", "main: Input 05", "main: SetStockID 1", "main: RequestData", "main: Input MA"}},
         {0, 0, "MACDX", {}, {"table: Input MACDX"}},
         {0, 0, "ma", {}, {"table: Input ma"}},
         {0,
@@ -702,6 +699,36 @@ TEST_F(ChildViewInputTest, TheRealSearchBarsStockLineOpensTheMainQuotePage) {
     EXPECT_EQ(view->inputs, std::vector<std::string>{"0600000"});
     EXPECT_EQ(journal, (Journal{"table: Input 0600000", "switch 3 0", "main: SetStockID 600000",
                                 "main: RequestData"}));
+}
+
+// Characters typed quickly after the first reach the child view before the search bar has taken
+// the keyboard: they go into the bar already open, in order, not into a second bar over it.
+TEST_F(ChildViewInputTest, CharactersTypedAheadOfTheSearchBarGoIntoTheOpenBar) {
+    view->m_pDialogs = mktdesk::MakeRealChildViewDialogs();
+    StartOn(0, 0);
+    parent.SetActiveWindow();
+    constexpr int kBarEdit = 1058;
+    std::string held;  // the text of the bar in front once the keys typed ahead are in
+    uitest::Steps steps({
+        [&] {
+            view->Char('0');
+            view->Char('0');
+        },
+        [&] {
+            char text[16] = {};
+            ::GetDlgItemText(::GetActiveWindow(), kBarEdit, text, sizeof text);
+            held = text;
+            uitest::hl::TypeGbk("000");
+        },
+        [] { uitest::hl::PressKey(VK_RETURN); },
+        // Bars left open under another one go.
+        [] { uitest::hl::PressKey(VK_ESCAPE); },
+        [] { uitest::hl::PressKey(VK_ESCAPE); },
+    });
+    view->OnKeyboardChar('6');
+    EXPECT_TRUE(uitest::hl::PumpUntil([&] { return steps.Done(); }, 5000));
+    EXPECT_EQ(held, "600");
+    EXPECT_EQ(view->inputs, std::vector<std::string>{"0600000"});
 }
 
 }  // namespace

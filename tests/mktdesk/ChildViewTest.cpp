@@ -160,6 +160,21 @@ TEST_F(ChildViewTest, SwitchingKeepsAndReusesPages) {
     EXPECT_EQ(view->m_nPreViewType, 6);
 }
 
+// The company-information page (F10) is told its table's title when it is made and its type's
+// title when it is shown again, as every kept page is: the shipped settings give type 5 the
+// title its tab has when it is made.
+TEST_F(ChildViewTest, TheCompanyInformationTabIsNamedAsKeptPagesAre) {
+    const struct {
+        int type;
+        const char* tab;
+    } steps[] = {{5, "个股资料"}, {0, "报价表格"}, {5, "个股资料"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.type);
+        EXPECT_EQ(view->ActivePanelView(s.type, 1), 1);
+        EXPECT_EQ(TabText(s.type), s.tab);
+    }
+}
+
 TEST_F(ChildViewTest, TheCurrentTypeAgainOnlyRefocuses) {
     ASSERT_EQ(view->ActivePanelView(3, 0), 1);
     tabBar().SetTabText("改过", 3);
@@ -307,9 +322,10 @@ TEST_F(ChildViewTest, TheCurrentStockByPageType) {
         LONG expected;
     };
     const Case cases[] = {
-        {3, 600000, 600000}, {4, 600001, 600001}, {6, 600002, 600002},  // 5: the real text page below
-        {7, 600003, 600003}, {9, 600004, 600004}, {11, 600005, 600005}, {17, 600006, 600006},
-        {8, 600007, 1},      {26, 600008, 1},     {3, -5, 1},           {0, 600009, 1},  // no quote table
+        {3, 600000, 600000},    {4, 600001, 600001}, {6, 600002, 600002},  // 5: the real text page below
+        {7, 600003, 600003},    {9, 600004, 600004}, {11, 600005, 600005}, {17, 600006, 600006},
+        {63, 4400111, 4400111},  // the commodity ranking: the contract its charts show
+        {8, 600007, 1},         {26, 600008, 1},     {3, -5, 1},           {0, 600009, 1},  // no quote table
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type));
@@ -486,6 +502,18 @@ TEST_F(ChildViewTest, RepliesGoToTheCurrentPageThenThePopupViewsInOrder) {
               (std::vector<std::string>{"status bar: ProcData 1", "主分析图: ProcData 1",
                                         "弹出二: ProcData 1", "弹出一: ProcData 1", "主分析图: RequestData",
                                         "弹出二: RequestData", "弹出一: RequestData"}));
+
+    // A new session (the code list after a reconnection) holds none of the old one's requests:
+    // the same pages ask again, in the same order, and nothing asks while the session is down.
+    const std::vector<std::string> askedAgain = {"主分析图: RequestData", "弹出二: RequestData",
+                                                 "弹出一: RequestData"};
+    for (const int connected : {0, 1}) {
+        journal.clear();
+        view->m_DataSocket.m_bConnected = connected;
+        view->ChildViewsRequestData();
+        EXPECT_EQ(journal, connected ? askedAgain : std::vector<std::string>()) << connected;
+    }
+    view->m_DataSocket.m_bConnected = 0;
 
     // Without a current page the pop-up views are still served.
     view->ClosePanelViewByType(3);

@@ -7,6 +7,7 @@
 #include "src/mktdesk/Config.h"
 
 #include "platform/afx/App.h"
+#include "platform/controls/MessageBox.h"
 #include "platform/core/Path.h"
 #include "support/TestSupport.h"
 
@@ -15,6 +16,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -207,6 +212,71 @@ TEST_F(ConfigTest, NothingIsReadOrCreatedWithoutAProgramFolder) {
     EXPECT_EQ(mktdesk::ReadStartupConfig(nullptr), 0);
     EXPECT_EQ(mktdesk::CreateWorkingFolders(), 0);
     std::strcpy(g_MyExePath, saved.c_str());
+}
+
+// Settings files damaged or unreadable since the last run are set aside before anything reads
+// them, and one box at start names each with its copy: the readable settings stay, and a
+// settings file the user may not read is replaced by a fresh one when the settings are saved.
+TEST_F(ConfigTest, DamagedAndUnreadableSettingsAreSaidInOneBoxAtStart) {
+    const fs::path sys = testsupport::ProgramFolder() / "config_sys.ini";
+    const fs::path custom = testsupport::ProgramFolder() / "config_custom.ini";
+    Write("config_sys.ini", "[系统参数配置]\r\nMulStockChartCount=16\r\n");
+    fs::permissions(sys, fs::perms::none);
+    const std::string cut = "[基本配置]\r\n交易日期=20240105\r\n现货行";
+    Write("config_custom.ini", cut);
+    std::vector<platform::ui::MessageBoxInfo> boxes;
+    {
+        platform::ui::ScopedMessageBoxResponder answer([&](const platform::ui::MessageBoxInfo& box) {
+            boxes.push_back(box);
+            return IDOK;
+        });
+        const testsupport::WithoutFileOverride asUser;
+        ASSERT_EQ(mktdesk::ReadStartupConfig(nullptr), 1);
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& said = boxes[0].text;
+    const std::string sysShown = platform::ShownPath(Exe() + "config_sys.ini");
+    const std::string customShown = platform::ShownPath(Exe() + "config_custom.ini");
+    EXPECT_NE(said.find(sysShown + " 无法读取(拒绝访问)，原文件已另存为 " + sysShown + ".bak"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find(customShown + " 已损坏，原文件已另存为 " + customShown + ".bak"), std::string::npos)
+        << said;
+    EXPECT_EQ(g_MyCurTradeDate, 20240105) << "the whole lines are read";
+    EXPECT_EQ(testsupport::ReadBytes(custom.string() + ".bak"), cut);
+    EXPECT_EQ(testsupport::ReadBytes(custom), "[基本配置]\r\n交易日期=20240105\r\n");
+    // The user's next settings reach a fresh file; the one set aside keeps its bits.
+    g_MySaveSysConfig();
+    EXPECT_EQ(CINIOperater(Exe().c_str() + std::string("config_sys.ini"))
+                  .GetInt("系统参数配置", "MulStockChartCount", 0),
+              g_MySysConfig.MulStockChartCount);
+    fs::permissions(sys.string() + ".bak", fs::perms::owner_read);
+    EXPECT_EQ(testsupport::ReadBytes(sys.string() + ".bak"), "[系统参数配置]\r\nMulStockChartCount=16\r\n");
+    for (const fs::path& p : {sys, custom}) {
+        fs::remove(p);
+        fs::remove(p.string() + ".bak");
+    }
+}
+
+// A save the program was killed in leaves its temporary file beside the user's file; the next
+// start removes it and leaves the user's files alone.
+TEST_F(ConfigTest, TheStartRemovesTemporaryFilesOfASaveCutOff) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0);
+    const std::string tail = "." + std::to_string(child) + ".8.tmp";
+    const fs::path uic = testsupport::ProgramFolder() / "defineuser" / "uic";
+    const std::vector<fs::path> left = {uic / (testsupport::U8(u8".传统配色.uic") + tail),
+                                        testsupport::ProgramFolder() / (".config_sys.ini" + tail),
+                                        testsupport::ProgramFolder() / "data" / "group" /
+                                            testsupport::U8(u8"自选") /
+                                            (testsupport::U8(u8".自选.blk") + tail)};
+    for (const fs::path& p : left) testsupport::WriteBytes(p, "half");
+    testsupport::WriteBytes(uic / testsupport::U8(u8"传统配色.uic"), std::string(256, '\0'));
+    ASSERT_EQ(mktdesk::CreateWorkingFolders(), 1);
+    for (const fs::path& p : left) EXPECT_FALSE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::exists(uic / testsupport::U8(u8"传统配色.uic")));
 }
 
 }  // namespace

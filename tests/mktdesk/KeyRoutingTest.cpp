@@ -13,6 +13,7 @@ namespace {
 struct State {
     int viewType = 0;
     bool panel = true;
+    bool focusInPanel = true;  // the keyboard is inside the page (its content, an edit box)
     bool ctrl = false;
     bool shift = false;
     bool alt = false;
@@ -31,6 +32,7 @@ public:
 
     int CurrentViewType() override { return m_s.viewType; }
     bool HasPanelView() override { return m_s.panel; }
+    bool FocusInsidePanel() override { return m_s.focusInPanel; }
     bool CtrlDown() override { return m_s.ctrl; }
     bool ShiftDown() override { return m_s.shift; }
     void ChildKeyDown(UINT key) override { calls.push_back("child key " + std::to_string(key)); }
@@ -201,6 +203,14 @@ TEST(KeyRouting, MessageSequences) {
          Msg(WM_CHAR, '6'),
          {},
          false},
+        {"digits on a web page shown but not clicked into are keyboard input",
+         with([](State& s) {
+             s.viewType = 20;
+             s.focusInPanel = false;
+         }),
+         Msg(WM_CHAR, '6'),
+         {"child char 54"},
+         true},
         {"arrows on the company text also reach the page",
          with([](State& s) { s.viewType = 5; }),
          Msg(WM_KEYDOWN, VK_DOWN),

@@ -25,7 +25,9 @@
 
 #include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
+#include "platform/core/Path.h"
 #include "platform/core/Process.h"
+#include "platform/core/UserFile.h"
 #include "platform/display/Headless.h"
 #include "platform/user/Input.h"
 #include "platform/user/MessageLoop.h"
@@ -851,6 +853,43 @@ TEST_F(FrameWindowTest, LayoutsContextMenu) {
             EXPECT_TRUE(g_log.empty());
     }
     fs::remove_all(testsupport::ProgramFolder() / "defineuser" / "workspace");
+}
+
+// What the user-file reader and writer found is said over the frame: what waited while the
+// frame was made in one box, whatever comes later as it comes, several at once in one box.
+TEST_F(FrameWindowTest, NoticesOfTheUsersFilesAreSaidInOneBox) {
+    const fs::path folder = testsupport::MakeTempDir("noticed");
+    auto damage = [&](const char* name) {
+        testsupport::WriteBytes(folder / name, "damaged");
+        const std::string path = platform::FromNativePath((folder / name).string());
+        platform::ReadUserFile(path.c_str(), 64, platform::UserFileKind{}, [](std::string_view) {
+            return platform::UserFileCheck{true, std::nullopt};
+        });
+        return platform::ShownPath(path);
+    };
+    std::vector<platform::ui::MessageBoxInfo> boxes;
+    platform::ui::ScopedMessageBoxResponder answer([&](const platform::ui::MessageBoxInfo& box) {
+        boxes.push_back(box);
+        return IDOK;
+    });
+    platform::TakeUserFileNotices();
+    const std::string first = damage("first.dat");
+    const std::string second = damage("second.dat");
+    MakeFrame();
+    ASSERT_TRUE(Pump([&] { return !boxes.empty(); }));
+    PumpPending();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "文件损坏");
+    for (const std::string& shown : {first, second}) {
+        EXPECT_NE(boxes[0].text.find(shown + " 已损坏，原文件已另存为 " + shown + ".bak"), std::string::npos)
+            << boxes[0].text;
+    }
+    // Found later: said then, in a box of its own, over the frame.
+    const std::string third = damage("third.dat");
+    ASSERT_TRUE(Pump([&] { return boxes.size() == 2; }));
+    EXPECT_NE(boxes[1].text.find(third), std::string::npos) << boxes[1].text;
+    EXPECT_EQ(boxes[1].owner, hwnd);
+    EXPECT_TRUE(platform::TakeUserFileNotices().empty());
 }
 
 }  // namespace

@@ -120,6 +120,38 @@ TEST_F(MultiStockPageTest, CtrlMOpensItOnTheCurrentStockAndTheChartCommandsSwitc
     EXPECT_EQ(multi->GetChartMode(), CMultiStockView::kIntradayMode);
 }
 
+// Ctrl+M again, after the table was switched to another list: the page shown again takes the
+// list the table shows now, with the stock chosen there, not the list of its first showing.
+TEST_F(MultiStockPageTest, CtrlMAgainFollowsTheListTheTableShowsNow) {
+    CQuoteTableView* table = TableOnRow(1);
+    ASSERT_NE(table, nullptr);
+    view->SendMessage(WM_COMMAND, appstate::kCmdMultiStock, 0);
+    ASSERT_NE(Multi(), nullptr);
+    const CString first = Multi()->Group().m_strGroupName;
+
+    table = Table();
+    ASSERT_NE(table, nullptr);
+    table->SelSystemGroup(appstate::kCmdMarketShenzhenA);
+    table->RequestData();
+    ASSERT_TRUE(hl::PumpUntil(
+        [&] {
+            const LONG stock = table->SelectedStock();
+            return stock > 0 && stock / 1000000 == 1;
+        },
+        10000));
+    table->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    const LONG chosen = table->SelectedStock();
+    const CGroup* group = table->ShownGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->m_strGroupName, first);
+    view->SendMessage(WM_COMMAND, appstate::kCmdMultiStock, 0);
+    CMultiStockView* multi = Multi();
+    ASSERT_NE(multi, nullptr);
+    EXPECT_EQ(multi->Group().m_strGroupName, group->m_strGroupName);
+    EXPECT_EQ(multi->Model().Stocks().size(), static_cast<size_t>(group->m_arrStock.GetSize()));
+    EXPECT_EQ(multi->GetStockID(), chosen);
+}
+
 TEST_F(MultiStockPageTest, ADoubleClickOpensTheStockOnTheMainQuotePageWithTheGroup) {
     CQuoteTableView* table = TableOnRow(0);
     ASSERT_NE(table, nullptr);

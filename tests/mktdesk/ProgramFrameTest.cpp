@@ -29,6 +29,8 @@
 #include "src/periodchart/HisQuotesView.h"
 #include "src/pricegrid/PageCalls.h"
 #include "src/quotepanels/StockLinker.h"
+#include "src/blocksets/InputBarDlg.h"
+#include "views/rankboard/SortGridView.h"
 #include "src/quotepanels/StockLinkerMode.h"
 #include "src/quoteviews/MainHQLayout.h"
 #include "src/quoteviews/MainHQMoudle.h"
@@ -54,6 +56,7 @@
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/Market.h"
 
+#include "platform/afx/CmdTarget.h"
 #include "platform/afx/Frame.h"
 #include "platform/controls/Menu.h"
 #include "platform/controls/MessageBox.h"
@@ -786,46 +789,164 @@ TEST_F(ProgramFrameTest, PagesOpenedByCommandsGetTabsNamedAsTheCommands) {
     EXPECT_EQ(Tabs().back(), "*3 " + std::string(g_MyGetStock(1)->GetName().GetString()));
 }
 
-// The ranking items of the quote menu (沪深综合排名) show the market they name ranked by the day's
-// gain in the quote table itself, on its own tab; no ranking board opens.
-TEST_F(ProgramFrameTest, TheRankingMenuRanksTheMarketInTheQuoteTable) {
-    ASSERT_NE(OpenMainPage(kProgramShare), nullptr);
-    // The items as the main menu has them: 报价 → 沪深综合排名.
-    HMENU menu = ::LoadMenu(platform::ui::ResourceLibrary(nullptr), MAKEINTRESOURCE(mktdesk::kMainMenu));
+// The ranking items of the quote menu (沪深综合排名) show the market ranked by the day's gain in
+// the quote table itself, on its own tab; no ranking board opens. Each item ranks the market its
+// text names, and the menu then ticks that item.
+TEST_F(ProgramFrameTest, TheRankingMenuRanksTheMarketItNamesInTheQuoteTable) {
+    myWBCMenu* menu = frame->GetMainMenu();
     ASSERT_NE(menu, nullptr);
-    const auto subMenu = [](HMENU of, const char* title) -> HMENU {
-        for (int i = 0; i < ::GetMenuItemCount(of); ++i) {
-            char text[128] = {};
-            ::GetMenuString(of, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-            if (std::string(text) == title) return ::GetSubMenu(of, i);
+    const auto subMenu = [](CMenu* parent, const char* title) -> CMenu* {
+        for (int i = 0; parent && i < static_cast<int>(parent->GetMenuItemCount()); ++i) {
+            CString text;
+            parent->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+            if (text == title) return parent->GetSubMenu(i);
         }
         return nullptr;
     };
-    HMENU quotes = subMenu(menu, "报价");
-    HMENU rankings = quotes ? subMenu(quotes, "沪深综合排名") : nullptr;
+    CMenu* rankings = subMenu(subMenu(menu, "报价"), "沪深综合排名");
     ASSERT_NE(rankings, nullptr);
-    const std::map<std::string, DWORD> kinds = {
-        {"上证A股", 0x2},    {"上证B股", 0x4},     {"深证A股", 0x2000},  {"深证B股", 0x4000},
-        {"沪深A股", 0x2002}, {"中小板", 0x400000}, {"创业板", 0x1000000}};
-    std::set<std::string> seen;
-    for (int i = 0; i < ::GetMenuItemCount(rankings); ++i) {
-        char text[128] = {};
-        ::GetMenuString(rankings, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-        SCOPED_TRACE(text);
-        const auto kind = kinds.find(text);
-        ASSERT_NE(kind, kinds.end()) << "an item of a market without a ranking";
-        seen.insert(text);
-        Command(::GetMenuItemID(rankings, i));
+    // The stock types of the market each text names.
+    const std::pair<const char*, DWORD> markets[] = {
+        {"上证A股", 0x2},     {"上证B股", 0x4},    {"深证A股", 0x2000},
+        {"深证B股", 0x4000},  {"沪深A股", 0x2002}, {"中小板", 0x400000},
+        {"沪深基金", 0x8008}, {"权证", 0x200400},  {"创业板", 0x1000000},
+    };
+    ASSERT_EQ(rankings->GetMenuItemCount(), std::size(markets));
+    ASSERT_NE(OpenMainPage(kProgramShare), nullptr);
+    for (UINT i = 0; i < rankings->GetMenuItemCount(); ++i) {
+        CString text;
+        rankings->GetMenuString(i, text, MF_BYPOSITION);
+        SCOPED_TRACE(text.GetString());
+        const auto* market = std::find_if(std::begin(markets), std::end(markets),
+                                          [&](const auto& m) { return text == m.first; });
+        ASSERT_NE(market, std::end(markets)) << "an item of a market no ranking has";
+        const UINT id = rankings->GetMenuItemID(static_cast<int>(i));
+        Command(id);
         EXPECT_EQ(view->m_nViewType, 0);
-        EXPECT_EQ(Tabs().front(), "*0 报价表格");
-        EXPECT_EQ(view->m_pSortGridPane, nullptr);
         auto* table = dynamic_cast<CQuoteTablePage*>(view->m_pCurView);
         ASSERT_NE(table, nullptr);
-        EXPECT_EQ(table->GetGroupKind(), kind->second);
-        if (std::string(text) == "中小板") SavePicture("program_frame_ranking_menu.png");
+        EXPECT_EQ(table->GetGroupKind(), market->second);
+        CCmdUI state;
+        state.m_nID = id;
+        state.DoUpdate(view, FALSE);
+        EXPECT_EQ(state.m_nCheck, 1) << "the item is ticked";
     }
-    EXPECT_EQ(seen.size(), kinds.size());
-    ::DestroyMenu(menu);
+    EXPECT_EQ(Tabs().front(), "*0 报价表格");
+    EXPECT_EQ(view->m_pSortGridPane, nullptr);
+    SavePicture("program_frame_ranking_menu.png");
+}
+
+// The ranking pane (typed 81) takes most of the page area, so its nine tables list more than a
+// handful of stocks each. Letters and digits typed over it open the keyboard search bar as over
+// the main window, and a stock opened from it (a typed code, Enter on a row) shows in the main
+// window with the pane out of its way; typed again, the ranking comes back.
+TEST_F(ProgramFrameTest, TheRankingPaneTakesTypedCodesAndGivesWayToTheStockItOpens) {
+    // The program's main frame, which takes the keys typed in floating windows.
+    g_Skinshell = frame;
+    ASSERT_EQ(view->ActivePanelView(0, 1), 1);
+    view->Input("81");
+    hl::PumpPending(300);
+    CPopDlgForPaneView* pane = view->m_pSortGridPane;
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(pane->IsWindowVisible());
+    auto* grid = dynamic_cast<CSortGridView*>(pane->get_pane_view());
+    ASSERT_NE(grid, nullptr);
+    CRect area, shown;
+    view->GetWindowRect(&area);
+    pane->GetWindowRect(&shown);
+    EXPECT_GE(shown.Width(), area.Width() * 3 / 4);
+    EXPECT_GE(shown.Height(), area.Height() * 3 / 4);
+    EXPECT_GE(grid->Board().Rows(), 7);
+    ASSERT_TRUE(hl::PumpUntil([&] { return grid->Board().SelectedStock() > 0; }, 10000));
+    pane->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_TRUE(hl::SaveWindowPng(
+        pane->m_hWnd, (testsupport::PictureFolder() / "program_frame_ranking_pane.png").string()));
+
+    // A code typed over the pane goes to the keyboard search bar; its stock opens in the main
+    // window and the pane gives way.
+    const auto clickPane = [&] {
+        hl::Click(hl::ClientToScreenPt(grid->m_hWnd, POINT{40, 5}));
+        hl::PumpPending(200);
+        ASSERT_EQ(::GetActiveWindow(), pane->m_hWnd);
+    };
+    clickPane();
+    InsideModal(
+        [&] {
+            hl::TypeGbk("6");
+            hl::PumpPending(300);
+        },
+        [&](HWND bar) {
+            auto* search = dynamic_cast<CInputBarDlg*>(CWnd::FromHandlePermanent(bar));
+            ASSERT_NE(search, nullptr) << "the keyboard search bar opens";
+            hl::TypeGbk("00000");
+            hl::PumpPending(200);
+            EXPECT_EQ(search->GetInputText(), "600000");
+            hl::PressKey(VK_RETURN);
+        });
+    hl::PumpPending(300);
+    EXPECT_EQ(view->m_nViewType, 3);
+    EXPECT_EQ(view->GetStockID(), kProgramShare);
+    EXPECT_FALSE(pane->IsWindowVisible());
+
+    // Another ranking code typed over the pane shows that ranking in it; the pane stays.
+    view->Input("81");
+    hl::PumpPending(300);
+    ASSERT_TRUE(pane->IsWindowVisible());
+    clickPane();
+    InsideModal(
+        [&] {
+            hl::TypeGbk("8");
+            hl::PumpPending(300);
+        },
+        [&](HWND) {
+            hl::TypeGbk("3");
+            hl::PumpPending(200);
+            hl::PressKey(VK_RETURN);
+        });
+    hl::PumpPending(300);
+    EXPECT_TRUE(pane->IsWindowVisible());
+    EXPECT_EQ(grid->GetGroupKind(), 0x2000u) << "深证Ａ股";
+
+    // Enter on the selected row opens that stock, and the pane gives way again.
+    ASSERT_TRUE(hl::PumpUntil([&] { return grid->Board().SelectedStock() > 0; }, 10000));
+    const LONG selected = grid->Board().SelectedStock();
+    clickPane();
+    hl::PressKey(VK_RETURN);
+    hl::PumpPending(300);
+    EXPECT_EQ(view->m_nViewType, 3);
+    EXPECT_EQ(view->GetStockID(), selected);
+    EXPECT_FALSE(pane->IsWindowVisible());
+    SavePicture("program_frame_ranking_opened.png");
+    g_Skinshell = nullptr;
+}
+
+// The market monitor and the selection manager open a stock on the main quote page (message
+// 1376, which their rows post) and, unlike the large ranking pane, stay shown above the main
+// window they belong to, to be used again at once.
+TEST_F(ProgramFrameTest, TheMonitorAndTheSelectionManagerStayShownOverTheStockTheyOpen) {
+    const struct {
+        UINT command;
+        CDialog* CMyChildView::*member;
+    } windows[] = {{35111, &CMyChildView::m_pMarketMonitorDlg}, {35101, &CMyChildView::m_pSelStockMngDlg}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.command);
+        ASSERT_EQ(view->ActivePanelView(0, 1), 1);
+        Command(w.command);
+        CDialog* dialog = view->*w.member;
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(dialog->IsWindowVisible());
+        CRect rc;
+        dialog->GetWindowRect(&rc);
+        hl::Click(POINT{rc.left + rc.Width() / 2, rc.top + 8});  // its caption
+        hl::PumpPending(200);
+        ASSERT_EQ(::GetActiveWindow(), dialog->m_hWnd);
+        view->SendMessage(1376, kProgramShare, 0);
+        hl::PumpPending(200);
+        EXPECT_EQ(view->m_nViewType, 3);
+        EXPECT_EQ(view->GetStockID(), kProgramShare);
+        EXPECT_TRUE(dialog->IsWindowVisible());
+        dialog->SendMessage(WM_CLOSE);
+    }
 }
 
 // Escape closes the tab of the page it is pressed on and goes back to the tab before it, but on
@@ -872,6 +993,8 @@ TEST_F(ProgramFrameTest, FrameCommandsAreEnabledInTheMenus) {
     ASSERT_NE(bar, nullptr);
     myWBCMenu* menu = frame->GetMainMenu();
     ASSERT_NE(menu, nullptr);
+    // The menus are opened over the quote table.
+    ASSERT_EQ(view->ActivePanelView(0, 1), 1);
     const auto positionOf = [&](const char* title) {
         for (int i = 0; i < static_cast<int>(menu->GetMenuItemCount()); ++i) {
             CString text;
@@ -897,6 +1020,8 @@ TEST_F(ProgramFrameTest, FrameCommandsAreEnabledInTheMenus) {
         // The information mine and the trade log switch the information bar of the main quote
         // page and of the custom layouts: greyed on the quote table.
         {"资讯", false, {{32905, true}, {30044, false}, {32774, false}}, "program_frame_news_menu.png"},
+        // 切换报价栏目 (Tab) acts on the quote table, where it is enabled.
+        {"报价", false, {{30006, true}, {30035, true}}, "program_frame_quote_menu.png"},
     };
     for (const auto& m : menus) {
         SCOPED_TRACE(m.menu);

@@ -13,6 +13,7 @@
 #include "outside/recordstore/Recordstore.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
+#include "platform/core/UserFile.h"
 #include "platform/display/Headless.h"
 #include "support/TestSupport.h"
 
@@ -20,8 +21,11 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,6 +135,30 @@ protected:
     std::vector<DWORD> saved;
 };
 
+// An entry whose text cannot be written (a body file the user may not write) is not added, and
+// the user is told which file and why; the entries of before stay as they were.
+TEST_F(TradeLogStoreTest, AnEntryThatCannotBeWrittenIsSaid) {
+    store.SetStockID(kSh);
+    store.AddLog("first", "one", At("2013-03-01 09:30:00"));
+    ASSERT_EQ(store.GetLogCount(), 1);
+    const std::string body = platform::ToNativePath(store.GetBodyFilePath().GetString());
+    std::filesystem::permissions(body, std::filesystem::perms::owner_read);
+    platform::TakeUserFileNotices();
+    {
+        const testsupport::WithoutFileOverride asUser;
+        store.AddLog("second", "two", At("2013-03-02 09:30:00"));
+    }
+    std::filesystem::permissions(body,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(store.GetLogCount(), 1);
+    EXPECT_EQ(Body(), std::string("one") + '\0');
+    const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].text.find(platform::ShownPath(store.GetBodyFilePath().GetString()) + " 无法写入"),
+              std::string::npos)
+        << notices[0].text;
+}
+
 TEST_F(TradeLogStoreTest, EntriesRoundTripThroughTheDatabaseAndTheBodyFile) {
     // Looking at a stock creates nothing.
     store.SetStockID(kSh);
@@ -187,6 +215,42 @@ TEST_F(TradeLogStoreTest, EntriesRoundTripThroughTheDatabaseAndTheBodyFile) {
     store.DeleteAllLog();
     EXPECT_TRUE(List().empty());
     EXPECT_FALSE(Exists(store.GetBodyFilePath()));
+}
+
+// The machine set to another zone (UTC) for the time of a test.
+class MachineZone {
+public:
+    explicit MachineZone(const char* zone) {
+        if (const char* tz = std::getenv("TZ")) m_saved = tz;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~MachineZone() {
+        if (m_saved)
+            setenv("TZ", m_saved->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_saved;
+};
+
+// A diary entry carries the market's time, as the information mines beside it on the charts do:
+// an entry made at 11:51 on the exchange's clock reads 11:51 and stands at that minute, also on a
+// machine set to UTC (where the clock on the wall says 03:51).
+TEST_F(TradeLogStoreTest, EntriesKeepTheExchangesTimeWhateverTheMachinesZone) {
+    const MachineZone utc("UTC");
+    const int64_t instant = 1362109860;  // 2013-03-01 03:51:00 UTC, 11:51 in Shanghai
+    EXPECT_EQ(std::string(FormatLogTime(instant).GetString()), "2013-03-01 11:51:00");
+    EXPECT_EQ(ParseLogTime("2013-03-01 11:51:00"), std::optional<int64_t>(instant));
+    store.SetStockID(kSh);
+    store.AddLog("午盘", "text", instant);
+    const std::vector<MINE_INDEX_RECORD> list = List();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].pub_date, 20130301);
+    EXPECT_EQ(list[0].pub_time, 115100);
 }
 
 TEST_F(TradeLogStoreTest, FilesOfEachMarketAndBadRowsAndLocators) {

@@ -5,11 +5,13 @@
 // file and its damaged forms, the tool commands, and a picture of the drawings.
 #include "outside/sketchpad/ToolChart.h"
 
+#include "outside/sketchpad/MarkTextDlg.h"
 #include "outside/sketchpad/ToolResources.h"
 #include "src/widgets/DrawToolBar.h"
 
 #include "src/appstate/GlobalState.h"
 #include "support/TestSupport.h"
+#include "tests/formulakit/FormulaDlgHarness.h"
 
 #include "platform/afx/CmdTarget.h"
 #include "platform/afx/Frame.h"
@@ -18,6 +20,8 @@
 #include "platform/display/Headless.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/GdiClasses.h"
+
+#include "platform/core/UserFile.h"
 
 #include <gtest/gtest.h>
 
@@ -162,10 +166,11 @@ TEST_F(ToolChartTest, WhatEachToolLeavesBehind) {
         {30307, {50, 100}, {200, 150}, 0, ToolKind::None},           // interval: statistics only
         {30308, {50, 100}, {200, 150}, 0, ToolKind::None},           // zoom: the chart zooms
         {30301, {50, 100}, {200, 150}, 0, ToolKind::None},           // the pointer draws nothing
-        {30309, {50, 100}, {200, 150}, 0, ToolKind::None},           // a text mark needs a text
+        {30309, {50, 100}, {200, 150}, 0, ToolKind::None},           // a text mark needs its text
         {30315, {50, 100}, {200, 150}, 1, ToolKind::Segment},        // spare ids draw segments
         {30302, {5, 100}, {200, 150}, 0, ToolKind::None},            // outside the price pane
     };
+    m_chart.m_pAskMarkText = [](CToolChart*, CString&) { return false; };  // its prompt cancelled
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cmd);
         m_chart.DeleteTool();
@@ -418,6 +423,64 @@ TEST_F(ToolChartTest, TextMarkTakesTheOwnersTextCutToItsLimit) {
     EXPECT_EQ(m_chart.SelectTool(CPoint(130, 95), handle), 1);  // inside the text
 }
 
+// The text tool as the charts have it, with the base's own prompt: a click opens "文字标注",
+// and what the user types there, once confirmed, stands at the click; a cancelled or empty
+// prompt places nothing, and a text longer than a mark holds cannot be typed.
+TEST_F(ToolChartTest, TheTextToolAsksForItsTextAtTheClick) {
+    ASSERT_EQ(m_chart.m_pAskMarkText, &sketchpad::AskMarkText);
+    struct Case {
+        const char* what;
+        std::string typed;
+        int button;
+        std::string kept;  // "" no mark
+    } const cases[] = {
+        {"typed and confirmed", "压力位", IDOK, "压力位"},
+        {"cancelled", "支撑", IDCANCEL, ""},
+        {"only blanks", "   ", IDOK, ""},
+        {"longer than a mark holds", std::string(80, 'x'), IDOK, std::string(sketchpad::kMaxMarkText, 'x')},
+    };
+    m_chart.OnCmdMsg(30309);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_chart.DeleteTool();
+        std::string caption;
+        HWND dlg = nullptr;
+        formuladlg::Script script({
+            [&] {
+                dlg = formuladlg::OpenDialogWith(CMarkTextDlg::kEditId);
+                return dlg != nullptr;
+            },
+            [&] {
+                char text[64] = {};
+                ::GetWindowText(dlg, text, sizeof text);
+                caption = text;
+                formuladlg::Type(dlg, CMarkTextDlg::kEditId, c.typed.c_str());
+                if (c.button == IDOK && c.kept == c.typed) {
+                    EXPECT_TRUE(hl::SaveWindowPng(
+                        dlg, (testsupport::PictureFolder() / "sketchpad_text_prompt.png").string()));
+                }
+                formuladlg::Click(dlg, c.button);
+                return true;
+            },
+        });
+        m_chart.LButtonDown(CPoint(120, 80));
+        m_chart.LButtonUp(CPoint(120, 80));
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(caption, "文字标注");
+        if (c.kept.empty()) {
+            EXPECT_TRUE(m_chart.Tools().empty());
+            continue;
+        }
+        ASSERT_EQ(m_chart.Tools().size(), 1u);
+        const CBoxTool& mark = *m_chart.Tools()[0];
+        EXPECT_EQ(mark.m_kind, ToolKind::TextMark);
+        EXPECT_EQ(std::string(mark.m_strText.GetString()), c.kept);
+        ASSERT_EQ(mark.m_points.size(), 1u);
+        EXPECT_EQ(mark.m_points[0].time, 110);  // the click's minute and price
+        EXPECT_FLOAT_EQ(mark.m_points[0].value, 13.0f);
+    }
+}
+
 TEST_F(ToolChartTest, PictureOfTheDrawings) {
     DrawWith(30302, CPoint(40, 180), CPoint(160, 60));
     DrawWith(30303, CPoint(200, 190), CPoint(240, 150));
@@ -545,6 +608,82 @@ TEST(ToolStoreTest, FilesAreNamedFromNumbersAndDamagedFilesGiveNoDrawings) {
     EXPECT_TRUE(sketchpad::LoadTools(2600036, 7).empty());
     testsupport::WriteBytes(native, std::string(sketchpad::kMaxToolFileBytes + 10, 'S'));
     EXPECT_TRUE(sketchpad::LoadTools(2600036, 7).empty());
+}
+
+// A drawing file cut short keeps the drawings that are whole: the damaged file is kept aside
+// whole under the name the notice gives, the whole drawings take its place at once, and the
+// user's next drawing is saved with them.
+TEST(ToolStoreTest, AFileCutShortKeepsItsWholeDrawings) {
+    const std::string three =
+        Stored({Make(ToolKind::Segment, {{1, 1}, {2, 2}}), Make(ToolKind::Segment, {{3, 3}, {4, 4}}),
+                Make(ToolKind::Segment, {{5, 5}, {6, 6}})});
+    ASSERT_EQ(three.size(), 65u);
+    const std::string path = sketchpad::ToolFilePath(600299, 1);
+    const auto native = testsupport::ProgramFolder() / "defineuser" / "drawtool" / "600299_1.dat";
+    const auto kept = testsupport::ProgramFolder() / "defineuser" / "drawtool" / "600299_1.dat.bak";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        size_t whole;
+    } cases[] = {
+        {"cut inside the third drawing", three.substr(0, 50), 2},
+        {"cut inside the first drawing", three.substr(0, 20), 0},
+        {"count beyond the drawings", three.substr(0, 6) + std::string("\x04\x00", 2) + three.substr(8), 3},
+        {"bytes behind the drawings", three + "xyz", 3},
+        {"random bytes", std::string("\x91\x33\x07\xfe\x10\x55", 6), 0},
+        {"empty", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(native.parent_path());
+        testsupport::WriteBytes(native, c.bytes);
+        platform::TakeUserFileNotices();
+        sketchpad::ToolList tools = sketchpad::LoadTools(600299, 1);
+        ASSERT_EQ(tools.size(), c.whole);
+        for (size_t i = 0; i < tools.size(); ++i)
+            EXPECT_EQ(tools[i]->m_points[0].time, static_cast<LONG>(2 * i + 1));
+        EXPECT_EQ(testsupport::ReadBytes(kept), c.bytes);
+        const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].text.find(platform::ShownPath(path) + " 已损坏，原文件已另存为 " +
+                                       platform::ShownPath(path + ".bak")),
+                  std::string::npos)
+            << notices[0].text;
+        // The whole drawings are on disk at once; the next start finds them without a word.
+        EXPECT_EQ(std::filesystem::exists(native), c.whole > 0);
+        EXPECT_EQ(sketchpad::LoadTools(600299, 1).size(), c.whole);
+        EXPECT_TRUE(platform::TakeUserFileNotices().empty());
+        tools.push_back(std::make_unique<CBoxTool>(Make(ToolKind::Ray, {{9, 9}, {10, 10}})));
+        ASSERT_TRUE(sketchpad::SaveTools(600299, 1, tools));
+        EXPECT_EQ(sketchpad::LoadTools(600299, 1).size(), c.whole + 1);
+        EXPECT_EQ(testsupport::ReadBytes(kept), c.bytes) << "the copy is never replaced";
+    }
+}
+
+// A damaged drawing file that cannot be kept aside (a read-only folder) is left as it is and
+// never replaced: the user is told, and a new drawing is not saved over it.
+TEST(ToolStoreTest, ADamagedFileThatCannotBeKeptAsideIsNotReplaced) {
+    const std::string two =
+        Stored({Make(ToolKind::Segment, {{1, 1}, {2, 2}}), Make(ToolKind::Segment, {{3, 3}, {4, 4}})});
+    const auto native = testsupport::ProgramFolder() / "defineuser" / "drawtool" / "600300_1.dat";
+    std::filesystem::remove_all(native.parent_path());
+    testsupport::WriteBytes(native, two.substr(0, 40));
+    std::filesystem::permissions(native.parent_path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    platform::TakeUserFileNotices();
+    {
+        const testsupport::WithoutFileOverride asUser;
+        sketchpad::ToolList tools = sketchpad::LoadTools(600300, 1);
+        EXPECT_EQ(tools.size(), 1u);
+        tools.push_back(std::make_unique<CBoxTool>(Make(ToolKind::Ray, {{9, 9}, {10, 10}})));
+        EXPECT_FALSE(sketchpad::SaveTools(600300, 1, tools));
+    }
+    std::filesystem::permissions(native.parent_path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(testsupport::ReadBytes(native), two.substr(0, 40));
+    const std::vector<platform::UserFileNotice> notices = platform::TakeUserFileNotices();
+    ASSERT_EQ(notices.size(), 2u) << platform::UserFileNoticesText(notices);
+    EXPECT_EQ(notices[0].kind, platform::UserFileNotice::Kind::Damaged);
+    EXPECT_EQ(notices[1].kind, platform::UserFileNotice::Kind::NotWritten);
 }
 
 TEST(ToolCommandTest, CommandsMapToKinds) {

@@ -443,6 +443,10 @@ TEST_F(FieldDrawTest, StaticPaintersDrawNumbersMarksAndSides) {
         if (texts.size() == 2) {
             EXPECT_EQ(texts[1].rect.right, rc.right) << "the side mark ends the cell";
             EXPECT_LE(texts[0].rect.right, texts[1].rect.left) << "number left of the mark";
+            // The mark stands apart from the volume: half a digit at least between the two.
+            const int markInk = dc.GetTextExtent(texts[1].text.c_str()).cx;
+            EXPECT_GE(texts[1].rect.right - markInk - texts[0].rect.right, dc.GetTextExtent("0").cx / 2)
+                << c.what;
         }
     }
 }

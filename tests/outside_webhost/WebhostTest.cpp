@@ -478,6 +478,28 @@ TEST_F(WebPanelTest, PageKindsKeysAndAddressesChooseThePage) {
     g_MyUserCode[0] = '\0';
 }
 
+// A page panel given the keyboard keeps it itself, so the terminal's keys reach the frame while
+// the page is shown; a press in the page hands the keyboard to the page (its text fields).
+TEST_F(WebPanelTest, ThePanelKeepsTheKeyboardUntilThePageIsPressed) {
+    CWebPageMngCtrl panel(-1);
+    ASSERT_TRUE(panel.Create(CRect(0, 0, 400, 300), &host, 52));
+    ASSERT_TRUE(panel.Input("资讯精选"));
+    hl::PumpPending();
+    host.SetActiveWindow();
+    panel.SetFocus();
+    hl::PumpPending();
+    const HWND content = ContentOf(panel);
+    EXPECT_EQ(::GetFocus(), panel.GetSafeHwnd());
+    ASSERT_NE(hl::PageOf(content), nullptr);
+    EXPECT_FALSE(hl::PageOf(content)->focused);
+
+    ASSERT_TRUE(hl::PressPage(content));
+    hl::PumpPending();
+    EXPECT_EQ(::GetFocus(), content);
+    EXPECT_TRUE(hl::PageOf(content)->focused);
+    panel.DestroyWindow();
+}
+
 TEST_F(WebPanelTest, OpenUrlBeforeAndAfterTheWindowAndCarryArg) {
     CWebPageMngCtrlEx panel;
     panel.OpenUrl(0, "http://127.0.0.1:18080/larkmoor/index.php/index/api/xms_new_content?id=1",

@@ -11,6 +11,9 @@
 
 #include "platform/controls/Menu.h"
 #include "platform/controls/RichEdit.h"
+#include "platform/core/Process.h"
+#include "platform/core/Spawn.h"
+#include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
 #include "platform/display/Headless.h"
 #include "platform/user/MessageLoop.h"
@@ -23,6 +26,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -76,6 +80,14 @@ protected:
                        patchertest::IsEnabledItem(IDD_CHECK_SERVER, IDOK);
             },
             [] { patchertest::ClickItem(IDD_CHECK_SERVER, IDOK); });
+    }
+
+    // Whether every dialog of the chain is gone.
+    static bool ChainGone() {
+        for (UINT id :
+             {IDD_CHECK_SERVER, IDD_PATCHER_DIALOG, IDD_UNPACK_ALL, IDD_UPDATE_FILES, IDD_ERROR_INFO_TIP})
+            if (patchertest::DialogWindow(id)) return false;
+        return true;
     }
 
     // Leaves the download dialog with "退出更新" once the chain came back to it.
@@ -156,9 +168,11 @@ TEST_F(DialogChain, FullUpdateEndsWithTheMainProgram) {
         },
         [this] { SavePicture(IDD_CHECK_SERVER, "patcher_check_server.png"); });
     ChooseServer(script);
-    script.Then("asked to start the main program", [this] { return m_boxes.Shown("是否立刻启动主程序"); });
-    LeaveWhenBack(script);
+    // Once the main program started the update is over: the chain ends by itself.
     ASSERT_TRUE(RunChain(script)) << script.Failure();
+    EXPECT_TRUE(ChainGone());
+    ASSERT_TRUE(m_boxes.Shown("是否立刻启动主程序"));
+    EXPECT_EQ(m_boxes.Boxes().back().caption, "提示");
 
     EXPECT_EQ(notes, "B 版本\r\n修正了行情显示");
     EXPECT_EQ(files, (std::vector<std::string>{"data/a.dat", "mktdesk"}));
@@ -181,27 +195,34 @@ TEST_F(DialogChain, NoUpdateSaysSoAndOpensNoUnpacking) {
     quotesim::InstallUpdateServer(m_http, m_config);
     DialogScript script;
     ChooseServer(script);
-    script.Then("told it is up to date",
-                [this] { return m_boxes.Shown("你的程序已经是最新版本，无需更新!"); });
-    LeaveWhenBack(script);
+    // Told it is up to date, the person has nothing left to do: the download dialog goes.
     ASSERT_TRUE(RunChain(script)) << script.Failure();
+    EXPECT_TRUE(ChainGone());
     const auto boxes = m_boxes.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "你的程序已经是最新版本，无需更新!");
     EXPECT_EQ(boxes[0].caption, "提示:");
     EXPECT_EQ(boxes[0].type, MB_ICONINFORMATION);
     EXPECT_EQ(m_folder.Read("data/a.dat"), "data A");
 }
 
 TEST_F(DialogChain, AboutComesFromTheSystemMenu) {
-    m_config.updateFiles = "[1.0]\r\n1=data/a.dat\r\n";
-    m_config.files = {{"data/a.dat", "data A"}};
-    quotesim::InstallUpdateServer(m_http, m_config);
+    // A file that does not come: the download dialog stays, to be tried again.
+    m_config.missingFiles = {"mktdesk"};
+    ServeUpdate();
     std::string item;
     LRESULT dragIcon = 0;
     DialogScript script;
     ChooseServer(script);
     script.Then(
-        "download dialog idle", [this] { return m_boxes.Shown("无需更新"); },
+        "download failed", [] { return patchertest::ShownDialog(IDD_ERROR_INFO_TIP) != nullptr; },
+        [] { patchertest::ClickItem(IDD_ERROR_INFO_TIP, IDOK); });
+    script.Then(
+        "download dialog idle",
+        [] {
+            return patchertest::ShownDialog(IDD_PATCHER_DIALOG) &&
+                   patchertest::IsEnabledItem(IDD_PATCHER_DIALOG, IDOK);
+        },
         [&] {
             HWND dialog = patchertest::DialogWindow(IDD_PATCHER_DIALOG);
             char text[64] = {};
@@ -239,7 +260,7 @@ TEST_F(DialogChain, EmptyServerListLeavesNothingToChoose) {
     ASSERT_TRUE(RunChain(script)) << script.Failure();
     const auto boxes = m_boxes.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "InfoTip");
+    EXPECT_EQ(boxes[0].caption, "提示");
     EXPECT_EQ(boxes[0].type, MB_ICONINFORMATION);
 }
 
@@ -260,34 +281,37 @@ TEST_F(DialogChain, ServerListErrorLeavesOnlyCancel) {
     ASSERT_TRUE(RunChain(script)) << script.Failure();
     const auto boxes = m_boxes.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Error");
+    EXPECT_EQ(boxes[0].text, "错误:获取服务器列表文件失败!");
+    EXPECT_EQ(boxes[0].caption, "错误");
     EXPECT_EQ(boxes[0].type, MB_ICONERROR);
-    EXPECT_EQ(state.rfind("当前状态:", 0), 0u) << state;
+    // The state says what failed, not the step that was under way.
+    EXPECT_EQ(state, "当前状态:获取服务器列表文件失败!");
     EXPECT_EQ(m_shell.Programs().size(), 0u);
 }
 
-TEST_F(DialogChain, UnpackErrorShowsABoxAndTheDialogStaysOpen) {
+TEST_F(DialogChain, UnpackErrorShowsOneBoxAndEndsTheUpdate) {
     m_config.updateFiles = "[1.1]\r\n1=bad.zip\r\n";
     m_config.files = {{"bad.zip", quotesim::MakeZipArchive({{"../escape.dat", "x"}})}};
     quotesim::InstallUpdateServer(m_http, m_config);
+    std::string step;
+    m_boxes.OnBox([&](const patchertest::BoxRecord&) {
+        step = patchertest::ItemText(IDD_UNPACK_ALL, IDC_UNPACK_STEP);
+        SavePicture(IDD_UNPACK_ALL, "patcher_unpack_refused.png");
+    });
     DialogScript script;
     ChooseServer(script);
-    script.Then("unpack errors shown", [this] { return m_boxes.Shown("解压缩文件[bad.zip]失败!"); });
-    script.Then(
-        "unpack dialog still open", [] { return patchertest::ShownDialog(IDD_UNPACK_ALL) != nullptr; },
-        [] { ::PostMessage(patchertest::DialogWindow(IDD_UNPACK_ALL), WM_CLOSE, 0, 0); });
-    LeaveWhenBack(script);
     ASSERT_TRUE(RunChain(script)) << script.Failure();
+    // One message, naming the refused entry (the archive's failure that follows from it is not
+    // a second box); the update is over and nothing was installed.
     const auto boxes = m_boxes.Boxes();
-    ASSERT_EQ(boxes.size(), 2u);  // the refused entry, then the failed archive
-    EXPECT_NE(boxes[0].text.find("[../escape.dat]"), std::string::npos);
-    EXPECT_EQ(boxes[1].text, "解压缩文件[bad.zip]失败!");
-    for (const auto& box : boxes) {
-        EXPECT_EQ(box.caption, "Error");
-        EXPECT_EQ(box.type, MB_ICONERROR);
-    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "压缩文件[bad.zip]中的[../escape.dat]不是程序目录内的普通文件，拒绝解压!");
+    EXPECT_EQ(boxes[0].caption, "错误");
+    EXPECT_EQ(boxes[0].type, MB_ICONERROR);
+    EXPECT_EQ(step, boxes[0].text);
+    EXPECT_TRUE(ChainGone());
     EXPECT_FALSE(m_folder.Exists("escape.dat"));
-    EXPECT_EQ(patchertest::DialogWindow(IDD_UPDATE_FILES), nullptr);
+    EXPECT_EQ(m_folder.Read("data/a.dat"), "data A");
 }
 
 // The character position of a byte offset of GBK text, as the rich edit counts ("\r\n" is one).
@@ -320,6 +344,9 @@ TEST_F(DialogChain, FailedDownloadShowsTheNotesWithTheirLinks) {
     ChooseServer(script);
     std::string errorText;
     std::string caption;
+    std::string step;
+    bool retryOffered = false;
+    std::pair<int, int> bars{-1, -1};
     script.Then(
         "error dialog", [] { return patchertest::ShownDialog(IDD_ERROR_INFO_TIP) != nullptr; },
         [&] {
@@ -327,7 +354,7 @@ TEST_F(DialogChain, FailedDownloadShowsTheNotesWithTheirLinks) {
             char buffer[64] = {};
             ::GetWindowText(patchertest::DialogWindow(IDD_ERROR_INFO_TIP), buffer, sizeof buffer);
             caption = buffer;
-            EXPECT_TRUE(patchertest::IsEnabledItem(IDD_PATCHER_DIALOG, IDOK));
+            step = patchertest::ItemText(IDD_PATCHER_DIALOG, IDC_CURRENT_STEP);
             SavePicture(IDD_ERROR_INFO_TIP, "patcher_error_info_tip.png");
             SavePicture(IDD_PATCHER_DIALOG, "patcher_download_failed.png");
             ClickLink("http://");
@@ -343,10 +370,25 @@ TEST_F(DialogChain, FailedDownloadShowsTheNotesWithTheirLinks) {
     script.Then(
         "a link not opened", [this] { return m_shell.Links().size() == 2; },
         [] { patchertest::ClickItem(IDD_ERROR_INFO_TIP, IDOK); });
-    LeaveWhenBack(script);
+    // A file that did not come may come on another try: "立即更新" is offered again.
+    script.Then(
+        "back at the download dialog",
+        [] {
+            return patchertest::ShownDialog(IDD_PATCHER_DIALOG) &&
+                   !patchertest::DialogWindow(IDD_ERROR_INFO_TIP);
+        },
+        [&] {
+            retryOffered = patchertest::IsEnabledItem(IDD_PATCHER_DIALOG, IDOK);
+            bars = {patchertest::ProgressPos(IDD_PATCHER_DIALOG, IDC_FILE_PROGRESS),
+                    patchertest::ProgressPos(IDD_PATCHER_DIALOG, IDC_TOTAL_PROGRESS)};
+            patchertest::ClickItem(IDD_PATCHER_DIALOG, IDCANCEL);
+        });
     ASSERT_TRUE(RunChain(script)) << script.Failure();
     EXPECT_EQ(caption, "升级有错误发生:");
-    EXPECT_FALSE(errorText.empty());
+    EXPECT_EQ(errorText, "获取文件[mktdesk]失败!");
+    EXPECT_EQ(step, errorText);
+    EXPECT_TRUE(retryOffered);
+    EXPECT_EQ(bars, (std::pair{0, 0}));
     EXPECT_EQ(m_shell.Links(), (std::vector<std::string>{"http://127.0.0.1/help/update.html",
                                                          "http://127.0.0.1/help/update.html"}));
     // Each link that was not opened told the person why.
@@ -374,10 +416,13 @@ TEST_F(DialogChain, FailedInstallAsksToRestore) {
 
         DialogScript script;
         ChooseServer(script);
-        script.Then("asked to restore", [&] { return boxes.Shown("是否恢复原始版本"); });
-        LeaveWhenBack(script);
         ASSERT_TRUE(RunChain(script)) << script.Failure();
-        EXPECT_TRUE(boxes.Shown("升级程序遇到异常，是否恢复原始版本保证至少还能用?"));
+        EXPECT_TRUE(ChainGone());
+        const auto shown = boxes.Boxes();
+        ASSERT_EQ(shown.size(), 2u);  // the question, then its outcome
+        EXPECT_EQ(shown[0].text, "升级程序遇到异常，是否恢复原始版本保证至少还能用?");
+        EXPECT_EQ(shown[0].caption, "提示");
+        EXPECT_EQ(shown[1].caption, "系统自动更新程序");
         if (answer == IDYES) {
             EXPECT_TRUE(boxes.Shown("已经恢复到原始版本"));
             EXPECT_EQ(folder.Read("data/a.dat"), "old a");
@@ -394,7 +439,7 @@ TEST_F(DialogChain, FailedInstallAsksToRestore) {
     }
 }
 
-TEST_F(DialogChain, FailedBackupShowsTheErrorAndStaysOpen) {
+TEST_F(DialogChain, FailedBackupShowsOneErrorAndEndsTheUpdate) {
     ServeUpdate();
     // A socket where the program file should be: it cannot be read, so the backup fails.
     fs::remove(m_folder / "data/a.dat");
@@ -408,18 +453,16 @@ TEST_F(DialogChain, FailedBackupShowsTheErrorAndStaysOpen) {
 
     DialogScript script;
     ChooseServer(script);
-    script.Then("backup error shown", [this] { return m_boxes.Shown("备份文件失败!"); });
-    script.Then(
-        "install dialog still open", [] { return patchertest::ShownDialog(IDD_UPDATE_FILES) != nullptr; },
-        [] { ::PostMessage(patchertest::DialogWindow(IDD_UPDATE_FILES), WM_CLOSE, 0, 0); });
-    LeaveWhenBack(script);
     ASSERT_TRUE(RunChain(script)) << script.Failure();
     ::close(sock);
-    for (const auto& box : m_boxes.Boxes()) {
-        EXPECT_EQ(box.caption, "Error");
-        EXPECT_EQ(box.type, MB_ICONERROR);
-    }
-    EXPECT_FALSE(m_boxes.Shown("是否恢复原始版本"));
+    // The file that failed, once (not also the backup as a whole); nothing was copied, nothing
+    // is to be restored, and the update is over.
+    const auto boxes = m_boxes.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "备份文件[a.dat]失败!");
+    EXPECT_EQ(boxes[0].caption, "错误");
+    EXPECT_EQ(boxes[0].type, MB_ICONERROR);
+    EXPECT_TRUE(ChainGone());
     EXPECT_EQ(m_folder.Read("mktdesk"), "main A");
 }
 
@@ -474,14 +517,18 @@ TEST_F(DialogChain, ProgressAboveAHundredStaysAtAHundred) {
                  {"完成比:-5", 0},    {"完成比:", -1},     {"", -1}};
     for (const auto& c : cases) EXPECT_EQ(PercentOf(c.text), c.position) << c.text;
 
-    // Through the listener, from a worker, into the bar of an open download dialog.
-    m_config.updateFiles = "[1.0]\r\n1=data/a.dat\r\n";
-    m_config.files = {{"data/a.dat", "data A"}};
-    quotesim::InstallUpdateServer(m_http, m_config);
+    // Through the listener, from a worker, into the bar of an open download dialog (while the
+    // second file keeps the download waiting).
+    ServeUpdate();
+    m_http.SetFault(quotesim::UpdateFileRoute(m_config, "mktdesk"), quotesim::HttpFault{.delayMs = 3000});
+    m_boxes.Answer("是否立刻启动主程序", IDNO);
     DialogScript script;
     ChooseServer(script);
     script.Then(
-        "download dialog idle", [this] { return m_boxes.Shown("无需更新"); },
+        "downloading the second file",
+        [] {
+            return patchertest::ItemText(IDD_PATCHER_DIALOG, IDC_CURRENT_STEP) == "正准备下载文件[mktdesk]";
+        },
         [] {
             CWnd* dialog = CPatcherDialog::FindLive(IDD_PATCHER_DIALOG);
             for (const auto& [text, position] : {std::pair{"完成比:150", 100}, std::pair{"完成比:40", 40}}) {
@@ -492,8 +539,147 @@ TEST_F(DialogChain, ProgressAboveAHundredStaysAtAHundred) {
                 EXPECT_EQ(patchertest::ProgressPos(IDD_PATCHER_DIALOG, IDC_FILE_PROGRESS), position);
             }
         });
-    LeaveWhenBack(script);
     ASSERT_TRUE(RunChain(script)) << script.Failure();
+}
+
+// What the server sent is refused: one message says why, while the download dialog shows the
+// refusal in its status line with empty bars and offers no "立即更新" (the same server would send
+// the same again); once it is read the update is over, with the program as it was.
+TEST_F(DialogChain, ARefusalShowsOneMessageAndEndsTheUpdate) {
+    const struct {
+        const char* name;
+        std::function<void()> setUp;
+        const char* message;
+    } cases[] = {
+        {"list changed after signing", [this] { m_config.tamperList = true; },
+         "更新列表的签名不正确(文件可能被篡改)，拒绝升级!"},
+        {"no key", [this] { m_folder.WriteKeys(""); },
+         "没有配置升级公钥(config_keys.ini [patcher] UpdatePublicKey)，无法校验更新列表，拒绝升级!"},
+        {"a file unlike its hash", [this] { m_config.tamperFiles = {"mktdesk"}; },
+         "文件[mktdesk]与更新列表的大小或SHA-256不符，拒绝升级!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_config.tamperList = false;
+        m_config.tamperFiles.clear();
+        m_folder.WriteKeys(patchertest::TestPublicKey());
+        c.setUp();
+        ServeUpdate();
+        std::string message, step;
+        bool retryOffered = true;
+        std::pair<int, int> bars{-1, -1};
+        int tips = 0;
+        DialogScript script;
+        ChooseServer(script);
+        script.Then(
+            "the refusal shown", [] { return patchertest::ShownDialog(IDD_ERROR_INFO_TIP) != nullptr; },
+            [&] {
+                ++tips;
+                message = patchertest::ItemText(IDD_ERROR_INFO_TIP, IDC_ERROR_TEXT);
+                step = patchertest::ItemText(IDD_PATCHER_DIALOG, IDC_CURRENT_STEP);
+                retryOffered = patchertest::IsEnabledItem(IDD_PATCHER_DIALOG, IDOK);
+                bars = {patchertest::ProgressPos(IDD_PATCHER_DIALOG, IDC_FILE_PROGRESS),
+                        patchertest::ProgressPos(IDD_PATCHER_DIALOG, IDC_TOTAL_PROGRESS)};
+                if (tips == 1) SavePicture(IDD_PATCHER_DIALOG, "patcher_refused_download.png");
+                patchertest::ClickItem(IDD_ERROR_INFO_TIP, IDOK);
+            });
+        // A second message for the same refusal would stay open here, and the run fail.
+        ASSERT_TRUE(RunChain(script)) << script.Failure();
+        EXPECT_EQ(tips, 1);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(step, c.message);
+        EXPECT_FALSE(retryOffered);
+        EXPECT_EQ(bars, (std::pair{0, 0}));
+        EXPECT_TRUE(ChainGone());
+        EXPECT_TRUE(m_boxes.Boxes().empty());
+        EXPECT_EQ(m_folder.Read("data/a.dat"), "data A");
+        EXPECT_EQ(m_folder.Read("mktdesk"), "main A");
+        EXPECT_TRUE(m_shell.Programs().empty());
+    }
+}
+
+// A file that did not come, then "立即更新" once the server has it: the second run starts afresh (its
+// steps shown, not the failure of the first) and installs.
+TEST_F(DialogChain, TryingAgainAfterAFailedDownloadInstalls) {
+    m_config.missingFiles = {"mktdesk"};
+    ServeUpdate();
+    std::string step;
+    m_boxes.OnBox([&](const patchertest::BoxRecord&) {
+        step = patchertest::ItemText(IDD_PATCHER_DIALOG, IDC_CURRENT_STEP);
+    });
+    DialogScript script;
+    ChooseServer(script);
+    script.Then(
+        "download failed", [] { return patchertest::ShownDialog(IDD_ERROR_INFO_TIP) != nullptr; },
+        [] { patchertest::ClickItem(IDD_ERROR_INFO_TIP, IDOK); });
+    script.Then(
+        "offered to try again",
+        [] {
+            return patchertest::ShownDialog(IDD_PATCHER_DIALOG) &&
+                   patchertest::IsEnabledItem(IDD_PATCHER_DIALOG, IDOK);
+        },
+        [this] {
+            m_config.missingFiles.clear();
+            ServeUpdate();
+            patchertest::ClickItem(IDD_PATCHER_DIALOG, IDOK);
+        });
+    ASSERT_TRUE(RunChain(script)) << script.Failure();
+    EXPECT_TRUE(m_boxes.Shown("是否立刻启动主程序"));
+    EXPECT_EQ(step, "完成对[mktdesk]的下载!");
+    EXPECT_TRUE(ChainGone());
+    EXPECT_EQ(m_folder.Read("mktdesk"), "main B");
+}
+
+// "否" to starting the main program: the update is in place and the updater's windows go.
+TEST_F(DialogChain, DecliningTheRestartEndsTheUpdate) {
+    ServeUpdate();
+    m_boxes.Answer("是否立刻启动主程序", IDNO);
+    DialogScript script;
+    ChooseServer(script);
+    ASSERT_TRUE(RunChain(script)) << script.Failure();
+    EXPECT_TRUE(m_boxes.Shown("是否立刻启动主程序"));
+    EXPECT_TRUE(ChainGone());
+    EXPECT_EQ(m_folder.Read("mktdesk"), "main B");
+    EXPECT_TRUE(m_shell.Programs().empty());
+    EXPECT_TRUE(m_shell.Exits().empty());
+}
+
+// The main program runs from the program folder while it is updated (the terminal that started
+// the update): it is ended before its files are replaced, and only then started again, so one
+// runs afterwards, at the new version.
+TEST_F(DialogChain, TheRunningMainProgramIsEndedAndStartedAgain) {
+    if (!fs::exists("/bin/sleep")) GTEST_SKIP() << "no sleep program";
+    // A program that runs as the main program does: "mktdesk" of the program folder.
+    fs::copy_file("/bin/sleep", m_folder / "mktdesk", fs::copy_options::overwrite_existing);
+    fs::permissions(m_folder / "mktdesk", fs::perms(0755));
+    const std::string path = platform::ToWindowsPath((m_folder / "mktdesk").string());
+    std::string line = "\"" + path + "\" 30";
+    STARTUPINFO startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION running{};
+    ASSERT_TRUE(CreateProcess(path.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                              &startup, &running));
+    CloseHandle(running.hThread);
+    ASSERT_TRUE(platform::ui::PumpUntil([&] { return m_engine.IsMainProgramRunning(); }, 5000));
+    ServeUpdate();
+    m_boxes.Answer("是否立刻启动主程序", IDYES);
+    bool endedBeforeAsked = false;
+    m_boxes.OnBox([&](const patchertest::BoxRecord&) {
+        endedBeforeAsked = WaitForSingleObject(running.hProcess, 0) == WAIT_OBJECT_0;
+    });
+    DialogScript script;
+    ChooseServer(script);
+    ASSERT_TRUE(RunChain(script)) << script.Failure();
+    EXPECT_TRUE(endedBeforeAsked);
+    EXPECT_FALSE(m_engine.IsMainProgramRunning());
+    // Asked to start it (not told that one still runs), and started.
+    const auto boxes = m_boxes.Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "更新完成,是否立刻启动主程序?");
+    EXPECT_EQ(m_folder.Read("mktdesk"), "main B");
+    EXPECT_EQ(m_shell.Programs(), std::vector<std::string>{m_folder.Windows() + "mktdesk.exe"});
+    if (WaitForSingleObject(running.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(running.hProcess, 0);
+    CloseHandle(running.hProcess);
 }
 
 }  // namespace

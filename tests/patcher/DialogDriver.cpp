@@ -131,6 +131,14 @@ bool DialogScript::Run(const std::function<void()>& modal, int stepTimeoutMs) {
 
 void DialogScript::Tick() {
     if (m_inTick || !m_failure.empty()) return;
+    // Every step done: the dialogs are to end by themselves, as they do for a person.
+    if (m_next >= m_steps.size()) {
+        if (::GetTickCount() - m_stepStart > static_cast<DWORD>(m_stepTimeoutMs)) {
+            m_failure = "the dialogs stayed open after the last step";
+            ::PostQuitMessage(1);
+        }
+        return;
+    }
     m_inTick = true;  // an action may open a modal loop of its own, where the timer ticks again
     while (m_next < m_steps.size() && m_failure.empty()) {
         Step& step = m_steps[m_next];

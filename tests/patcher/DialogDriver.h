@@ -67,7 +67,8 @@ class DialogScript {
 public:
     void Then(std::string name, std::function<bool()> ready, std::function<void()> act = {});
     // Runs `modal` (which opens the dialogs) while the steps tick. A step that is not ready
-    // within stepTimeoutMs ends every modal loop (WM_QUIT) and the run fails.
+    // within stepTimeoutMs ends every modal loop (WM_QUIT) and the run fails; so do dialogs
+    // still open stepTimeoutMs after the last step.
     bool Run(const std::function<void()>& modal, int stepTimeoutMs = 10000);
     // The step that never became ready, or empty.
     const std::string& Failure() const { return m_failure; }

@@ -12,6 +12,7 @@
 #include "platform/core/Sync.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -57,6 +58,18 @@ void EnableLog(const ProgramFolder& folder, const std::string& proxyServer = {})
     folder.Write("update.ini", folder.Read("update.ini") + "debug=1\r\n");
 }
 
+// An update to 1.1 of data/a.dat, signed with the test key the folder trusts, with the log on.
+void ServeUpdate(quotesim::HttpServer& http, const ProgramFolder& folder) {
+    http.Start();
+    quotesim::UpdateServerConfig config;
+    config.signingSeedHex = patchertest::TestSeed();
+    config.updateFiles = "[1.1]\r\n1=data/a.dat\r\n";
+    config.files = {{"data/a.dat", "data B"}};
+    quotesim::InstallUpdateServer(http, config);
+    EnableLog(folder, http.BaseUrl() + config.listPath);
+    folder.WriteKeys(patchertest::TestPublicKey());
+}
+
 TEST(Program, SecondInstanceEndsWithZeroAndLogsNothing) {
     ProgramFolder folder;
     EnableLog(folder);
@@ -88,14 +101,7 @@ TEST(Program, SecondCopyEndsAtItsMutexAndRemovesItsFolder) {
 TEST(Program, SilentRunWithAnUpdateOnTheHeadlessDisplayDeclines) {
     ProgramFolder folder;
     quotesim::HttpServer http;
-    http.Start();
-    quotesim::UpdateServerConfig config;
-    config.signingSeedHex = patchertest::TestSeed();
-    config.updateFiles = "[1.1]\r\n1=data/a.dat\r\n";
-    config.files = {{"data/a.dat", "data B"}};
-    quotesim::InstallUpdateServer(http, config);
-    EnableLog(folder, http.BaseUrl() + config.listPath);
-    folder.WriteKeys(patchertest::TestPublicKey());
+    ServeUpdate(http, folder);
     folder.Write("data/a.dat", "data A");
 
     EXPECT_EQ(RunPatcher(folder, "/main /s"), 0);
@@ -107,6 +113,48 @@ TEST(Program, SilentRunWithAnUpdateOnTheHeadlessDisplayDeclines) {
     EXPECT_NE(log.find("按不更新处理"), std::string::npos);
     EXPECT_EQ(folder.Read("data/a.dat"), "data A");
     EXPECT_FALSE(folder.Exists("UploadTmpDir/DownFiles"));
+}
+
+// The copy that asks the silent check's question is ended by a signal (the session that started
+// the terminal ends, Ctrl+C): it removes its private folder as it ends.
+TEST(Program, ACopyEndedByASignalRemovesItsFolder) {
+    ProgramFolder folder;
+    quotesim::HttpServer http;
+    ServeUpdate(http, folder);
+
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        fs::remove(folder / "patcher_exe.log");
+        // Someone to answer its windows (a control channel), so that the copy asks and waits.
+        const fs::path channel = folder / ("channel-" + std::to_string(signal));
+        const char* display = std::getenv("MKTDESK_DISPLAY");
+        const std::string displayBefore = display ? display : "";
+        setenv("MKTDESK_PATCHER_CONTROL", channel.c_str(), 1);
+        setenv("MKTDESK_DISPLAY", "headless", 1);
+        patcher::TemporaryCopy copy;
+        const bool started =
+            patcher::StartTemporaryCopy(PatcherProgram(), "/main /s", folder.Native().string(), &copy);
+        unsetenv("MKTDESK_PATCHER_CONTROL");
+        if (display)
+            setenv("MKTDESK_DISPLAY", displayBefore.c_str(), 1);
+        else
+            unsetenv("MKTDESK_DISPLAY");
+        ASSERT_TRUE(started);
+        const fs::path privateFolder = fs::path(copy.path).parent_path();
+        // It asks once it has checked: the address is logged twice, the second time just before.
+        const std::string checked = "else 背后检查版本=" + http.BaseUrl();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::string log = folder.Read("patcher_exe.log");
+                const size_t first = log.find(checked);
+                return first != std::string::npos && log.find(checked, first + 1) != std::string::npos;
+            },
+            10000));
+        ASSERT_TRUE(fs::exists(privateFolder));
+        ASSERT_EQ(kill(static_cast<pid_t>(copy.processId), signal), 0);
+        EXPECT_TRUE(WaitFor([&] { return !fs::exists(privateFolder); }, 10000)) << privateFolder;
+        EXPECT_FALSE(folder.Exists("data/a.dat"));
+    }
 }
 
 }  // namespace

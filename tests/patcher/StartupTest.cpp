@@ -250,7 +250,7 @@ TEST(Startup, DecisionTable) {
              r.copy = true;
          }),
          {},
-         {"有新版本需要更新，点击ok进行升级"},
+         {"有新版本需要更新，点击确定进行升级"},
          1,
          true},
     };
@@ -270,7 +270,10 @@ TEST(Startup, DecisionTable) {
         for (const Box& box : out.boxes) {
             EXPECT_EQ(box.caption, "提示");
             const bool question = box.text == std::string("发现有新版本是否立即更新?");
-            EXPECT_EQ(box.type, question ? MB_YESNO | MB_ICONQUESTION : MB_OK);
+            const bool forced = box.text == std::string("有新版本需要更新，点击确定进行升级");
+            // The silent check's questions come up above the windows a person works in.
+            const UINT inFront = question || forced ? MB_TOPMOST | MB_SETFOREGROUND : 0;
+            EXPECT_EQ(box.type, (question ? MB_YESNO | MB_ICONQUESTION : MB_OK) | inFront);
         }
     }
 }

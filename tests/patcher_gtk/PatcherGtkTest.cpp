@@ -1,5 +1,6 @@
 // The interactive run as real windows: the server dialog, the server chosen and "确定" pressed
-// through the X server, the chain up to the last question, with screenshots of the screen.
+// through the X server, the chain up to the last question, with screenshots of the screen; No
+// to it ends the run.
 #include "platform_gtk/GtkTestSupport.h"
 #include "src/patcher/PatcherResources.h"
 #include "src/patcher/UpdateDialogs.h"
@@ -100,23 +101,15 @@ TEST_F(PatcherOnXvfb, InteractiveRunAsRealWindows) {
                    1;
         },
         [] { gtktest::FakeClick(CentreOf(patchertest::Item(IDD_CHECK_SERVER, IDOK))); });
-    script.Then("asked to start the main program", [&] { return boxes.Shown("是否立刻启动主程序"); });
-    script.Then(
-        "back at the download dialog",
-        [] {
-            HWND dialog = patchertest::ShownDialog(IDD_PATCHER_DIALOG);
-            return dialog && gtktest::Viewable(dialog) && !patchertest::DialogWindow(IDD_UNPACK_ALL);
-        },
-        [] {
-            Screenshot("patcher_xvfb_download.png");
-            gtktest::FakeClick(CentreOf(patchertest::Item(IDD_PATCHER_DIALOG, IDCANCEL)));
-        });
+    // Answered No, the update is over: every dialog of the chain goes by itself.
     ASSERT_TRUE(script.Run([] {
         CCheckServerDialog dialog;
         dialog.DoModal();
     })) << script.Failure();
 
+    EXPECT_TRUE(boxes.Shown("是否立刻启动主程序"));
     EXPECT_TRUE(installShown);
+    EXPECT_EQ(patchertest::DialogWindow(IDD_PATCHER_DIALOG), nullptr);
     EXPECT_EQ(folder.Read("data/a.dat"), "data B");
     EXPECT_TRUE(shell.Programs().empty());  // the person said No
     engine.SetCallBackFuncAddr(nullptr, nullptr);

@@ -95,6 +95,49 @@ TEST_F(ChartTest, WeightsDivideTheChartAreaAndSplitBarsSitOnTheBoundaries) {
     EXPECT_EQ(chart->m_nDragSplit, -1);
 }
 
+// Alt+1 … Alt+6 lay the panes out anew: the sub-panes share what the main pane leaves them
+// equally, the main pane keeping its share when sub-panes stood under it, and the layout
+// survives a restart. Going through one pane on the way squeezes nothing.
+TEST_F(ChartTest, PaneCountKeysShareTheHeightAmongTheSubPanes) {
+    struct Case {
+        const char* what;
+        int height;             // of the module: a whole window, or one beside the information panel
+        std::vector<int> keys;  // Alt+N in turn
+        int panes;
+        int mainThousandths;  // the main pane's share afterwards
+    };
+    const Case cases[] = {
+        {"six, one, four", 780, {6, 1, 4}, 4, 357},
+        {"six, one, four beside the information panel", 400, {6, 1, 4}, 4, 357},
+        {"three, six: the main pane keeps its share", 780, {3, 6}, 6, 454},
+        {"six, one, five, two", 780, {6, 1, 5, 2}, 2, 294},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(testsupport::ProgramFolder() / "config_HisQuotes.ini");
+        chart->m_bSettingsRead = 1;
+        chart->m_nChartNum = 3;
+        chart->Size(CRect(0, 0, 1300, c.height));
+        chart->CreateChart();
+        chart->SizeChart();
+        for (int n : c.keys) chart->OnCmdMsg(appstate::kCmdPaneCountFirst + static_cast<UINT>(n) - 1);
+        auto check = [&] {
+            ASSERT_EQ(PaneCount(), c.panes);
+            const int area = chart->m_rcChart.Height();
+            EXPECT_NEAR(P(0)->m_rect.Height(), area * c.mainThousandths / 1000, 2);
+            const int sub = (area - P(0)->m_rect.Height()) / (c.panes - 1);
+            // Rows lost to the division go to the last pane.
+            for (int i = 1; i < c.panes; ++i) EXPECT_NEAR(P(i)->m_rect.Height(), sub, c.panes) << i;
+        };
+        check();
+        // The next start builds the same panes from the settings.
+        chart->DeleteChart();
+        chart->CreateChart();
+        chart->SizeChart();
+        check();
+    }
+}
+
 TEST_F(ChartTest, MarketShareIndicatorCollapsesOutsideIndexes) {
     Ini().WriteString("HisQuotes", "Chart2", "DPCW");
     chart->m_rcChart = CRect(0, 0, 500, 400);

@@ -13,6 +13,7 @@
 #include "platform/afx/Wnd.h"
 #include "platform/display/Headless.h"
 
+#include "PickerSupport.h"
 #include "tests/formulakit/FormulaDlgHarness.h"
 
 #include <gtest/gtest.h>
@@ -22,33 +23,6 @@
 
 namespace charttest {
 namespace {
-
-// The tree's labels under its root, the root first.
-std::vector<std::string> PickerLabels(const CDlgSelectIndicator& dlg) {
-    std::vector<std::string> labels;
-    const HTREEITEM root = dlg.m_tree.GetRootItem();
-    if (!root) return labels;
-    labels.emplace_back(dlg.m_tree.GetItemText(root).GetString());
-    for (HTREEITEM item = dlg.m_tree.GetChildItem(root); item; item = dlg.m_tree.GetNextSiblingItem(item))
-        labels.emplace_back(dlg.m_tree.GetItemText(item).GetString());
-    return labels;
-}
-
-// A click on the first item under the root whose label starts with text; false when there is
-// none.
-bool ClickPickerItem(CDlgSelectIndicator& dlg, const std::string& text) {
-    const HTREEITEM root = dlg.m_tree.GetRootItem();
-    for (HTREEITEM item = root ? dlg.m_tree.GetChildItem(root) : nullptr; item;
-         item = dlg.m_tree.GetNextSiblingItem(item)) {
-        if (std::string(dlg.m_tree.GetItemText(item).GetString()).rfind(text, 0) != 0) continue;
-        dlg.m_tree.EnsureVisible(item);
-        CRect rc;
-        if (!dlg.m_tree.GetItemRect(item, &rc, TRUE)) return false;
-        platform::display::headless::ClickClient(dlg.m_tree.m_hWnd, POINT{rc.left + 4, rc.CenterPoint().y});
-        return true;
-    }
-    return false;
-}
 
 CIndicator* ExpertIndicator(const char* name, const char* desc, short type) {
     CIndicator* ind = MakeIndicator(name, {});
@@ -105,33 +79,12 @@ TEST_F(ExpertPickerTest, TheCommandsOpenThePickerOverTheirKindAndSetWhatIsPicked
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<std::string> shown;
-        std::string selected;
-        HWND dlgWnd = nullptr;
-        CDlgSelectIndicator* picker = nullptr;
-        formuladlg::Script script({
-            [&] {
-                dlgWnd = formuladlg::OpenDialogWith(CDlgSelectIndicator::IDC_TREE_INDICATOR);
-                return dlgWnd != nullptr;
-            },
-            [&] {
-                picker = dynamic_cast<CDlgSelectIndicator*>(CWnd::FromHandlePermanent(dlgWnd));
-                if (!picker) return false;
-                shown = PickerLabels(*picker);
-                return ClickPickerItem(*picker, c.pick);
-            },
-            [&] {
-                const HTREEITEM item = picker->m_tree.GetSelectedItem();
-                if (!item) return false;
-                selected = picker->m_tree.GetItemText(item).GetString();
-                formuladlg::Click(dlgWnd, static_cast<int>(c.button));
-                return true;
-            },
-        });
+        pickertest::PickerVisit visit{c.pick, static_cast<int>(c.button)};
+        formuladlg::Script script(visit.Steps());
         EXPECT_EQ(chart->OnCmdMsg(c.command), c.result);
         EXPECT_TRUE(script.Done());
-        EXPECT_EQ(shown, c.tree);
-        EXPECT_EQ(selected.rfind(c.pick, 0), 0u) << selected;
+        EXPECT_EQ(visit.tree, c.tree);
+        EXPECT_EQ(visit.selected.rfind(c.pick, 0), 0u) << visit.selected;
         const CIndicator* colour = P(0)->m_pIndWckx;
         const CIndicator* system = P(0)->m_pIndJyxt;
         EXPECT_EQ(colour ? std::string(colour->m_strName.GetString()) : "", c.colour);

@@ -666,11 +666,58 @@ TEST_F(PaneFrameTest, MainPaneOnTheLinearAndLogarithmicAxes) {
     EXPECT_EQ(logRows.back(), pane->Value2Y(10, 0));
     for (size_t i = 2; i < logRows.size(); ++i)
         EXPECT_NEAR(logRows[i] - logRows[i - 1], logRows[1] - logRows[0], 1);
-    // A base of 0 draws no logarithmic grid.
-    chart->m_fPreClose = 0;
-    Canvas none(460, 300, RGB(0, 0, 0));
-    pane->DrawFrame(&none.dc, 1, 1);
-    EXPECT_TRUE(GridRows(none, 10, 20, 13, 287).empty());
+}
+
+// The logarithmic axis labels the prices on screen whatever its base price holds: the chart's
+// reference (the previous close, 1.0 after a change of data, 0 when unknown, or a price far from
+// the bars shown) only anchors the steps of a tenth when it lies among the shown prices.
+TEST_F(PaneFrameTest, LogarithmicAxisLabelsTheShownPricesWhateverItsBase) {
+    Load(Bars({10, 12, 15, 20, 26, 30}));
+    auto pane = MakePane(1, CRect(0, 0, 400, 300));
+    pane->m_pInd = MakeIndicator("MA", {}, {}, 1);
+    pane->MakeMaxMin();
+    chart->m_nAxisType = 2;
+    // Bands of rows in the axis strip that hold some text.
+    auto labels = [](Canvas& c) {
+        int bands = 0;
+        bool inBand = false;
+        for (int y = 0; y < 300; ++y) {
+            bool text = false;
+            for (int x = 402; x < 458 && !text; ++x) text = c.dc.GetPixel(x, y) != RGB(0, 0, 0);
+            if (text && !inBand) ++bands;
+            inBand = text;
+        }
+        return bands;
+    };
+    struct Case {
+        const char* what;
+        float base;
+        int anchor;  // the row of a grid line, or -1 when the base is off the chart
+    };
+    const Case cases[] = {
+        {"the previous close among the bars", 15, pane->Value2Y(15, 0)},
+        {"1.0 after a change of data", 1.0f, -1},
+        {"no base at all", 0, -1},
+        {"the highest price shown", 30, -1},
+        {"far above the bars", 200, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        chart->m_fPreClose = c.base;
+        Canvas canvas(460, 300, RGB(0, 0, 0));
+        pane->DrawFrame(&canvas.dc, 1, 1);
+        const auto rows = GridRows(canvas, 10, 20, 13, 287);
+        // Grid lines a tenth apart from the 10 of the lowest bar to the 30 of the highest.
+        EXPECT_GE(rows.size(), 9u);
+        if (c.anchor >= 0) {
+            EXPECT_NE(std::find(rows.begin(), rows.end(), c.anchor), rows.end());
+        }
+        // Price labels (and their percentages) down the axis, not one or none.
+        EXPECT_GE(labels(canvas), 4);
+        if (c.base == 1.0f) {
+            ASSERT_TRUE(canvas.Save("kline_main_pane_log_after_change.png"));
+        }
+    }
 }
 
 TEST_F(PaneFrameTest, DaySeparatorsOnlyForOneAndFiveMinutePeriods) {

@@ -7,6 +7,7 @@
 #include "PeriodTestSupport.h"
 
 #include "src/basekit/EventCenter.h"
+#include "src/formulakit/Indicator.h"
 #include "src/basekit/MsgCenter.h"
 #include "src/datalink/CommData.h"
 #include "src/datalink/GJSDataSocket.h"
@@ -93,6 +94,7 @@ protected:
             quotesim::MetalsBar q;
             q.time = LeField(rec, 4, 4);
             std::memcpy(&q.close, rec.data() + 68, 4);
+            std::memcpy(&q.volume, rec.data() + 72, 4);
             return q;
         }
         return {};
@@ -170,6 +172,33 @@ TEST_F(MetalsLoopbackTest, DayPagesComeNewestFirstAndTheLatestQuoteLivesAfterThe
             PumpUntil([&] { return quotes > before && chart->m_Source[1000].m_fClose == close; }, 3000));
         EXPECT_EQ(chart->m_nTotal, 1001);
     }
+}
+
+// The server counts the contract's volumes in lots, as its quote does: the volume indicator of
+// the chart shows them as they stand, the live day's as the quote's total.
+TEST_F(MetalsLoopbackTest, TheVolumeIndicatorShowsTheServersLots) {
+    Open();
+    chart->RequestData();
+    ASSERT_TRUE(PumpUntil([&] { return chart->m_nTotal == 1001; }, 5000));
+    CIndicator volume;
+    volume.m_strName = "VOL";
+    volume.m_nStockId = kCrudeOil;
+    volume.m_nPeriod = 1;
+    volume.m_pBars = chart->m_Source.data();
+    volume.m_nBars = chart->m_nTotal;
+    volume.m_nDataStart = 0;
+    volume.m_nDataEnd = chart->m_nTotal;
+    volume.m_arExp.Add(new CExpression("VOLUME", "VOL"));
+    volume.AllocMem(chart->m_nTotal);
+    volume.Change();
+    volume.Calc(0, chart->m_nTotal);
+    const CExpression* line = volume.Find("VOLUME");
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->m_pValue, nullptr);
+    const std::vector<quotesim::MetalsBar> days = Series(100);
+    for (int i : {500, 750, 999})
+        EXPECT_FLOAT_EQ(line->m_pValue[i], days[static_cast<size_t>(i)].volume) << i;
+    EXPECT_FLOAT_EQ(line->m_pValue[1000], Quote().volume) << "the live day";
 }
 
 TEST_F(MetalsLoopbackTest, SmallPagesAreAskedForUntilTheChartHolds350Bars) {

@@ -248,7 +248,7 @@ TEST_F(MetalsPeriodTest, LatestQuotesKeepALiveBarAfterTheSeries) {
     EXPECT_EQ(live.m_lDate, 20261214);
     EXPECT_FLOAT_EQ(live.m_fOpen, 84);
     EXPECT_FLOAT_EQ(live.m_fHigh, 87);
-    EXPECT_FLOAT_EQ(live.m_fVolume, 600);
+    EXPECT_FLOAT_EQ(live.m_fVolume, 600 * 100) << "the quote's 600 lots in the bars' unit, shares";
     EXPECT_FLOAT_EQ(live.m_fAmount, 51900);
     // A further page keeps the live bar's slot: the series stays one longer than the server's.
     ASSERT_TRUE(Period(PeriodAnswer(kCrude, 100, 400, {})));

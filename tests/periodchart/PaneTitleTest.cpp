@@ -140,6 +140,14 @@ TEST_F(PaneTitleTest, TextsOfTheTitleLine) {
          {},
          0,
          {"Desc  ", "X=1.235 "}},
+        {"a value that rounds to zero has no minus sign",
+         0,
+         "MACD",
+         {{1, {-0.001f, -0.004f, 0.004f, -0.02f}}, {3, {-0.0049f, 0, 0, 0}}},
+         {"DEA", "MACD"},
+         {},
+         0,
+         {"Desc  ", "DEA=0.00 ", "MACD=0.00 "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,6 +232,59 @@ TEST_F(PaneTitleTest, MainPaneHeadAndOverlays) {
     sub->m_pInd = MakeIndicator("MA", {{1, {1, 2, 3, 4}}});
     sub->DrawCheck(&canvas->dc, 0, 1);
     EXPECT_NE(Texts().back(), overlay);
+}
+
+// A row too narrow for everything: on the main quote page (layout view type 0) the head gives
+// way to the values; a chart elsewhere (the commodity ranking, a layout's pane) keeps the
+// security's name, and the values that do not fit whole after it are left out, in a sub pane
+// too.
+TEST_F(PaneTitleTest, ANarrowRowKeepsTheSecuritysNameOutsideTheMainQuotePage) {
+    struct Case {
+        const char* what;
+        int layoutType;
+        int width;
+        std::string first;  // the first text drawn
+        size_t values;      // values listed
+    } cases[] = {
+        {"wide enough, main page", 0, 600, "股票(日线)  ", 4},
+        {"wide enough, elsewhere", 1, 600, "股票(日线)  ", 4},
+        {"narrow, main page: the values whole, no head", 0, 440, "MA5=1.00 ", 4},
+        {"narrow, elsewhere: the name, then the values that fit", 1, 440, "股票  ", 3},
+        {"narrowest, elsewhere: the name, then the values that fit", 1, 250, "股票  ", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec->Clear();
+        chart->m_layout_view_type = c.layoutType;
+        chart->m_nPeriod = 1;
+        auto pane = MakePane(1, CRect(0, 0, c.width, 150));
+        pane->m_pInd = MakeIndicator(
+            "MA", {{1, {1, 2, 3, 4}}, {1, {11, 12, 13, 14}}, {1, {21, 22, 23, 24}}, {1, {31, 32, 33, 34}}});
+        AddParams(*pane->m_pInd, {5, 10, 20, 60});
+        pane->DrawCheck(&canvas->dc, 0, 1);
+        const std::vector<std::string> texts = Texts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front(), c.first);
+        size_t values = 0;
+        for (const std::string& t : texts) values += t.rfind("MA", 0) == 0;
+        EXPECT_EQ(values, c.values);
+        for (INT_PTR k = 0; k < pane->m_pInd->m_arExp.GetSize(); ++k)
+            EXPECT_LE(pane->m_pInd->m_arExp[k]->m_rcTitle.right, pane->TitleTextRight()) << k;
+    }
+    // A sub pane of a chart elsewhere: its values that fit whole, after no head.
+    rec->Clear();
+    chart->m_layout_view_type = 1;
+    auto sub = MakePane(0, CRect(0, 150, 250, 300));
+    sub->m_pInd = MakeIndicator("OSC", {{1, {1, 2, 3, 4}},
+                                        {1, {11, 12, 13, 14}},
+                                        {1, {21, 22, 23, 24}},
+                                        {1, {31, 32, 33, 34}},
+                                        {1, {41, 42, 43, 44}}});
+    sub->m_pInd->m_strDesc = "平滑异同平均";
+    sub->DrawCheck(&canvas->dc, 0, 1);
+    EXPECT_EQ(Texts().size(), 2u) << "two of the five values fit";
+    for (INT_PTR k = 0; k < sub->m_pInd->m_arExp.GetSize(); ++k)
+        EXPECT_LE(sub->m_pInd->m_arExp[k]->m_rcTitle.right, sub->TitleTextRight()) << k;
 }
 
 TEST_F(PaneTitleTest, ValueBarFollowsTheCursorAndIsLaidOutOnlyOnChange) {

@@ -7,6 +7,7 @@
 
 #include "src/intradaychart/MinuteWire.h"
 
+#include "src/appstate/CommandIds.h"
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/FinanceData.h"
 #include "src/appstate/GlobalState.h"
@@ -199,6 +200,34 @@ TEST_F(PeriodLoopbackTest, PushedBarsFollowTheLastPrice) {
         [&] { return std::abs(chart->m_Drawn[static_cast<size_t>(count - 1)].m_fClose - last) < 0.006; }));
     EXPECT_EQ(chart->m_nCount, count);
     EXPECT_EQ(chart->m_bLoading, 0);
+}
+
+// A new session holds none of the old one's standing requests: after a reconnection the chart's
+// unchanged request is sent again (on the same session it is not), and pushes move its last bar
+// again.
+TEST_F(PeriodLoopbackTest, AfterAReconnectionTheSameRequestIsSentAgain) {
+    Show(stock);
+    ASSERT_TRUE(Loaded());
+    const size_t asked = PeriodRequests().size();
+    server.RefuseConnections(true);
+    ASSERT_EQ(server.DropConnections(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected == 0; }));
+    server.RefuseConnections(false);
+    view->m_DataSocket.ConnectSvr();
+    ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected != 0; }, 5000));
+    chart->RequestData();
+    ASSERT_TRUE(PumpUntil([&] { return PeriodRequests().size() == asked + 1; }));
+    EXPECT_EQ(PeriodRequests().back(), PeriodRequests().front());
+    ASSERT_TRUE(Loaded());
+    chart->RequestData();  // standing again: not sent twice
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(PeriodRequests().size(), asked + 1);
+
+    const short count = chart->m_nCount;
+    market.Advance();
+    const float last = Sim(stock).last;
+    EXPECT_TRUE(PumpUntil(
+        [&] { return std::abs(chart->m_Drawn[static_cast<size_t>(count - 1)].m_fClose - last) < 0.006; }));
 }
 
 TEST_F(PeriodLoopbackTest, AReplyForThePreviousStockIsIgnored) {
@@ -473,6 +502,47 @@ TEST_F(PeriodWaitTest, AnUnansweredRequestIsGivenUpAfterItsTimeOut) {
     EXPECT_TRUE(Zooms(*chart));
 }
 
+// A request nobody answers is said on the page and asked again by the chart itself, nobody
+// touching a key: an answer to the second asking draws the bars. A server that never answers is
+// asked a few times, then the page says to try later and the keys work.
+TEST_F(PeriodWaitTest, AnUnansweredRequestIsSaidAndAskedAgainByItself) {
+    periodchart::RequestWait::s_dwTimeout = 300;
+    // The first two askings go unanswered, the third is answered.
+    ASSERT_TRUE(server.AddFault("ignore type=2012 times=2"));
+    Show(stock);
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()), "正在请求K线数据...");
+    ASSERT_TRUE(PumpUntil([&] { return PeriodRequests().size() >= 2; }, 5000)) << "not asked again";
+    EXPECT_EQ(PeriodRequests()[1], PeriodRequests()[0]) << "the same request";
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()),
+              "K线数据请求没有得到行情服务器的应答，正在重新请求...");
+    ASSERT_TRUE(Loaded(5000));
+    EXPECT_EQ(PeriodRequests().size(), 3u);
+    EXPECT_EQ(chart->m_nTotal, quotesim::DayBarCount(Sim(stock)));
+
+    // Never answered: asked again a few times, then the page says to try later.
+    ASSERT_TRUE(server.AddFault("ignore type=2012"));
+    const size_t before = PeriodRequests().size();
+    Show(other);
+    ASSERT_TRUE(PumpUntil([&] { return !chart->m_bLoading && chart->m_bUnanswered; }, 10000));
+    EXPECT_EQ(PeriodRequests().size(), before + 1 + CHisQuotes::kMaxUnansweredTries);
+    EXPECT_EQ(std::string(chart->EmptyChartNotice().GetString()),
+              "K线数据请求没有得到行情服务器的应答，请稍后再试。");
+    PumpUntil([] { return false; }, 700);
+    EXPECT_EQ(PeriodRequests().size(), before + 1 + CHisQuotes::kMaxUnansweredTries) << "no end of asking";
+    EXPECT_TRUE(Zooms(*chart));
+
+    // A chart whose request was cancelled (its page hidden) asks nothing more.
+    server.ClearFaults();
+    ASSERT_TRUE(server.AddFault("ignore type=2012"));
+    chart->ChangeDataType(2);
+    ASSERT_TRUE(
+        PumpUntil([&] { return PeriodRequests().size() > before + 1 + CHisQuotes::kMaxUnansweredTries; }));
+    chart->RemoveData(1);
+    const size_t cancelled = PeriodRequests().size();
+    PumpUntil([] { return false; }, 900);
+    EXPECT_EQ(PeriodRequests().size(), cancelled);
+}
+
 // An overlay whose request nobody answers holds the zoom until the time-out, no longer.
 TEST_F(PeriodWaitTest, AnUnansweredOverlayIsGivenUpAfterItsTimeOut) {
     periodchart::RequestWait::s_dwTimeout = 600000;
@@ -577,4 +647,74 @@ TEST_F(PeriodExRightsTest, ShippedEventsUndoTheGapsOfTheTradedPrices) {
         EXPECT_EQ(std::string(chart->GetToolTipText_CQ(0)), std::string(expected));
         chart->RemoveData(1);
     }
+}
+
+// 后复权 keeps the stock's first prices and raises every later bar by the events since: a bar's
+// adjusted price is the same whether the chart was opened on a few screens of bars or zoomed out
+// over all of them, and whether the mode was chosen before or after the bars came.
+TEST_F(PeriodExRightsTest, BackAdjustedBarsDoNotDependOnHowMuchHistoryIsLoaded) {
+    LoadShippedFiles();
+    const quotesim::SimStock sim = Sim(stock);
+    const int total = quotesim::DayBarCount(sim);
+    // The oldest event lies beyond the first page of bars (bars on screen + 200).
+    ASSERT_LT(quotesim::ExRightsEvents(sim).front().bar, total - 280);
+    // The stock's own first bar as traded, then every later one raised by the events since.
+    const float ratio = quotesim::TradedDayBar(sim, 0).close / quotesim::DayBarAt(sim, 0).close;
+    auto expected = [&](int i) { return quotesim::DayBarAt(sim, i).close * ratio; };
+    // The drawn close of the bar dated like server bar i.
+    auto closeOf = [&](int i) {
+        const LONG date = quotesim::DayBarAt(sim, i).date;
+        for (int p = 0; p < chart->m_nCount; ++p)
+            if (chart->m_Drawn[static_cast<size_t>(p)].m_lDate == date)
+                return chart->m_Drawn[static_cast<size_t>(p)].m_fClose;
+        return -1.0f;
+    };
+    const int newest = total - 1;
+    const int recent = total - 60;  // after every event but the share-capital record
+
+    // Chosen before the bars are asked for.
+    chart->m_cPowerType = 1;
+    Show(stock);
+    ASSERT_TRUE(Loaded());
+    EXPECT_NEAR(closeOf(newest), expected(newest), std::max(0.05f, expected(newest) * 0.015f));
+    const float newestFirst = closeOf(newest);
+    const float recentFirst = closeOf(recent);
+    // Zoomed out eight times: the same bars keep their prices.
+    for (int k = 0; k < 8; ++k) {
+        chart->KeyDown(VK_DOWN);
+        ASSERT_TRUE(Loaded());
+    }
+    EXPECT_FLOAT_EQ(closeOf(newest), newestFirst);
+    EXPECT_FLOAT_EQ(closeOf(recent), recentFirst);
+    chart->RemoveData(1);
+
+    // Chosen with Ctrl+B on a chart that holds only its first page of bars.
+    chart = std::make_unique<CHisQuotes>();
+    chart->m_pOwner = view;
+    chart->m_layout_view_type = 1;
+    Show(stock);
+    ASSERT_TRUE(Loaded());
+    ASSERT_GT(chart->m_nLoadFirst, 0);
+    g_MyFuQuanType = periodchart::kCmdUnadjusted;
+    chart->OnCmdMsg(appstate::kCmdExRightsBackward);
+    ASSERT_TRUE(PumpUntil([&] { return !chart->m_bLoading && closeOf(newest) == newestFirst; }));
+    EXPECT_FLOAT_EQ(closeOf(recent), recentFirst);
+
+    // A stock overlaid on the chart is adjusted the same way, from its own first bar.
+    const quotesim::SimStock overlaid = Sim(other);
+    const int overlaidTotal = quotesim::DayBarCount(overlaid);
+    chart->AddOverlay(other, HIS_REF_USER);
+    ASSERT_TRUE(
+        PumpUntil([&] { return chart->m_RefStocks.GetSize() == 1 && !chart->m_RefStocks.IsFixedMode(); }));
+    const CHisDay* bars = chart->m_RefStocks.RequestData(0);
+    const int count = chart->m_RefStocks.RequestDataSize(0);
+    ASSERT_TRUE(bars);
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(bars[count - 1].m_lDate, quotesim::DayBarAt(overlaid, overlaidTotal - 1).date);
+    const float overlaidRatio =
+        quotesim::TradedDayBar(overlaid, 0).close / quotesim::DayBarAt(overlaid, 0).close;
+    const float overlaidNewest = quotesim::DayBarAt(overlaid, overlaidTotal - 1).close * overlaidRatio;
+    EXPECT_NEAR(bars[count - 1].m_fClose, overlaidNewest, std::max(0.05f, overlaidNewest * 0.015f));
+    chart->RemoveData(1);
+    g_MyFuQuanType = periodchart::kCmdUnadjusted;
 }

@@ -3,8 +3,13 @@
 // their values put them, and a picture of it for a person to look at.
 #include "ViewFixture.h"
 
-#include "src/formulakit/IndicatorRegistry.h"
+#include "PickerSupport.h"
+
 #include "src/appstate/FilePaths.h"
+#include "src/formulakit/IndicatorRegistry.h"
+#include "src/formulakit/SetParamDlg.h"
+
+#include "tests/formulakit/FormulaDlgHarness.h"
 
 #include "platform/core/Path.h"
 
@@ -116,6 +121,98 @@ TEST_F(SystemIndicatorPanesTest, CandlesWithMovingAveragesOverVolumeAndMacd) {
     CHisChartModule& main = *q.Pane(0);
     EXPECT_GT(main.ScaleMax(), 10.0f);
     EXPECT_LT(main.ScaleMax(), 20.0f);
+}
+
+// Ctrl+K and Ctrl+E as a person uses them with the shipped formulas: the picker offers coloured
+// K-lines and trading systems to choose from, the chosen colour K-line recolours the candles by
+// its condition, the chosen trading system puts its buy and sell marks on them, and Ctrl+H takes
+// both away.
+TEST_F(SystemIndicatorPanesTest, ShippedColourKLinesAndTradingSystemsDrawOnThePriceChart) {
+    CHisQuotesView& view = SwingingChart();
+    CHisQuotes& q = *view.GetChart();
+    CHisChartModule& main = *q.Pane(0);
+    const formulakit::FormulaDialogMakers saved = formulakit::FormulaDialogs();
+    formulakit::InstallFormulaDialogMakers();
+    CHisQuotes::s_pIndicatorChooser = nullptr;
+
+    // Ctrl with a letter while the picker, when one opens, shows its tree and picks an item.
+    auto pick = [&](UINT letter, const char* item, std::vector<std::string>& tree) {
+        pickertest::PickerVisit visit{item};
+        formuladlg::Script script(visit.Steps());
+        hl::KeyDown(VK_CONTROL);
+        hl::PumpPending();
+        view.SendMessage(WM_KEYDOWN, letter, 0);
+        hl::KeyUp(VK_CONTROL);
+        hl::PumpPending();
+        tree = visit.tree;
+        return script.Done();
+    };
+
+    std::vector<std::string> colours;
+    ASSERT_TRUE(pick('K', "MAQR", colours));
+    ASSERT_GE(colours.size(), 4u);
+    EXPECT_EQ(colours[0], "五彩K线");
+    ASSERT_NE(main.m_pIndWckx, nullptr);
+    EXPECT_STREQ(main.m_pIndWckx->m_strName.GetString(), "MAQR");
+    view.Invalidate(FALSE);
+    hl::PumpPending();
+    EXPECT_TRUE(hl::SaveWindowPng(m_host.GetSafeHwnd(),
+                                  (testsupport::PictureFolder() / "periodchart_colour_kline.png").string()));
+    // Each candle whose close is at or above its 20-bar average is in the rising colour, the
+    // others in the falling colour, whatever its own open and close: the bottom row of the body
+    // (filled or framed) carries it.
+    const COLORREF rise = g_MyUiColor[1];
+    const COLORREF fall = g_MyUiColor[2];
+    int right = 0;
+    int checked = 0;
+    int againstOwnColour = 0;
+    for (int i = std::max<int>(main.FirstBar(), 20); i < main.EndBar(); ++i) {
+        if (!main.BarShown(i)) continue;
+        const CHisDay& b = q.m_Drawn[static_cast<size_t>(i)];
+        float sum = 0;
+        for (int k = i - 19; k <= i; ++k) sum += q.m_Drawn[static_cast<size_t>(k)].m_fClose;
+        const bool strong = b.m_fClose >= sum / 20;
+        if (strong != (b.m_fClose >= b.m_fOpen)) ++againstOwnColour;
+        const int bottom = std::max(main.ValueY(b.m_fOpen), main.ValueY(b.m_fClose));
+        ++checked;
+        if (hl::ClientPixel(view.m_hWnd, {main.BarX(i), bottom}) == (strong ? rise : fall)) ++right;
+    }
+    EXPECT_GT(checked, 40);
+    EXPECT_GT(againstOwnColour, 5);  // the condition, not the candle, chooses the colour
+    EXPECT_GE(right * 10, checked * 9) << right << " of " << checked;
+
+    std::vector<std::string> systems;
+    ASSERT_TRUE(pick('E', "MAJY", systems));
+    ASSERT_GE(systems.size(), 3u);
+    EXPECT_EQ(systems[0], "交易系统");
+    ASSERT_NE(main.m_pIndJyxt, nullptr);
+    view.Invalidate(FALSE);
+    hl::PumpPending();
+    EXPECT_TRUE(hl::SaveWindowPng(
+        m_host.GetSafeHwnd(), (testsupport::PictureFolder() / "periodchart_trading_system.png").string()));
+    // A buy mark under every shown bar where the 5-bar average crosses above the 20-bar one, a
+    // sell mark above every one where it crosses below.
+    const CExpression* enter = main.m_pIndJyxt->Find("ENTERLONG");
+    const CExpression* exit = main.m_pIndJyxt->Find("EXITLONG");
+    ASSERT_TRUE(enter && exit);
+    int buys = 0;
+    int sells = 0;
+    for (int i = main.FirstBar(); i < main.EndBar(); ++i) {
+        if (enter->m_pValue[i] == 1.0f) ++buys;
+        if (exit->m_pValue[i] == 1.0f) ++sells;
+    }
+    EXPECT_GT(buys + sells, 1);
+    EXPECT_EQ(main.m_arSignRect[0].GetSize(), buys);
+    EXPECT_EQ(main.m_arSignRect[1].GetSize(), sells);
+
+    hl::KeyDown(VK_CONTROL);
+    hl::PumpPending();
+    view.SendMessage(WM_KEYDOWN, 'H', 0);
+    hl::KeyUp(VK_CONTROL);
+    hl::PumpPending();
+    EXPECT_EQ(main.m_pIndWckx, nullptr);
+    EXPECT_EQ(main.m_pIndJyxt, nullptr);
+    formulakit::FormulaDialogs() = saved;
 }
 
 }  // namespace

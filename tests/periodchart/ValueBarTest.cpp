@@ -160,6 +160,46 @@ TEST_F(ValueBarTest, FloatingWindowTakesTheStocksNameAndStaysShown) {
     EXPECT_FALSE(floating->IsWindowVisible());
 }
 
+// The terminal makes the bar while its frame is being made, before the child view whose fonts
+// and metrics the bar draws with is published: once it is, the bar's rows are in its fonts, one
+// of its lines apart, whatever the display's default font is.
+TEST_F(ValueBarTest, TheBarDrawsWithTheChildViewPublishedAfterIt) {
+    frame = new CFrameWnd;
+    ASSERT_TRUE(frame->Create(nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600)));
+    g_Skinshell = frame;
+    CChildView* const published = g_MyChildView;
+    g_MyChildView = nullptr;
+    CValueBar* bar = periodchart::MakeFloatingValueBar(frame, CPoint(20, 30));
+    ASSERT_NE(bar, nullptr);
+    shelltest::TestChildView view;
+    view.CreateFonts();
+    view.m_nCharWidth = 9;
+    view.m_nCharHeight = 19;  // a line taller than any default
+    g_MyChildView = &view;
+    bar->Show();
+    bar->Relayout(view.m_nCharWidth * 20 + 4, view.m_nCharHeight * 11 + 11, "江南化工", 0, 1);
+    hl::PumpPending();
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    platform::ui::RecordWindowDrawing(bar->m_hWnd, recorder);
+    const CHisDay day = FullBar(20231013, 2.71f, 2.85f, 2.69f, 2.81f, 2.74f, 2530000, 7.1e6f, 8080);
+    bar->CheckValue(101, 2.74f, 0, 0, 0, 0, &day);
+    hl::PumpPending();
+    platform::ui::RecordWindowDrawing(bar->m_hWnd, nullptr);
+    g_MyChildView = published;
+    LOGFONT font{};
+    view.m_fontSys1.GetLogFont(&font);
+    std::vector<int> labelTops;
+    for (const platform::DrawCall& c : recorder->CallsOf(platform::DrawKind::Text)) {
+        const std::string text = platform::Utf8ToGbk(c.text);
+        if (text != "开盘价" && text != "最高价" && text != "最低价" && text != "收盘价") continue;
+        EXPECT_EQ(c.fontHeight, font.lfHeight) << text;
+        labelTops.push_back(c.rect.top);
+    }
+    ASSERT_EQ(labelTops.size(), 4u) << recorder->Dump();
+    for (size_t i = 1; i < labelTops.size(); ++i) EXPECT_EQ(labelTops[i] - labelTops[i - 1], 19);
+    bar->Hide();
+}
+
 // The floating window follows every size the title line gives the bar: the bar shows all of its
 // rows at the character width of the child view's System font, and the date of row 0 stands
 // clear of its label.

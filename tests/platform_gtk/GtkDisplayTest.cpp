@@ -289,6 +289,31 @@ TEST_F(GtkDisplayTest, AToolWindowGivenTheServersFocusLeavesTheKeyboardToItsOwne
     EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == tool; }));
 }
 
+// A dialog is activated while it is made, before it shows (a modal dialog such as the keyboard
+// search bar, opened by a key typed just after another window was activated): a focus-in the
+// server sends a moment later for the window activated before it answers that older request and
+// leaves the dialog the active window, so it does not end between two typed keys.
+TEST_F(GtkDisplayTest, ALateFocusInForTheWindowBeforeLeavesADialogActivatedWhileHiddenActive) {
+    HWND main = uitest::CreateTop(RECT{60, 60, 660, 460}, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "main");
+    HWND pane = uitest::CreateTop(RECT{700, 60, 1000, 300}, WS_OVERLAPPEDWINDOW | WS_VISIBLE, "pane");
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(main) && Viewable(pane); }));
+    SetActiveWindow(pane);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Gtk()->WidgetOf(pane))); }))
+        << "the pane never got the keyboard focus of the server";
+    // Made hidden and activated, then shown, as a modal dialog is.
+    HWND dialog = CreateWindowEx(0, uitest::TestClass(), "dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 200,
+                                 200, 240, 120, main, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(dialog);
+    SetActiveWindow(dialog);
+    ShowWindow(dialog, SW_SHOW);
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    // The server hands the focus back to the pane, late.
+    FocusOnServer(pane);
+    PumpFor(200);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    DestroyWindow(dialog);
+}
+
 TEST_F(GtkDisplayTest, PopupMenuChosenByMouseAndClosedByAnOutsideClick) {
     HWND top = uitest::CreateTop(RECT{100, 100, 600, 500});
     ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }));
@@ -491,10 +516,11 @@ TEST_F(GtkDisplayTest, NativeWidgetFollowsItsChildWindow) {
     g_object_unref(area);
 }
 
-// A modifier pressed while a native widget (a web page) has the keyboard goes to the widget, not
-// to the platform. When the widget then gives up the keyboard (its page is hidden) and a key
-// comes with the modifier still held, the window gets the combination the person typed: the
-// modifier first, then the key with its character (Ctrl+F is the control character, not "f").
+// A modifier pressed while a native widget (a web page the person clicked into: the window
+// layer's focus is on its window) has the keyboard goes to the widget, not to the platform. When the widget
+// then gives up the keyboard (its page is hidden) and a key comes with the modifier still held, the window
+// gets the combination the person typed: the modifier first, then the key with its character (Ctrl+F is the
+// control character, not "f").
 TEST_F(GtkDisplayTest, AModifierHeldAsANativeWidgetGivesUpTheKeyboardStillModifiesTheNextKey) {
     constexpr int kWithin = 20000;  // ms; only a failing run waits this long
     HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
@@ -524,6 +550,7 @@ TEST_F(GtkDisplayTest, AModifierHeldAsANativeWidgetGivesUpTheKeyboardStillModifi
     };
     for (const Case& c : cases) {
         ShowWindow(child, SW_SHOW);
+        SetFocus(child);
         gtk_widget_grab_focus(entry);
         ASSERT_TRUE(gtk_widget_has_focus(entry));
         uitest::Log::Get().Watch({WM_KEYDOWN, WM_CHAR});
@@ -552,6 +579,91 @@ TEST_F(GtkDisplayTest, AModifierHeldAsANativeWidgetGivesUpTheKeyboardStillModifi
     }
     DestroyWindow(child);
     g_object_unref(entry);
+}
+
+// A native widget (a web page) holds the keyboard only while the window layer's focus is on its
+// window: GTK may focus it by itself (the first widget of a window shown), and then the keys go
+// where the window layer has the focus. Holding it, it still leaves the program its own keys:
+// Escape, the function keys and Ctrl+Tab come to its window as the platform's keys.
+TEST_F(GtkDisplayTest, ANativeWidgetTakesOnlyTheKeysOfTheWindowLayersFocusAndNeverTheProgramsOwn) {
+    constexpr int kWithin = 20000;  // ms; only a failing run waits this long
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400});
+    HWND edit =
+        uitest::CreateChild(top, RECT{10, 200, 390, 230}, 8, WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, "Edit");
+    HWND child = uitest::CreateChild(top, RECT{20, 30, 220, 130}, 7);
+    SetWindowText(edit, "");
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(top); }, kWithin));
+    SetFocus(edit);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Gtk()->WidgetOf(top))); }, kWithin))
+        << "the window never got the keyboard focus of the server";
+    GtkWidget* entry = gtk_entry_new();
+    g_object_ref_sink(entry);
+    ASSERT_TRUE(Gtk()->AttachNativeChild(child, entry));
+    std::vector<guint> widgetKeys;  // the key symbols the widget was pressed with
+    g_signal_connect(entry, "key-press-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventKey* e, gpointer keys) -> gboolean {
+                         static_cast<std::vector<guint>*>(keys)->push_back(e->keyval);
+                         return FALSE;
+                     }),
+                     &widgetKeys);
+
+    // GTK's focus on the widget, the window layer's on the edit: typed text is the edit's.
+    gtk_widget_grab_focus(entry);
+    ASSERT_TRUE(gtk_widget_has_focus(entry));
+    FakeKeyPress(XK_a);
+    ASSERT_TRUE(PumpUntil([&] { return GetWindowTextLength(edit) == 1; }, kWithin))
+        << "the edit never got the key";
+    EXPECT_TRUE(widgetKeys.empty());
+
+    // The window layer's focus on the widget's window: the widget takes what is typed, and the
+    // program's keys come to the window.
+    SetFocus(child);
+    gtk_widget_grab_focus(entry);
+    uitest::Log::Get().Watch({WM_KEYDOWN});
+    FakeKeyPress(XK_b);
+    ASSERT_TRUE(PumpUntil([&] { return widgetKeys.size() == 1; }, kWithin)) << "the widget never got the key";
+    FakeKeyPress(XK_Escape);
+    FakeKeyPress(XK_F6);
+    FakeKey(XK_Control_L, true);
+    FakeKeyPress(XK_Tab);
+    FakeKey(XK_Control_L, false);
+    const std::vector<WPARAM> program = {VK_ESCAPE, VK_F6, VK_TAB};
+    PumpUntil(
+        [&] {
+            std::vector<WPARAM> got = LogKeys(child).keys;
+            std::erase(got, static_cast<WPARAM>(VK_CONTROL));
+            return got.size() >= program.size();
+        },
+        kWithin);
+    std::vector<WPARAM> got = LogKeys(child).keys;
+    std::erase(got, static_cast<WPARAM>(VK_CONTROL));
+    EXPECT_EQ(got, program);
+    // The modifier alone is the page's, as every key but the program's.
+    EXPECT_EQ(widgetKeys, (std::vector<guint>{GDK_KEY_b, GDK_KEY_Control_L}))
+        << "the program's keys went to the widget too";
+    DestroyWindow(child);
+    g_object_unref(entry);
+}
+
+// A window the window layer activates while it is hidden (a frame made active, then shown) gets
+// the server's keyboard once it is shown.
+TEST_F(GtkDisplayTest, AWindowActivatedWhileHiddenGetsTheKeyboardWhenShown) {
+    HWND other = uitest::CreateTop(RECT{600, 100, 800, 300});
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(other); }, 20000));
+    SetFocus(other);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Gtk()->WidgetOf(other))); }, 20000));
+    HWND top = uitest::CreateTop(RECT{100, 100, 500, 400}, WS_OVERLAPPEDWINDOW);
+    SetActiveWindow(top);
+    SetFocus(top);
+    ASSERT_EQ(GetActiveWindow(), top);
+    ShowWindow(top, SW_SHOW);
+    EXPECT_TRUE(PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(Gtk()->WidgetOf(top))); }, 20000))
+        << "the window shown never got the keyboard focus of the server";
+    uitest::Log::Get().Watch({WM_KEYDOWN});
+    FakeKeyPress(XK_c);
+    EXPECT_TRUE(PumpUntil([&] { return !LogKeys(top).keys.empty(); }, 20000)) << "the key went elsewhere";
+    DestroyWindow(top);
+    DestroyWindow(other);
 }
 
 // The control channel's idle wait on the GTK display: keys a client gave through the X server just

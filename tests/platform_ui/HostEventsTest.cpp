@@ -4,6 +4,7 @@
 // sources with descriptors and time-outs.
 #include "UiTestSupport.h"
 
+#include "platform/controls/MessageBox.h"
 #include "platform/user/Caret.h"
 #include "platform/user/Clipboard.h"
 #include "platform/user/FdWatch.h"
@@ -45,11 +46,13 @@ public:
     void CaretMoved(HWND owner, const RECT& r) override { carets.emplace_back(owner, r); }
     void ClipboardChanged() override { ++clipboard; }
     void ChildChanged(HWND child) override { children.push_back(child); }
+    void BroughtToForeground(HWND top) override { foreground.push_back(top); }
 
     std::vector<RECT> changes;
     std::vector<std::pair<HWND, int>> moveSize;
     std::vector<std::pair<HWND, RECT>> carets;
     std::vector<HWND> children;
+    std::vector<HWND> foreground;
     int clipboard = 0;
     bool takeMoveSize = true;
     bool twoMonitors = false;
@@ -243,6 +246,42 @@ TEST_F(HostEventsTest, BackEndNoticesForCaretClipboardChildrenAndMoveSize) {
     RECT after{};
     GetWindowRect(top, &after);
     EXPECT_EQ(after.left, before.left);
+}
+
+// SetForegroundWindow asks the back end to bring the window in front of other programs' windows
+// too (an activation alone does not), and so does a message box with MB_SETFOREGROUND for itself.
+TEST_F(HostEventsTest, ForegroundRequestsReachTheBackEnd) {
+    HWND top = CreateTop(RECT{100, 100, 400, 300});
+    HWND other = CreateTop(RECT{500, 100, 800, 300});
+    HWND child = CreateChild(top, RECT{10, 10, 110, 40}, 5);
+    Drain();
+    Recording rec;
+    SetActiveWindow(other);
+    EXPECT_TRUE(rec.display->foreground.empty());
+    SetForegroundWindow(child);  // its top-level window comes in front
+    EXPECT_EQ(rec.display->foreground, std::vector<HWND>{top});
+
+    for (const UINT type : {UINT(MB_OK | MB_SETFOREGROUND), UINT(MB_OK)}) {
+        rec.display->foreground.clear();
+        HWND box = nullptr;
+        // The box answered once it is up: the active window then is the box.
+        static HWND* s_box = nullptr;
+        s_box = &box;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT_PTR, DWORD) {
+            HWND active = GetActiveWindow();
+            if (active && IsWindowVisible(active) && GetDlgItem(active, IDOK)) {
+                *s_box = active;
+                PostMessage(active, WM_COMMAND, IDOK, 0);
+            }
+        });
+        EXPECT_EQ(::MessageBox(top, "text", "caption", type), IDOK);
+        KillTimer(nullptr, timer);
+        ASSERT_NE(box, nullptr);
+        if (type & MB_SETFOREGROUND)
+            EXPECT_EQ(rec.display->foreground, std::vector<HWND>{box});
+        else
+            EXPECT_TRUE(rec.display->foreground.empty());
+    }
 }
 
 TEST_F(HostEventsTest, MonitorsOfTheDisplay) {

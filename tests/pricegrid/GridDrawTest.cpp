@@ -4,6 +4,7 @@
 #include "GridPageFixture.h"
 
 #include "src/appstate/GlobalState.h"
+#include "src/blocksets/Group.h"
 #include "src/appstate/SysConfig.h"
 #include "src/stockdb/Stock.h"
 
@@ -128,6 +129,48 @@ TEST_F(GridDrawTest, RowTwentyOfATwoColumnPageStartsTheRightHalfAtTheTop) {
     }
     EXPECT_EQ(found, 2);
     EXPECT_EQ(titles, 2);
+}
+
+// A list without members says so in its first row: the favourites how to add one, another list
+// its name; a list with members and a damaged group's own notice say nothing of the kind.
+TEST_F(GridDrawTest, AnEmptyListSaysSoWhereItsFirstRowWouldBe) {
+    Columns({-2, -1, 2});
+    grid.Size(CRect(0, 0, 800, 300));
+    const auto drawn = [&] {
+        RecordedDc canvas(800, 300);
+        grid.Draw(&canvas.dc, 1);
+        std::string all;
+        for (const DrawCall& call : canvas.recorder->CallsOf(DrawKind::Text)) all += call.text + "|";
+        return all;
+    };
+    const auto has = [](const std::string& all, const char* gbk) {
+        return all.find(platform::GbkToUtf8(gbk)) != std::string::npos;
+    };
+    // A page of a list with members (the market's code list is in) says nothing of the kind.
+    Page(5);
+    std::string all = drawn();
+    EXPECT_FALSE(has(all, "没有证券")) << all;
+    EXPECT_FALSE(has(all, "还没有股票")) << all;
+
+    grid.m_Group.m_strClassName = CGroup::kFavouritesClass;
+    grid.m_Group.m_strGroupName = CGroup::kFavouritesClass;
+    grid.m_Group.m_arrStock.RemoveAll();
+    grid.m_Group.m_arrID.RemoveAll();
+    grid.m_nShowRows = 0;
+    all = drawn();
+    EXPECT_TRUE(has(all, "自选股中还没有股票")) << all;
+    EXPECT_TRUE(has(all, "Alt+Z")) << all;
+
+    grid.m_Group.MakeGroup(5);  // 上证债券: the test market holds none
+    grid.m_Group.init();
+    ASSERT_EQ(grid.m_Group.m_arrStock.GetSize(), 0);
+    all = drawn();
+    EXPECT_TRUE(has(all, "上证债券 中没有证券。")) << all;
+
+    grid.m_Group.m_strProblem = "板块文件已损坏";
+    all = drawn();
+    EXPECT_FALSE(has(all, "没有证券")) << all;
+    grid.m_Group.m_strProblem.Empty();
 }
 
 TEST_F(GridDrawTest, TitlesCarryTheirTextAlignmentAndTheSortArrowOfTheSortedColumn) {

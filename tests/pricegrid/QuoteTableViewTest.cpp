@@ -143,6 +143,57 @@ TEST_F(QuoteTableViewTest, ARankedPageShowsNoRowsBeforeTheServerSendsThem) {
     v->DestroyWindow();
 }
 
+// Switched to a group without members, the table shows no rows at once: the rows of the group
+// shown before never stay on screen, whichever way the group comes.
+TEST_F(QuoteTableViewTest, AnEmptyGroupClearsTheRowsOnScreen) {
+    ScopedChildView child;
+    parent.ShowWindow(SW_SHOW);
+    WriteGroup("我的分类", "空组", {});
+    CQuoteTableView* v = Make(1, 0, CRect(0, 0, 900, 420));
+    v->SendMessage(WM_SIZE, 0, MAKELPARAM(900, 420));
+    const struct {
+        const char* what;
+        const char* fromClass;  // the group shown before, and a row of it
+        const char* fromGroup;
+        const char* row;
+        std::function<void()> show;
+    } ways[] = {
+        {"shown", "自选", "自选", "600001|", [v] { v->OnSelNonSystemGroup("我的分类", "空组"); }},
+        {"shown after a group of its class (its tab stays)", "我的分类", "一组", "600004|",
+         [v] { v->OnSelNonSystemGroup("我的分类", "空组"); }},
+        {"shown on a stock", "自选", "自选", "600001|",
+         [v] { v->OnSelNonSystemGroup("我的分类", "空组", 600004); }},
+        {"shown sorted", "自选", "自选", "600001|",
+         [v] { v->OnSelNonSystemGroupWithSort("我的分类", "空组"); }},
+    };
+    for (const auto& w : ways) {
+        v->OnSelNonSystemGroup(w.fromClass, w.fromGroup);
+        hl::PumpPending();
+        ASSERT_NE(Joined(RepaintRows(v).texts).find(w.row), std::string::npos) << w.what;
+
+        // What the screen gets from now on: the paints the switch itself causes.
+        auto recorder = std::make_shared<platform::DcRecorder>();
+        platform::ui::RecordWindowDrawing(v->m_hWnd, recorder);
+        w.show();
+        hl::PumpPending();
+        platform::ui::RecordWindowDrawing(v->m_hWnd, nullptr);
+        EXPECT_EQ(v->m_Grid.m_nShowRows, 0) << w.what;
+        bool titles = false;
+        std::string rows;
+        const int titleBottom = v->GridRect().top + v->m_Grid.m_nRowHeight;
+        for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text)) {
+            const int y = call.points.empty() ? call.rect.top : call.points[0].y;
+            if (call.text == platform::GbkToUtf8("代码")) titles = true;
+            if (y >= titleBottom && !call.text.empty()) rows += call.text + "|";
+        }
+        EXPECT_TRUE(titles) << w.what << ": the table was not painted again";
+        // No row of the group shown before is left: only the note that the group is empty.
+        EXPECT_EQ(rows, platform::GbkToUtf8("空组 中没有证券。") + "|") << w.what;
+    }
+    EXPECT_TRUE(hl::SaveWindowPng(parent.m_hWnd, shelltest::PngFolder() + "/pricegrid_empty_group.png"));
+    v->DestroyWindow();
+}
+
 TEST_F(QuoteTableViewTest, StandardTabs) {
     CQuoteTableView* v = Make();
     const std::vector<std::pair<std::string, int>> expected = {

@@ -286,6 +286,33 @@ TEST_F(ApplyTest, ALargeAmountFitsItsColumn) {
     hl::SaveWindowPng(host.m_hWnd, PngFolder() + "/ranking_large_amount.png");
 }
 
+// A column the list's right edge cuts shows none of its texts: a right-aligned price would leave
+// its leading digits there, to be read as a figure of their own.
+TEST_F(ApplyTest, AColumnCutByTheRightEdgeShowsNoPartOfItsTexts) {
+    Rec gold{3400002, "GC", "美黄金连续", 2045.1f};
+    gold.last = 2021.54f, gold.settle = 2045.1f, gold.open = 2017.76f;
+    ASSERT_TRUE(Apply(0, 2, {Oil(80.f), gold}));
+    const CRect list = view->list.get_rect();
+    ASSERT_LT(view->list.cell_rect(1, view->list.get_end_col()).left, list.right);
+    ASSERT_GT(view->list.cell_rect(1, view->list.get_end_col()).right, list.right) << "no column is cut";
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap bmp;
+    bmp.CreateBitmap(1000, 400, 1, 32, nullptr);
+    CBitmap* old = dc.SelectObject(&bmp);
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    dc.SetRecorder(recorder);
+    view->list.on_draw(&dc, list);
+    dc.SetRecorder(nullptr);
+    dc.SelectObject(old);
+    int texts = 0;
+    for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text)) {
+        EXPECT_LE(call.rect.right, list.right) << call.text;
+        ++texts;
+    }
+    EXPECT_GT(texts, 20);
+}
+
 class ListServerTest : public ServerFixture {
 protected:
     void MakeView() {
@@ -465,6 +492,20 @@ TEST_F(ListServerTest, ATabSwitchClearsTheRowsAndDropsTheOldMarket) {
     oil.last = 5.f;
     Inject(ReplyBody(3, 0, 27, {oil}));
     EXPECT_EQ(Column(1), codes);
+}
+
+// Every tab switch announces the connection's lead contract (美原油连续) again to the list's
+// host, whichever market the new tab ranks: a pack's charts show it until a contract is chosen.
+TEST_F(ListServerTest, ATabSwitchAnnouncesTheLeadContractAgain) {
+    MakeView();
+    std::vector<int> announced;
+    view->RegCbSelStock([&](int id) { announced.push_back(id); });
+    hl::ClickClient(view->m_hWnd, view->tabs.get_tab(1)->rect.CenterPoint());
+    Drain();
+    ASSERT_EQ(view->tabs.current, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !announced.empty(); }, 5000));
+    EXPECT_EQ(announced, std::vector<int>{head_id});
+    EXPECT_EQ(head_id, 3400001);
 }
 
 TEST_F(ListServerTest, TitleClicksSortAndColumnZeroNever) {

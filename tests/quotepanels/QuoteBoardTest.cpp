@@ -12,6 +12,7 @@
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
+#include "platform/core/CodePage.h"
 #include "platform/core/Profile.h"
 #include "platform/display/Headless.h"
 #include "platform/user/Window.h"
@@ -533,6 +534,82 @@ TEST_F(L1QuoteViewTest, PicturesOfTheFourBoards) {
         hl::PumpPending();
         EXPECT_TRUE(hl::SaveWindowPng(panelHost.m_hWnd, (testsupport::PictureFolder() / b.png).string()))
             << b.png;
+        v->DestroyWindow();
+        delete v;
+    }
+}
+
+// The metals table at the widths the main quote page gives its board on screens of 1024, 1920
+// and 2560 pixels (and a column narrower than any of them): a contract of four-digit prices and
+// six-digit volumes keeps every figure whole inside the board. Where the board is wide enough
+// the prices keep their three decimals; a narrower one drops decimals, never leading digits.
+TEST_F(L1QuoteViewTest, TheMetalsTableKeepsEveryFigureWholeAtEveryBoardWidth) {
+    AddStock(4400111, "美黄金2512", 0, 2079.5f);
+    GjsQuoteRecord rec;
+    rec.stockId = 4400111;
+    rec.prevClose = 2079.5f;
+    rec.last = 2059.33f;
+    rec.open = 2101.37f;
+    rec.high = 2106.85f;
+    rec.low = 2052.15f;
+    rec.totalVolume = 346121;
+    rec.lastVolume = 166;
+    for (int i = 0; i < 5; ++i) {
+        rec.askPrice[i] = 2059.43f + 0.1f * static_cast<float>(i);
+        rec.bidPrice[i] = 2059.23f - 0.1f * static_cast<float>(i);
+        rec.askVolume[i] = 48;
+        rec.bidVolume[i] = 13;
+    }
+    const std::string packet = std::string(44, '\0') + GjsQuoteRecordBytes(rec);
+    struct Case {
+        int width;
+        int decimals;  // the prices show at least these (-1: rounded to whole numbers, not read)
+    } cases[] = {{170, -1}, {208, 2}, {390, 3}, {520, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        CQuoteModule m;
+        m.SetStockID(4400111);
+        const CRect board(0, 0, c.width, 460);
+        m.Size(board);
+        ASSERT_TRUE(m.ReadGjsRecord(packet.data(), packet.size()));
+        Canvas canvas(c.width, 460);
+        m.Draw(&canvas.dc, 1);
+        CFont* old = canvas.dc.SelectObject(&view->m_fontSys1);
+        int figures = 0;
+        for (const platform::DrawCall& call : canvas.Calls(platform::DrawKind::Text)) {
+            if (call.rect.top < board.top + h() + 3) continue;  // the title line
+            const int width =
+                static_cast<int>(canvas.dc.GetTextExtent(platform::Utf8ToGbk(call.text).c_str()).cx);
+            EXPECT_GE(call.rect.left, board.left) << call.text;
+            EXPECT_LE(call.rect.right, board.right) << call.text;
+            EXPECT_LE(width, call.rect.right - call.rect.left) << call.text << " cut in its cell";
+            ++figures;
+        }
+        canvas.dc.SelectObject(old);
+        EXPECT_EQ(figures, 40);
+        if (c.decimals < 0) continue;
+        for (const std::string price : {"2059.430", "2059.330", "2101.370", "2106.850", "2052.150"}) {
+            const std::string shown = price.substr(0, static_cast<size_t>(5 + c.decimals));
+            EXPECT_NE(canvas.FindText(shown), nullptr) << shown;
+        }
+        EXPECT_NE(canvas.FindText("346121"), nullptr);
+        EXPECT_NE(canvas.FindText("400111"), nullptr) << "the title's code is the stock table's";
+        // The board's own order figures: 外盘 the five bid volumes, 内盘 the five ask volumes, 委差
+        // their difference and 委比% its share of their sum.
+        for (const char* figure : {"65", "240", "175", "57.38"})
+            EXPECT_NE(canvas.FindText(figure), nullptr) << figure;
+        // As a person sees it, in a board of that width.
+        if (c.width != 208 && c.width != 390) continue;
+        panelHost.MoveWindow(0, 0, c.width, 460);
+        auto* v = new CL1QuoteView;
+        ASSERT_TRUE(v->Create(CRect(0, 0, c.width, 460), &panelHost, 1));
+        v->SetStockID(4400111);
+        ASSERT_TRUE(v->Module()->ReadGjsRecord(packet.data(), packet.size()));
+        v->Invalidate();
+        hl::PumpPending();
+        const std::string png = "l1_metals_board_" + std::to_string(c.width) + ".png";
+        EXPECT_TRUE(hl::SaveWindowPng(panelHost.m_hWnd, (testsupport::PictureFolder() / png).string()))
+            << png;
         v->DestroyWindow();
         delete v;
     }

@@ -5,6 +5,7 @@
 #include "src/quotepanels/QuoteModule.h"
 #include "src/quotepanels/QuoteWire.h"
 
+#include "src/appstate/FinanceData.h"
 #include "src/appstate/PacketCodec.h"
 #include "src/stockdb/DataMng.h"
 #include "src/stockdb/Stock.h"
@@ -311,6 +312,84 @@ TEST_F(QuoteModuleTest, ReplayStepsApplyTheRecordsUpToTheirTime) {
     EXPECT_EQ(share->GetValue(48), 1000.0f);
     m.m_pReviewData = nullptr;
     m.m_bReview = 0;
+}
+
+// A snapshot of the day: time, last, cumulative volume, the side of its step (1 buy, -1 sell)
+// and the three best bid and ask volumes.
+std::string ReplaySnapshot(int32_t time, float last, float volume, signed char side, float bid, float ask) {
+    std::string r = ReplayRecord(time, last, volume);
+    r[108] = static_cast<char>(side);
+    for (int level = 0; level < 3; ++level) {
+        std::memcpy(r.data() + 4 + (9 + 2 * level - 2) * 4, &bid, 4);   // fields 9, 11, 13
+        std::memcpy(r.data() + 4 + (19 + 2 * level - 2) * 4, &ask, 4);  // fields 19, 21, 23
+    }
+    return r;
+}
+
+// The board during a replay shows the figures of the replay time, also those its snapshots do
+// not carry, whatever the live pushes write into the stock table between two steps: the inner
+// volume is what the day sold at the bid up to then and the outer volume the rest, the
+// turnover the replayed volume over the tradable shares, the volume ratio the replayed volume
+// against the live day's divisor, the price-earnings ratio the replayed price over the day's
+// earnings, the order ratio and difference the replayed book's.
+TEST_F(QuoteModuleTest, AReplayStepShowsTheFiguresOfTheReplayTimeOnly) {
+    FinanceData_t finance{};
+    finance.m_fData[1] = 1000;  // tradable A shares, 万
+    g_MymapFinanceData.SetAt(kQuoteModuleTestShare, finance);
+    CReviewData holder;
+    holder.m_pStock = share;
+    holder.m_head[0] = 20261214;
+    for (const auto& r :
+         {ReplaySnapshot(93000, 10.0f, 1000, 1, 30, 10), ReplaySnapshot(93010, 10.1f, 1600, -1, 40, 20),
+          ReplaySnapshot(93020, 10.2f, 2500, 1, 50, 10), ReplaySnapshot(93030, 10.1f, 2900, -1, 20, 30)})
+        holder.Add(r.data());
+    // The live day at 10:00 (minute position 30).
+    auto livePush = [&] {
+        float* v = share->m_fValue;
+        v[2] = 12;
+        v[5] = 500000;
+        v[51] = 300000;
+        v[61] = 2;
+        v[70] = 24;  // earnings of 0.5 a share
+        v[71] = 5;
+    };
+    livePush();
+    share->m_lTime = 100000;
+    CQuoteModule m;
+    m.SetStockID(kQuoteModuleTestShare);
+    m.StartReview();
+    m.m_pReviewData = &holder;
+    m.m_bReview = 1;
+    auto cell = [&](short field) {
+        for (const CField& f : m.m_Fields)
+            if (f.m_nFieldID == field) return f.m_fValue;
+        return -1.0f;
+    };
+    const float dayLots = 5000.0f * 241 / 31 / 2;  // the divisor the live ratio of 2 implies
+    struct Step {
+        LONG time;
+        float inner, outer, turnover, ratio, earnings, orderRatio, orderDifference;
+    } steps[] = {
+        {93025, 600, 1900, 2500 * 100.0f / 1e7f, 25 * 241 / 1 / dayLots, 10.2f / 0.5f,
+         (150 - 30) * 100.0f / 180, 120},
+        {93035, 1000, 1900, 2900 * 100.0f / 1e7f, 29 * 241 / 1 / dayLots, 10.1f / 0.5f,
+         (60 - 90) * 100.0f / 150, -30},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.time);
+        m.Review(step.time);
+        EXPECT_FLOAT_EQ(cell(51), step.inner);
+        EXPECT_FLOAT_EQ(cell(66), step.outer);
+        EXPECT_FLOAT_EQ(cell(71), step.turnover);
+        EXPECT_NEAR(cell(61), step.ratio, 1e-4);
+        EXPECT_NEAR(cell(70), step.earnings, 1e-4);
+        EXPECT_NEAR(cell(64), step.orderRatio, 1e-4);
+        EXPECT_FLOAT_EQ(cell(65), step.orderDifference);
+        livePush();  // the live feed goes on writing the table between two steps
+    }
+    m.m_pReviewData = nullptr;
+    m.m_bReview = 0;
+    g_MymapFinanceData.RemoveKey(kQuoteModuleTestShare);
 }
 
 }  // namespace

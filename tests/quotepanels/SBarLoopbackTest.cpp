@@ -89,6 +89,31 @@ TEST_F(SBarLoopbackTest, TheCompactListShowsTheNewestPageAndFollowsPushes) {
     m.RemoveData(1);
 }
 
+// The newest page made longer (the information bar below it closed) is still the newest page:
+// it starts earlier and fills its new rows with the older trades it asks for.
+TEST_F(SBarLoopbackTest, TheNewestPageGrowsUpwardsWhenTheListGetsTaller) {
+    CSBarModule m;
+    m.m_pOwner = &owner;
+    m.Size(CRect(0, 0, 260, 150));
+    m.SetStockID(kSBarLoopbackTestShare);
+    m.RequestData();
+    ASSERT_TRUE(WaitReply(m.m_dwTickID));
+    m.ProcData(1);
+    ASSERT_GT(m.m_nTotal, 40);
+    const int shortPage = m.m_nRowsPerPage;
+    ASSERT_EQ(m.m_nFirst, m.m_nTotal - shortPage);
+    m.Size(CRect(0, 0, 260, 600));
+    ASSERT_GT(m.m_nRowsPerPage, shortPage);
+    EXPECT_EQ(m.m_nLast, m.m_nTotal);
+    EXPECT_EQ(m.m_nFirst, m.m_nTotal - m.m_nRowsPerPage);
+    ASSERT_TRUE(PumpUntil([&] {
+        m.ProcData(1);
+        return m.m_nLoadedFrom <= m.m_nFirst;
+    })) << "the older trades of the longer page arrive";
+    for (int i = m.m_nFirst; i < m.m_nLast; ++i) EXPECT_GT(m.Tick(i)->time, 0) << i;
+    m.RemoveData(1);
+}
+
 TEST_F(SBarLoopbackTest, TheBigOrdersOfTheTradeDate) {
     CStockBigBarModule m;
     m.m_pOwner = &owner;

@@ -394,6 +394,34 @@ TEST_F(TickListTest, BigOrdersAsATable) {
     }
 }
 
+// A precious-metals contract's trades come in lots with prices of three decimals, as its quote
+// board shows them: a trade of 6 lots reads 6, not the hundredth of it a share would, and its
+// price keeps three decimals.
+TEST_F(TickListTest, AContractsTradesShowTheirLotsAndThreeDecimals) {
+    AddStock(4395001, "黄金9999", STOCK_GJS, 450.0f);
+    AddStock(3400001, "美原油连续", 0x6000800, 78.25f);
+    const struct {
+        LONG id;
+        float price;
+        const char* shown;
+    } cases[] = {{4395001, 452.12f, "452.120"}, {3400001, 80.25f, "80.250"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        CBargainModule m;
+        Make(m, c.id, 10);
+        tagBargainTick t{93000, c.price, 6, 1, 1};
+        TickBatch batch{static_cast<int32_t>(c.id), 1, 0, 1};
+        m.MergeTicks(0, batch, {t});
+        Canvas canvas(800, 220);
+        m.Draw(&canvas.dc, 1);
+        const std::vector<std::string> texts = canvas.Texts();
+        EXPECT_NE(canvas.FindText(c.shown), nullptr) << testing::PrintToString(texts);
+        bool lots = false;
+        for (const std::string& text : texts) lots |= text.rfind("6", 0) == 0;
+        EXPECT_TRUE(lots) << testing::PrintToString(texts);
+    }
+}
+
 TEST_F(TickListTest, TheAmountPainterShowsTheSideAndTheAmount) {
     g_MySysConfig.isRepaceVolMoney = 1;
     CBargainModule m;

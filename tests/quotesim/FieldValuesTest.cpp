@@ -1,6 +1,7 @@
 // The field-value request (2003) as a standing request: the answer's layout and values, the
 // answers after each market step, the cancel frame and the end of the connection.
 #include "tools/quotesim/Catalogue.h"
+#include "tools/quotesim/Company.h"
 #include "tools/quotesim/FieldValues.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/Market.h"
@@ -238,6 +239,39 @@ TEST_F(FieldValuesTest, StandingRequestsAreAnsweredAfterEachStepUntilCancelled) 
     client->Close();
     EXPECT_TRUE(WaitCount(0));
     EXPECT_EQ(market.Advance(), 0u);
+}
+
+// An industry index's turnover and price-earnings ratio are its members' taken together: the
+// shares they traded today over their tradable shares, and their market value over their
+// earnings; no longer 0.
+TEST(FieldValueAnswers, AnIndustryIndexHasItsMembersTurnoverAndEarningsRatio) {
+    quotesim::Market market{3, 300};
+    for (int step = 0; step < 5; ++step) market.Step();
+    int industries = 0;
+    for (const quotesim::SimStock& index : market.Stocks()) {
+        if (!index.isIndex || index.market != quotesim::Exchange::Sector) continue;
+        const std::vector<const quotesim::SimStock*> members = market.MembersOf(index);
+        if (members.empty()) continue;
+        SCOPED_TRACE(index.codeText);
+        double shares = 0, tradable = 0, value = 0, earnings = 0;
+        for (const quotesim::SimStock* m : members) {
+            shares += static_cast<double>(m->volume);
+            tradable += quotesim::FinanceValue(*m, 94) * 10000.0;
+            const double pe = quotesim::PriceEarnings(*m, m->last);
+            if (pe <= 0) continue;  // a loss has no earnings ratio to add
+            const double cap = m->last * quotesim::FinanceValue(*m, 90) * 10000.0;
+            value += cap;
+            earnings += cap / pe;
+        }
+        const float turnover = quotesim::FieldValue(market, index.id, 71);
+        const float pe = quotesim::FieldValue(market, index.id, 70);
+        EXPECT_NEAR(turnover, shares * 100 / tradable, turnover * 1e-4);
+        EXPECT_NEAR(pe, value / earnings, pe * 1e-4);
+        EXPECT_GT(turnover, 0.0f);
+        EXPECT_GT(pe, 0.0f);
+        ++industries;
+    }
+    EXPECT_GT(industries, 5);
 }
 
 }  // namespace

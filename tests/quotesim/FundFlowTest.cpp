@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,35 @@ TEST(FundFlowSim, RunningTotalsGrowAndSplitTheAmount) {
         EXPECT_NEAR(stock1[0] + stock1[2] + stock1[4], market0[0], market0[0] * 1e-4 + 1);
         EXPECT_GE(market0[0], lastIn);
         lastIn = market0[0];
+    }
+}
+
+// Every minute that bought or sold took whole orders, at least one, on that side: the orders of
+// a range of minutes never lie beside an amount without any.
+TEST(FundFlowSim, EachMinutesAmountCameWithOrders) {
+    quotesim::Market market(3, 20);
+    const quotesim::SimStock* s = FirstShare(market);
+    ASSERT_NE(s, nullptr);
+    const quotesim::SimMinuteDay day = quotesim::MinuteDay(*s, 0);
+    quotesim::FlowTotals before = quotesim::FlowAt(*s, day, 0);
+    for (int p = 1; p <= 240; ++p) {
+        SCOPED_TRACE(p);
+        const quotesim::FlowTotals t = quotesim::FlowAt(*s, day, p);
+        const std::vector<float> now = quotesim::FlowValues(t, 0), then = quotesim::FlowValues(before, 0);
+        for (int side = 0; side < 2; ++side) {
+            const float amount = now[static_cast<size_t>(side)] - then[static_cast<size_t>(side)];
+            const float orders = now[static_cast<size_t>(4 + side)] - then[static_cast<size_t>(4 + side)];
+            EXPECT_EQ(orders, std::floor(orders)) << side;
+            if (amount > 0) {
+                EXPECT_GE(orders, 1.0f) << side << " " << amount;
+            }
+            const float main = now[static_cast<size_t>(2 + side)] - then[static_cast<size_t>(2 + side)];
+            const float mainOrders = now[static_cast<size_t>(6 + side)] - then[static_cast<size_t>(6 + side)];
+            if (main > 0) {
+                EXPECT_GE(mainOrders, 1.0f) << side << " " << main;
+            }
+        }
+        before = t;
     }
 }
 

@@ -288,6 +288,11 @@ TEST(SnapshotValues, AMarketAPersonWouldBelieve) {
         EXPECT_LT(v(28), v(16));  // bid 6 below bid 5
         EXPECT_GT(v(38), v(26));  // ask 6 above ask 5
         EXPECT_LE(std::abs(v(64)), 100.0f);
+        // The order imbalance and its ratio over the three best levels each side, as the terminal
+        // computes them from a book (its replay among others).
+        const float bid3 = v(9) + v(11) + v(13), ask3 = v(19) + v(21) + v(23);
+        EXPECT_FLOAT_EQ(v(65), bid3 - ask3);
+        EXPECT_NEAR(v(64), (bid3 - ask3) * 100.0f / (bid3 + ask3), 1e-3);
         EXPECT_FLOAT_EQ(v(51) + v(66), static_cast<float>(s.volume));
         EXPECT_GE(v(51), 0.0f);
         EXPECT_GT(v(61), 0.0f);

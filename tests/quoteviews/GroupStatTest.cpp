@@ -654,10 +654,11 @@ TEST_F(GroupStatLoopbackTest, ABlockOfIndicesTradesNoMoreThanTheMarket) {
 }
 
 // What the report shows of a block of indices beside blocks of shares, as the grid draws it. An
-// index has no share capital, no tradable shares and no earnings: the block has no weighted rise
-// ("－" beside its rise), and its turnover and P/E are the members' zeros. Its leader is the index
-// that rose most by the server's prices. The blocks of shares show all three from their members.
-TEST_F(GroupStatLoopbackTest, ABlockOfIndicesHasNoWeightedRiseTurnoverOrEarningsAndAnIndexLeadsIt) {
+// index has no share capital: the block has no weighted rise ("－" beside its rise). An industry
+// index's turnover and P/E are those of its member shares taken together, and the block's are
+// the average of its indices'. Its leader is the index that rose most by the server's prices. The
+// blocks of shares show all three from their members.
+TEST_F(GroupStatLoopbackTest, ABlockOfIndicesHasNoWeightedRiseAndAnIndexLeadsIt) {
     FakeGroups blocks = IndexAndShareBlocks(whole);
     CGroupStatView report;
     ASSERT_EQ(Run(report, blocks, 10000), 1);
@@ -672,16 +673,21 @@ TEST_F(GroupStatLoopbackTest, ABlockOfIndicesHasNoWeightedRiseTurnoverOrEarnings
     struct Figures {
         std::string leader;
         double weightedRise = 0;
+        double turnover = 0, earnings = 0;  // the members' averages
     };
     auto figuresOf = [&](const std::vector<LONG>& ids) {
         std::lock_guard<std::mutex> lock(whole.Mutex());
         Figures f;
         double best = 0, shares = 0, weighted = 0;
+        int valid = 0;
         for (LONG id : ids) {
             const float prev = quotesim::FieldValue(whole, id, 0), last = quotesim::FieldValue(whole, id, 2),
                         held = quotesim::FieldValue(whole, id, 90);
             shares += held;
             if (prev == 0 || last == 0) continue;
+            ++valid;
+            f.turnover += quotesim::FieldValue(whole, id, 71);
+            f.earnings += quotesim::FieldValue(whole, id, 70);
             const double rise = static_cast<double>(last) / prev - 1;
             weighted += rise * held;
             if (rise > best) {
@@ -690,6 +696,10 @@ TEST_F(GroupStatLoopbackTest, ABlockOfIndicesHasNoWeightedRiseTurnoverOrEarnings
             }
         }
         f.weightedRise = shares > 0 ? weighted / shares * 100 : 0;
+        if (valid > 0) {
+            f.turnover /= valid;
+            f.earnings /= valid;
+        }
         return f;
     };
     // The cells right of the name: 涨幅 加权涨幅% 涨股比 成交量 成交金额 市场比% 换手率% 市盈率 领涨股票.
@@ -699,8 +709,9 @@ TEST_F(GroupStatLoopbackTest, ABlockOfIndicesHasNoWeightedRiseTurnoverOrEarnings
     const Figures industry = figuresOf(blocks.blocks[0].members);
     ASSERT_NE(indices[kRise], "0.00") << "a rise beside which the missing weighted rise shows";
     EXPECT_EQ(indices[kWeighted], "－");
-    EXPECT_EQ(indices[kTurnover], "0.00");
-    EXPECT_EQ(indices[kPE], "0.00");
+    EXPECT_GT(industry.turnover, 0);
+    EXPECT_NEAR(std::atof(indices[kTurnover].c_str()), industry.turnover, 0.0051);
+    EXPECT_NEAR(std::atof(indices[kPE].c_str()), industry.earnings, 0.0051);
     ASSERT_FALSE(industry.leader.empty());
     EXPECT_EQ(indices[kLeader], "  " + industry.leader);
 

@@ -13,11 +13,16 @@
 #include "src/quoteviews/LayoutPage.h"
 #include "src/quoteviews/LayoutSaveDlg.h"
 #include "src/quoteviews/LayoutTree.h"
+#include "src/pricegrid/GridView.h"
+#include "src/pricegrid/QuoteTableView.h"
 #include "src/widgets/SplitBar.h"
 
 #include "platform/afx/Dialog.h"
 #include "platform/core/FileSystem.h"
 #include "platform/display/Headless.h"
+#include "platform/user/Window.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +171,49 @@ TEST_F(LayoutJoinsTest, PanesAreFiledInTheirUnitWithTheTreesIds) {
     EXPECT_EQ(Root()->left->view, nullptr);
     EXPECT_EQ(FakePane::s_alive, 1);
     EXPECT_EQ(bi->FindNode(kSecondCode, 0), Root()->right);
+}
+
+// A 贵金属报价牌 pane is the quote table with the commodity ranking of the metals server in it,
+// over the whole pane; read again from its workspace file it is the ranking again, not a list
+// of shares.
+TEST_F(LayoutJoinsTest, TheMetalsQuoteBoardPaneShowsTheRankingAlsoWhenReadAgain) {
+    // The commodity ranking among the pane's child windows.
+    auto rankingOf = [](LAYOUT_UNIT* unit) -> grid_view* {
+        if (!dynamic_cast<CQuoteTableView*>(unit->view) || !unit->view->GetSafeHwnd()) return nullptr;
+        for (HWND child = ::GetWindow(unit->view->m_hWnd, GW_CHILD); child;
+             child = ::GetWindow(child, GW_HWNDNEXT))
+            if (auto* ranking = dynamic_cast<grid_view*>(CWnd::FromHandlePermanent(child))) return ranking;
+        return nullptr;
+    };
+    auto coversPane = [&](LAYOUT_UNIT* unit) {
+        grid_view* ranking = rankingOf(unit);
+        if (!ranking || !ranking->GetSafeHwnd() || !ranking->IsWindowVisible()) return false;
+        CRect shown;
+        ranking->GetWindowRect(&shown);
+        page->ScreenToClient(&shown);
+        return shown == CRect(unit->rect);
+    };
+    ASSERT_EQ(page->Tree()->InsertNode(Root(), LAYOUT_INSERT_RIGHT), 1);
+    page->Tree()->SetNodeChart(Root()->right, 96);
+    ASSERT_NE(rankingOf(Root()->right), nullptr) << "the pane holds no commodity ranking";
+    EXPECT_TRUE(coversPane(Root()->right));
+    // The layout laid out again: the ranking follows its pane.
+    page->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(700, 500));
+    EXPECT_TRUE(coversPane(Root()->right));
+    host.ShowWindow(SW_SHOW);
+    platform::display::headless::PumpPending();
+    EXPECT_TRUE(platform::display::headless::SaveWindowPng(
+        host.m_hWnd, (testsupport::PictureFolder() / "quoteviews_layout_metals_board.png").string()));
+
+    const std::string path = WorkspacePath("metals_board");
+    ASSERT_EQ(bi->Save(path.c_str(), ".009"), 1);
+    CLayoutBiTree again;
+    again.owner = page.get();
+    ASSERT_EQ(again.Load(path.c_str()), 1);
+    ASSERT_NE(again.GetRootNode()->right, nullptr);
+    EXPECT_EQ(again.GetRootNode()->right->chart_type, 96u);
+    EXPECT_NE(rankingOf(again.GetRootNode()->right), nullptr) << "read again, the pane lists no contracts";
+    EXPECT_TRUE(coversPane(again.GetRootNode()->right));
 }
 
 TEST_F(LayoutJoinsTest, TheDialogSeamGivesTheConfirmedNameAndShortcutOrNothing) {

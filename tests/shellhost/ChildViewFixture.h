@@ -16,7 +16,7 @@ namespace shelltest {
 
 class TestChildView : public CChildView {
 public:
-    void OnKeyboardChar(int) override {}
+    void OnKeyboardChar(int ch) override { typed.push_back(ch); }
     void ClosePanelViewByType(int) override {}
     void ProcData() override {
         ++procData;
@@ -36,6 +36,7 @@ public:
     std::vector<std::pair<LPARAM, bool>> registrations;
     int procData = 0;
     int selectServerOk = 0;  // 1224 messages handled
+    std::vector<int> typed;  // the keyboard input's characters
     // Runs for every message the view's window procedure gets (before the view handles it).
     std::function<void(UINT, WPARAM, LPARAM)> onMessage;
     // Runs at every reply broadcast (a module under test takes its replies there).

@@ -7,6 +7,7 @@
 
 #include "src/appstate/GlobalState.h"
 
+#include "platform/afx/Edit.h"
 #include "platform/afx/Frame.h"
 #include "platform/afx/WindowDc.h"
 #include "platform/user/Input.h"
@@ -263,6 +264,34 @@ TEST_F(PopDlgTest, KeysGoToTheMainFrameWithRepeatAndFlags) {
     EXPECT_EQ(::GetFocus(), view->m_hWnd) << "the focus went to the child view";
     g_Skinshell = nullptr;
     main->DestroyWindow();
+}
+
+// Codes typed over the view (the ranking pane shows one that takes no text) or on the dialog
+// reach the child view's keyboard input, in order, as on the main window; other characters, and
+// whatever a control inside the view takes, do not.
+TEST_F(PopDlgTest, CodesTypedOverTheViewGoToTheKeyboardInput) {
+    Make();
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 30), sample, 5));
+    sample->SetFocus();
+    hl::TypeGbk("60 0.a\r");
+    hl::PumpPending();
+    EXPECT_EQ(view->typed, (std::vector<int>{'6', '0', '0', '.', 'a'}));
+    // The dialog itself has the focus (while the activation settles): the same.
+    view->typed.clear();
+    dialog->SetFocus();
+    hl::TypeGbk("83");
+    hl::PumpPending();
+    EXPECT_EQ(view->typed, (std::vector<int>{'8', '3'}));
+
+    view->typed.clear();
+    edit.SetFocus();
+    hl::TypeGbk("600");
+    hl::PumpPending();
+    EXPECT_TRUE(view->typed.empty());
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::string(text.GetString()), "600");
 }
 
 }  // namespace

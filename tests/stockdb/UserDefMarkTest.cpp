@@ -234,7 +234,8 @@ TEST_F(UserDefMarkTest, UnreadableFilesAreKeptAsideBeforeAFreshOneReplacesThem) 
 
 TEST_F(UserDefMarkTest, CountsThatDisagreeWithTheFile) {
     // A count promising more records than the file holds keeps those that are there; a cut
-    // last record is not read.
+    // last record is not read. Each such file is none the program writes: it is kept aside
+    // whole before the records read take its place.
     std::string bytes = MarkFileBytes(1.0, 5, {Mark(1, 1, "a"), Mark(2, 2, "b")});
     bytes.append(100, 'z');
     testsupport::WriteBytes(MarkFile(), bytes);
@@ -249,13 +250,31 @@ TEST_F(UserDefMarkTest, CountsThatDisagreeWithTheFile) {
         UserDefMarkManger marks;
         EXPECT_EQ(marks.GetSize(), 0);
     }
-    testsupport::WriteBytes(MarkFile(), MarkFileBytes(1.0, 1, {Mark(1, 1, "a"), Mark(2, 2, "b")}));
+    const std::string extra = MarkFileBytes(1.0, 1, {Mark(1, 1, "a"), Mark(2, 2, "b")});
+    fs::remove(BackupFile());
+    testsupport::WriteBytes(MarkFile(), extra);
     {
         UserDefMarkManger marks;
         EXPECT_EQ(marks.GetSize(), 1);
         EXPECT_EQ(marks.GetDataType(2), 0);
     }
-    EXPECT_FALSE(fs::exists(BackupFile()));
+    EXPECT_EQ(testsupport::ReadBytes(BackupFile()), extra);
+    EXPECT_EQ(testsupport::ReadBytes(MarkFile()), MarkFileBytes(1.0, 1, {Mark(1, 1, "a")}));
+}
+
+// A manager made while the program does not know its folder yet (the favourites group is made
+// before the program runs) reads and writes nothing then: its first use, after the start-up made
+// the folders, joins the marks of the file.
+TEST_F(UserDefMarkTest, AManagerMadeBeforeTheProgramFolderIsKnownWaitsForItsFirstUse) {
+    char saved[sizeof g_MyExePath];
+    std::memcpy(saved, g_MyExePath, sizeof saved);
+    g_MyExePath[0] = '\0';
+    UserDefMarkManger early;
+    std::memcpy(g_MyExePath, saved, sizeof saved);
+    EXPECT_FALSE(fs::exists(MarkFile())) << "nothing was written before the folder was known";
+    testsupport::WriteBytes(MarkFile(), MarkFileBytes(1.0, 1, {Mark(600000, 4, "x")}));
+    EXPECT_EQ(early.GetDataType(600000), 4);
+    EXPECT_EQ(early.GetSize(), 1);
 }
 
 TEST_F(UserDefMarkTest, WithoutItsFolderMarksStayInMemory) {

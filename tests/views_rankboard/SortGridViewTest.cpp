@@ -158,6 +158,54 @@ TEST_F(SortGridViewTest, APushRepaintsTheRowsThatChangedAndStaysInOrder) {
     }
 }
 
+// While the quote session is down the title band says the tables wait for it (their rows stay as
+// they were); once the session is back and the page has asked again, the notice goes and a push
+// moves the tables again.
+TEST_F(SortGridViewTest, TheTitleSaysWhileTheSessionIsDownAndTheTablesMoveOnceItIsBack) {
+    ASSERT_NE(Open(1024, 700), nullptr);
+    const std::string notice = platform::GbkToUtf8(CSortGridView::kSessionDownNotice);
+    auto paintedWithNotice = [&](const std::shared_ptr<platform::DcRecorder>& recorder) {
+        const std::vector<std::string> texts = recorder->Texts();
+        return std::find(texts.begin(), texts.end(), notice) != texts.end();
+    };
+    EXPECT_FALSE(paintedWithNotice(platform::ui::RecordRepaint(grid->GetSafeHwnd())));
+    const std::vector<LONG> leaders = Shown(0);
+
+    // The server goes: the page is told by nobody, and says so within its check.
+    auto recorder = std::make_shared<platform::DcRecorder>();
+    platform::ui::RecordWindowDrawing(grid->GetSafeHwnd(), recorder);
+    server.RefuseConnections(true);
+    ASSERT_EQ(server.DropConnections(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected == 0; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return paintedWithNotice(recorder); }, 5000)) << recorder->Dump();
+    platform::ui::RecordWindowDrawing(grid->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(Shown(0), leaders) << "the rows stay as they were";
+    EXPECT_TRUE(SavePng("rankboard_session_down"));
+
+    // The server is back: the session logs in again and the page asks again, as the child view
+    // has every registered page do after the code list.
+    server.RefuseConnections(false);
+    view->m_DataSocket.ConnectSvr();
+    ASSERT_TRUE(PumpUntil([&] { return view->m_DataSocket.m_bConnected != 0; }, 10000));
+    const size_t asked = Frames(2118).size();
+    grid->RequestData();
+    ASSERT_TRUE(PumpUntil([&] { return Frames(2118).size() > asked && grid->Feed().Complete(); }, 10000));
+    recorder = std::make_shared<platform::DcRecorder>();
+    platform::ui::RecordWindowDrawing(grid->GetSafeHwnd(), recorder);
+    whole.Advance();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (const platform::DrawCall& call : recorder->CallsOf(platform::DrawKind::Text))
+                if (CRect(call.rect).top >= grid->RowRect(0, 0).top) return true;
+            return false;
+        },
+        5000))
+        << "the push moved no row";
+    platform::ui::RecordWindowDrawing(grid->GetSafeHwnd(), nullptr);
+    ExpectServerOrder(0x2);
+    EXPECT_FALSE(paintedWithNotice(platform::ui::RecordRepaint(grid->GetSafeHwnd())));
+}
+
 TEST_F(SortGridViewTest, ShortcutCodesAndGroupsPickTheMarket) {
     ASSERT_NE(Open(1024, 700, "83"), nullptr);
     EXPECT_EQ(grid->GroupIndex(), 3);

@@ -291,6 +291,41 @@ TEST_F(WebhostGtkTest, ADialogShowsAServicePageThatPostsTheLoginAndFollowsTheDia
     dialog.DestroyWindow();
 }
 
+// GTK puts the focus into a page by itself (a window shown gives its first widget the focus):
+// that is no one's choice, and the keyboard stays where the program has it, so keys typed go to
+// the program's edit box, not to the page. A click into the page gives it the keyboard.
+TEST_F(WebhostGtkTest, APageFocusedByGtkItselfLeavesTheKeysWhereTheProgramHasThem) {
+    HostDialog dialog;
+    RecordingBrowser browser;
+    OpenDialog(dialog, browser);
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, CRect(20, 330, 300, 356),
+                            &dialog, 10));
+    const std::string login = server.BaseUrl() + "/zhongduan/index.php?s=/index/user/login/theme/rwpm";
+    browser.Navigate(login.c_str());
+    ASSERT_TRUE(
+        PumpUntil([&] { return browser.completed > 0 && browser.GetLocationName() == "行情终端登录"; },
+                  kLoadTimeoutMs));
+    edit.SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == edit.GetSafeHwnd(); }, kEventTimeoutMs));
+    GtkWindow* window = GTK_WINDOW(Gtk()->WidgetOf(dialog.GetSafeHwnd()));
+    ASSERT_TRUE(PumpUntil([&] { return gtk_window_is_active(window); }, kEventTimeoutMs));
+    // GTK moves its focus to the first widget that takes it: the page's view.
+    gtk_widget_child_focus(GTK_WIDGET(window), GTK_DIR_TAB_FORWARD);
+    ASSERT_NE(gtk_window_get_focus(window), nullptr);
+    platform::display::headless::PumpPending(500);
+    EXPECT_EQ(::GetFocus(), edit.GetSafeHwnd()) << "the page took the program's keyboard";
+    FakeKeyPress(XK_6);
+    EXPECT_TRUE(PumpUntil([&] { return edit.GetWindowTextLength() == 1; }, kEventTimeoutMs))
+        << "the key went to the page";
+
+    // A click into the page's user field: the page has the keyboard.
+    FakeClick(POINT{100 + 280, 100 + 68});
+    EXPECT_TRUE(
+        PumpUntil([&] { return ::GetFocus() == browser.GetContentWnd()->GetSafeHwnd(); }, kEventTimeoutMs));
+    dialog.DestroyWindow();
+}
+
 // The service's pages made of its market, as WebKit draws them (pictures webhost_gtk_page_*.png):
 // the terminal's dark look, and a share's row asks the host through the bridge to open it.
 TEST_F(WebhostGtkTest, TheServicesContentPagesShowAndOpenAShareThroughTheBridge) {

@@ -70,7 +70,7 @@ TEST(TxtRichEditIndent, CentresA500PixelColumnInTwips) {
         int width, dpi;
         long twips;
     } cases[] = {
-        {500, 96, 0}, {700, 96, 1500}, {701, 96, 1500}, {300, 96, -1500}, {700, 120, 1200}, {499, 96, 0},
+        {500, 96, 0}, {700, 96, 1500}, {701, 96, 1500}, {300, 96, 0}, {700, 120, 1200}, {499, 96, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(widgets::CenterIndentTwips(c.width, c.dpi), c.twips) << c.width << " at " << c.dpi;
@@ -81,7 +81,7 @@ TEST_F(TxtRichEditTest, SetTextCenterIndentsEveryLineAndCollapsesTheSelection) {
     const struct {
         int width;
         long indent;
-    } cases[] = {{700, 1500}, {500, 0}, {300, -1500}};  // a narrow pane's negative indent is passed on
+    } cases[] = {{700, 1500}, {500, 0}, {300, 0}};  // a narrow pane starts its lines at its left edge
     for (const auto& c : cases) {
         edit.SetWindowPos(nullptr, 0, 0, c.width, 300, SWP_NOMOVE | SWP_NOZORDER);
         edit.SetTextCenter();

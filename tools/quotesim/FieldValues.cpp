@@ -22,7 +22,7 @@ float FieldValue(const Market& market, uint32_t stockId, int16_t field) {
         case -5:
             return static_cast<float>(market.BreadthOf(s->market).flat);
         default:
-            return (field >= 0 && field < 200) ? SnapshotValue(*s, field) : 0.0f;
+            return (field >= 0 && field < 200) ? MarketValue(market, *s, field) : 0.0f;
     }
 }
 

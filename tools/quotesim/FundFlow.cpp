@@ -54,13 +54,16 @@ FlowTotals FlowAt(const SimStock& s, const SimMinuteDay& day, int upTo) {
                 amounts[c] += static_cast<float>(part * shares[c]);
                 volumes[c] += static_cast<float>(partVolume * shares[c]);
             }
-            const float retailOrders = static_cast<float>(part * (1.0 - mainShare) / orderSize);
-            const float mainOrders = static_cast<float>(part * mainShare / (orderSize * 10.0));
+            // Orders are whole, and an amount traded in the minute took at least one.
+            auto orders = [](double amount, double size) {
+                return amount > 0 ? std::max(1.0, std::round(amount / size)) : 0.0;
+            };
+            const float retailOrders = static_cast<float>(orders(part * (1.0 - mainShare), orderSize));
+            const float mainOrders = static_cast<float>(orders(part * mainShare, orderSize * 10.0));
             (side == 0 ? t.buyOrders : t.sellOrders) += retailOrders + mainOrders;
             (side == 0 ? t.mainBuyOrders : t.mainSellOrders) += mainOrders;
         }
     }
-    for (float* v : {&t.buyOrders, &t.sellOrders, &t.mainBuyOrders, &t.mainSellOrders}) *v = std::floor(*v);
     return t;
 }
 

@@ -10,14 +10,6 @@ namespace quotesim {
 
 namespace {
 
-// Type bits of the shares the indices count (SnapshotTypeBits).
-constexpr uint32_t kShanghaiA = 0x2;
-constexpr uint32_t kShanghaiB = 0x4;
-constexpr uint32_t kShenzhenA = 0x2000;
-constexpr uint32_t kShenzhenB = 0x4000;
-constexpr uint32_t kSmallAndMedium = 0x400000;
-constexpr uint32_t kGrowth = 0x1000000;
-
 // The shares an index of an exchange counts: their type bits, and whether it takes a sample.
 struct ExchangeRule {
     uint32_t bits = 0;

@@ -244,6 +244,16 @@ void Market::SetClock(uint32_t tradeDate, uint32_t hhmm) {
     TradeAll(true);
 }
 
+std::vector<const SimStock*> Market::MembersOf(const SimStock& index) const {
+    std::vector<const SimStock*> members;
+    if (!index.isIndex || index.turnoverSlot < 0 ||
+        static_cast<size_t>(index.turnoverSlot) >= m_indexMembers.size())
+        return members;
+    for (size_t place : m_indexMembers[static_cast<size_t>(index.turnoverSlot)])
+        if (place < m_stocks.size()) members.push_back(&m_stocks[place]);
+    return members;
+}
+
 void Market::FindIndexMembers() {
     const std::vector<std::vector<size_t>> members = IndexMembers(*this);
     m_indexMembers.clear();

@@ -100,6 +100,8 @@ public:
     // day of kMetalsLastPosition + 1 minutes from 06:00: the newest minute out is the clock's
     // minute (MetalsPosition), whole. Their previous close is the code list's.
     const std::vector<SimStock>& Metals() const { return m_metals; }
+    // The securities an index of this market counts (none for any other security).
+    std::vector<const SimStock*> MembersOf(const SimStock& index) const;
     const SimStock* FindMetals(uint32_t id) const;
     // A stock or a metals contract.
     const SimStock* FindAny(uint32_t id) const;

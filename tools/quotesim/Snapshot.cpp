@@ -131,7 +131,7 @@ Page SelectPage(const Market& market, const SnapshotRequest& q) {
         // Each stock's value once: some fields (the fund flow) walk the stock's day.
         std::vector<std::pair<float, const SimStock*>> keyed;
         keyed.reserve(list.size());
-        for (const SimStock* s : list) keyed.emplace_back(SnapshotValue(*s, q.sort), s);
+        for (const SimStock* s : list) keyed.emplace_back(MarketValue(market, *s, q.sort), s);
         std::stable_sort(keyed.begin(), keyed.end(), [&q](const auto& a, const auto& b) {
             if (a.first != b.first) return q.dir > 0 ? a.first < b.first : a.first > b.first;
             return a.second->id < b.second->id;
@@ -229,10 +229,11 @@ float LevelValue(const SimStock& s, int16_t field) {
     return BookLevel(s, s.last, static_cast<double>(s.volume), field);
 }
 
-// Bid (false) or ask (true) volume of the five best levels.
-float BookVolume(const SimStock& s, bool ask) {
+// Bid (false) or ask (true) volume of the best `levels` levels (five unless said).
+float BookVolume(const SimStock& s, bool ask, int levels = 5) {
     float sum = 0;
-    for (int16_t f = ask ? 19 : 9; f <= (ask ? 27 : 17); f += 2) sum += LevelValue(s, f);
+    const int16_t first = ask ? 19 : 9;
+    for (int k = 0; k < levels; ++k) sum += LevelValue(s, static_cast<int16_t>(first + 2 * k));
     return sum;
 }
 
@@ -279,12 +280,12 @@ float SnapshotValue(const SimStock& s, int16_t field) {
             return s.last - s.prevClose;
         case 63:
             return s.prevClose > 0 ? (s.last - s.prevClose) * 100.0f / s.prevClose : 0.0f;
-        case 64: {  // order imbalance in percent, from the five best levels
-            const float bid = BookVolume(s, false), ask = BookVolume(s, true);
+        case 64: {  // order imbalance in percent, from the three best levels as the terminal has it
+            const float bid = BookVolume(s, false, 3), ask = BookVolume(s, true, 3);
             return bid + ask > 0 ? (bid - ask) * 100.0f / (bid + ask) : 0.0f;
         }
         case 65:  // order imbalance, in the levels' unit
-            return BookVolume(s, false) - BookVolume(s, true);
+            return BookVolume(s, false, 3) - BookVolume(s, true, 3);
         case 67:
             return s.prevClose > 0 ? (s.high - s.low) * 100.0f / s.prevClose : 0.0f;
         case 68:  // the rise of the last five minutes
@@ -322,6 +323,24 @@ float SnapshotValue(const SimStock& s, int16_t field) {
             if (field >= 90 && field <= 113) return FinanceValue(s, field);
             return (field >= 0 && field < 200) ? Fixed(s.id, field) : 0.0f;
     }
+}
+
+float MarketValue(const Market& market, const SimStock& s, int16_t field) {
+    if (!s.isIndex || s.market != Exchange::Sector || (field != 70 && field != 71))
+        return SnapshotValue(s, field);
+    double shares = 0, tradable = 0, value = 0, earnings = 0;
+    for (const SimStock* m : market.MembersOf(s)) {
+        if (m->isIndex || m->last <= 0) continue;
+        shares += static_cast<double>(m->volume);
+        tradable += FinanceValue(*m, 94) * 10000.0;
+        const double pe = PriceEarnings(*m, m->last);
+        if (pe <= 0) continue;
+        const double cap = m->last * FinanceValue(*m, 90) * 10000.0;
+        value += cap;
+        earnings += cap / pe;
+    }
+    if (field == 71) return tradable > 0 ? static_cast<float>(shares * 100.0 / tradable) : 0.0f;
+    return earnings > 0 ? static_cast<float>(value / earnings) : 0.0f;
 }
 
 std::vector<NamedBlock> NamedBlocks(const Market& market) {
@@ -473,7 +492,7 @@ Subscriptions::Answer MakeSnapshotAnswer() {
         for (uint32_t id : page.ids) {
             std::vector<float>& row = now[id];
             const SimStock* s = market.Find(id);
-            for (int16_t f : q->fields) row.push_back(s ? SnapshotValue(*s, f) : 0.0f);
+            for (int16_t f : q->fields) row.push_back(s ? MarketValue(market, *s, f) : 0.0f);
         }
         if (!*answered) {
             *answered = true;

@@ -35,6 +35,13 @@ constexpr uint16_t kSnapshotType = 2004;
 
 // The type bits of a code, as the terminal's stock table gives them (0 Shanghai, 1 Shenzhen).
 uint32_t SnapshotTypeBits(const SimStock& stock);
+// The bits of the share kinds the indices and blocks count.
+constexpr uint32_t kShanghaiA = 0x2;
+constexpr uint32_t kShanghaiB = 0x4;
+constexpr uint32_t kShenzhenA = 0x2000;
+constexpr uint32_t kShenzhenB = 0x4000;
+constexpr uint32_t kSmallAndMedium = 0x400000;
+constexpr uint32_t kGrowth = 0x1000000;
 // The value of a field id 0-199 for a stock, the one definition both the snapshot and the
 // field-value replies use: the prices, volume and amount as the market holds them, the time of
 // the last trade (field 7, hhmmss), the order
@@ -44,6 +51,11 @@ uint32_t SnapshotTypeBits(const SimStock& stock);
 // of fields 140 to 145 (FundFlow.h)), the company's finance figures (90 to 113), and a fixed
 // value for every other id.
 float SnapshotValue(const SimStock& stock, int16_t field);
+// A field as the market answers it: a sector index's turnover (71) and price-earnings ratio (70)
+// are its members' taken together (their day's shares over their tradable shares, their market
+// value over their earnings); every other field as SnapshotValue.
+class Market;
+float MarketValue(const Market& market, const SimStock& stock, int16_t field);
 // An order-book value (ids 8 to 47) of the stock at a last price and a day's volume (in the
 // wire unit): what the snapshot and the field values give live, and what the replay's snapshots
 // of the day give at their times.

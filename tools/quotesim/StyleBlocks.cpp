@@ -2,6 +2,7 @@
 
 #include "tools/quotesim/Company.h"
 #include "tools/quotesim/Market.h"
+#include "tools/quotesim/Snapshot.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -11,8 +12,6 @@ namespace quotesim {
 
 namespace {
 
-constexpr uint32_t kShanghaiA = 0x2;
-constexpr uint32_t kShenzhenA = 0x2000;
 constexpr float kHighPrice = 30.0f;
 constexpr float kLowPrice = 5.0f;
 constexpr size_t kShanghaiIndexMembers = 50;

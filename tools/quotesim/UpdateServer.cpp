@@ -3,6 +3,8 @@
 #include "tools/quotesim/HttpServer.h"
 
 #include <openssl/evp.h>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
 
 #include <array>
 #include <memory>
@@ -96,15 +98,31 @@ void AppendU32(std::string& out, uint32_t v) {
 
 }  // namespace
 
-UpdateSigningKey MakeUpdateSigningKey(std::string_view label) {
+namespace {
+
+UpdateSigningKey KeyOfSeed(const std::string& seed) {
     UpdateSigningKey key;
-    const std::string seed = Sha256Raw(std::string("quotesim update signing key:") + std::string(label));
     key.seedHex = ToHex(reinterpret_cast<const unsigned char*>(seed.data()), seed.size());
     KeyPtr pkey = KeyFromSeed(key.seedHex);
     unsigned char publicKey[32];
     size_t length = sizeof publicKey;
     if (pkey && EVP_PKEY_get_raw_public_key(pkey.get(), publicKey, &length) == 1)
         key.publicKeyHex = ToHex(publicKey, length);
+    return key;
+}
+
+}  // namespace
+
+UpdateSigningKey MakeUpdateSigningKey(std::string_view label) {
+    return KeyOfSeed(Sha256Raw(std::string("quotesim update signing key:") + std::string(label)));
+}
+
+UpdateSigningKey MakeRandomUpdateSigningKey() {
+    unsigned char seed[32];
+    if (RAND_bytes(seed, sizeof seed) != 1) return {};
+    UpdateSigningKey key = KeyOfSeed(std::string(reinterpret_cast<const char*>(seed), sizeof seed));
+    OPENSSL_cleanse(seed, sizeof seed);
+    if (key.publicKeyHex.empty()) return {};
     return key;
 }
 

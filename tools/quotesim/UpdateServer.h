@@ -69,6 +69,9 @@ struct UpdateSigningKey {
 
 // A signing key derived from a label (the same label gives the same key).
 UpdateSigningKey MakeUpdateSigningKey(std::string_view label);
+// A signing key from the system's random source, a new one at every call: its private half
+// lives only in the memory of the process that made it. Both halves empty on failure.
+UpdateSigningKey MakeRandomUpdateSigningKey();
 // The hexadecimal Ed25519 signature of bytes.
 std::string SignUpdateList(const std::string& seedHex, std::string_view bytes);
 std::string Sha256Hex(std::string_view bytes);

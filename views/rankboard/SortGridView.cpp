@@ -53,10 +53,16 @@ CClientSocket* CSortGridView::Socket() {
     return g_MyChildView ? &g_MyChildView->m_DataSocket : nullptr;
 }
 
+bool CSortGridView::SessionDown() {
+    const CClientSocket* socket = Socket();
+    return !socket || !socket->m_bConnected;
+}
+
 // ---- Data ----------------------------------------------------------------------------------------
 
 void CSortGridView::RequestData() {
     m_bLive = m_feed.Request(Socket(), m_Group.m_dwType);
+    FollowSession();
 }
 
 void CSortGridView::RemoveData(int) {
@@ -226,7 +232,25 @@ int CSortGridView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CPanelView::OnCreate(lpCreateStruct) == -1) return -1;
     m_font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
     m_fontBold.CreateFont(-12, 0, 0, 0, FW_BOLD, 0, 0, 0, GB2312_CHARSET, 0, 0, 0, 0, "宋体");
+    // Nothing reaches the page while the session is down, so it looks for itself.
+    m_bSessionDown = SessionDown();
+    SetTimer(kSessionTimer, kSessionCheckMs, nullptr);
     return 0;
+}
+
+void CSortGridView::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kSessionTimer) {
+        FollowSession();
+        return;
+    }
+    CPanelView::OnTimer(nIDEvent);
+}
+
+void CSortGridView::FollowSession() {
+    const bool down = SessionDown();
+    if (down == m_bSessionDown) return;
+    m_bSessionDown = down;
+    if (::IsWindow(m_hWnd)) InvalidateRect(m_rcTitle, FALSE);
 }
 
 void CSortGridView::OnSize(UINT nType, int cx, int cy) {
@@ -351,7 +375,15 @@ void CSortGridView::Draw(CDC& dc, const CRect& area) {
         CRect text = m_rcTitle;
         text.left += 6;
         dc.DrawText(title, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        const CSize used = dc.GetTextExtent(title);
         dc.SelectObject(&m_font);
+        if (m_bSessionDown) {
+            CRect notice = m_rcTitle;
+            notice.left = std::min<int>(notice.right, text.left + used.cx + 24);
+            notice.right -= 6;
+            dc.SetTextColor(Scheme(18));
+            dc.DrawText(kSessionDownNotice, &notice, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+        }
         dc.FillSolidRect(m_rcTitle.left, m_rcTitle.bottom - 1, m_rcTitle.Width(), 1, Scheme(6));
     }
     for (int t = 0; t < rankboard::kTableCount; ++t)

@@ -39,6 +39,13 @@ public:
     static constexpr UINT kMsgRank = WM_USER + 611;
     static constexpr int kDefaultGroup = 8;  // 沪深A股
     static constexpr const char* kLayoutKey = "sortgrid_group";
+    // What the title band says while the quote session is down: the tables hold the last values
+    // they had and move again by themselves once the session is back.
+    static constexpr const char* kSessionDownNotice =
+        "行情服务器连接已断开，排名暂停更新；连接恢复后自动更新";
+    // How often the page looks at the session's state (a timer of its window).
+    static constexpr UINT kSessionTimer = 1;
+    static constexpr UINT kSessionCheckMs = 1000;
 
     CSortGridView();
     ~CSortGridView() override;
@@ -85,6 +92,7 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
     UINT OnGetDlgCode() override;
     const platform::ui::MessageTable* GetMessageTable() const override;
 
@@ -94,6 +102,10 @@ private:
     void ShowGroup(short index);
     // The socket of the child view, or null.
     static CClientSocket* Socket();
+    // Whether the quote session is down (no socket counts as down).
+    static bool SessionDown();
+    // Takes the session's state for the title band, repainting the band when it changed.
+    void FollowSession();
     void Layout(const CRect& client);
     // Whether a part of the page is to be drawn in this paint: inside the paint's area and, while
     // a paint runs, its update region.
@@ -108,8 +120,9 @@ private:
     rankboard::RankingBoard m_board;
     CGroup m_Group;
     short m_nGroupIndex = kDefaultGroup;
-    bool m_bLive = false;        // the feed's request stands
-    bool m_bRankPosted = false;  // a ranking is queued
+    bool m_bLive = false;         // the feed's request stands
+    bool m_bRankPosted = false;   // a ranking is queued
+    bool m_bSessionDown = false;  // the title band says the session is down
 
     CRgn* m_pPaintRegion = nullptr;  // the update region while a paint runs
     CFont m_font;

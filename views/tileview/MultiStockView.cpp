@@ -140,6 +140,7 @@ void CMultiStockView::SetGroup(CGroup& group) {
         m_Group.init();
     }
     m_bHaveGroup = true;
+    m_bDefaultGroup = false;
     TakeStocksOfGroup();
 }
 
@@ -162,6 +163,7 @@ void CMultiStockView::TakeDefaultGroup(LONG stock) {
         m_Group.init();
     }
     m_bHaveGroup = true;
+    m_bDefaultGroup = true;
     m_model.SetStocks(StocksOf(m_Group));
     m_model.SelectStock(stock);
     OrderAsTheTable();
@@ -382,6 +384,18 @@ int CMultiStockView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     m_lStockID = m_model.SelectedStock();
     PostMessage(kStartMessage, 0, 0);
     return 0;
+}
+
+void CMultiStockView::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CPanelView::OnShowWindow(bShow, nStatus);
+    if (!bShow || !m_bDefaultGroup) return;
+    // The child view keeps the stock of the page shown before (the quote table's chosen row).
+    const LONG stock = InterlockedCompareExchange(&g_MyCurStockID, 0, 0);
+    if (!g_MyGetStock(stock)) return;
+    TakeDefaultGroup(stock);
+    m_lStockID = m_model.SelectedStock();
+    ShowPage(m_bRequested);
+    Invalidate(FALSE);
 }
 
 void CMultiStockView::OnSize(UINT nType, int cx, int cy) {

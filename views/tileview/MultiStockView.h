@@ -96,6 +96,9 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // Shown again with the group it took for itself: it takes the group for the current stock
+    // again, so that it follows the list the quote table shows now.
+    void OnShowWindow(BOOL bShow, UINT nStatus) override;
     const platform::ui::MessageTable* GetMessageTable() const override;
 
 private:
@@ -131,6 +134,7 @@ private:
     std::vector<LONG> m_shown;  // the stock each tile's module was given (0: empty tile)
     bool m_bRequested = false;  // the data were asked for since the page was made
     bool m_bHaveGroup = false;
-    DWORD m_dwValuesID;           // the slot of the sort field's values
-    bool m_bSortPending = false;  // the order waits for them
+    bool m_bDefaultGroup = false;  // the group is the one it took for a stock (not one given to it)
+    DWORD m_dwValuesID;            // the slot of the sort field's values
+    bool m_bSortPending = false;   // the order waits for them
 };

@@ -4,6 +4,7 @@
 //            [--proxy-user NAME --proxy-password TEXT] [--seed N] [--stocks N]
 //            [--date YYYYMMDD] [--time HHMM] [--minute-steps N]
 //            [--fault "RULE"]... [--seconds N] [--demo-login] [--authority FILE]
+//            [--update FOLDER]
 //
 // Every server listens on 127.0.0.1; port 0 picks a free one, a negative port leaves the
 // server out. The market trades on --date (today unless given; a weekend trades as the Friday
@@ -13,11 +14,14 @@
 // (off unless asked for) answers as the HTTP one, with a certificate for 127.0.0.1 issued by a test
 // authority made at start; --authority writes that authority's certificate (PEM) to FILE, for a client
 // that is to trust it. --demo-login makes the web login page sign the shipped demonstration account in by
-// itself. Fault rules (see Faults.h) apply to both frame servers. Runs until SIGINT or SIGTERM, or for the
-// given number of seconds.
+// itself. Fault rules (see Faults.h) apply to both frame servers. --update serves the demonstration update
+// (see DemoUpdate.h) on the HTTP server and points the program folder FOLDER at it: its update.ini
+// at the server list, its config_keys.ini at the key made for this run. Runs until SIGINT or SIGTERM, or
+// for the given number of seconds.
 
 #include "tools/quotesim/Catalogue.h"
 #include "tools/quotesim/DemoLogin.h"
+#include "tools/quotesim/DemoUpdate.h"
 #include "tools/quotesim/FrameServer.h"
 #include "tools/quotesim/HttpServer.h"
 #include "tools/quotesim/PopMessages.h"
@@ -61,6 +65,7 @@ struct Options {
     long time = -1;
     long minuteSteps = 20;
     std::string authorityFile;
+    std::string updateFolder;
 };
 
 void Usage() {
@@ -68,7 +73,8 @@ void Usage() {
                  "usage: quotesim [--quote PORT] [--gjs PORT] [--http PORT] [--https PORT] [--proxy PORT]\n"
                  "                [--proxy-user NAME --proxy-password TEXT] [--seed N] [--stocks N]\n"
                  "                [--date YYYYMMDD] [--time HHMM] [--minute-steps N]\n"
-                 "                [--fault \"RULE\"]... [--seconds N] [--demo-login] [--authority FILE]\n");
+                 "                [--fault \"RULE\"]... [--seconds N] [--demo-login] [--authority FILE]\n"
+                 "                [--update FOLDER]\n");
 }
 
 bool ParseLong(const char* text, long& value) {
@@ -110,6 +116,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.faults.push_back(value);
         else if (arg == "--authority")
             o.authorityFile = value;
+        else if (arg == "--update" && *value)
+            o.updateFolder = value;
         else if (arg == "--seconds" && isNumber && number >= 0)
             o.seconds = number;
         else if (arg == "--date" && isNumber && number >= 19900101 && number <= 20991231 &&
@@ -222,6 +230,22 @@ int main(int argc, char** argv) {
             std::printf("authority %s\n", options.authorityFile.c_str());
         }
         if (file) std::fclose(file);
+    }
+    if (ok && !options.updateFolder.empty()) {
+        quotesim::DemoUpdate demo;
+        std::string why;
+        if (options.httpPort < 0) {
+            std::fprintf(stderr, "quotesim: --update needs the HTTP server\n");
+            ok = false;
+        } else if (!quotesim::InstallDemoUpdate(http, options.updateFolder, &demo, &why)) {
+            std::fprintf(stderr, "quotesim: no demonstration update: %s\n", why.c_str());
+            ok = false;
+        } else {
+            std::printf(
+                "update %s offers version %s, signed with a key made for this run (its public half in "
+                "%s/config_keys.ini)\n",
+                demo.listAddress.c_str(), quotesim::kDemoUpdateVersion, options.updateFolder.c_str());
+        }
     }
     std::fflush(stdout);
     if (!ok) return 1;
