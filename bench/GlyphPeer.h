@@ -1,14 +1,13 @@
 #pragma once
 // The peer a table's paint is measured against: the page's texts (the same strings, fonts,
-// colours, places and clip rectangles) drawn by a plain Cairo loop that keeps everything a
-// hand-written program would keep between frames. Each text is shaped once, when the peer is
-// built (its glyphs placed where DrawText puts them: alignment, vertical centring, the grid of the
-// monospaced Chinese faces), and its ink is measured against its box: a text that stays inside
-// needs no clip, one wholly outside draws nothing. A frame fills the page, shows each text's
-// glyphs from Cairo's cache of rendered glyphs (clipping only the texts that cross their boxes,
-// changing source and font only where they change), and copies the page to the window's surface,
-// as an off-screen paint does. (One call for all the glyphs of a colour is slower: Cairo then
-// composites through a mask as large as the page.) What a table costs beyond this is its own
+// colours, places and clip rectangles) drawn by a plain loop that keeps everything a hand-written
+// program would keep between frames. Each text is shaped once, when the peer is built (its glyphs
+// placed where DrawText puts them: alignment, vertical centring, the grid of the monospaced
+// Chinese faces), and its glyphs are drawn once from Cairo's glyph cache into a coverage mask of
+// the text's ink, cut to its box (a text wholly outside its box draws nothing). A frame fills the
+// page and composites each text's colour through its mask with pixman, the compositor under
+// Cairo, called directly (no drawing state, path or clip to set per text), then copies the page
+// to the window's surface, as an off-screen paint does. What a table costs beyond this is its own
 // work: cells, formats, lines, and the platform's text path.
 
 #include "platform/core/CodePage.h"
@@ -19,6 +18,7 @@
 #include "platform/gdi/MemDC.h"
 
 #include <cairo.h>
+#include <pixman.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -43,10 +43,18 @@ public:
           m_height(height),
           m_background(background),
           m_page(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-          m_screen(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
+          m_screen(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
+        m_pageImage = pixman_image_create_bits(
+            PIXMAN_a8r8g8b8, width, height, reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(m_page)),
+            cairo_image_surface_get_stride(m_page));
+    }
     ~GlyphPeer() {
-        for (Text& t : m_texts)
-            for (Run& r : t.runs) cairo_scaled_font_destroy(r.font);
+        for (Text& t : m_texts) {
+            pixman_image_unref(t.mask);
+            cairo_surface_destroy(t.coverage);
+        }
+        for (auto& [colour, solid] : m_solids) pixman_image_unref(solid);
+        pixman_image_unref(m_pageImage);
         cairo_surface_destroy(m_page);
         cairo_surface_destroy(m_screen);
     }
@@ -58,10 +66,7 @@ public:
     void Add(CFont* font, const std::string& gbk, const RECT& box, UINT format, COLORREF colour) {
         const platform::gdi::ResolvedFont& f = Resolved(font);
         const std::string utf8 = platform::GbkToUtf8(gbk);
-        Text t;
-        t.colour = colour;
-        t.clip = box;
-        t.clipped = !(format & DT_NOCLIP);
+        std::vector<Run> runs;
         if (utf8.empty()) return;
         const int width = platform::gdi::TextWidth(f, utf8, 0);
         int x = box.left;
@@ -81,8 +86,7 @@ public:
         for (GSList* r = line->runs; r; r = r->next) {
             auto* item = static_cast<PangoGlyphItem*>(r->data);
             Run run;
-            run.font = cairo_scaled_font_reference(
-                pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->item->analysis.font)));
+            run.font = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(item->item->analysis.font));
             for (int i = 0; i < item->glyphs->num_glyphs; ++i) {
                 const PangoGlyphInfo& g = item->glyphs->glyphs[i];
                 if (!(g.glyph & PANGO_GLYPH_UNKNOWN_FLAG) && g.glyph != PANGO_GLYPH_EMPTY)
@@ -91,16 +95,39 @@ public:
                                                        baseline + g.geometry.y_offset / double(PANGO_SCALE)});
                 pen += g.geometry.width;
             }
-            t.runs.push_back(std::move(run));
+            runs.push_back(std::move(run));
         }
         ++m_count;
-        const Ink ink = t.clipped ? Placement(t) : Ink::Inside;
-        if (ink == Ink::Outside) {
-            for (Run& r : t.runs) cairo_scaled_font_destroy(r.font);
-            return;
+        // The coverage of the text's ink (in whole pixels), cut to its box unless DT_NOCLIP.
+        RECT ink{};
+        if (!InkBox(runs, &ink)) return;
+        if (!(format & DT_NOCLIP)) {
+            ink.left = std::max(ink.left, box.left), ink.top = std::max(ink.top, box.top);
+            ink.right = std::min(ink.right, box.right), ink.bottom = std::min(ink.bottom, box.bottom);
         }
-        t.clipped = ink == Ink::Crossing;
-        m_texts.push_back(std::move(t));
+        ink.left = std::max<LONG>(ink.left, 0), ink.top = std::max<LONG>(ink.top, 0);
+        ink.right = std::min<LONG>(ink.right, m_width), ink.bottom = std::min<LONG>(ink.bottom, m_height);
+        if (ink.right <= ink.left || ink.bottom <= ink.top) return;
+        Text t;
+        t.x = ink.left;
+        t.y = ink.top;
+        t.width = ink.right - ink.left;
+        t.height = ink.bottom - ink.top;
+        t.coverage = cairo_image_surface_create(CAIRO_FORMAT_A8, t.width, t.height);
+        cairo_t* cr = cairo_create(t.coverage);
+        cairo_translate(cr, -t.x, -t.y);
+        for (const Run& r : runs) {
+            cairo_set_scaled_font(cr, r.font);
+            cairo_show_glyphs(cr, r.glyphs.data(), static_cast<int>(r.glyphs.size()));
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(t.coverage);
+        t.mask =
+            pixman_image_create_bits(PIXMAN_a8, t.width, t.height,
+                                     reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(t.coverage)),
+                                     cairo_image_surface_get_stride(t.coverage));
+        t.solid = Solid(colour);
+        m_texts.push_back(t);
     }
 
     // A solid rectangle filled before the texts (a row's band, a cell's back).
@@ -116,52 +143,24 @@ public:
     }
 
     void Draw() {
-        cairo_t* cr = cairo_create(m_page);
-        cairo_set_source_rgb(cr, GetRValue(m_background) / 255.0, GetGValue(m_background) / 255.0,
-                             GetBValue(m_background) / 255.0);
-        cairo_paint(cr);
+        const pixman_box32_t page{0, 0, m_width, m_height};
+        const pixman_color_t background = Colour(m_background);
+        pixman_image_fill_boxes(PIXMAN_OP_SRC, m_pageImage, &background, 1, &page);
         for (const Fill& f : m_fills) {
-            cairo_set_source_rgb(cr, GetRValue(f.colour) / 255.0, GetGValue(f.colour) / 255.0,
-                                 GetBValue(f.colour) / 255.0);
-            cairo_rectangle(cr, f.r.left, f.r.top, f.r.right - f.r.left, f.r.bottom - f.r.top);
-            cairo_fill(cr);
+            const pixman_box32_t b{f.r.left, f.r.top, f.r.right, f.r.bottom};
+            const pixman_color_t colour = Colour(f.colour);
+            pixman_image_fill_boxes(PIXMAN_OP_SRC, m_pageImage, &colour, 1, &b);
         }
-        // The source and the font are set only when they change from one text to the next.
-        COLORREF colour = CLR_INVALID;
-        cairo_scaled_font_t* font = nullptr;
-        for (const Text& t : m_texts) {
-            if (t.clipped) {
-                cairo_save(cr);
-                cairo_rectangle(cr, t.clip.left, t.clip.top, t.clip.right - t.clip.left,
-                                t.clip.bottom - t.clip.top);
-                cairo_clip(cr);
-            }
-            if (t.colour != colour) {
-                colour = t.colour;
-                cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0,
-                                     GetBValue(colour) / 255.0);
-            }
-            for (const Run& r : t.runs) {
-                if (r.font != font) {
-                    font = r.font;
-                    cairo_set_scaled_font(cr, font);
-                }
-                cairo_show_glyphs(cr, r.glyphs.data(), static_cast<int>(r.glyphs.size()));
-            }
-            if (t.clipped) {
-                cairo_restore(cr);
-                colour = CLR_INVALID;
-                font = nullptr;
-            }
-        }
-        cairo_destroy(cr);
-        cairo_surface_flush(m_page);
-        cairo_t* out = cairo_create(m_screen);
-        cairo_set_operator(out, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(out, m_page, 0, 0);
-        cairo_paint(out);
-        cairo_destroy(out);
+        for (const Text& t : m_texts)
+            pixman_image_composite32(PIXMAN_OP_OVER, t.solid, t.mask, m_pageImage, 0, 0, 0, 0, t.x, t.y,
+                                     t.width, t.height);
+        cairo_surface_mark_dirty(m_page);
+        // The page to the window's surface: one copy of the whole buffer.
         cairo_surface_flush(m_screen);
+        std::memcpy(
+            cairo_image_surface_get_data(m_screen), cairo_image_surface_get_data(m_page),
+            static_cast<size_t>(cairo_image_surface_get_stride(m_page)) * static_cast<size_t>(m_height));
+        cairo_surface_mark_dirty(m_screen);
     }
 
     size_t Texts() const { return m_count; }
@@ -173,7 +172,7 @@ public:
 
 private:
     struct Run {
-        cairo_scaled_font_t* font = nullptr;
+        cairo_scaled_font_t* font = nullptr;  // the layout's (borrowed while the text is built)
         std::vector<cairo_glyph_t> glyphs;
     };
     struct Fill {
@@ -181,19 +180,30 @@ private:
         COLORREF colour;
     };
     struct Text {
-        std::vector<Run> runs;
-        RECT clip{};
-        bool clipped = true;
-        COLORREF colour = 0;
+        int x = 0, y = 0, width = 0, height = 0;  // the mask's place on the page
+        cairo_surface_t* coverage = nullptr;      // the text's coverage (A8), drawn once
+        pixman_image_t* mask = nullptr;           // the same bytes, as the compositor takes them
+        pixman_image_t* solid = nullptr;          // the text's colour (owned by m_solids)
     };
 
-    enum class Ink { Inside, Crossing, Outside };
+    static pixman_color_t Colour(COLORREF c) {
+        return pixman_color_t{static_cast<uint16_t>(GetRValue(c) * 0x101),
+                              static_cast<uint16_t>(GetGValue(c) * 0x101),
+                              static_cast<uint16_t>(GetBValue(c) * 0x101), 0xFFFF};
+    }
 
-    // Where a clipped text's ink lies against its box.
-    static Ink Placement(const Text& t) {
+    pixman_image_t* Solid(COLORREF colour) {
+        auto it = m_solids.find(colour);
+        if (it != m_solids.end()) return it->second;
+        const pixman_color_t c = Colour(colour);
+        return m_solids[colour] = pixman_image_create_solid_fill(&c);
+    }
+
+    // The whole pixels around the ink of the runs' glyphs; false when they have no ink.
+    static bool InkBox(const std::vector<Run>& runs, RECT* box) {
         double left = 0, top = 0, right = 0, bottom = 0;
         bool any = false;
-        for (const Run& r : t.runs) {
+        for (const Run& r : runs) {
             if (r.glyphs.empty()) continue;
             cairo_text_extents_t e;
             cairo_scaled_font_glyph_extents(r.font, r.glyphs.data(), static_cast<int>(r.glyphs.size()), &e);
@@ -209,15 +219,11 @@ private:
                 right = std::max(right, rt), bottom = std::max(bottom, b);
             }
         }
-        if (!any) return Ink::Outside;
-        // The rendered coverage lies within the whole pixels around the ink box.
-        left = std::floor(left), top = std::floor(top);
-        right = std::ceil(right), bottom = std::ceil(bottom);
-        if (right <= t.clip.left || left >= t.clip.right || bottom <= t.clip.top || top >= t.clip.bottom)
-            return Ink::Outside;
-        if (left >= t.clip.left && right <= t.clip.right && top >= t.clip.top && bottom <= t.clip.bottom)
-            return Ink::Inside;
-        return Ink::Crossing;
+        if (!any) return false;
+        // Rendered coverage may reach a pixel beyond the ink box's rounding.
+        *box = RECT{static_cast<LONG>(std::floor(left)) - 1, static_cast<LONG>(std::floor(top)) - 1,
+                    static_cast<LONG>(std::ceil(right)) + 1, static_cast<LONG>(std::ceil(bottom)) + 1};
+        return true;
     }
 
     static const platform::gdi::ResolvedFont& Resolved(CFont* font) {
@@ -248,7 +254,9 @@ private:
     cairo_surface_t* m_page;
     cairo_surface_t* m_screen;
     std::vector<Fill> m_fills;
-    std::vector<Text> m_texts;  // those that show anything; clipped only where the ink crosses the box
+    pixman_image_t* m_pageImage = nullptr;  // m_page's pixels, as the compositor takes them
+    std::map<COLORREF, pixman_image_t*> m_solids;
+    std::vector<Text> m_texts;  // those that show anything
     size_t m_count = 0;         // texts added
     std::map<std::tuple<std::string, int, int, bool>, std::unique_ptr<CFont>> m_fonts;
 };

@@ -188,6 +188,42 @@ double RunReference(const std::string& url, std::string* why) {
 }
 #endif
 
+// The start-up's phases as the program traces them (on its monotonic clock, this process's steady
+// clock), by the first line that holds each text; in ms from `t0`, "-" where there is none.
+std::string Phases(const std::vector<std::string>& trace, double t0) {
+    static const struct {
+        const char* name;
+        const char* text;
+    } kPhases[] = {
+        {"display open", "start-up: the display is open"},
+        {"login dialog made", "CCustomLoginDlg: shown, the sign-in page is made"},
+        {"login dialog on the screen", "page view: the windows shown so far are on the screen"},
+        {"engine loaded", "page view: the web engine loaded"},
+        {"sign-in view made", "page view: view made"},
+        {"sign-in page load started", "page view: load started"},
+        {"web login finished", "CMainFrame: the web login has finished"},
+        {"hidden parts made", "CMainFrame: the hidden parts are made"},
+        {"main window shown", "start-up: the main window is shown"},
+    };
+    std::string text;
+    for (const auto& phase : kPhases) {
+        double at = -1;
+        for (const std::string& line : trace) {
+            if (line.find(phase.text) == std::string::npos) continue;
+            const size_t t = line.rfind(" at ");
+            if (t != std::string::npos) at = std::strtod(line.c_str() + t + 4, nullptr) - t0;
+            break;
+        }
+        char item[96];
+        if (at >= 0)
+            std::snprintf(item, sizeof item, "%s%s %.0f", text.empty() ? "" : ", ", phase.name, at);
+        else
+            std::snprintf(item, sizeof item, "%s%s -", text.empty() ? "" : ", ", phase.name);
+        text += item;
+    }
+    return text;
+}
+
 // The program's monotonic time (ms) in its trace of the stock's chart first drawn with its
 // minutes, after the trace mark; negative while there is none.
 double ChartDrawnAt(const std::vector<std::string>& trace, const std::string& code) {
@@ -252,6 +288,8 @@ TEST_P(Acceptance, BenchStartUpAndCodeToChart) {
             "on screen %.0f ms\n",
             round, Ms(tChannel - t0), Ms(tDialog - t0), Ms(tCodes - t0), Ms(tFrame - t0), Ms(tIdle - t0),
             Ms(t1 - t0));
+        std::printf("round %d: the program's phases (ms): %s\n", round,
+                    Phases(Trace(0), Ms(t0.time_since_epoch())).c_str());
         if (round == 0 && std::getenv("MK_BENCH_TRACE")) {
             // The program's timed trace lines of the start-up (the web pages' steps), in ms
             // from the program's start.

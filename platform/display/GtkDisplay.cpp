@@ -1342,6 +1342,15 @@ void GtkDisplay::NativeChildReleased(unsigned button) {
     ui::HostButtonHeld(ButtonIndex(button), false);
 }
 
+void GtkDisplay::ShowPaintedWindows() {
+    // The thread's paint flag is brought up to date first (it stays set after the last paint
+    // until a look for one finds none): the windows map only when nothing is left to paint.
+    MSG msg;
+    ::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE);
+    MapPainted(m_state.get());
+    gdk_display_flush(m_state->display);
+}
+
 void GtkDisplay::CommitText(HWND topLevel, const char* utf8) {
     TopWindow* tw = m_state->Find(topLevel);
     if (!tw || !tw->im) return;

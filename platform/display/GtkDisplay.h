@@ -69,6 +69,10 @@ public:
     // it (WM_NCLBUTTONDOWN, HTCAPTION) finds the button down and has its press.
     void NativeChildPressed(unsigned button, uint32_t time, POINT screenPt);
     void NativeChildReleased(unsigned button);
+    // Maps on the server, at once, the windows shown and painted so far (as the loop would when
+    // it next looks at the display), then sends what is queued for the server: for a caller that
+    // is about to hold this thread a long while (the web engine's start).
+    void ShowPaintedWindows();
 
     // The input-method path of a top-level window, as if its input context committed `utf8`
     // (tests and the key handler use the same entry).

@@ -11,9 +11,12 @@
 // of their own. The engine is loaded with the first view (WebKitLoader.h); where it cannot be,
 // or where its web process could not reach the display (WebProcessProblem), views know only their
 // address. A view whose web process ends (a crash, the memory limit) stops drawing, and its
-// content window paints the notice in its place; the program goes on without that page. Views
-// are related to one blank view made at start-up, so a page finds the web process of its site
-// already running (SpareView).
+// content window paints the notice in its place; the program goes on without that page. The
+// first view loads its page at once (no blank page goes first: the sign-in page is what the
+// person waits for) and is kept when its owner is done with it, showing a blank page off the
+// screen; every later view is related to it, so a page finds the web process of its site
+// already running (AnchorView). Before the engine is loaded the windows shown so far are put on
+// the screen, since loading it and starting its processes hold this thread a while.
 //
 // Certificates are verified by the engine against the system's authorities. Tests may name one
 // more authority, for loopback hosts only (TrustTestAuthority).
@@ -158,17 +161,17 @@ bool IsLoopbackHost(const std::string& host) {
     return host == "127.0.0.1" || host == "localhost" || host == "::1" || host == "[::1]";
 }
 
-// The view that starts the pages' web process ahead of the first page (WarmGtkPageEngine): a
-// blank page in a view of no window, kept for the program's life. Every page view is made
-// related to it, so pages of one site share its web process (the engine still gives a page of
-// another site a process of its own) instead of each waiting for a process to start. Null until
-// warmed.
-GtkWidget*& SpareView() {
-    static GtkWidget* spare = nullptr;
-    return spare;
+// The first view made, kept for the program's life (one reference of its own): every later view
+// is made related to it, so pages of one site share its web process (the engine still gives a
+// page of another site a process of its own) instead of each waiting for a process to start.
+// When its owner is done with it, it leaves its window and shows a blank page. Null until the
+// first view is made.
+GtkWidget*& AnchorView() {
+    static GtkWidget* anchor = nullptr;
+    return anchor;
 }
 
-// The settings every view of the program starts with, the spare one included (a new reference).
+// The settings every view of the program starts with (a new reference).
 // The program's pages are documents (sign-in, news, company texts): nothing in them needs the
 // engine's compositor, and without a graphics card the engine composites on the processor through
 // an emulated one, whose first frame alone costs more than drawing the whole page directly. So
@@ -185,8 +188,8 @@ class GtkPageView final : public PageView {
 public:
     GtkPageView(HWND content, PageHost* host) : PageView(content, host) {
         m_manager = webkit_user_content_manager_new();
-        // A view related to the spare one has its web context (the shared one).
-        GtkWidget* related = SpareView();
+        // A view related to the first one has its web context (the shared one).
+        GtkWidget* related = AnchorView();
         WebKitSettings* defaults = NewViewSettings();
         m_view =
             related
@@ -196,6 +199,7 @@ public:
                                           defaults, "user-content-manager", m_manager, nullptr));
         g_object_unref(defaults);
         g_object_ref_sink(m_view);
+        if (!related) AnchorView() = GTK_WIDGET(g_object_ref(m_view));
         // Until its first page has been drawn the view is not seen, neither the engine's white
         // nor the black of a view with nothing drawn yet: the window under it (its skin) shows
         // while the page loads. It stays shown to the engine meanwhile, so the page is drawn as
@@ -231,7 +235,12 @@ public:
         g_signal_handlers_disconnect_by_data(m_manager, this);
         g_signal_handlers_disconnect_by_data(m_view, this);
         Detach();
-        gtk_widget_destroy(m_view);
+        if (m_view == AnchorView()) {
+            // Kept for the views to come, with its page gone.
+            webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_view), "about:blank");
+        } else {
+            gtk_widget_destroy(m_view);
+        }
         g_object_unref(m_view);
         g_object_unref(m_manager);
     }
@@ -474,6 +483,14 @@ private:
 }  // namespace
 
 std::unique_ptr<PageView> CreateGtkPageView(HWND content, PageHost* host) {
+    if (!AnchorView()) {
+        // The engine's start holds this thread: what the person should see meanwhile (the
+        // dialog of the page) goes to the screen first.
+        if (auto* gtk = dynamic_cast<GtkDisplay*>(&ui::CurrentDisplay())) {
+            gtk->ShowPaintedWindows();
+            Trace("the windows shown so far are on the screen" + At());
+        }
+    }
     if (!LoadWebKit()) return CreateAddressOnlyPageView(content, host, PageProblem::EngineMissing);
     if (!WebProcessCanRun()) return CreateAddressOnlyPageView(content, host, PageProblem::EngineFailed);
     return std::make_unique<GtkPageView>(content, host);
@@ -495,27 +512,6 @@ bool TrustTestAuthority(const std::string& pem) {
     if (GTlsCertificate* old = TestAuthority()) g_object_unref(old);
     TestAuthority() = authority;
     return true;
-}
-
-void WarmGtkPageEngine() {
-    if (!LoadWebKit() || SpareView() || !WebProcessCanRun()) return;
-    Trace("the web process is started" + At());
-    WebKitSettings* defaults = NewViewSettings();
-    GtkWidget* view = GTK_WIDGET(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), "settings", defaults, nullptr));
-    g_object_unref(defaults);
-    g_object_ref_sink(view);
-    // When the web process has come up far enough to have loaded the blank page: the first moment
-    // a page could load there (where the start-up's time goes).
-    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
-                         if (event == WEBKIT_LOAD_FINISHED)
-                             Trace("the web process has loaded the blank page" + At());
-                     }),
-                     nullptr);
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "about:blank");
-    // How long the engine held this thread while its web process started (where the time goes).
-    Trace("the web process has started" + At());
-    SpareView() = view;
 }
 
 }  // namespace platform::display

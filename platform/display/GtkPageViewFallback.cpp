@@ -53,8 +53,6 @@ bool TrustTestAuthority(const std::string&) {
 bool GtkPageEngineBuilt() {
     return false;
 }
-
-void WarmGtkPageEngine() {}
 #endif
 
 }  // namespace platform::display

@@ -142,10 +142,6 @@ std::unique_ptr<PageView> CreatePageView(HWND content, PageHost* host) {
     return CreateHeadlessPageView(content, host);
 }
 
-void WarmPageEngine() {
-    if (std::strcmp(ui::CurrentDisplay().Name(), "gtk") == 0) WarmGtkPageEngine();
-}
-
 bool PageEngineAvailable() {
     return std::strcmp(ui::CurrentDisplay().Name(), "gtk") == 0 && GtkPageEngineBuilt();
 }

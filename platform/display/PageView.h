@@ -125,9 +125,6 @@ bool PageEngineAvailable();
 // the system's authorities only. The program never calls this. False when the text is no
 // certificate (or pages are not drawn by a web engine in this build).
 bool TrustTestAuthority(const std::string& pem);
-// Starts the page engine's processes ahead of the first page (on the GTK display; nothing on the
-// headless one), so that they start while the program does.
-void WarmPageEngine();
 
 // ---- Addresses ----------------------------------------------------------------------------
 // Longest address a page is sent to.

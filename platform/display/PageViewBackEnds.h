@@ -10,7 +10,6 @@ std::unique_ptr<PageView> CreateHeadlessPageView(HWND content, PageHost* host);
 // else a page that only knows its address and why it is not drawn (GtkPageViewFallback.cpp).
 std::unique_ptr<PageView> CreateGtkPageView(HWND content, PageHost* host);
 bool GtkPageEngineBuilt();
-void WarmGtkPageEngine();
 std::unique_ptr<PageView> CreateAddressOnlyPageView(HWND content, PageHost* host, PageProblem problem);
 
 }  // namespace platform::display

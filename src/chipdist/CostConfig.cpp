@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace chipdist {
 
@@ -49,10 +51,10 @@ int32_t ReadInt(const char* path, const char* section, const char* key, int32_t 
     return static_cast<int32_t>(std::atoi(text));
 }
 
-void WriteInt(const char* path, const char* section, const char* key, int32_t value) {
+std::string Text(int32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
-    WritePrivateProfileString(section, key, text, path);
+    return text;
 }
 
 }  // namespace
@@ -91,8 +93,15 @@ void ReadCostConfig(const char* path, tagCostConfig& config) {
 }
 
 void WriteCostConfig(const char* path, const tagCostConfig& config) {
-    WriteInt(path, kFlagSection, kFlagKey, 1);
-    for (const Key& k : kKeys) WriteInt(path, k.section, k.name, config.*k.field);
+    // One rewrite of the file per section, not one per key: the file ends as after writing the
+    // keys one by one, in the same order.
+    platform::WritePrivateProfileKeys(kFlagSection, {{kFlagKey, Text(1)}}, path);
+    for (const char* section : {kDaySection, kOtherSection}) {
+        std::vector<platform::ProfileEntry> entries;
+        for (const Key& k : kKeys)
+            if (k.section == section) entries.emplace_back(k.name, Text(config.*k.field));
+        platform::WritePrivateProfileKeys(section, entries, path);
+    }
 }
 
 }  // namespace chipdist

@@ -185,7 +185,15 @@ BOOL CCustomLoginDlg::OnInitDialog() {
                                       &m_chkAutoSelect, m_pBtnLogin, m_pBtnLogin2, m_pBtnClose, m_pLinkSpeed,
                                       m_pLinkNetwork, m_pLinkPassword, m_pBtnRegister, &m_stcStatus})
         control->ShowWindow(SW_HIDE);
+    // Sized, placed, shown and painted before the page is made: on the desktop the person sees
+    // the dialog while the web engine starts for its page, which holds this thread a while.
+    const std::string vexo = util::GetModulePathEx("vexo.ini");
+    const int width = static_cast<int>(::GetPrivateProfileInt("USER", "LOGIN_WIDTH", 780, vexo.c_str()));
+    const int height = static_cast<int>(::GetPrivateProfileInt("USER", "LOGIN_HEIGHT", 417, vexo.c_str()));
+    SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    CenterWindow();
     ShowWindow(SW_SHOW);
+    UpdateWindow();
 
     platform::OutputTimedDebugString("CCustomLoginDlg: shown, the sign-in page is made");
     m_browser.Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, 0);
@@ -209,12 +217,6 @@ BOOL CCustomLoginDlg::OnInitDialog() {
         m_browser.ShowWindow(SW_SHOW);
         SetTimer(kDragTimer, 1000, nullptr);
     }
-
-    const std::string vexo = util::GetModulePathEx("vexo.ini");
-    const int width = static_cast<int>(::GetPrivateProfileInt("USER", "LOGIN_WIDTH", 780, vexo.c_str()));
-    const int height = static_cast<int>(::GetPrivateProfileInt("USER", "LOGIN_HEIGHT", 417, vexo.c_str()));
-    SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
-    CenterWindow();
 
     OnOK();
     return TRUE;

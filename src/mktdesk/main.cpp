@@ -7,7 +7,6 @@
 #include "platform/display/ControlChannel.h"
 #include "platform/core/TimedTrace.h"
 #include "platform/display/DisplayChoice.h"
-#include "platform/display/PageView.h"
 #include "src/mktdesk/MktdeskApp.h"
 #include "src/mktdesk/ProgramServices.h"
 
@@ -19,11 +18,9 @@ int main(int argc, char** argv) {
     (void)g_updaterStarted;
     platform::display::InstallChosenDisplay();
     platform::OutputTimedDebugString("start-up: the display is open");
-    // The sign-in page is the first thing shown: its engine starts beside the rest of start-up.
-    platform::display::WarmPageEngine();
     // Acceptance tests look at and drive the program through it; off unless MKTDESK_CONTROL is set.
-    // Not before the engine's start: the channel could not answer while the engine holds this
-    // thread, and a client would take the silence for a program that does not answer.
+    // The web engine is not started here: the login dialog is on the screen before its page
+    // starts the engine (platform/display/GtkPageView.cpp).
     platform::display::InstallControlChannel();
     // The application and its services end when main returns, before the program's static
     // objects do: their teardown stops threads (downloads, module messages) that may still be

@@ -147,22 +147,23 @@ void CHisQuotes::ReadSettings() {
 }
 
 void CHisQuotes::WriteSettings() {
-    const CINIOperater ini(SettingsFilePath());
-    ini.WriteInt(kSection, "KLineType", m_nKLineType);
-    ini.WriteInt(kSection, "ChartNum", m_nChartNum);
-    ini.WriteInt(kSection, "PowerType", m_cPowerType);
-    ini.WriteInt(kSection, "AxisType", m_nAxisType);
-    ini.WriteInt(kSection, "DrawLeaderType", g_SysDrawLeaderType);
+    // Every key in one rewrite of the file (a chart that closes is not held up once per key).
+    std::vector<std::pair<CString, int>> entries{{"KLineType", m_nKLineType},
+                                                 {"ChartNum", m_nChartNum},
+                                                 {"PowerType", m_cPowerType},
+                                                 {"AxisType", m_nAxisType},
+                                                 {"DrawLeaderType", g_SysDrawLeaderType}};
     int saved = 0;
     for (int i = 0; i < m_RefStocks.GetSize(); ++i) {
         if (m_RefStocks.GetRefStockType(i) == HIS_REF_INDUSTRY) continue;
         CString key;
         key.Format("RefStocks%d", ++saved);
-        ini.WriteInt(kSection, key, m_RefStocks.GetRefStockID(i));
+        entries.emplace_back(key, m_RefStocks.GetRefStockID(i));
     }
-    ini.WriteInt(kSection, "RefStocksCount", saved);
-    ini.WriteInt(kSection, "ref_indust", m_bRefIndust ? 1 : 0);
-    ini.WriteInt(kSection, "ref_grial", m_bRefGrial ? 1 : 0);
+    entries.emplace_back("RefStocksCount", saved);
+    entries.emplace_back("ref_indust", m_bRefIndust ? 1 : 0);
+    entries.emplace_back("ref_grial", m_bRefGrial ? 1 : 0);
+    CINIOperater(SettingsFilePath()).WriteInts(kSection, entries);
 }
 
 void CHisQuotes::SetStockID(LONG id) {

@@ -16,6 +16,7 @@
 #include "src/stockdb/StockTable.h"
 
 #include "platform/afx/Wnd.h"
+#include "platform/core/Profile.h"
 #include "platform/core/Process.h"
 #include "platform/gdi/MemDC.h"
 #include "platform/user/Input.h"
@@ -25,6 +26,8 @@
 #include <chrono>
 #include <cstdio>
 #include <new>
+#include <string>
+#include <vector>
 
 using namespace periodchart;
 
@@ -114,20 +117,22 @@ void CHisQuotes::DeleteChart() {
 void CHisQuotes::WritePaneSettings() {
     const int height = m_rcChart.Height();
     const int n = std::min(static_cast<int>(m_arrChart.GetSize()), kMaxPanes);
-    const CINIOperater ini(SettingsFilePath());
     const PaneKeys keys{kSection, false};
+    // Every pane's keys in one rewrite of the file, in the order they were always written.
+    std::vector<platform::ProfileEntry> entries;
     for (int i = 0; i < n; ++i) {
         const CHisChartModule* pane = Pane(i);
-        ini.WriteString(kSection, keys.NameKey(i), pane->m_strIndName);
+        entries.emplace_back(keys.NameKey(i).GetString(), pane->m_strIndName.GetString());
         if (i == 0) {
-            ini.WriteString(kSection, "ColorKLine",
-                            pane->m_pIndWckx ? pane->m_pIndWckx->m_strName : CString());
-            ini.WriteString(kSection, "TradeSys", pane->m_pIndJyxt ? pane->m_pIndJyxt->m_strName : CString());
+            entries.emplace_back("ColorKLine",
+                                 pane->m_pIndWckx ? pane->m_pIndWckx->m_strName.GetString() : "");
+            entries.emplace_back("TradeSys", pane->m_pIndJyxt ? pane->m_pIndJyxt->m_strName.GetString() : "");
         }
         if (height > 0)
-            ini.WriteInt(kSection, keys.WeightKey(i),
-                         (pane->m_rect.bottom - pane->m_rect.top) * 1000 / height);
+            entries.emplace_back(keys.WeightKey(i).GetString(),
+                                 std::to_string((pane->m_rect.bottom - pane->m_rect.top) * 1000 / height));
     }
+    if (!entries.empty()) platform::WritePrivateProfileKeys(kSection, entries, SettingsFilePath());
 }
 
 void CHisQuotes::KeepSettings() {

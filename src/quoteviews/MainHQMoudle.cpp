@@ -118,16 +118,16 @@ void CMainHQMoudle::ReadSettings() {
     const int cx = GetSystemMetrics(SM_CXSCREEN);
     const int cy = GetSystemMetrics(SM_CYSCREEN);
     m_sizes = quoteviews::FirstRunSizes(cx, cy);
-    ini.WriteInt(kSectionPage, "BARWINWIDTH", m_sizes.barWidth);
-    ini.WriteInt(kSectionPage, "QUOTEWINWIDTH", m_sizes.quoteWidth);
-    ini.WriteInt(kSectionPage, "QUEUEHEIGHT", m_sizes.queueHeight);
+    ini.WriteInts(kSectionPage, {{"BARWINWIDTH", m_sizes.barWidth},
+                                 {"QUOTEWINWIDTH", m_sizes.quoteWidth},
+                                 {"QUEUEHEIGHT", m_sizes.queueHeight}});
     const quoteviews::FirstRunPanes panes = quoteviews::FirstRunPaneHeights(cy);
     const CINIOperater his(CString(g_MyExePath) + "config_HisQuotes.ini");
-    his.WriteInt("HisQuotes", "ChartNum", 4);
-    his.WriteInt("HisQuotes", "Chart1H", panes.chart1);
-    his.WriteInt("HisQuotes", "Chart2H", panes.chart2);
-    his.WriteInt("HisQuotes", "Chart3H", panes.chart3);
-    his.WriteInt("HisQuotes", "Chart4H", panes.chart4);
+    his.WriteInts("HisQuotes", {{"ChartNum", 4},
+                                {"Chart1H", panes.chart1},
+                                {"Chart2H", panes.chart2},
+                                {"Chart3H", panes.chart3},
+                                {"Chart4H", panes.chart4}});
     m_sizes.quoteWidth = ini.GetInt(kSectionPage, "QUOTEWINWIDTH", 226);
     m_sizes.queueHeight = ini.GetInt(kSectionPage, "QUEUEHEIGHT", 150);
 }
@@ -141,12 +141,12 @@ void CMainHQMoudle::WriteSettings() {
     m_lastSettings = SettingsValues();
     const CINIOperater ini(ConfigPath());
     ini.WriteInt(kSectionHQ, "Review_Pos", m_nReviewPosSetting);
-    ini.WriteInt(kSectionPage, "BARWINWIDTH", m_sizes.barWidth);
-    ini.WriteInt(kSectionPage, "QUOTEWINWIDTH", m_sizes.quoteWidth);
-    ini.WriteInt(kSectionPage, "QUEUEHEIGHT", m_sizes.queueHeight);
-    ini.WriteInt(kSectionPage, "LARGE", m_flags.large);
-    ini.WriteInt(kSectionPage, "MIdChart", m_flags.mid);
-    ini.WriteInt(kSectionPage, "LARGEVer", m_flags.largeVer);
+    ini.WriteInts(kSectionPage, {{"BARWINWIDTH", m_sizes.barWidth},
+                                 {"QUOTEWINWIDTH", m_sizes.quoteWidth},
+                                 {"QUEUEHEIGHT", m_sizes.queueHeight},
+                                 {"LARGE", m_flags.large},
+                                 {"MIdChart", m_flags.mid},
+                                 {"LARGEVer", m_flags.largeVer}});
 }
 
 // ---- parts --------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -95,6 +96,43 @@ TEST_P(Acceptance, FirstStartLoginWindowShowsItsSkinFromTheFirstFrame) {
         }
     }
     cairo_surface_destroy(skin);
+    KillProgram();
+}
+
+// The login dialog is on the screen before the web engine of its sign-in page starts: the person
+// sees the dialog while the engine is loaded and makes its first view (a good part of a second on
+// a busy machine), not a screen with nothing of the program until the engine is warm.
+TEST_P(Acceptance, FirstStartLoginDialogIsOnTheScreenBeforeTheWebEngineStarts) {
+    if (!IsGtk()) GTEST_SKIP() << "the headless display starts no web engine";
+    gtktest::FirstFrames frames;
+    ASSERT_EQ(frames.Problem(), "");
+    ASSERT_TRUE(servers->Start());
+    ASSERT_TRUE(StartProgram());
+    Window dialog;
+    ASSERT_TRUE(WaitFor([&] { return bool(dialog = LoginDialog()); }, 60000));
+    const RECT at{dialog.rect.left, dialog.rect.top, dialog.rect.right, dialog.rect.bottom};
+    std::optional<gtktest::FirstFrames::Frame> first;
+    ASSERT_TRUE(WaitFor([&] { return bool(first = frames.Of(at)); }, 20000))
+        << "the login dialog was not mapped at its own place and size";
+    // The program traces, on the monotonic clock, when the engine has made its first view (the
+    // engine loaded, its first page view made, which starts its web process).
+    double warmAt = -1;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const std::string& line : Trace(0)) {
+                if (line.find("page view: view made") == std::string::npos) continue;
+                const size_t t = line.rfind(" at ");
+                if (t != std::string::npos) warmAt = std::strtod(line.c_str() + t + 4, nullptr);
+                break;
+            }
+            return warmAt >= 0;
+        },
+        20000))
+        << "the program did not say when the web engine made its first view";
+    const double mappedAt =
+        std::chrono::duration<double, std::milli>(first->mapped.time_since_epoch()).count();
+    EXPECT_LT(mappedAt, warmAt) << "the login dialog reached the screen " << mappedAt - warmAt
+                                << " ms after the web engine made its first view";
     KillProgram();
 }
 

@@ -70,6 +70,28 @@ TEST_F(CostConfigTest, AFileWithoutTheFlagIsWrittenWithTheDefaults) {
     EXPECT_EQ(Value("INDEX_OTHER_CONFIG", "colLost"), std::to_string(RGB(7, 70, 170)));
 }
 
+// The defaults reach the file in one rewrite per section, not one per key: a first chart with the
+// cost distribution does not wait for fifteen replacements of the file.
+TEST_F(CostConfigTest, TheDefaultsAreWrittenInOneRewritePerSection) {
+    testsupport::FileWrites writes(testsupport::ProgramFolder());
+    tagCostConfig c{};
+    ReadCostConfig(path, c);
+    EXPECT_EQ(writes.Of("config_cost.ini"), 3);
+    // The same file as the keys written one by one, in the order they are listed.
+    const char* keys[] = {"nDay1", "colDay1", "nDay2", "colDay2", "nDay3", "colDay3", "nDay4", "colDay4"};
+    const char* others[] = {"colPriceCur", "col20pes", "col50pes", "col80pes", "colWin", "colLost"};
+    const CString expected = CString(g_MyExePath) + "cost_by_key.ini";
+    WritePrivateProfileString("CONST_FLAG", "FIRST_FLAG_NEW", "1", expected);
+    const int32_t* field = &c.nDay1;
+    for (const char* key : keys)
+        WritePrivateProfileString("INDEX_DAY_CONFIG", key, std::to_string(*field++).c_str(), expected);
+    for (const char* key : others)
+        WritePrivateProfileString("INDEX_OTHER_CONFIG", key, std::to_string(*field++).c_str(), expected);
+    EXPECT_EQ(testsupport::ReadBytes(testsupport::ProgramFolder() / "config_cost.ini"),
+              testsupport::ReadBytes(testsupport::ProgramFolder() / "cost_by_key.ini"));
+    DeleteFile(expected);
+}
+
 TEST_F(CostConfigTest, FlagDecidesWhatIsRead) {
     const struct {
         const char* flag;

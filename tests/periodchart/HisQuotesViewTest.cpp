@@ -182,6 +182,23 @@ TEST_F(ViewTest, ALoadedViewWritesItsLayoutAndTabBackWhenDestroyed) {
     EXPECT_EQ(Ini().GetInt("HisQuotes", "TABITEM", -1), 3);
 }
 
+// The program's own K-line chart writes its settings back as it closes with one rewrite of the
+// file for the chart's keys and one for its panes' (and the page one for its tab), not one per
+// key: leaving a stock's chart does not wait on a replacement per setting.
+TEST_F(ViewTest, AClosingChartWritesItsSettingsInOneRewrite) {
+    std::filesystem::remove(testsupport::ProgramFolder() / "config_HisQuotes.ini");
+    CHisQuotesView& view = View(kStockSz);
+    view.GetChart()->m_nKLineType = 2;
+    testsupport::FileWrites writes(testsupport::ProgramFolder());
+    views.clear();
+    EXPECT_LE(writes.Of("config_HisQuotes.ini"), 3);
+    EXPECT_EQ(Ini().GetInt("HisQuotes", "KLineType", 0), 2);
+    EXPECT_EQ(Ini().GetInt("HisQuotes", "RefStocksCount", -1), 0);
+    EXPECT_EQ(Ini().GetInt("HisQuotes", "ref_grial", -1), 0);
+    EXPECT_FALSE(std::string(Ini().GetString("HisQuotes", "Chart1", "").GetString()).empty());
+    EXPECT_GT(Ini().GetInt("HisQuotes", "Chart1H", 0), 0);
+}
+
 // What the person chooses for a chart inside a layout reaches the layout's file at once (a kill
 // right after keeps it), and leaves the settings of the program's own K-line chart alone.
 TEST_F(ViewTest, AChoiceInALayoutCellIsWrittenToItsLayoutAtOnce) {

@@ -261,6 +261,7 @@ void FirstFrames::Keep(unsigned long window) {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(x, window, &a)) return;
     Frame frame;
+    frame.mapped = std::chrono::steady_clock::now();
     frame.rect = RECT{a.x, a.y, a.x + a.width, a.y + a.height};
     const int left = std::max(0, a.x), top = std::max(0, a.y);
     const int right = std::min(screenW, a.x + a.width), bottom = std::min(screenH, a.y + a.height);

@@ -8,6 +8,7 @@
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
@@ -112,6 +113,9 @@ public:
     struct Frame {
         RECT rect{};                   // screen rectangle when mapped
         std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
+        // When the server mapped it (the steady clock, which is the monotonic clock programs
+        // trace their steps on).
+        std::chrono::steady_clock::time_point mapped;
     };
     // Why it does not run ("" when it does).
     const std::string& Problem() const { return m_problem; }

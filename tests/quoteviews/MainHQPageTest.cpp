@@ -26,6 +26,8 @@
 #include "platform/user/SysMetrics.h"
 #include "platform/user/Window.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -564,6 +566,28 @@ TEST_F(MainHQPageTest, SettingsRoundTripAndFirstRun) {
     ini.DeleteSection("MainHQView");
     CMainHQMoudle missing;
     EXPECT_EQ(missing.m_sizes.barWidth, 262);
+}
+
+// A first run writes the page's sizes and the period chart's pane heights with one rewrite of
+// each file, and a page that closes writes its settings with one rewrite per section: opening and
+// leaving a stock's page does not wait for a replacement of the file per key.
+TEST_F(MainHQPageTest, SettingsReachEachFileInOneRewritePerSection) {
+    const CINIOperater ini(CMainHQMoudle::ConfigPath());
+    ini.WriteInt("MainHQView", "BARWINWIDTH", -1);
+    std::filesystem::remove(testsupport::ProgramFolder() / "config_HisQuotes.ini");
+    testsupport::FileWrites writes(testsupport::ProgramFolder());
+    {
+        CMainHQMoudle fresh;
+        EXPECT_EQ(writes.Of("config_hq.ini"), 1);
+        EXPECT_EQ(writes.Of("config_HisQuotes.ini"), 1);
+    }  // the page closes and writes its settings
+    EXPECT_EQ(writes.Of("config_hq.ini"), 1 + 2);
+    const int cy = GetSystemMetrics(SM_CYSCREEN);
+    const CINIOperater his(CString(g_MyExePath) + "config_HisQuotes.ini");
+    EXPECT_EQ(his.GetInt("HisQuotes", "ChartNum", 0), 4);
+    EXPECT_EQ(his.GetInt("HisQuotes", "Chart4H", 0), quoteviews::FirstRunPaneHeights(cy).chart4);
+    EXPECT_EQ(ini.GetInt("MainHQView", "QUEUEHEIGHT", -5),
+              quoteviews::FirstRunSizes(GetSystemMetrics(SM_CXSCREEN), cy).queueHeight);
 }
 
 TEST_F(MainHQPageTest, ReplayCommandsDriveTheClockAndTheDialog) {

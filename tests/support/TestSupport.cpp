@@ -6,10 +6,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -134,6 +136,46 @@ WithoutFileOverride::~WithoutFileOverride() {
     data[0].effective = m_saved[0];
     data[1].effective = m_saved[1];
     syscall(SYS_capset, &header, data);
+}
+
+FileWrites::FileWrites(const std::filesystem::path& folder) {
+    m_fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd >= 0 && inotify_add_watch(m_fd, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+        close(m_fd);
+        m_fd = -1;
+    }
+}
+
+FileWrites::~FileWrites() {
+    if (m_fd >= 0) close(m_fd);
+}
+
+void FileWrites::Read() {
+    alignas(inotify_event) char buffer[16384];
+    for (;;) {
+        const ssize_t n = read(m_fd, buffer, sizeof buffer);
+        if (n <= 0) return;
+        for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (e->len > 0) {
+                m_names.append(e->name, strnlen(e->name, e->len));
+                m_names.push_back('\0');
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    }
+}
+
+int FileWrites::Of(const std::string& name) {
+    if (m_fd < 0) return -1;
+    Read();
+    int count = 0;
+    for (size_t at = 0; at < m_names.size();) {
+        const size_t end = m_names.find('\0', at);
+        if (m_names.compare(at, end - at, name) == 0) ++count;
+        at = end + 1;
+    }
+    return count;
 }
 
 }  // namespace testsupport

@@ -52,6 +52,23 @@ void InstallConfigKeys();
 // between the time it is chosen and the time a test connects to it.
 uint16_t RefusingLoopbackPort();
 
+// Counts, from its making on, the times each file of a folder is written: closed after writing
+// or renamed over its name (a file replaced through a temporary file counts once, by its rename).
+class FileWrites {
+public:
+    explicit FileWrites(const std::filesystem::path& folder);
+    ~FileWrites();
+    FileWrites(const FileWrites&) = delete;
+    FileWrites& operator=(const FileWrites&) = delete;
+    // The writes of the file of that name (no folder) so far; -1 when the folder is not watched.
+    int Of(const std::string& name);
+
+private:
+    void Read();
+    int m_fd = -1;
+    std::string m_names;  // each written name, followed by a NUL
+};
+
 // Takes away, for the calling thread and the life of the object, the administrator's right to
 // read and write any file, so that permission bits decide as they do for a user (the tests may
 // run as root). Nothing changes for a process without that right.

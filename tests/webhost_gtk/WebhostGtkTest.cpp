@@ -129,9 +129,6 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         if (!platform::display::PageEngineAvailable()) GTEST_SKIP() << "built without WebKitGTK";
         testsupport::InstallWebBridge();
-        // As the program starts: the pages' web process is started ahead of the first page, and
-        // every page shares it (or gets its own for another site).
-        platform::display::WarmPageEngine();
         accounts = quotesim::InstallWebPages(server);
         ASSERT_TRUE(server.Start());
         std::string ini = platform::ProgramFolder() + "\\vexourl.ini";
