@@ -7,6 +7,7 @@
 #include "src/mktdesk/ProgramServices.h"
 #include "src/mktdesk/ViewTypes.h"
 
+#include "platform/core/UserFile.h"
 #include "platform/display/Headless.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
@@ -58,6 +59,10 @@ BOOL RecordingChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAND
     return nCode == CN_COMMAND;
 }
 
+void DropUserFileNotices() {
+    platform::TakeUserFileNotices();
+}
+
 void PrepareChildViewProgram() {
     platform::display::InstallHeadless();
     testsupport::InstallSkinImages();
@@ -67,6 +72,7 @@ void PrepareChildViewProgram() {
     // test of the same process left in the program folder when its page closed.
     for (const char* name : {"config_custom.ini", "config_hq.ini", "config_HisQuotes.ini"})
         std::filesystem::remove(home / name);
+    DropUserFileNotices();
     std::filesystem::copy_file(testsupport::SourceDir() / "resources" / mktdesk::ViewTypeConfig::kFileName,
                                home / mktdesk::ViewTypeConfig::kFileName,
                                std::filesystem::copy_options::overwrite_existing);
@@ -79,6 +85,7 @@ void FrameWindowTest::SetUp() {
     testsupport::InstallSkinImages();
     ASSERT_TRUE(appstate::InitExePath());
     std::filesystem::remove(testsupport::ProgramFolder() / "config_custom.ini");
+    DropUserFileNotices();
     mktdesk::RegisterResources();
     mktdesk::ProgramServices().PointDuiLibAtSkins();
     g_log.clear();
