@@ -1,5 +1,6 @@
 #include "FrameFixture.h"
 
+#include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/ClientSocket.h"
 #include "platform/afx/CmdTarget.h"
@@ -7,6 +8,7 @@
 #include "src/mktdesk/ProgramServices.h"
 #include "src/mktdesk/ViewTypes.h"
 
+#include "platform/core/Profile.h"
 #include "platform/core/UserFile.h"
 #include "platform/display/Headless.h"
 #include "platform/user/MessageLoop.h"
@@ -72,6 +74,8 @@ void PrepareChildViewProgram() {
     // test of the same process left in the program folder when its page closed.
     for (const char* name : {"config_custom.ini", "config_hq.ini", "config_HisQuotes.ini"})
         std::filesystem::remove(home / name);
+    // The quote table opens on the list it showed last, kept in config_sys.ini.
+    ::WritePrivateProfileString("QuoteTableGROUP", nullptr, nullptr, g_MyGetFilePath(FILE_CONFIG_SYS));
     DropUserFileNotices();
     std::filesystem::copy_file(testsupport::SourceDir() / "resources" / mktdesk::ViewTypeConfig::kFileName,
                                home / mktdesk::ViewTypeConfig::kFileName,
