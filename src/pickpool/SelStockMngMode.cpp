@@ -873,6 +873,10 @@ void CSelStockMngMode::OnTimer(UINT_PTR nIDEvent) {
 void CSelStockMngMode::RemoveData(int nStop) {
     if (g_MyIsConnectedInfoSvr && g_MyThreadDownFileHQ && GetSafeHwnd())
         g_MyThreadDownFileHQ->RemoveDownLoadFileToList_GetFileByPath(GetSafeHwnd());
+    // The file the prompt waits for is no longer fetched, and the manager's window is going
+    // away (closing it only hides it, which leaves its owned pop-ups on screen): the prompt goes
+    // now rather than stand over whatever the user turns to until its time runs out.
+    if (m_pWaitPrompt) m_pWaitPrompt->hide_window();
     ClearPoolRows(*this);
     if (nStop && m_pChildView && m_pChildView->m_DataSocket.GetCommDataByID(m_dwDataID))
         datalink::CancelRequest(&m_pChildView->m_DataSocket, m_dwDataID);

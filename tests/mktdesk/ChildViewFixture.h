@@ -122,6 +122,10 @@ protected:
         g_TabBar = nullptr;
         g_MyChildView = nullptr;
         hl::PumpPending(200);
+        // The pages write their files into a program folder that may lack the folders an
+        // installed program has (the stock groups'): what they could not write was said to
+        // nobody here and must not wait for the next test's frame.
+        frametest::DropUserFileNotices();
     }
 
     // Runs before the child view is made (its window runs the login).

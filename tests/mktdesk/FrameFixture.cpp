@@ -1,5 +1,6 @@
 #include "FrameFixture.h"
 
+#include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/ClientSocket.h"
 #include "platform/afx/CmdTarget.h"
@@ -7,6 +8,8 @@
 #include "src/mktdesk/ProgramServices.h"
 #include "src/mktdesk/ViewTypes.h"
 
+#include "platform/core/Profile.h"
+#include "platform/core/UserFile.h"
 #include "platform/display/Headless.h"
 #include "platform/user/MessageLoop.h"
 #include "platform/user/Window.h"
@@ -58,6 +61,10 @@ BOOL RecordingChildView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHAND
     return nCode == CN_COMMAND;
 }
 
+void DropUserFileNotices() {
+    platform::TakeUserFileNotices();
+}
+
 void PrepareChildViewProgram() {
     platform::display::InstallHeadless();
     testsupport::InstallSkinImages();
@@ -67,6 +74,9 @@ void PrepareChildViewProgram() {
     // test of the same process left in the program folder when its page closed.
     for (const char* name : {"config_custom.ini", "config_hq.ini", "config_HisQuotes.ini"})
         std::filesystem::remove(home / name);
+    // The quote table opens on the list it showed last, kept in config_sys.ini.
+    ::WritePrivateProfileString("QuoteTableGROUP", nullptr, nullptr, g_MyGetFilePath(FILE_CONFIG_SYS));
+    DropUserFileNotices();
     std::filesystem::copy_file(testsupport::SourceDir() / "resources" / mktdesk::ViewTypeConfig::kFileName,
                                home / mktdesk::ViewTypeConfig::kFileName,
                                std::filesystem::copy_options::overwrite_existing);
@@ -79,6 +89,7 @@ void FrameWindowTest::SetUp() {
     testsupport::InstallSkinImages();
     ASSERT_TRUE(appstate::InitExePath());
     std::filesystem::remove(testsupport::ProgramFolder() / "config_custom.ini");
+    DropUserFileNotices();
     mktdesk::RegisterResources();
     mktdesk::ProgramServices().PointDuiLibAtSkins();
     g_log.clear();

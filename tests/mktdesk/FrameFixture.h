@@ -17,9 +17,15 @@ namespace frametest {
 // Everything the fakes saw, in order.
 extern std::vector<std::string> g_log;
 
+// Forgets the notices of user files an earlier test of the process left waiting (a page that
+// could not write its group, a damaged file read on purpose). A frame shows whatever waits in a
+// message box of its own as soon as it is made, and nobody answers that box in a test that did
+// not expect it: the test would wait on it for ever.
+void DropUserFileNotices();
+
 // What a child view needs before it is made: the headless display, the skin images, the program
-// folder without config_custom.ini and with the shipped view-type settings, the terminal's
-// resources and DuiLib's skins.
+// folder without config_custom.ini and with the shipped view-type settings, no user-file notice
+// waiting, the terminal's resources and DuiLib's skins.
 void PrepareChildViewProgram();
 
 // The terminal's child view with the login replaced (the sessions report to the frame and the

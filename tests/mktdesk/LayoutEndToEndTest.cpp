@@ -214,7 +214,7 @@ protected:
         m_indicators = childviewtest::InstallShippedIndicators();
         ASSERT_FALSE(m_indicators.empty()) << "the build ships its indicators";
         fs::create_directories(testsupport::ProgramFolder() / "defineuser" / "workspace");
-        fs::remove(std::string(LayoutPath().GetString()));
+        fs::remove(platform::ToNativePath(LayoutPath().GetString()));
     }
 
     void SetUp() override {
@@ -236,7 +236,7 @@ protected:
         g_show_layoutview_bar = m_savedBar;
         std::copy(std::begin(m_savedColours), std::end(m_savedColours), g_MyUiColor);
         g_MyLayoutItemArray.RemoveAll();
-        fs::remove(std::string(LayoutPath().GetString()));
+        fs::remove(platform::ToNativePath(LayoutPath().GetString()));
         fs::remove(testsupport::ProgramFolder() / "config_custom.ini");
         CLayoutView::reread_intra_swith_type();
         UnregisterBuiltPages();

@@ -103,7 +103,8 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         g_MyLayoutItemArray.RemoveAll();
         std::copy(std::begin(g_MyUiColor), std::end(g_MyUiColor), std::begin(m_savedColours));
-        g_MyLoadUIColor("传统配色", g_MyUiColor);
+        // The scheme's file as the program ships it, not whatever an earlier test left of it.
+        childviewtest::LoadShippedScheme();
         for (const auto& [name, place] : {std::pair{"MA", 1}, {"VOL", 0}, {"MACD", 0}}) {
             auto* indicator = new CIndicator;
             indicator->m_strName = name;

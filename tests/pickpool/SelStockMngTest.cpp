@@ -13,6 +13,7 @@
 #include "src/appstate/UiColor.h"
 #include "src/fetchpack/ThreadDownLoadFile.h"
 #include "src/shellhost/MyStockStatusBar.h"
+#include "src/shellhost/WaitPrompt.h"
 #include "src/stockdb/Stock.h"
 #include "src/stockdb/StockTable.h"
 
@@ -21,6 +22,7 @@
 #include "tools/quotesim/PoolDatabases.h"
 
 #include "platform/display/Headless.h"
+#include "platform/user/Window.h"
 
 #include "support/TestSupport.h"
 
@@ -277,6 +279,35 @@ TEST_F(SelStockMngTest, TheCompositeKeepsStocksPickedTwiceAtMost25) {
     hl::PumpPending();
     EXPECT_TRUE(hl::SaveWindowPng(dialog->GetSafeHwnd(),
                                   (testsupport::PictureFolder() / "pickpool_sel_stock_mng.png").string()));
+}
+
+}  // namespace
+
+namespace {
+
+// The wait prompt of the manager's window while it is on screen, else null.
+CDlgWaitPromt* ShownWaitPrompt(CSelStockMngDlg* manager) {
+    CDlgWaitPromt* shown = nullptr;
+    for (HWND h : shelltest::ThreadWindows()) {
+        auto* prompt = dynamic_cast<CDlgWaitPromt*>(CWnd::FromHandlePermanent(h));
+        if (prompt && ::IsWindowVisible(h) && ::GetWindow(h, GW_OWNER) == manager->m_hWnd) shown = prompt;
+    }
+    return shown;
+}
+
+// Closed while its first file is still on the way, the manager takes its wait prompt away with
+// it: the box would otherwise stay on screen, over whatever the user turns to, for its seconds.
+TEST_F(SelStockMngTest, ClosedWhileWaitingTheManagerTakesItsWaitPromptAlong) {
+    loader.SuspendDownLoad();  // the file stays on the way
+    dialog = pickpool::MakeSelStockMngDlg();
+    ASSERT_NE(dialog, nullptr);
+    dialog->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return ShownWaitPrompt(dialog) != nullptr; }, 5000)) << Module()->Message();
+
+    dialog->SendMessage(WM_CLOSE);
+    hl::PumpPending(100);
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    EXPECT_EQ(ShownWaitPrompt(dialog), nullptr) << "the wait prompt stays on screen without its window";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/core/Path.h"
 #include "platform/core/Profile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -128,6 +129,9 @@ void LayoutFixture::SetUp() {
     g_made = 0;
     tree = std::make_unique<CLayoutBiTree>();
     MakeSureDirectoryPathExists(g_MyGetFilePath(FILE_WORKSPACE_DIR));
+    // A test sees the layouts it wrote itself: a layout an earlier test left is a name taken and
+    // a shortcut used, which changes what the save dialog proposes and accepts.
+    RemoveWorkspaces();
 }
 
 void LayoutFixture::TearDown() {
@@ -136,7 +140,16 @@ void LayoutFixture::TearDown() {
     EXPECT_EQ(FakePane::s_alive, 0) << "every pane is deleted with its tree";
     m_boxes.reset();
     quoteviews::SetNodeChartMaker(m_savedMaker);
+    RemoveWorkspaces();
     PanelsFixture::TearDown();
+}
+
+void LayoutFixture::RemoveWorkspaces() {
+    const std::filesystem::path folder =
+        platform::ToNativePath(g_MyGetFilePath(FILE_WORKSPACE_DIR).GetString());
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        std::filesystem::remove_all(entry, ec);
 }
 
 void LayoutFixture::MakeOwner(int w, int h) {

@@ -102,6 +102,9 @@ protected:
     std::unique_ptr<CLayoutBiTree> tree;
 
 private:
+    // Empties the workspace folder (every test starts and ends with no layout file).
+    static void RemoveWorkspaces();
+
     quoteviews::NodeChartMaker m_savedMaker = nullptr;
     std::unique_ptr<platform::ui::ScopedMessageBoxResponder> m_boxes;
 };
