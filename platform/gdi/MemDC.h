@@ -47,6 +47,7 @@ private:
 
     CBitmap* m_bitmap = nullptr;  // deleted with its handle at destruction when owned
     bool m_ownsBitmap = true;
+    bool m_fromKept = false;         // the thread's kept bitmap (see MemDC.cpp), given back at the end
     CBitmap* m_oldBitmap = nullptr;  // the bitmap the memory context held before, put back at the end
     CDC* m_pDC = nullptr;            // the target, not owned
     CRect m_rect;                    // in the target's logical coordinates
