@@ -29,8 +29,8 @@ bool MakesColour(CDC* target) {
              d->Attr().bitmap->monochrome);
 }
 
-// The kept bitmap, black again, when it is free and of the size; else null.
-CBitmap* TakeKept(CDC* target, int width, int height) {
+// The kept bitmap (black again when `clear`) when it is free and of the size; else null.
+CBitmap* TakeKept(CDC* target, int width, int height, bool clear) {
     KeptBitmap& k = t_kept;
     if (k.busy || !k.bitmap || !MakesColour(target)) return nullptr;
     auto object = platform::gdi::LookupAs<platform::gdi::BitmapObject>(k.bitmap->GetSafeHandle(),
@@ -38,13 +38,14 @@ CBitmap* TakeKept(CDC* target, int width, int height) {
     if (!object || object->monochrome || object->width != width || object->height != height ||
         object->selectedIn.load() != 0)
         return nullptr;
+    k.busy = true;
+    if (!clear) return k.bitmap;
     cairo_surface_flush(object->surface);
     uint32_t* pixels = object->Pixels();
     const int stride = object->StridePixels();
     for (int y = 0; y < height; ++y)
         platform::FillPixels(pixels + static_cast<ptrdiff_t>(y) * stride, width, platform::kOpaque);
     cairo_surface_mark_dirty(object->surface);
-    k.busy = true;
     return k.bitmap;
 }
 
@@ -52,9 +53,18 @@ CBitmap* TakeKept(CDC* target, int width, int height) {
 
 CMemDC::CMemDC(CDC* target, const CRect& rect) {
     Begin(target, rect);
+    Make(target, true);
+}
+
+CMemDC::CMemDC(CDC* target, const CRect& rect, FilledFirst) {
+    Begin(target, rect);
+    Make(target, false);
+}
+
+void CMemDC::Make(CDC* target, bool clear) {
     if (!target) return;  // nothing to draw for; the destructor copies nothing either
     if (!m_rect.IsRectEmpty()) {
-        if (CBitmap* kept = TakeKept(target, m_rect.Width(), m_rect.Height())) {
+        if (CBitmap* kept = TakeKept(target, m_rect.Width(), m_rect.Height(), clear)) {
             m_ownsBitmap = false;
             m_fromKept = true;
             Select(kept);
