@@ -350,7 +350,8 @@ void CDataGrid::OnPaint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    CMemDC mem(&dc, client);
+    // Paint fills the whole client area before anything else.
+    CMemDC mem(&dc, client, CMemDC::FilledFirst{});
     Paint(&mem);
 }
 

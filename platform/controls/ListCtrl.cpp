@@ -86,6 +86,9 @@ private:
     std::optional<LRESULT> StateMessage(UINT msg, WPARAM wParam, LPARAM lParam);
 
     // ---- Shape -------------------------------------------------------------------------
+    // The style word as the paint under way began with it (see m_paintLayout): an owner drawing
+    // its rows asks about every cell, and each answer reads the style several times.
+    DWORD Style() const { return m_paintLayout ? m_paintLayout->style : ControlState::Style(); }
     DWORD View() const { return Style() & LVS_TYPEMASK; }
     bool Report() const { return View() == LVS_REPORT; }
     bool OwnerData() const { return (Style() & LVS_OWNERDATA) != 0; }
@@ -1454,7 +1457,7 @@ private:
     // Draws the client area into `dc` (WM_PAINT, and WM_PRINTCLIENT for a caller's context).
     void PaintTo(HDC dc, const RECT& clip) {
         // The header's answers hold for the whole paint (see m_paintLayout).
-        const PaintLayout layout{ColumnOrder(), HeaderHeight()};
+        const PaintLayout layout{ColumnOrder(), HeaderHeight(), Style()};
         struct Scope {
             const PaintLayout*& current;
             const PaintLayout* outer;
@@ -1564,12 +1567,14 @@ private:
     int m_ownerCount = 0;
     std::map<int, UINT> m_odStates;  // owner data: states that differ from the plain one
     HWND m_header = nullptr;
-    // While the list paints, the header's column order and height as they were when the paint
-    // began: every row's cells, and an owner's questions about them while it draws its rows, are
-    // placed from these, without asking the header again for each cell.
+    // While the list paints, the header's column order and height and the list's style word as
+    // they were when the paint began: every row's cells, and an owner's questions about them
+    // while it draws its rows, are placed and answered from these, without asking the header or
+    // the window table again for each cell.
     struct PaintLayout {
         std::vector<int> order;
         int headerHeight = 0;
+        DWORD style = 0;
     };
     const PaintLayout* m_paintLayout = nullptr;
     HIMAGELIST m_normal = nullptr;

@@ -144,15 +144,17 @@ bool DcDevice::StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int
     int sx0 = s.w < 0 ? s.x + s.w + 1 : s.x, sy0 = s.h < 0 ? s.y + s.h + 1 : s.y;
     int asw = std::abs(s.w), ash = std::abs(s.h);
 
-    // An unscaled, unmirrored copy maps columns one to one (no table needed).
+    // An unscaled, unmirrored copy maps columns, or rows, one to one (no table needed).
     const bool unscaledX = asw == aw && !mirrorX;
+    const bool unscaledY = ash == ah && !mirrorY;
     // Source rows and columns for every destination pixel (nearest neighbour).
-    std::vector<int> colMap(unscaledX ? 0 : static_cast<size_t>(aw)), rowMap(static_cast<size_t>(ah));
+    std::vector<int> colMap(unscaledX ? 0 : static_cast<size_t>(aw)),
+        rowMap(unscaledY ? 0 : static_cast<size_t>(ah));
     for (int i = 0; !unscaledX && i < aw; ++i) {
         int k = mirrorX ? aw - 1 - i : i;
         colMap[static_cast<size_t>(i)] = sx0 + static_cast<int>((static_cast<int64_t>(k) * asw) / aw);
     }
-    for (int j = 0; j < ah; ++j) {
+    for (int j = 0; !unscaledY && j < ah; ++j) {
         int k = mirrorY ? ah - 1 - j : j;
         rowMap[static_cast<size_t>(j)] = sy0 + static_cast<int>((static_cast<int64_t>(k) * ash) / ah);
     }
@@ -177,11 +179,11 @@ bool DcDevice::StretchBlt(int x, int y, int w, int h, DcDevice* src, int sx, int
 
     bool plainCopy = code == 0xCC && !reader.monoToColour && !reader.colourToMono && !sameSurface;
     // An unscaled, unmirrored copy reads each span from one source row.
-    const bool rowCopy = plainCopy && unscaledX && ash == ah && !mirrorY;
+    const bool rowCopy = plainCopy && unscaledX && unscaledY;
     int top = std::max(dy0, static_cast<int>(m_clipRect.top)),
         bottom = std::min(dy1, static_cast<int>(m_clipRect.bottom));
     for (int yy = top; yy < bottom; ++yy) {
-        int sy_ = rowMap[static_cast<size_t>(yy - dy0)];
+        int sy_ = unscaledY ? sy0 + (yy - dy0) : rowMap[static_cast<size_t>(yy - dy0)];
         uint32_t* row = m_bits + static_cast<ptrdiff_t>(yy + m_origin.y) * m_stride + m_origin.x;
         m_clip.ClipSpan(yy, dx0, dx1, [&](int a, int b) {
             if (rowCopy) {

@@ -32,6 +32,11 @@ public:
     // caller afterwards. What the last paint left in it stays until drawn over, which the rule
     // above (every pixel painted) makes no matter.
     CMemDC(CDC* target, const CRect& rect, CBitmap& kept);
+    // The same for a caller whose first drawing fills every pixel of the rectangle (a table that
+    // fills its background before its rows): the context may start with what an earlier one of
+    // the same size left, which nothing will show, and so is not cleared first.
+    struct FilledFirst {};
+    CMemDC(CDC* target, const CRect& rect, FilledFirst);
     ~CMemDC() override;
 
     CMemDC(const CMemDC&) = delete;
@@ -44,9 +49,11 @@ public:
 private:
     void Begin(CDC* target, const CRect& rect);
     void Select(CBitmap* bitmap);
+    void Make(CDC* target, bool clear);
 
     CBitmap* m_bitmap = nullptr;  // deleted with its handle at destruction when owned
     bool m_ownsBitmap = true;
+    bool m_fromKept = false;         // the thread's kept bitmap (see MemDC.cpp), given back at the end
     CBitmap* m_oldBitmap = nullptr;  // the bitmap the memory context held before, put back at the end
     CDC* m_pDC = nullptr;            // the target, not owned
     CRect m_rect;                    // in the target's logical coordinates

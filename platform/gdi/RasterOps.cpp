@@ -41,11 +41,24 @@ void FillPixels(uint32_t* dst, int n, uint32_t v) {
     for (; i < n; ++i) dst[i] = v;
 }
 
+namespace {
+
+// Eight pixels in one vector: 32-byte registers where the processor has them.
+typedef uint32_t Pixels8 __attribute__((vector_size(32)));
+
+}  // namespace
+
+// A window's worth of rows goes through here on every off-screen paint: the copy is bound by
+// memory, and 32-byte loads and stores move it faster than 16-byte ones where the processor
+// takes them (the loader picks the version once).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void CopyPixelsOpaque(uint32_t* dst, const uint32_t* src, int n) {
-    const Pixels4 opaque = {kOpaque, kOpaque, kOpaque, kOpaque};
+    const Pixels8 opaque = {kOpaque, kOpaque, kOpaque, kOpaque, kOpaque, kOpaque, kOpaque, kOpaque};
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        Pixels4 p;
+    for (; i + 8 <= n; i += 8) {
+        Pixels8 p;
         std::memcpy(&p, src + i, sizeof p);
         p |= opaque;
         std::memcpy(dst + i, &p, sizeof p);

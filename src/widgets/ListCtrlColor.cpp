@@ -246,11 +246,20 @@ void CListCtrlColor::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     // The cells' texts are drawn in the cell font, which stays selected from the first text on;
     // the system font is left selected after the last, as each text used to leave it.
     bool cellFontSelected = false;
+    // The row's cells, one per column. In a report view the list answers a cell's rectangle only
+    // for its columns, so past the first column that answer alone tells where the row ends: one
+    // question per cell instead of two (a row that is not in the list has no cell in any column).
+    // A list without columns draws no cells.
     LVCOLUMN column{};
     column.mask = LVCF_FMT;
-    for (int col = 0; GetColumn(col, &column); ++col) {
-        CRect label;
-        if (!GetSubItemRect(row, col, LVIR_LABEL, label)) continue;
+    const bool report = (GetStyle() & LVS_TYPEMASK) == LVS_REPORT;
+    const bool anyColumn = GetColumn(0, &column) != FALSE;
+    CRect label;
+    for (int col = 0; anyColumn && (report || GetColumn(col, &column)); ++col) {
+        if (!GetSubItemRect(row, col, LVIR_LABEL, label)) {
+            if (report) break;
+            continue;
+        }
         GetItemText(row, col, text, static_cast<int>(sizeof text));
         CRect fill = label;
         if (col == 0) fill.left -= 2;

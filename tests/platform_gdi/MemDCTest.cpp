@@ -201,3 +201,37 @@ TEST_F(MemDCTest, AKeptBitmapServesEveryPaintOfItsSizeAndIsMadeAgainForAnother) 
 }
 
 }  // namespace
+
+TEST_F(MemDCTest, EveryContextStartsBlackWhateverTheContextsBeforeItLeft) {
+    // Contexts of one size one after the other, and one inside another: each starts as a fresh
+    // black bitmap, draws only where it draws, and lands in place whole.
+    const CRect area(20, 10, 50, 30);
+    const CRect inner(25, 15, 35, 25);
+    auto drawsOnly = [&](const CRect& painted, COLORREF colour) {
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (target.GetPixel(x, y) != (painted.PtInRect(CPoint(x, y)) ? colour : RGB(0, 0, 0)))
+                    return testing::AssertionFailure() << "pixel " << x << "," << y;
+        return testing::AssertionSuccess();
+    };
+    {
+        CMemDC mem(&target, area);
+        mem.FillSolidRect(&area, kRed);
+    }
+    EXPECT_TRUE(drawsOnly(area, kRed));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        {
+            CMemDC mem(&target, area);
+            mem.FillSolidRect(&inner, kBlue);
+            {
+                // Of the same size as the outer one, inside it.
+                CMemDC nested(&target, CRect(0, 0, 30, 20));
+                nested.FillSolidRect(0, 0, 30, 1, kRed);
+            }
+            EXPECT_EQ(target.GetPixel(0, 0), kRed);
+            EXPECT_EQ(target.GetPixel(0, 1), RGB(0, 0, 0));
+        }
+        EXPECT_TRUE(drawsOnly(inner, kBlue));
+    }
+}
