@@ -1470,7 +1470,7 @@ private:
         HGDIOBJ oldFont = ::SelectObject(dc, font);
         // The background is filled first, as an erase before the paint: the parent's custom
         // drawing sees it, and the buffered paint needs no copy of the window's pixels.
-        if (m_bk != CLR_NONE) FillSolid(dc, ps.rcPaint, Enabled() ? m_bk : skin::kFieldBackDisabled);
+        if (m_bk != CLR_NONE) FillBackground(dc, ps.rcPaint);
         NMLVCUSTOMDRAW cd{};
         cd.nmcd.hdc = dc;
         cd.nmcd.rc = c;
@@ -1501,6 +1501,33 @@ private:
         }
         if (pre & CDRF_NOTIFYPOSTPAINT) CustomDraw(cd, CDDS_POSTPAINT);
         ::SelectObject(dc, oldFont);
+    }
+
+    // Fills the background under `clip`. An owner that paints every column of each row it is
+    // given whole (LVM_SETOWNERFILLSROWS) has the rows' band left to it, so those pixels are not
+    // filled twice; a disabled list is filled whole, as its owner paints the enabled look.
+    void FillBackground(HDC dc, const RECT& clip) {
+        const COLORREF back = Enabled() ? m_bk : skin::kFieldBackDisabled;
+        const int last = std::min(Count(), m_top + VisibleRows() + 2);
+        if (!m_ownerFillsRows || !Enabled() || !(Style() & LVS_OWNERDRAWFIXED) || !Report() ||
+            last <= m_top) {
+            FillSolid(dc, clip, back);
+            return;
+        }
+        const RECT first = RowRect(m_top);
+        RECT band{first.left, first.top, first.right, RowRect(last - 1).bottom};
+        band.left = std::max(band.left, clip.left);
+        band.right = std::min(band.right, clip.right);
+        band.top = std::max(band.top, clip.top);
+        band.bottom = std::min(band.bottom, clip.bottom);
+        if (band.left >= band.right || band.top >= band.bottom) {
+            FillSolid(dc, clip, back);
+            return;
+        }
+        FillSolid(dc, RECT{clip.left, clip.top, clip.right, band.top}, back);
+        FillSolid(dc, RECT{clip.left, band.bottom, clip.right, clip.bottom}, back);
+        FillSolid(dc, RECT{clip.left, band.top, band.left, band.bottom}, back);
+        FillSolid(dc, RECT{band.right, band.top, clip.right, band.bottom}, back);
     }
 
     void DrawGrid(HDC dc) {
@@ -1594,6 +1621,7 @@ private:
     int m_mark = -1;
     int m_hot = -1;
     bool m_cdItems = false;
+    bool m_ownerFillsRows = false;  // LVM_SETOWNERFILLSROWS
     bool m_updatingBars = false;
     bool m_syncingHeader = false;
     Press m_press;
@@ -1971,6 +1999,9 @@ std::optional<LRESULT> ListViewState::StateMessage(UINT msg, WPARAM wParam, LPAR
         }
         case LVM_SETICONSPACING:
             return 0;
+        case LVM_SETOWNERFILLSROWS:
+            m_ownerFillsRows = wParam != 0;
+            return TRUE;
         case LVM_SETEXTENDEDLISTVIEWSTYLE: {
             DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
             DWORD old = m_exStyle;

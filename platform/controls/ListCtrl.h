@@ -336,6 +336,10 @@ constexpr UINT LVM_APPROXIMATEVIEWRECT = LVM_FIRST + 64;
 constexpr UINT LVM_GETSELECTIONMARK = LVM_FIRST + 66;
 constexpr UINT LVM_SETSELECTIONMARK = LVM_FIRST + 67;
 constexpr UINT LVM_SORTITEMSEX = LVM_FIRST + 81;
+// This system's own: wParam TRUE tells an owner-drawn report list (LVS_OWNERDRAWFIXED) that its
+// owner paints every column of each row it draws whole, so the list fills only the background
+// around the rows' band instead of filling the band under them first.
+constexpr UINT LVM_SETOWNERFILLSROWS = LVM_FIRST + 200;
 
 constexpr UINT LVN_FIRST = 0U - 100U;
 constexpr UINT LVN_ITEMCHANGING = LVN_FIRST - 0;

@@ -164,6 +164,7 @@ void CListCtrlColor::PreSubclassWindow() {
     ModifyStyle(0, LVS_OWNERDRAWFIXED);
     CListCtrl::PreSubclassWindow();
     SubclassHeader();
+    SendMessage(LVM_SETOWNERFILLSROWS, TRUE, 0);
 }
 
 int CListCtrlColor::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -171,6 +172,7 @@ int CListCtrlColor::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     // A list made by this class gets what a subclassed one gets.
     ModifyStyle(0, LVS_OWNERDRAWFIXED);
     SubclassHeader();
+    SendMessage(LVM_SETOWNERFILLSROWS, TRUE, 0);
     return 0;
 }
 
@@ -262,7 +264,15 @@ void CListCtrlColor::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
         }
         GetItemText(row, col, text, static_cast<int>(sizeof text));
         CRect fill = label;
-        if (col == 0) fill.left -= 2;
+        if (col == 0) {
+            fill.left -= 2;
+            // The list leaves the whole row to this paint (see LVM_SETOWNERFILLSROWS): the part
+            // of the first column before its label (indent, state image, icon) shows the list's
+            // background, as it would under a list that filled the row itself.
+            CRect bounds;
+            if (report && GetSubItemRect(row, 0, LVIR_BOUNDS, bounds) && bounds.left < fill.left)
+                dc->FillSolidRect(bounds.left, fill.top, fill.left - bounds.left, fill.Height(), back);
+        }
         if (selected) {
             dc->FillSolidRect(&fill, ::GetSysColor(COLOR_HIGHLIGHT));
         } else {

@@ -5,6 +5,7 @@
 #include "src/widgets/ListCtrlColor.h"
 #include "support/TestSupport.h"
 
+#include "platform/controls/ImageList.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/DcRecorder.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace hl = platform::display::headless;
 
@@ -258,3 +260,67 @@ TEST_F(ListCtrlColorTest, ColumnNotInsertedThroughTheListHasAnEmptyCentredTitle)
 }
 
 }  // namespace
+
+// The list leaves its rows' band to the cells instead of filling it first. Each case's picture
+// must be the one of a list that fills its whole background before the rows, pixel for pixel:
+// the part right of the columns and below the rows, the first column's indent and icon room,
+// a horizontally scrolled list, a selected row, a disabled list. The picture before each
+// comparison is painted in another background so that pixels left unpainted would show.
+TEST_F(ListCtrlColorTest, PictureAsIfTheListFilledItsWholeBackground) {
+    HIMAGELIST icons = ImageList_Create(16, 16, ILC_COLOR24, 1, 0);
+    const struct {
+        const char* name;
+        void (*apply)(RecordingList&, HIMAGELIST);
+    } cases[] = {
+        {"plain", [](RecordingList&, HIMAGELIST) {}},
+        {"coloured",
+         [](RecordingList& l, HIMAGELIST) {
+             l.SetColColor(0, RGB(0, 0, 90));
+             l.SetItemColor(2, 1, RGB(90, 0, 0));
+         }},
+        {"icons",
+         [](RecordingList& l, HIMAGELIST il) {
+             l.SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(il));
+         }},
+        {"scrolled",
+         [](RecordingList& l, HIMAGELIST) {
+             l.SetColumnWidth(2, 500);
+             l.Scroll(CSize(60, 0));
+         }},
+        {"selected",
+         [](RecordingList& l, HIMAGELIST) {
+             l.ModifyStyle(0, LVS_SHOWSELALWAYS);
+             l.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+         }},
+        {"disabled", [](RecordingList& l, HIMAGELIST) { l.EnableWindow(FALSE); }},
+    };
+    CRect client;
+    auto picture = [&] {
+        list.Invalidate(FALSE);
+        hl::PumpPending(500);
+        hl::ClientPixels pixels(list.m_hWnd);
+        std::vector<COLORREF> all;
+        for (int y = 0; y < client.Height(); ++y)
+            for (int x = 0; x < client.Width(); ++x) all.push_back(pixels.At(x, y));
+        return all;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.apply(list, icons);
+        list.GetClientRect(&client);
+        list.SendMessage(LVM_SETOWNERFILLSROWS, FALSE, 0);
+        const std::vector<COLORREF> filledFirst = picture();
+        const COLORREF back = list.GetBkColor();
+        list.SetBkColor(RGB(1, 2, 3));
+        picture();
+        list.SetBkColor(back);
+        list.SendMessage(LVM_SETOWNERFILLSROWS, TRUE, 0);
+        const std::vector<COLORREF> leftToCells = picture();
+        ASSERT_EQ(leftToCells.size(), filledFirst.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < leftToCells.size(); ++i) differing += leftToCells[i] != filledFirst[i];
+        EXPECT_EQ(differing, 0u);
+    }
+    list.SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+    ImageList_Destroy(icons);
+}
