@@ -151,12 +151,23 @@ int CDataGrid::HeaderOnlyHeight(int width) const {
 
 void CDataGrid::Layout() {
     {
-        CDC measure;
-        measure.CreateCompatibleDC(nullptr);
         CFont* cell = m_GridModule.m_pFontCell ? m_GridModule.m_pFontCell : m_pDefaultFont;
         CFont* head = m_GridModule.m_pFontHead ? m_GridModule.m_pFontHead : m_pDefaultFont;
-        m_nRowHeight = FontLineHeight(measure, cell) + 6;
-        m_nHeadHeight = FontLineHeight(measure, head) + 8;
+        // Measuring a font costs more than the rest of a layout, and a grid lays out on every
+        // change of its row count: the heights are measured again only for other fonts.
+        LOGFONT cellFont{}, headFont{};
+        if (cell) cell->GetLogFont(&cellFont);
+        if (head) head->GetLogFont(&headFont);
+        if (!m_bFontsMeasured || std::memcmp(&cellFont, &m_measuredCell, sizeof cellFont) != 0 ||
+            std::memcmp(&headFont, &m_measuredHead, sizeof headFont) != 0) {
+            CDC measure;
+            measure.CreateCompatibleDC(nullptr);
+            m_nRowHeight = FontLineHeight(measure, cell) + 6;
+            m_nHeadHeight = FontLineHeight(measure, head) + 8;
+            m_measuredCell = cellFont;
+            m_measuredHead = headFont;
+            m_bFontsMeasured = true;
+        }
     }
     if (!GetSafeHwnd()) return;
     CRect client;

@@ -57,6 +57,7 @@
 
 #include "platform/afx/Wnd.h"
 #include "platform/core/CString.h"
+#include "platform/gdi/GdiDefs.h"
 #include "platform/user/Msg.h"
 
 #include "src/widgets/ScrollWnd.h"
@@ -245,6 +246,10 @@ private:
     bool m_bBarShown = false;
     bool m_bHBarShown = false;
     CFont* m_pDefaultFont = nullptr;
+    // The fonts the row and header heights were measured with.
+    LOGFONT m_measuredCell{};
+    LOGFONT m_measuredHead{};
+    bool m_bFontsMeasured = false;
     // The off-screen picture of the last paint, kept so that a grid painted on every push does
     // not make and clear a window's worth of pixels each time.
     std::unique_ptr<CBitmap> m_pPaintBitmap;
