@@ -151,12 +151,23 @@ int CDataGrid::HeaderOnlyHeight(int width) const {
 
 void CDataGrid::Layout() {
     {
-        CDC measure;
-        measure.CreateCompatibleDC(nullptr);
         CFont* cell = m_GridModule.m_pFontCell ? m_GridModule.m_pFontCell : m_pDefaultFont;
         CFont* head = m_GridModule.m_pFontHead ? m_GridModule.m_pFontHead : m_pDefaultFont;
-        m_nRowHeight = FontLineHeight(measure, cell) + 6;
-        m_nHeadHeight = FontLineHeight(measure, head) + 8;
+        // Measuring a font costs more than the rest of a layout, and a grid lays out on every
+        // change of its row count: the heights are measured again only for other fonts.
+        LOGFONT cellFont{}, headFont{};
+        if (cell) cell->GetLogFont(&cellFont);
+        if (head) head->GetLogFont(&headFont);
+        if (!m_bFontsMeasured || std::memcmp(&cellFont, &m_measuredCell, sizeof cellFont) != 0 ||
+            std::memcmp(&headFont, &m_measuredHead, sizeof headFont) != 0) {
+            CDC measure;
+            measure.CreateCompatibleDC(nullptr);
+            m_nRowHeight = FontLineHeight(measure, cell) + 6;
+            m_nHeadHeight = FontLineHeight(measure, head) + 8;
+            m_measuredCell = cellFont;
+            m_measuredHead = headFont;
+            m_bFontsMeasured = true;
+        }
     }
     if (!GetSafeHwnd()) return;
     CRect client;
@@ -254,11 +265,44 @@ void CDataGrid::SetBorderLineEnable(int left, int top, int right, int bottom) {
 }
 
 void CDataGrid::SetItemCount(int count) {
+    CountRows(count);
+    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CDataGrid::CountRows(int count) {
     m_nItemCount = std::max(0, count);
     m_nCurRow = std::clamp(m_nCurRow, 0, std::max(0, m_nItemCount - 1));
     if (m_nHighlightRow >= m_nItemCount) m_nHighlightRow = -1;
     Layout();
-    if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CDataGrid::SetItemCountAddedOnTop(int count, int added) {
+    const bool bar = m_bBarShown, hbar = m_bHBarShown;
+    const int visible = m_nVisibleRows, before = m_nItemCount;
+    const int cur = m_nCurRow, highlight = m_nHighlightRow;
+    CountRows(count);
+    if (!GetSafeHwnd()) return;
+    const int shift = added * m_nRowHeight;
+    const int rowsTop = HeaderHeight();
+    const CRect rows(0, rowsTop, DataWidth(), rowsTop + m_nVisibleRows * m_nRowHeight);
+    // Rows that left at the end are out of sight only while both counts fill the page.
+    const bool endUnseen = m_nItemCount == before + added || (before >= visible && m_nItemCount >= visible);
+    // A moved bar, a scrolled page or a bottom border (which would move with the rows) change
+    // more than the rows: the whole grid is painted again.
+    if (added <= 0 || shift >= rows.Height() || !endUnseen || m_nStartRow != 0 || bar != m_bBarShown ||
+        hbar != m_bHBarShown || visible != m_nVisibleRows || m_border[3]) {
+        Invalidate(FALSE);
+        return;
+    }
+    // What was waiting to be painted moves along with the pixels.
+    ScrollWindow(0, shift, &rows, &rows);
+    // The current and highlighted rows keep their index while their entries move down: their
+    // old places and their new ones are painted again.
+    for (int row : {cur, cur + added, highlight, highlight + added})
+        if (row >= 0) {
+            const CRect r = RowRect(row);
+            if (!r.IsRectEmpty()) InvalidateRect(&r, FALSE);
+        }
 }
 
 void CDataGrid::SetScrollWidth(int width) {
@@ -350,16 +394,20 @@ void CDataGrid::OnPaint() {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
-    // Paint fills the whole client area before anything else.
+    // Paint fills what it draws before anything else, and only the part to paint is drawn: the
+    // paint context lets no more of the picture through.
     CMemDC mem(&dc, client, CMemDC::FilledFirst{});
-    Paint(&mem);
+    CRect area;
+    if (!area.IntersectRect(&client, &dc.m_ps.rcPaint)) return;
+    Paint(&mem, &area);
 }
 
-void CDataGrid::Paint(CDC* dc) {
+void CDataGrid::Paint(CDC* dc, const CRect* area) {
     CRect client;
     GetClientRect(&client);
+    const CRect drawn = area ? *area : client;
     const int dataRight = DataWidth();
-    dc->FillSolidRect(&client, m_crBack);
+    dc->FillSolidRect(&drawn, m_crBack);
     dc->SetBkMode(TRANSPARENT);
     const int n = static_cast<int>(m_columns.size());
     std::vector<CRect> columns(n);
@@ -367,7 +415,7 @@ void CDataGrid::Paint(CDC* dc) {
 
     // Header.
     const int head = HeaderHeight();
-    if (head > 0) {
+    if (head > 0 && drawn.top < head) {
         CRect band(0, 0, client.right, head);
         if (m_GridModule.m_bHeadGradient) {
             const COLORREF a = m_GridModule.m_crHeadTop, b = m_GridModule.m_crHeadBottom;
@@ -429,6 +477,7 @@ void CDataGrid::Paint(CDC* dc) {
     m_record.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
     for (int row = m_nStartRow; row < last; ++row) {
         const CRect rowRect = RowRect(row);
+        if (rowRect.bottom <= drawn.top || rowRect.top >= drawn.bottom) continue;
         COLORREF rowBack = m_crBack;
         if (row == m_nHighlightRow)
             rowBack = m_GridModule.m_crSelHighlight;

@@ -57,6 +57,7 @@
 
 #include "platform/afx/Wnd.h"
 #include "platform/core/CString.h"
+#include "platform/gdi/GdiDefs.h"
 #include "platform/user/Msg.h"
 
 #include "src/widgets/ScrollWnd.h"
@@ -139,6 +140,12 @@ public:
     // The number of rows (a negative count is 0); clamps the start and current rows; repaints.
     void SetItemCount(int count);
     int GetItemCount() const { return m_nItemCount; }
+    // The same when added new rows came before the first one (a list that shows its newest
+    // entry on top; rows may have left at the end). While the first page shows and the bars stay
+    // as they were, the drawn rows move down with the window's pixels and only the rows
+    // uncovered on top (and a current or highlighted row, which keeps its index) are painted
+    // again; otherwise the whole grid repaints.
+    void SetItemCountAddedOnTop(int count, int added);
     // Width in pixels of the vertical bar.
     void SetScrollWidth(int width);
     // The first count columns stay in place under horizontal scrolling.
@@ -148,8 +155,9 @@ public:
     void ScrollToEnd();
     void ScrollToPos(int row);
 
-    // Paints the whole grid into dc (the window's paint goes through it).
-    void Paint(CDC* dc);
+    // Paints the grid into dc (the window's paint goes through it): all of it, or only what
+    // meets area (client coordinates) when one is given; the rest of dc is left as it was.
+    void Paint(CDC* dc, const CRect* area = nullptr);
     // Where column i is drawn (its x range over the client height; empty when scrolled out or
     // beyond the right edge), and the rectangle of row (empty when not shown).
     CRect ColumnRect(int column) const;
@@ -213,6 +221,8 @@ private:
     void Layout();
     int MaxStartRow() const;
     void ScrollTo(int startRow);
+    // Sets the row count and clamps and lays out as SetItemCount does, without repainting.
+    void CountRows(int count);
     // Makes row current (clamped), scrolls it into view and reports it with 1128.
     void MoveCurrent(int row);
     // The row under a client point; -1 outside the rows, -2 on the header.
@@ -234,5 +244,9 @@ private:
     bool m_bBarShown = false;
     bool m_bHBarShown = false;
     CFont* m_pDefaultFont = nullptr;
+    // The fonts the row and header heights were measured with.
+    LOGFONT m_measuredCell{};
+    LOGFONT m_measuredHead{};
+    bool m_bFontsMeasured = false;
     DATAGRIDNOTIFY m_record{};
 };

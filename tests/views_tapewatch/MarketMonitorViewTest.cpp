@@ -17,6 +17,7 @@
 #include "tools/quotesim/Snapshot.h"
 
 #include "platform/display/Headless.h"
+#include "platform/user/Paint.h"
 #include "platform/user/Window.h"
 
 #include "support/TestSupport.h"
@@ -242,6 +243,51 @@ TEST_F(MarketMonitorViewTest, CheckBoxesFilterAndADoubleClickOpensTheStock) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(static_cast<LONG>(opened[0]), page->Model().Shown()[0].stockId);
     view->onMessage = nullptr;
+}
+
+// A push paints only the rows it brought: the drawn rows move down with the window's pixels and
+// the new ones on top are painted, and the list looks as a whole repaint draws it, the reader's
+// current row where it was.
+TEST_F(MarketMonitorViewTest, APushPaintsOnlyItsNewRowsAndTheListLooksAsRepaintedWhole) {
+    ChooseLimitDay();
+    ASSERT_TRUE(Connect());
+    MakePage(1024, 700);
+    CDataGrid& grid = page->Grid();
+    for (int i = 0; i < kLead; ++i) Step();
+    hl::PumpPending();
+    ASSERT_GE(grid.GetItemCount(), 3);
+    // The reader keeps the third row current.
+    page->KeyDown(VK_DOWN);
+    page->KeyDown(VK_DOWN);
+    hl::PumpPending();
+    ASSERT_EQ(grid.m_nCurRow, 2);
+
+    // What waits to be painted right after each push is taken, before the loop paints it.
+    int partial = 0, whole = 0;
+    view->onProcData = [&] {
+        const int before = grid.GetItemCount();
+        page->ProcData(1);
+        const int after = grid.GetItemCount();
+        const int shown = std::min(after, grid.m_nVisibleRows);
+        RECT update{};
+        if (after == before || after - before + 3 >= shown || !::GetUpdateRect(grid.m_hWnd, &update, FALSE))
+            return;
+        ++(update.bottom < grid.RowRect(shown - 1).bottom ? partial : whole);
+    };
+    for (int i = 0; i < moves.opened - moves.runStart + 2; ++i) {
+        Step();
+        hl::PumpPending();
+    }
+    view->onProcData = [this] { page->ProcData(1); };
+    EXPECT_GT(partial, 0);
+    EXPECT_EQ(whole, 0);
+    EXPECT_EQ(grid.m_nCurRow, 2);
+
+    Picture("market_monitor_pushed.png");
+    grid.Invalidate(FALSE);
+    Picture("market_monitor_repainted.png");
+    EXPECT_EQ(testsupport::ReadBytes(testsupport::PictureFolder() / "market_monitor_pushed.png"),
+              testsupport::ReadBytes(testsupport::PictureFolder() / "market_monitor_repainted.png"));
 }
 
 // The server's new-day command: the terminal drops the session, clears the quotes and comes back

@@ -88,7 +88,10 @@ MonitorModel::MonitorModel(MonitorThresholds thresholds) : m_rules(thresholds) {
 bool MonitorModel::Observe(const StockQuote& quote) {
     m_scratch.clear();
     m_rules.Observe(quote, m_scratch);
-    for (const MoveEvent& event : m_scratch) m_log.Add(event);
+    for (const MoveEvent& event : m_scratch) {
+        m_log.Add(event);
+        if (m_kinds & KindBit(event.kind)) ++m_addedOnTop;
+    }
     if (!m_scratch.empty()) m_dirty = true;
     return !m_scratch.empty();
 }
@@ -97,6 +100,7 @@ void MonitorModel::NewDay() {
     m_rules.Reset();
     m_log.Clear();
     m_dirty = true;
+    m_reordered = true;
 }
 
 void MonitorModel::SetKinds(uint32_t kinds) {
@@ -104,6 +108,7 @@ void MonitorModel::SetKinds(uint32_t kinds) {
     if (kinds == m_kinds) return;
     m_kinds = kinds;
     m_dirty = true;
+    m_reordered = true;
 }
 
 const std::vector<MoveEvent>& MonitorModel::Shown() {
@@ -112,6 +117,13 @@ const std::vector<MoveEvent>& MonitorModel::Shown() {
         m_dirty = false;
     }
     return m_shown;
+}
+
+std::optional<int> MonitorModel::TakeAddedOnTop() {
+    const std::optional<int> added = m_reordered ? std::nullopt : std::optional<int>(m_addedOnTop);
+    m_addedOnTop = 0;
+    m_reordered = false;
+    return added;
 }
 
 CString MonitorModel::FigureText(const MoveEvent& e) {

@@ -10,6 +10,7 @@
 #include "platform/core/CString.h"
 #include "platform/core/WinDef.h"
 
+#include <optional>
 #include <vector>
 
 class CStock;
@@ -61,6 +62,9 @@ public:
     uint32_t Kinds() const { return m_kinds; }
     // The events shown (ticked kinds, newest first), as the last Observe or SetKinds left them.
     const std::vector<MoveEvent>& Shown();
+    // How many shown events came in on top of the list since the last call, or nothing when
+    // the list changed otherwise since (the kinds, a new day).
+    std::optional<int> TakeAddedOnTop();
     const MoveLog& Log() const { return m_log; }
     MoveRules& Rules() { return m_rules; }
 
@@ -80,6 +84,8 @@ private:
     std::vector<MoveEvent> m_shown;
     bool m_dirty = true;
     std::vector<MoveEvent> m_scratch;
+    int m_addedOnTop = 0;
+    bool m_reordered = true;
 };
 
 }  // namespace tapewatch

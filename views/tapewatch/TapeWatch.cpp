@@ -105,12 +105,18 @@ void CMarketMonitorMng::SetKinds(uint32_t kinds) {
 void CMarketMonitorMng::Refill() {
     if (!m_Grid.GetSafeHwnd()) return;
     const int count = static_cast<int>(m_model.Shown().size());
-    // The newest row is on top: a new event moves every row down, so the whole list repaints;
-    // a reader further down keeps the events they were reading in view.
+    const std::optional<int> added = m_model.TakeAddedOnTop();
+    // The newest row is on top: a new event moves every row down. On the first page the drawn
+    // rows move down with the window's pixels and only the new ones are painted; a reader
+    // further down keeps the events they were reading in view.
     const int start = m_Grid.m_nStartRow;
-    const int added = count - m_Grid.GetItemCount();
+    if (added && start == 0) {
+        m_Grid.SetItemCountAddedOnTop(count, *added);
+        return;
+    }
+    const int grown = count - m_Grid.GetItemCount();
     m_Grid.SetItemCount(count);
-    if (start > 0 && added > 0) m_Grid.m_GridModule.SetStartRow(start + added);
+    if (start > 0 && grown > 0) m_Grid.m_GridModule.SetStartRow(start + grown);
     m_Grid.Invalidate(FALSE);
 }
 
