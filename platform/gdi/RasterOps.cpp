@@ -48,13 +48,11 @@ typedef uint32_t Pixels8 __attribute__((vector_size(32)));
 
 }  // namespace
 
-// A window's worth of rows goes through here on every off-screen paint: the copy is bound by
-// memory, and 32-byte loads and stores move it faster than 16-byte ones where the processor
-// takes them (the loader picks the version once).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void CopyPixelsOpaque(uint32_t* dst, const uint32_t* src, int n) {
+namespace {
+
+// Eight pixels at a time; the target of the function it is inlined into decides the width of the
+// registers the compiler uses.
+__attribute__((always_inline)) inline void CopyPixelsOpaqueBody(uint32_t* dst, const uint32_t* src, int n) {
     const Pixels8 opaque = {kOpaque, kOpaque, kOpaque, kOpaque, kOpaque, kOpaque, kOpaque, kOpaque};
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -64,6 +62,37 @@ void CopyPixelsOpaque(uint32_t* dst, const uint32_t* src, int n) {
         std::memcpy(dst + i, &p, sizeof p);
     }
     for (; i < n; ++i) dst[i] = kOpaque | src[i];
+}
+
+void CopyPixelsOpaqueDefault(uint32_t* dst, const uint32_t* src, int n) {
+    CopyPixelsOpaqueBody(dst, src, n);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void CopyPixelsOpaqueWide(uint32_t* dst, const uint32_t* src, int n) {
+    CopyPixelsOpaqueBody(dst, src, n);
+}
+#endif
+
+using CopyPixelsFn = void (*)(uint32_t*, const uint32_t*, int);
+
+// Chosen at the first call rather than by the loader: a loader-time choice runs before a
+// sanitizer's runtime is up, and the sanitizer builds would not start.
+CopyPixelsFn ChooseCopyPixelsOpaque() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2")) return CopyPixelsOpaqueWide;
+#endif
+    return CopyPixelsOpaqueDefault;
+}
+
+}  // namespace
+
+// A window's worth of rows goes through here on every off-screen paint: the copy is bound by
+// memory, and 32-byte loads and stores move it faster than 16-byte ones where the processor
+// takes them.
+void CopyPixelsOpaque(uint32_t* dst, const uint32_t* src, int n) {
+    static const CopyPixelsFn copy = ChooseCopyPixelsOpaque();
+    copy(dst, src, n);
 }
 
 namespace {

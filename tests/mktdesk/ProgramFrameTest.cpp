@@ -729,6 +729,9 @@ void InsideModal(const std::function<void()>& open, const std::function<void(HWN
             const HWND active = ::GetActiveWindow();
             if (!menu && (!active || active == before)) return;
             opened = menu ? before : active;
+            // A tick that comes while the steps inside pump messages must not take the window
+            // for one left open: the time starts once they are done.
+            deadline = UINT64_MAX;
             hl::PumpPending(200);
             inside(opened);
             deadline = ::GetTickCount64() + 2000;
