@@ -1,16 +1,11 @@
 #include "duilib/UIParse.h"
+#include "platform/core/Mbcs.h"
 
 #include <cctype>
 #include <cstdlib>
 
 namespace DuiLib {
 namespace {
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
 
 bool IsHex(std::string_view s) {
     if (s.empty()) return false;
@@ -22,7 +17,7 @@ bool IsHex(std::string_view s) {
 }  // namespace
 
 DWORD ParseColor(std::string_view text) {
-    text = Trim(text);
+    text = platform::TrimBlanks(text);
     std::string_view digits;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         digits = text.substr(2);
@@ -47,7 +42,7 @@ RECT ParseRect(std::string_view text) {
     int i = 0;
     while (i < 4) {
         const size_t comma = text.find(',');
-        v[i++] = ParseInt(Trim(text.substr(0, comma)));
+        v[i++] = ParseInt(platform::TrimBlanks(text.substr(0, comma)));
         if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);
     }
@@ -60,7 +55,7 @@ SIZE ParseSize(std::string_view text) {
 }
 
 bool ParseBool(std::string_view text) {
-    text = Trim(text);
+    text = platform::TrimBlanks(text);
     return text == "true" || text == "TRUE" || text == "True" || text == "1";
 }
 
@@ -93,7 +88,7 @@ std::vector<std::pair<std::string, std::string>> ParseAttributeList(std::string_
 
 TImageDesc ParseImageDesc(std::string_view text) {
     TImageDesc desc;
-    const std::string_view trimmed = Trim(text);
+    const std::string_view trimmed = platform::TrimBlanks(text);
     if (trimmed.find('=') == std::string_view::npos) {
         desc.file = std::string(trimmed);
         return desc;

@@ -1,4 +1,5 @@
 #include "outside/sweepview/RadarSettings.h"
+#include "platform/core/Mbcs.h"
 
 #include "src/appstate/GlobalState.h"
 #include "src/appstate/INIOperater.h"
@@ -25,16 +26,10 @@ constexpr DWORD kAllWatched = 0x3F;
 constexpr float kLargestThreshold = 1.0e6f;
 constexpr LONG kLargestStockId = 99999999;
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // A whole field read as a number of type T; std::nullopt unless every byte was taken.
 template <class T>
 std::optional<T> Number(std::string_view text) {
-    text = Trimmed(text);
+    text = platform::TrimBlanks(text);
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -99,8 +94,8 @@ UserAlertSettings LoadUserAlertSettings() {
     CStringArray keys, values;
     ini.GetKeysAndValues(kUserSection, keys, values);
     for (INT_PTR i = 0; i < keys.GetSize(); ++i) {
-        const std::string_view key = Trimmed(keys[i].GetString());
-        const std::string_view value = Trimmed(values[i].GetString());
+        const std::string_view key = platform::TrimBlanks(keys[i].GetString());
+        const std::string_view value = platform::TrimBlanks(values[i].GetString());
         if (key == kOnKey) {
             s.on = Number<int>(value).value_or(0) != 0 ? 1 : 0;
             continue;

@@ -596,21 +596,35 @@ void CDataGrid::OnLButtonDblClk(UINT nFlags, CPoint point) {
     Notify(kGridRowActivate, record);
 }
 
-void CDataGrid::OnKeyDown(UINT nChar, UINT, UINT) {
+bool CDataGrid::MoveByRowKey(UINT nChar) {
     const int page = std::max(1, m_nVisibleRows);
     switch (nChar) {
         case VK_UP:
-            return MoveCurrent(m_nCurRow - 1);
+            MoveCurrent(m_nCurRow - 1);
+            return true;
         case VK_DOWN:
-            return MoveCurrent(m_nCurRow + 1);
+            MoveCurrent(m_nCurRow + 1);
+            return true;
         case VK_PRIOR:
-            return MoveCurrent(m_nCurRow - page);
+            MoveCurrent(m_nCurRow - page);
+            return true;
         case VK_NEXT:
-            return MoveCurrent(m_nCurRow + page);
+            MoveCurrent(m_nCurRow + page);
+            return true;
         case VK_HOME:
-            return MoveCurrent(0);
+            MoveCurrent(0);
+            return true;
         case VK_END:
-            return MoveCurrent(m_nItemCount - 1);
+            MoveCurrent(m_nItemCount - 1);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CDataGrid::OnKeyDown(UINT nChar, UINT, UINT) {
+    if (MoveByRowKey(nChar)) return;
+    switch (nChar) {
         case VK_RETURN:
             if (m_nItemCount > 0) {
                 DATAGRIDNOTIFY record{};

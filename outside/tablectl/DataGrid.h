@@ -154,6 +154,9 @@ public:
     // Shows the last page / the page holding row.
     void ScrollToEnd();
     void ScrollToPos(int row);
+    // Moves the current row for a row key (up, down, page up and down, Home, End) as the grid's
+    // own keyboard does; false for any other key. A view that keeps the keyboard hands these on.
+    bool MoveByRowKey(UINT nChar);
 
     // Paints the grid into dc (the window's paint goes through it): all of it, or only what
     // meets area (client coordinates) when one is given; the rest of dc is left as it was.

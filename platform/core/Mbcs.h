@@ -46,6 +46,15 @@ inline size_t GbkCharLen(std::string_view s, size_t i) {
 int CompareNoCaseGbk(std::string_view a, std::string_view b);
 int CompareNoCaseGbkN(const char* a, const char* b, size_t maxBytes);
 
+// The text without the blanks (space, tab, CR, LF, VT, FF) at either end. No trail byte is a
+// blank, so a GBK text is never cut inside a character.
+constexpr std::string_view TrimBlanks(std::string_view s) {
+    constexpr std::string_view kBlanks = " \t\r\n\v\f";
+    const size_t first = s.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
+
 // ASCII case change in place, skipping trail bytes.
 void MakeUpperGbk(char* s, size_t len);
 void MakeLowerGbk(char* s, size_t len);

@@ -34,12 +34,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 std::string_view TrimRight(std::string_view s) {
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
@@ -91,8 +85,8 @@ void ClassifyText(std::string_view text, Line& line) {
             }
             if (platform::IsGbkLeadByte(text[i])) ++i;
         }
-        line.name =
-            Trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        line.name = platform::TrimBlanks(
+            text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     } else {
         line.kind = Line::Entry;
         // '=' (0x3D) is never a trail byte, so the first one splits key and value.
@@ -100,8 +94,8 @@ void ClassifyText(std::string_view text, Line& line) {
         if (eq == std::string_view::npos) {
             line.name = text;
         } else {
-            line.name = Trim(text.substr(0, eq));
-            line.value = Trim(text.substr(eq + 1));
+            line.name = platform::TrimBlanks(text.substr(0, eq));
+            line.value = platform::TrimBlanks(text.substr(eq + 1));
             line.hasValue = true;
         }
     }
@@ -112,7 +106,7 @@ void ClassifyText(std::string_view text, Line& line) {
 // a key holding '=' or starting with ';' or '[' reads as another key, a comment or a header.
 bool ReadsBackAs(const std::string& text, Line::Kind kind, std::string_view name) {
     Line line;
-    ClassifyText(Trim(text), line);
+    ClassifyText(platform::TrimBlanks(text), line);
     return line.kind == kind && line.name == name;
 }
 
@@ -181,7 +175,8 @@ private:
     }
 
     void Classify(Line& line) const {
-        ClassifyText(Trim(std::string_view(m_text).substr(line.begin, line.end - line.begin)), line);
+        ClassifyText(platform::TrimBlanks(std::string_view(m_text).substr(line.begin, line.end - line.begin)),
+                     line);
     }
 
     std::string m_text;
@@ -435,7 +430,7 @@ std::optional<std::string> ReadValue(LPCSTR section, LPCSTR key, LPCSTR fileName
     auto text = LoadProfile(ProfilePath(fileName), &exists);
     if (!text || !exists) return std::nullopt;
     IniText ini(std::move(*text));
-    size_t entry = ini.FindEntry(Trim(section), Trim(key));
+    size_t entry = ini.FindEntry(platform::TrimBlanks(section), platform::TrimBlanks(key));
     if (entry == IniText::npos || !ini.Lines()[entry].hasValue) return std::nullopt;
     std::string_view value = ini.Lines()[entry].value;
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
@@ -469,7 +464,7 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
             if (!seen) names.push_back(line.name);
         }
     } else {
-        for (size_t header : ini.SectionsNamed(Trim(section))) {
+        for (size_t header : ini.SectionsNamed(platform::TrimBlanks(section))) {
             for (size_t i = header + 1, end = ini.SectionEnd(header); i < end; ++i) {
                 const Line& line = ini.Lines()[i];
                 if (line.kind == Line::Entry && !line.name.empty()) names.push_back(line.name);
@@ -517,7 +512,7 @@ DWORD GetPrivateProfileSection(LPCSTR section, LPSTR returned, DWORD size, LPCST
     auto text = LoadProfile(ProfilePath(fileName), &exists);
     IniText ini(text ? std::move(*text) : std::string());
     std::vector<std::string> entries;
-    for (size_t header : ini.SectionsNamed(Trim(section))) {
+    for (size_t header : ini.SectionsNamed(platform::TrimBlanks(section))) {
         for (size_t i = header + 1, end = ini.SectionEnd(header); i < end; ++i) {
             const Line& line = ini.Lines()[i];
             if (line.kind != Line::Entry || line.name.empty()) continue;
@@ -543,10 +538,10 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::string_view sectionName = Trim(section);
+    std::string_view sectionName = platform::TrimBlanks(section);
     if (!key)
         return RewriteProfile(fileName, [&](const IniText& ini) { return DeleteSection(ini, sectionName); });
-    std::string_view keyName = Trim(key);
+    std::string_view keyName = platform::TrimBlanks(key);
     if (!value)
         return RewriteProfile(fileName,
                               [&](const IniText& ini) { return DeleteKey(ini, sectionName, keyName); });
@@ -565,7 +560,7 @@ BOOL WritePrivateProfileSection(LPCSTR section, LPCSTR entries, LPCSTR fileName)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::string_view sectionName = Trim(section);
+    std::string_view sectionName = platform::TrimBlanks(section);
     if (!entries)
         return RewriteProfile(fileName, [&](const IniText& ini) { return DeleteSection(ini, sectionName); });
     if (!SectionNameFits(sectionName)) {
@@ -591,7 +586,7 @@ BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<ProfileEntry>& en
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const std::string_view sectionName = Trim(section);
+    const std::string_view sectionName = platform::TrimBlanks(section);
     if (!SectionNameFits(sectionName)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -601,7 +596,7 @@ BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<ProfileEntry>& en
         return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
     };
     for (const auto& [key, value] : entries) {
-        if (unfit(key) || unfit(value) || !KeyNameFits(Trim(key))) {
+        if (unfit(key) || unfit(value) || !KeyNameFits(platform::TrimBlanks(key))) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
@@ -610,7 +605,7 @@ BOOL WritePrivateProfileKeys(LPCSTR section, const std::vector<ProfileEntry>& en
         // Each key is set on the text the keys before it left, as separate writes would.
         std::optional<IniText> edited;
         for (const auto& [key, value] : entries) {
-            if (auto next = SetKey(edited ? *edited : ini, sectionName, Trim(key), value))
+            if (auto next = SetKey(edited ? *edited : ini, sectionName, platform::TrimBlanks(key), value))
                 edited.emplace(std::move(*next));
         }
         if (!edited) return std::nullopt;

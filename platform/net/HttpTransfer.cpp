@@ -1,4 +1,5 @@
 #include "platform/net/HttpTransfer.h"
+#include "platform/core/Mbcs.h"
 
 #include "platform/net/WinInet.h"
 
@@ -45,13 +46,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
         if (x != y) return false;
     }
     return true;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
 }
 
 long ParseStatus(std::string_view statusLine) {
@@ -342,7 +336,7 @@ size_t HttpTransfer::OnHeader(char* data, size_t size, size_t count, void* self)
         return total;
     }
     if ((line.front() == ' ' || line.front() == '\t') && !t->m_headerLines.empty()) {
-        t->m_headerLines.back().append(" ").append(Trim(line));
+        t->m_headerLines.back().append(" ").append(platform::TrimBlanks(line));
         return total;
     }
     if (t->m_headerLines.size() >= kMaxHeaderLines) return 0;  // a hostile head: fail the transfer
@@ -419,7 +413,8 @@ std::optional<std::string> HttpTransfer::Header(std::string_view name) const {
         std::string_view line = *it;
         size_t colon = line.find(':');
         if (colon == std::string_view::npos) continue;
-        if (EqualsNoCase(Trim(line.substr(0, colon)), name)) return std::string(Trim(line.substr(colon + 1)));
+        if (EqualsNoCase(platform::TrimBlanks(line.substr(0, colon)), name))
+            return std::string(platform::TrimBlanks(line.substr(colon + 1)));
     }
     return std::nullopt;
 }
@@ -430,8 +425,8 @@ std::vector<std::string> HttpTransfer::HeaderValues(std::string_view name) const
         std::string_view line = text;
         size_t colon = line.find(':');
         if (colon == std::string_view::npos) continue;
-        if (EqualsNoCase(Trim(line.substr(0, colon)), name))
-            values.emplace_back(Trim(line.substr(colon + 1)));
+        if (EqualsNoCase(platform::TrimBlanks(line.substr(0, colon)), name))
+            values.emplace_back(platform::TrimBlanks(line.substr(colon + 1)));
     }
     return values;
 }

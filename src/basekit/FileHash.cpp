@@ -1,4 +1,5 @@
 #include "src/basekit/FileHash.h"
+#include "platform/core/Mbcs.h"
 
 #include "platform/core/FileSystem.h"
 #include "platform/core/Path.h"
@@ -16,13 +17,6 @@ int HexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 }  // namespace
@@ -51,9 +45,9 @@ std::optional<std::string> FromHex(std::string_view hex) {
 }
 
 std::optional<FileHash> ParseFileHash(std::string_view value) {
-    const std::string_view text = TrimBlanks(value);
+    const std::string_view text = platform::TrimBlanks(value);
     const size_t comma = text.find(',');
-    const std::string_view sizeText = TrimBlanks(text.substr(0, comma));
+    const std::string_view sizeText = platform::TrimBlanks(text.substr(0, comma));
     if (comma == std::string_view::npos || sizeText.empty() || sizeText.size() > 20) return std::nullopt;
     FileHash hash;
     for (char c : sizeText) {
@@ -62,7 +56,7 @@ std::optional<FileHash> ParseFileHash(std::string_view value) {
         if (hash.size > (UINT64_MAX - digit) / 10) return std::nullopt;
         hash.size = hash.size * 10 + digit;
     }
-    const auto bytes = FromHex(TrimBlanks(text.substr(comma + 1)));
+    const auto bytes = FromHex(platform::TrimBlanks(text.substr(comma + 1)));
     if (!bytes || bytes->size() != CryptoPP::SHA256::DIGESTSIZE) return std::nullopt;
     hash.sha256 = ToHex(*bytes);
     return hash;

@@ -40,12 +40,6 @@ struct InfoEntry {
     float value2 = 0;
 };
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 // Cuts a GBK text to at most `limit` bytes on a character boundary.
 std::string CutText(std::string_view s, size_t limit) {
     size_t end = 0;
@@ -75,10 +69,11 @@ std::vector<InfoEntry> ParseInfoFile(std::string_view bytes) {
         }
         if (found < 4) break;
         InfoEntry entry;
-        entry.date = std::atoi(std::string(Trim(line.substr(0, bars[0]))).c_str());
-        entry.text = CutText(Trim(line.substr(bars[0] + 1, bars[1] - bars[0] - 1)), kMaxTipText);
-        entry.value2 = static_cast<float>(
-            std::atof(std::string(Trim(line.substr(bars[2] + 1, bars[3] - bars[2] - 1))).c_str()));
+        entry.date = std::atoi(std::string(platform::TrimBlanks(line.substr(0, bars[0]))).c_str());
+        entry.text =
+            CutText(platform::TrimBlanks(line.substr(bars[0] + 1, bars[1] - bars[0] - 1)), kMaxTipText);
+        entry.value2 = static_cast<float>(std::atof(
+            std::string(platform::TrimBlanks(line.substr(bars[2] + 1, bars[3] - bars[2] - 1))).c_str()));
         entries.push_back(std::move(entry));
     }
     return entries;

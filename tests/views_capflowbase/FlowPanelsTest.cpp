@@ -294,6 +294,14 @@ TEST_F(FlowPanelsTest, IndustriesByNetInflowWithTheirLeaders) {
     };
     industries.OpenRow(0);
     EXPECT_TRUE(PumpUntil([&] { return opened == rows[0].id; }));
+    // The view's keys move the table's current row, and Enter opens that row.
+    EXPECT_EQ(industries.KeyDown(VK_END), 1);
+    EXPECT_EQ(industries.Grid().m_nCurRow, static_cast<int>(rows.size()) - 1);
+    EXPECT_EQ(industries.KeyDown(VK_UP), 1);
+    EXPECT_EQ(industries.Grid().m_nCurRow, static_cast<int>(rows.size()) - 2);
+    EXPECT_EQ(industries.KeyDown('A'), 0);
+    EXPECT_EQ(industries.KeyDown(VK_RETURN), 1);
+    EXPECT_TRUE(PumpUntil([&] { return opened == rows[rows.size() - 2].id; }));
     view->onMessage = nullptr;
 }
 

@@ -1,4 +1,5 @@
 #include "tools/quotesim/ProxyServer.h"
+#include "platform/core/Mbcs.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -28,12 +29,6 @@ std::string Lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
 }
 
 }  // namespace
@@ -270,10 +265,12 @@ int ProxyServer::HttpConnect(int fd, size_t index, std::string& seen, const Stop
             size_t next = rest.find("\r\n");
             std::string_view line = rest.substr(0, next);
             size_t c = line.find(':');
-            if (c != std::string_view::npos && Lower(Trim(line.substr(0, c))) == "proxy-authorization") {
+            if (c != std::string_view::npos &&
+                Lower(platform::TrimBlanks(line.substr(0, c))) == "proxy-authorization") {
                 // The scheme name is case-insensitive; the credentials are compared exactly.
-                std::string_view value = Trim(line.substr(c + 1));
-                authorised = Lower(value.substr(0, 6)) == "basic " && Trim(value.substr(6)) == credentials;
+                std::string_view value = platform::TrimBlanks(line.substr(c + 1));
+                authorised = Lower(value.substr(0, 6)) == "basic " &&
+                             platform::TrimBlanks(value.substr(6)) == credentials;
             }
             if (next == std::string_view::npos) break;
             rest.remove_prefix(next + 2);

@@ -154,19 +154,10 @@ void CInduStatView::OpenRow(int row) {
 
 int CInduStatView::KeyDown(UINT nChar) {
     if (!m_Grid.GetSafeHwnd()) return 0;
-    switch (nChar) {
-        case VK_UP:
-        case VK_DOWN:
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_HOME:
-        case VK_END:
-        case VK_RETURN:
-            m_Grid.SendMessage(WM_KEYDOWN, nChar, 0);
-            return 1;
-        default:
-            return 0;
-    }
+    if (m_Grid.MoveByRowKey(nChar)) return 1;
+    if (nChar != VK_RETURN) return 0;
+    m_Grid.SendMessage(WM_KEYDOWN, nChar, 0);
+    return 1;
 }
 
 void CInduStatView::ApplyConfig() {

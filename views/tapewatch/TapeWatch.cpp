@@ -133,21 +133,10 @@ void CMarketMonitorMng::OpenRow(int row) {
 
 int CMarketMonitorMng::KeyDown(UINT nChar) {
     if (!m_Grid.GetSafeHwnd()) return 0;
-    switch (nChar) {
-        case VK_UP:
-        case VK_DOWN:
-        case VK_PRIOR:
-        case VK_NEXT:
-        case VK_HOME:
-        case VK_END:
-            m_Grid.SendMessage(WM_KEYDOWN, nChar, 0);
-            return 1;
-        case VK_RETURN:
-            OpenRow(m_Grid.m_nCurRow);
-            return 1;
-        default:
-            return 0;
-    }
+    if (m_Grid.MoveByRowKey(nChar)) return 1;
+    if (nChar != VK_RETURN) return 0;
+    OpenRow(m_Grid.m_nCurRow);
+    return 1;
 }
 
 void CMarketMonitorMng::ApplyConfig() {
