@@ -1,5 +1,6 @@
 #include "FrameFixture.h"
 
+#include "src/stockdb/StockTable.h"
 #include "src/appstate/FilePaths.h"
 #include "src/appstate/GlobalState.h"
 #include "src/datalink/ClientSocket.h"
@@ -82,6 +83,9 @@ void PrepareChildViewProgram() {
                                std::filesystem::copy_options::overwrite_existing);
     mktdesk::RegisterResources();
     mktdesk::ProgramServices().PointDuiLibAtSkins();
+    // The login fills the stock table from this test's server, as in a program just started: no
+    // stock of an earlier test's market (another size, other values) is left in its groups.
+    g_MyRemoveStocks();
 }
 
 void FrameWindowTest::SetUp() {
