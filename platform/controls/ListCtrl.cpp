@@ -142,6 +142,26 @@ private:
         }
         return {x, x};
     }
+    // Every column's span at once, by column index, each as ColumnSpan gives it.
+    void ColumnSpans(std::vector<std::pair<int, int>>& spans) const {
+        std::vector<int> asked;
+        const std::vector<int>* order = &asked;
+        if (m_paintLayout && m_paintLayout->order.size() == m_columns.size())
+            order = &m_paintLayout->order;
+        else
+            asked = ColumnOrder();
+        spans.assign(m_columns.size(), std::pair<int, int>{0, 0});
+        std::vector<bool> placed(m_columns.size(), false);
+        int x = -m_scrollX;
+        for (int c : *order) {
+            const int w = m_columns[static_cast<size_t>(c)].cx;
+            if (!placed[static_cast<size_t>(c)]) spans[static_cast<size_t>(c)] = {x, x + w};
+            placed[static_cast<size_t>(c)] = true;
+            x += w;
+        }
+        for (size_t c = 0; c < spans.size(); ++c)
+            if (!placed[c]) spans[c] = {x, x};
+    }
     int SmallImageWidth() const {
         int cx = 0, cy = 0;
         if (m_small && ImageList_GetIconSize(m_small, &cx, &cy)) return cx;
@@ -206,20 +226,20 @@ private:
         // The style is read once: a table's paint asks for every cell's text.
         const bool ownerData = OwnerData();
         if (i < 0 || i >= (ownerData ? m_ownerCount : static_cast<int>(m_items.size()))) return {};
-        if (ownerData) {
-            std::string t;
-            DispInfo(i, sub, LVIF_TEXT, &t, nullptr, nullptr);
-            return t;
-        }
+        if (const std::string* stored = StoredText(i, sub, ownerData)) return *stored;
+        std::string t;
+        DispInfo(i, sub, LVIF_TEXT, &t, nullptr, nullptr);
+        return t;
+    }
+    // The text the list holds for an existing item's cell, or nullptr where the parent gives it
+    // (owner data, LPSTR_TEXTCALLBACK).
+    const std::string* StoredText(int i, int sub, bool ownerData) const {
+        static const std::string none;
+        if (ownerData) return nullptr;
         const ListItem& item = m_items[static_cast<size_t>(i)];
-        if (sub < 0 || static_cast<size_t>(sub) >= item.cells.size()) return {};
+        if (sub < 0 || static_cast<size_t>(sub) >= item.cells.size()) return &none;
         const Cell& c = item.cells[static_cast<size_t>(sub)];
-        if (c.callback) {
-            std::string t;
-            DispInfo(i, sub, LVIF_TEXT, &t, nullptr, nullptr);
-            return t;
-        }
-        return c.text;
+        return c.callback ? nullptr : &c.text;
     }
 
     int Image(int i, int sub) const {
@@ -419,8 +439,11 @@ private:
             }
             return p.bounds;
         }
-        RECT row = RowRect(i);
-        auto [l, r] = ColumnSpan(sub);
+        return SubItemRectIn(i, sub, area, RowRect(i), ColumnSpan(sub));
+    }
+    // A report view's cell past the first column, in its row, the column's span given.
+    RECT SubItemRectIn(int i, int sub, int area, const RECT& row, std::pair<int, int> span) const {
+        auto [l, r] = span;
         RECT cell{l, row.top, r, row.bottom};
         if (area == LVIR_ICON) {
             int w = (m_exStyle & LVS_EX_SUBITEMIMAGES) ? SmallImageWidth() : 0;
@@ -429,6 +452,71 @@ private:
         if (area == LVIR_LABEL && (m_exStyle & LVS_EX_SUBITEMIMAGES) && Image(i, sub) >= 0)
             cell.left += SmallImageWidth();
         return cell;
+    }
+
+    // LVM_GETROWCELLS: the row's cells, each as LVM_GETSUBITEMRECT and LVM_GETITEMTEXT answer it.
+    LRESULT RowCells(int i, LVROWCELLS* ask) {
+        if (!ask || !Valid(i)) return 0;
+        const int count = static_cast<int>(m_columns.size());
+        const int room = ask->pCells ? std::clamp(ask->cCells, 0, count) : 0;
+        // The places first and then the texts the parent gives, as either may ask the parent, which
+        // may change the list; the texts the list holds are pointed at last, when nothing can.
+        if (Report()) {
+            std::vector<std::pair<int, int>> spans;
+            ColumnSpans(spans);
+            const RECT row = RowRect(i);
+            for (int col = 0; col < room && col < static_cast<int>(spans.size()); ++col) {
+                LVROWCELL& cell = ask->pCells[col];
+                if (col == 0) {
+                    cell.rcBounds = SubItemRect(i, 0, LVIR_BOUNDS);
+                    cell.rcLabel = SubItemRect(i, 0, LVIR_LABEL);
+                } else {
+                    cell.rcBounds = SubItemRectIn(i, col, LVIR_BOUNDS, row, spans[static_cast<size_t>(col)]);
+                    cell.rcLabel = SubItemRectIn(i, col, LVIR_LABEL, row, spans[static_cast<size_t>(col)]);
+                }
+            }
+        } else {
+            // Outside the report view every column of an item answers the item's own places.
+            const RECT bounds = SubItemRect(i, 0, LVIR_BOUNDS), label = SubItemRect(i, 0, LVIR_LABEL);
+            for (int col = 0; col < room; ++col) {
+                ask->pCells[col].rcBounds = bounds;
+                ask->pCells[col].rcLabel = label;
+            }
+        }
+        const int max = ask->cchTextMax;
+        std::vector<std::string> given;
+        std::vector<bool> fromParent;
+        for (int col = 0; max > 0 && col < room; ++col) {
+            const bool ownerData = OwnerData();
+            if (!Valid(i) || StoredText(i, col, ownerData)) continue;
+            std::string t;
+            DispInfo(i, col, LVIF_TEXT, &t, nullptr, nullptr);
+            given.resize(static_cast<size_t>(room));
+            fromParent.resize(static_cast<size_t>(room), false);
+            given[static_cast<size_t>(col)] = std::move(t);
+            fromParent[static_cast<size_t>(col)] = true;
+        }
+        m_rowTexts.swap(given);
+        const bool ownerData = OwnerData(), there = Valid(i);
+        for (int col = 0; col < room; ++col) {
+            LVROWCELL& cell = ask->pCells[col];
+            const std::string* text = nullptr;
+            if (max > 0 && static_cast<size_t>(col) < fromParent.size() &&
+                fromParent[static_cast<size_t>(col)])
+                text = &m_rowTexts[static_cast<size_t>(col)];
+            else if (max > 0 && there)
+                text = StoredText(i, col, ownerData);
+            if (!text) {
+                cell.pszText = nullptr;
+                cell.cchText = 0;
+                continue;
+            }
+            const size_t n =
+                CharBoundaryAtOrBefore(*text, std::min(text->size(), static_cast<size_t>(max - 1)));
+            cell.pszText = text->data();
+            cell.cchText = static_cast<int>(n);
+        }
+        return count;
     }
 
     RECT ItemRect(int i, int code) const {
@@ -1604,6 +1692,7 @@ private:
         DWORD style = 0;
     };
     const PaintLayout* m_paintLayout = nullptr;
+    std::vector<std::string> m_rowTexts;  // LVM_GETROWCELLS: the texts the parent gave for the last row asked
     HIMAGELIST m_normal = nullptr;
     HIMAGELIST m_small = nullptr;
     HIMAGELIST m_state = nullptr;
@@ -1965,6 +2054,8 @@ std::optional<LRESULT> ListViewState::StateMessage(UINT msg, WPARAM wParam, LPAR
         }
         case LVM_GETITEMSTATE:
             return State(static_cast<int>(wParam)) & static_cast<UINT>(lParam);
+        case LVM_GETROWCELLS:
+            return RowCells(static_cast<int>(wParam), reinterpret_cast<LVROWCELLS*>(lParam));
         case LVM_GETITEMTEXT: {
             auto* lv = reinterpret_cast<LVITEM*>(lParam);
             int i = static_cast<int>(wParam);

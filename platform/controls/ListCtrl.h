@@ -340,6 +340,25 @@ constexpr UINT LVM_SORTITEMSEX = LVM_FIRST + 81;
 // owner paints every column of each row it draws whole, so the list fills only the background
 // around the rows' band instead of filling the band under them first.
 constexpr UINT LVM_SETOWNERFILLSROWS = LVM_FIRST + 200;
+// This system's own: the cells of one row in one message, for an owner that draws its rows and
+// would otherwise ask LVM_GETSUBITEMRECT and LVM_GETITEMTEXT for every cell. wParam is the item,
+// lParam an LVROWCELLS. Every column of the row is a cell, in column index order, answered as
+// those two messages answer it; texts are cut as LVM_GETITEMTEXT cuts them to cchTextMax. Returns
+// the row's number of cells (0 for an item that does not exist), which may exceed the room given:
+// only that many cells are filled. A text points into the list (callback and owner-data texts
+// into the list's copy of the parent's answer) and holds until the list changes or is asked again.
+struct LVROWCELL {
+    RECT rcBounds;   // LVIR_BOUNDS
+    RECT rcLabel;    // LVIR_LABEL
+    LPCSTR pszText;  // cchText bytes, not terminated
+    int cchText;
+};
+struct LVROWCELLS {
+    int cchTextMax;  // as LVITEM's for LVM_GETITEMTEXT; 0 or less: no texts
+    int cCells;      // room in pCells
+    LVROWCELL* pCells;
+};
+constexpr UINT LVM_GETROWCELLS = LVM_FIRST + 201;
 
 constexpr UINT LVN_FIRST = 0U - 100U;
 constexpr UINT LVN_ITEMCHANGING = LVN_FIRST - 0;

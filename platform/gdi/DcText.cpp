@@ -514,6 +514,19 @@ void ShortenWithEllipses(std::vector<TextLine>& lines, const gdi::ResolvedFont& 
 
 }  // namespace
 
+namespace {
+
+// Whether text holds a line break, a tab or (when marks count) a mnemonic marker: one pass over
+// the bytes, as every cell of a table asks it.
+bool HasBreakOrMark(std::string_view text, bool marks) {
+    for (const char c : text) {
+        if (c == '\r' || c == '\n' || c == '\t' || (marks && c == '&')) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 // One line with nothing to take out, break or shorten (a table's cell): measured and drawn from one
 // lookup of the text cache, straight into the pixels.
 int DcDevice::DrawTextCell(std::string_view input, const RECT& rect, UINT format, const gdi::ResolvedFont& f,
@@ -553,8 +566,7 @@ int DcDevice::DrawText(std::string_view input, RECT* rect, UINT format) {
     // of the bytes looked for here can be one.
     constexpr UINT kReshaping = DT_CALCRECT | DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS;
     if (((format & DT_SINGLELINE) || !(format & DT_WORDBREAK)) && !(format & kReshaping) &&
-        DrawsTextDirectly(f) &&
-        input.find_first_of((format & DT_NOPREFIX) ? "\r\n\t" : "\r\n\t&") == std::string_view::npos) {
+        DrawsTextDirectly(f) && !HasBreakOrMark(input, !(format & DT_NOPREFIX))) {
         return DrawTextCell(input, *rect, format, f, lineHeight);
     }
     int extra = m_attr.charExtra;

@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "platform/gdi/GdiDefs.h"
 
@@ -149,7 +152,9 @@ inline void BlendFour(uint32_t* dst, uint32_t four, __m128i colour) {
 
 }  // namespace
 
-void BlendCoverage(uint32_t* dst, const uint8_t* coverage, int n, uint32_t pixel) {
+namespace {
+
+void BlendCoverageDefault(uint32_t* dst, const uint8_t* coverage, int n, uint32_t pixel) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(pixel)), _mm_setzero_si128());
@@ -173,6 +178,81 @@ void BlendCoverage(uint32_t* dst, const uint8_t* coverage, int n, uint32_t pixel
 #endif
     }
     for (; i < n; ++i) BlendOne(dst[i], coverage[i], pixel);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// MulLanes on sixteen 16-bit lanes (the bytes of four pixels).
+__attribute__((target("avx2"))) inline __m256i MulLanes16(__m256i x, __m256i a) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Four pixels as BlendFour gives them, in 16-bit lanes: each coverage byte of `four` over its
+// pixel's four bytes, mixed with the colour.
+__attribute__((target("avx2"))) inline __m256i BlendFourLanes(const uint32_t* dst, uint32_t four,
+                                                              __m256i colour) {
+    __m128i m = _mm_cvtsi32_si128(static_cast<int>(four));
+    m = _mm_unpacklo_epi8(m, m);
+    m = _mm_unpacklo_epi16(m, m);
+    const __m256i mLanes = _mm256_cvtepu8_epi16(m);
+    const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dst)));
+    return _mm256_add_epi16(MulLanes16(colour, mLanes),
+                            MulLanes16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), mLanes)));
+}
+
+// Eight coverage bytes a step, each step's pixels mixed as the four-byte steps mix them.
+__attribute__((target("avx2"))) void BlendCoverageWide(uint32_t* dst, const uint8_t* coverage, int n,
+                                                       uint32_t pixel) {
+    const __m256i colour = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(pixel)));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, coverage + i, sizeof eight);
+        if (eight == 0) continue;
+        if (eight == ~uint64_t{0}) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                _mm256_set1_epi32(static_cast<int>(pixel)));
+            continue;
+        }
+        const __m256i low = BlendFourLanes(dst + i, static_cast<uint32_t>(eight), colour);
+        const __m256i high = BlendFourLanes(dst + i + 4, static_cast<uint32_t>(eight >> 32), colour);
+        // The pack works within each 128-bit half: put the four 64-bit quarters back in order.
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), packed);
+    }
+    // A run's rows seldom end on a whole step: four more at once where they fit, then one by one.
+    if (i + 4 <= n) {
+        uint32_t four;
+        std::memcpy(&four, coverage + i, sizeof four);
+        if (four == 0xFFFFFFFFu) {
+            dst[i] = dst[i + 1] = dst[i + 2] = dst[i + 3] = pixel;
+        } else if (four != 0) {
+            const __m256i lanes = BlendFourLanes(dst + i, four, colour);
+            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(lanes, lanes), 0xD8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(packed));
+        }
+        i += 4;
+    }
+    for (; i < n; ++i) BlendOne(dst[i], coverage[i], pixel);
+}
+#endif
+
+using BlendCoverageFn = void (*)(uint32_t*, const uint8_t*, int, uint32_t);
+
+// Chosen at the first call, as the copy's version is.
+BlendCoverageFn ChooseBlendCoverage() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2")) return BlendCoverageWide;
+#endif
+    return BlendCoverageDefault;
+}
+
+}  // namespace
+
+// Every text of a paint is mixed into its pixels here.
+void BlendCoverage(uint32_t* dst, const uint8_t* coverage, int n, uint32_t pixel) {
+    static const BlendCoverageFn blend = ChooseBlendCoverage();
+    blend(dst, coverage, n, pixel);
 }
 
 void FillRowRop2(uint32_t* row, int x0, int x1, uint32_t colour, int rop2) {

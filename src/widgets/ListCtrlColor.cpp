@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CHeaderCtrlColor, CHeaderCtrl)
 IMPLEMENT_DYNAMIC(CListCtrlColor, CListCtrl)
@@ -244,33 +246,37 @@ void CListCtrlColor::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
     CFont& cellFont = CellFont();
     const COLORREF back = GetBkColor();
     dc->SetBkMode(TRANSPARENT);
-    char text[256];
     // The cells' texts are drawn in the cell font, which stays selected from the first text on;
     // the system font is left selected after the last, as each text used to leave it.
     bool cellFontSelected = false;
-    // The row's cells, one per column. In a report view the list answers a cell's rectangle only
-    // for its columns, so past the first column that answer alone tells where the row ends: one
-    // question per cell instead of two (a row that is not in the list has no cell in any column).
-    // A list without columns draws no cells.
-    LVCOLUMN column{};
-    column.mask = LVCF_FMT;
-    const bool report = (GetStyle() & LVS_TYPEMASK) == LVS_REPORT;
-    const bool anyColumn = GetColumn(0, &column) != FALSE;
-    CRect label;
-    for (int col = 0; anyColumn && (report || GetColumn(col, &column)); ++col) {
-        if (!GetSubItemRect(row, col, LVIR_LABEL, label)) {
-            if (report) break;
-            continue;
-        }
-        GetItemText(row, col, text, static_cast<int>(sizeof text));
+    // The row's cells, one per column, with their places and texts in one question to the list
+    // (a row that is not in the list has none; a list without columns draws no cells). The texts
+    // are cut where a 256-byte buffer would cut them.
+    LVROWCELL shortRow[64];
+    std::vector<LVROWCELL> longRow;
+    LVROWCELLS ask{256, static_cast<int>(std::size(shortRow)), shortRow};
+    int cells = static_cast<int>(
+        SendMessage(LVM_GETROWCELLS, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&ask)));
+    if (cells > ask.cCells) {
+        longRow.resize(static_cast<size_t>(cells));
+        ask.cCells = cells;
+        ask.pCells = longRow.data();
+        cells = static_cast<int>(
+            SendMessage(LVM_GETROWCELLS, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&ask)));
+    }
+    cells = std::min(cells, ask.cCells);
+    const bool report = cells > 0 && (GetStyle() & LVS_TYPEMASK) == LVS_REPORT;
+    for (int col = 0; col < cells; ++col) {
+        const LVROWCELL& cell = ask.pCells[col];
+        CRect label = cell.rcLabel;
         CRect fill = label;
         if (col == 0) {
             fill.left -= 2;
             // The list leaves the whole row to this paint (see LVM_SETOWNERFILLSROWS): the part
             // of the first column before its label (indent, state image, icon) shows the list's
             // background, as it would under a list that filled the row itself.
-            CRect bounds;
-            if (report && GetSubItemRect(row, 0, LVIR_BOUNDS, bounds) && bounds.left < fill.left)
+            const RECT& bounds = cell.rcBounds;
+            if (report && bounds.left < fill.left)
                 dc->FillSolidRect(bounds.left, fill.top, fill.left - bounds.left, fill.Height(), back);
         }
         if (selected) {
@@ -292,7 +298,7 @@ void CListCtrlColor::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) {
             dc->SelectObject(&cellFont);
             cellFontSelected = true;
         }
-        dc->DrawText(text, -1, &label, widgets::AlignmentOf(format));
+        dc->DrawText(cell.pszText ? cell.pszText : "", cell.cchText, &label, widgets::AlignmentOf(format));
     }
     if (cellFontSelected) dc->SelectStockObject(SYSTEM_FONT);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,15 +49,22 @@ TEST(BlendCoverage, EveryCoverageValueMixesEachChannelInEveryPlaceOfARow) {
         {"colour on a half-transparent pixel", 0xFFC0FF08u, 0x80402010u},
         {"colour on nothing", 0xFF8899AAu, 0x00000000u},
     };
+    // Rows of every length past the last whole step of eight, and rows ending in the middle of the
+    // empty and the solid steps; the pixels past a row's end stay as they were.
+    std::vector<int> lengths = {260, 268, 270, 5, 4, 3, 0};
+    for (int cut = 0; cut < 8; ++cut) lengths.push_back(n - cut);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<uint32_t> row(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) row[i] = c.under ^ (static_cast<uint32_t>(i * 0x010305) & 0x00FFFFFFu);
-        const std::vector<uint32_t> before = row;
-        platform::BlendCoverage(row.data(), coverage.data(), n, c.colour);
-        for (int i = 0; i < n; ++i)
-            ASSERT_EQ(row[i], Mixed(c.colour, before[i], coverage[i]))
-                << "pixel " << i << ", coverage " << int(coverage[i]);
+        for (const int length : lengths) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(length) + " pixels");
+            std::vector<uint32_t> row(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                row[i] = c.under ^ (static_cast<uint32_t>(i * 0x010305) & 0x00FFFFFFu);
+            const std::vector<uint32_t> before = row;
+            platform::BlendCoverage(row.data(), coverage.data(), length, c.colour);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(row[i], i < length ? Mixed(c.colour, before[i], coverage[i]) : before[i])
+                    << "pixel " << i << ", coverage " << int(coverage[i]);
+        }
     }
 }
 

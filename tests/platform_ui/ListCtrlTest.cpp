@@ -598,6 +598,147 @@ TEST_F(ListCtrlTest, OwnerDrawnRowsAreMeasuredAndDrawnByTheReflectedMessages) {
     EXPECT_EQ(row.Height(), 24);
 }
 
+// How one row's cells, asked in one LVM_GETROWCELLS, differ from what LVM_GETSUBITEMRECT and
+// LVM_GETITEMTEXT (with a 256-byte buffer) answer cell by cell: empty when they agree.
+std::string RowCellsDiffer(CListCtrl& list, int row) {
+    std::vector<LVROWCELL> cells(8);
+    LVROWCELLS ask{256, static_cast<int>(cells.size()), cells.data()};
+    const int n = static_cast<int>(
+        list.SendMessage(LVM_GETROWCELLS, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&ask)));
+    int columns = 0;
+    LVCOLUMN column{};
+    column.mask = LVCF_FMT;
+    CRect r;
+    while (list.GetColumn(columns, &column) && list.GetSubItemRect(row, columns, LVIR_BOUNDS, r)) ++columns;
+    std::string out;
+    const std::string at = "row " + std::to_string(row);
+    if (n != columns) return at + ": " + std::to_string(n) + " cells, not " + std::to_string(columns);
+    for (int col = 0; col < std::min(n, ask.cCells); ++col) {
+        const LVROWCELL& cell = cells[static_cast<size_t>(col)];
+        CRect bounds, label;
+        list.GetSubItemRect(row, col, LVIR_BOUNDS, bounds);
+        list.GetSubItemRect(row, col, LVIR_LABEL, label);
+        char text[256] = {};
+        list.GetItemText(row, col, text, static_cast<int>(sizeof text));
+        const std::string where = at + " col " + std::to_string(col) + ": ";
+        if (CRect(cell.rcBounds) != bounds) out += where + "bounds; ";
+        if (CRect(cell.rcLabel) != label) out += where + "label; ";
+        if (std::string(cell.pszText ? cell.pszText : "", static_cast<size_t>(cell.cchText)) != text)
+            out += where + "text; ";
+    }
+    return out;
+}
+
+// An owner-drawn list that asks about each row it draws both ways, in the middle of its paint.
+class RowCellsCheckingList : public CListCtrl {
+public:
+    std::vector<int> rows;
+    std::string differences;
+    void DrawItem(LPDRAWITEMSTRUCT dis) override {
+        rows.push_back(static_cast<int>(dis->itemID));
+        differences += RowCellsDiffer(*this, static_cast<int>(dis->itemID));
+    }
+};
+
+// A row's cells in one question are those of the questions per cell, in a paint and outside one:
+// plain, through the header's column order and a horizontal scroll, behind an indent, a check box
+// and an icon, beside sub-item images (one given by the parent), with texts the parent gives, cut
+// to the buffer on a character boundary, for owner data, outside the report view, for rows that
+// do not exist.
+TEST_F(ListCtrlTest, RowCellsAnswerAsTheQuestionsPerCellDo) {
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0));
+    ImageList_SetImageCount(images, 1);
+    std::string longText = "ab";  // 2 + 2 x 150 bytes: 255 bytes end inside a character
+    for (int i = 0; i < 150; ++i) longText += "中";
+    const auto parentTexts = [](NMHDR* h) -> std::optional<LRESULT> {
+        if (h->code != LVN_GETDISPINFO) return std::nullopt;
+        auto* di = reinterpret_cast<NMLVDISPINFO*>(h);
+        if (di->item.mask & LVIF_TEXT)
+            std::snprintf(di->item.pszText, static_cast<size_t>(di->item.cchTextMax), "给%d.%d",
+                          di->item.iItem, di->item.iSubItem);
+        if (di->item.mask & LVIF_IMAGE) di->item.iImage = 0;
+        return 0;
+    };
+    const struct {
+        const char* name;
+        DWORD style;
+        std::function<void(CListCtrl&)> setup;
+    } cases[] = {
+        {"plain", LVS_REPORT, [](CListCtrl&) {}},
+        {"ordered and scrolled", LVS_REPORT,
+         [](CListCtrl& l) {
+             int order[] = {2, 0, 1};
+             l.SetColumnOrderArray(3, order);
+             l.SetColumnWidth(1, 400);
+             l.Scroll(CSize(70, 0));
+         }},
+        {"indent, check box, icon", LVS_REPORT,
+         [&](CListCtrl& l) {
+             l.SetExtendedStyle(LVS_EX_CHECKBOXES);
+             l.SetImageList(&images, LVSIL_SMALL);
+             LVITEM item{};
+             item.mask = LVIF_INDENT;
+             item.iItem = 1;
+             item.iIndent = 2;
+             l.SetItem(&item);
+         }},
+        {"sub-item images", LVS_REPORT,
+         [&](CListCtrl& l) {
+             l.SetExtendedStyle(LVS_EX_SUBITEMIMAGES);
+             l.SetImageList(&images, LVSIL_SMALL);
+             l.SetItem(0, 1, LVIF_IMAGE, nullptr, 0, 0, 0, 0);
+             l.SetItem(1, 2, LVIF_IMAGE, nullptr, I_IMAGECALLBACK, 0, 0, 0);
+         }},
+        {"texts the parent gives and a long one", LVS_REPORT,
+         [&](CListCtrl& l) {
+             l.SetItemText(0, 1, LPSTR_TEXTCALLBACK);
+             l.SetItemText(2, 0, LPSTR_TEXTCALLBACK);
+             l.SetItemText(1, 2, longText.c_str());
+         }},
+        {"owner data", LVS_REPORT | LVS_OWNERDATA, [](CListCtrl& l) { l.SetItemCount(3); }},
+        {"small icons", LVS_SMALLICON, [](CListCtrl&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_parent.answer = parentTexts;
+        RowCellsCheckingList list;
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_OWNERDRAWFIXED | c.style, CRect(10, 10, 410, 310),
+                                &m_parent, kListId));
+        list.InsertColumn(0, "名称", LVCFMT_LEFT, 100);
+        list.InsertColumn(1, "A", LVCFMT_RIGHT, 100);
+        list.InsertColumn(2, "B", LVCFMT_CENTER, 100);
+        if (!(c.style & LVS_OWNERDATA))
+            for (int i = 0; i < 3; ++i) {
+                list.InsertItem(i, ("r" + std::to_string(i)).c_str());
+                list.SetItemText(i, 1, ("a" + std::to_string(i)).c_str());
+            }
+        c.setup(list);
+        Drain();
+        for (int row : {-1, 0, 1, 2, 3, 40}) EXPECT_EQ(RowCellsDiffer(list, row), "");
+        list.rows.clear();
+        Record(list);
+        if ((c.style & LVS_TYPEMASK) == LVS_REPORT) {
+            EXPECT_EQ(list.rows, (std::vector<int>{0, 1, 2}));
+        }
+        EXPECT_EQ(list.differences, "");
+        list.DestroyWindow();
+        m_parent.answer = nullptr;
+    }
+    // The long text is cut where the 256-byte buffer cut it, and the cells given room are filled alone.
+    CListCtrl list;
+    MakeList(list, 2);
+    list.SetItemText(1, 0, longText.c_str());
+    std::vector<LVROWCELL> cells(2, LVROWCELL{{}, {}, "untouched", 9});
+    LVROWCELLS ask{256, 1, cells.data()};
+    EXPECT_EQ(list.SendMessage(LVM_GETROWCELLS, 1, reinterpret_cast<LPARAM>(&ask)), 3);
+    EXPECT_EQ(cells[0].cchText, 254);
+    EXPECT_EQ(std::string(cells[1].pszText, 9), "untouched");
+    ask.cchTextMax = 0;
+    EXPECT_EQ(list.SendMessage(LVM_GETROWCELLS, 1, reinterpret_cast<LPARAM>(&ask)), 3);
+    EXPECT_EQ(cells[0].pszText, nullptr);
+}
+
 // ---- Sorting, images, colours --------------------------------------------------------------
 
 int CALLBACK ByDataDescending(LPARAM a, LPARAM b, LPARAM sortData) {

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include "platform/controls/ImageList.h"
+#include "platform/core/CodePage.h"
 #include "platform/display/Headless.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/DcRecorder.h"
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace hl = platform::display::headless;
@@ -257,6 +260,67 @@ TEST_F(ListCtrlColorTest, ColumnNotInsertedThroughTheListHasAnEmptyCentredTitle)
     for (const auto& c : list.recorder->CallsOf(platform::DrawKind::Text))
         if (c.text == "7") centred = (c.flags & DT_CENTER) != 0;
     EXPECT_TRUE(centred);
+}
+
+// A coloured list whose own class gives texts the list leaves to its owner (the reflected
+// LVN_GETDISPINFO), each cell's as "给<row>.<column>".
+class OwnTextsList : public RecordingList {
+public:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+        auto* h = reinterpret_cast<NMHDR*>(lParam);
+        if (message != WM_NOTIFY || !h || h->code != LVN_GETDISPINFO)
+            return RecordingList::OnChildNotify(message, wParam, lParam, pResult);
+        auto* di = reinterpret_cast<NMLVDISPINFO*>(h);
+        if (di->item.mask & LVIF_TEXT)
+            std::snprintf(di->item.pszText, static_cast<size_t>(di->item.cchTextMax), "给%d.%d",
+                          di->item.iItem, di->item.iSubItem);
+        *pResult = 0;
+        return TRUE;
+    }
+};
+
+// Texts the list does not hold are drawn as its owner gives them, for a list holding its items
+// with some texts left to the owner and for one holding no items (owner data).
+TEST(ListCtrlColorOwnTextsTest, CellsShowTheTextsTheOwnerGives) {
+    platform::display::InstallHeadless();
+    const struct {
+        const char* name;
+        DWORD style;
+        std::vector<std::string> drawn;  // rows 0 and 1, column by column
+    } cases[] = {
+        {"some cells", 0, {"600000", "给0.1", "7", "给1.0", "浦发", "7"}},
+        {"owner data", LVS_OWNERDATA, {"给0.0", "给0.1", "给0.2", "给1.0", "给1.1", "给1.2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWnd parent;
+        ASSERT_TRUE(
+            parent.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 50, 50, 420, 300, nullptr, nullptr));
+        OwnTextsList list;
+        ASSERT_TRUE(
+            list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | c.style, CRect(10, 10, 410, 290), &parent, 7));
+        for (int col = 0; col < 3; ++col) list.InsertColumn(col, "列", LVCFMT_LEFT, 100);
+        if (c.style & LVS_OWNERDATA) {
+            list.SetItemCount(2);
+        } else {
+            list.InsertItem(0, "600000");
+            list.SetItemText(0, 1, LPSTR_TEXTCALLBACK);
+            list.SetItemText(0, 2, "7");
+            list.InsertItem(1, LPSTR_TEXTCALLBACK);
+            list.SetItemText(1, 1, "浦发");
+            list.SetItemText(1, 2, "7");
+        }
+        hl::PumpPending(500);
+        list.recorder->Clear();
+        list.Invalidate(FALSE);
+        hl::PumpPending(500);
+        std::vector<std::string> drawn;
+        for (const auto& call : list.recorder->CallsOf(platform::DrawKind::Text)) drawn.push_back(call.text);
+        std::vector<std::string> expected;
+        for (const std::string& t : c.drawn) expected.push_back(platform::GbkToUtf8(t));
+        EXPECT_EQ(drawn, expected);
+        parent.DestroyWindow();
+    }
 }
 
 }  // namespace
