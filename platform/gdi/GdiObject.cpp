@@ -149,8 +149,8 @@ cairo_surface_t* NewUnclearedSurface(int width, int height) {
         pixels = std::malloc(bytes);
     }
     if (!pixels) return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels),
-                                                                   CAIRO_FORMAT_ARGB32, width, height, bytesPerRow);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, bytesPerRow);
     static cairo_user_data_key_t ownedPixels;
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_set_user_data(surface, &ownedPixels, pixels, std::free) != CAIRO_STATUS_SUCCESS) {

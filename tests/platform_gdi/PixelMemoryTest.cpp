@@ -54,7 +54,8 @@ TEST(PixelMemoryTest, EverySurfaceIsItsSizeAndEveryPixelHoldsWhatIsWritten) {
 }
 
 TEST(PixelMemoryTest, SizesThatAreNoneGiveNoSurface) {
-    for (const Size& size : {Size{0, 10}, Size{10, 0}, Size{-1, 10}, Size{10, -5}, Size{32768, 1}, Size{1, 40000}}) {
+    for (const Size& size :
+         {Size{0, 10}, Size{10, 0}, Size{-1, 10}, Size{10, -5}, Size{32768, 1}, Size{1, 40000}}) {
         SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
         EXPECT_EQ(NewUnclearedSurface(size.width, size.height), nullptr);
         EXPECT_EQ(NewBitmap(size.width, size.height, 0), nullptr);
