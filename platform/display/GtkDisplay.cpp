@@ -1078,14 +1078,22 @@ void GtkDisplay::TopLevelChanged(HWND hwnd, const RECT& r, bool visible) {
 void GtkDisplay::TopLevelPrepared(HWND hwnd, cairo_surface_t* shown) {
     TopWindow* tw = m_state->Find(hwnd);
     if (!tw || tw->visible) return;
-    // The copy of the surface the server shows when the window maps (SetSurfaceBackground) is
-    // made now, at the size the window will be shown at, while nobody waits: the first image of
-    // a size costs the server and this process far more than the next (the server's pixmap and
-    // the shared memory that carries the pixels are new memory), and on a busy machine that is
-    // what showing a large window would wait for. At the map the copy is drawn again with the
-    // surface's pixels then.
+    // The server's pixmap for the copy of the surface the server shows when the window maps
+    // (SetSurfaceBackground) is made now, at the size the window will be shown at, while nobody
+    // waits: a new pixmap of a window's size is new memory to the server, and on a busy machine
+    // that is what showing a large window would wait for. Nothing is drawn into it yet: at the
+    // map it is drawn with the surface's pixels then, so pixels sent now would be sent for
+    // nothing.
     if (tw->preparedBackground) cairo_surface_destroy(std::exchange(tw->preparedBackground, nullptr));
-    tw->preparedBackground = ServerCopyOfSurface(tw, shown);
+    GdkWindow* gw = gtk_widget_get_window(tw->window);
+    if (!gw || !shown || !GDK_IS_X11_WINDOW(gw)) return;
+    cairo_surface_t* pixmap = gdk_window_create_similar_surface(
+        gw, CAIRO_CONTENT_COLOR, cairo_image_surface_get_width(shown), cairo_image_surface_get_height(shown));
+    if (pixmap && cairo_surface_get_type(pixmap) == CAIRO_SURFACE_TYPE_XLIB) {
+        tw->preparedBackground = pixmap;
+    } else if (pixmap) {
+        cairo_surface_destroy(pixmap);
+    }
 }
 
 void GtkDisplay::TopLevelDestroyed(HWND hwnd) {

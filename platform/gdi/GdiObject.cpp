@@ -6,6 +6,8 @@
 
 #include <cairo.h>
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -125,24 +127,47 @@ bool Unregister(HGDIOBJ handle) {
     return true;
 }
 
-std::shared_ptr<BitmapObject> NewBitmap(int width, int height, uint32_t fill) {
+namespace {
+
+// From this size on, pixel memory is aligned to and advised as large pages.
+constexpr size_t kLargePage = size_t{2} << 20;
+
+}  // namespace
+
+cairo_surface_t* NewUnclearedSurface(int width, int height) {
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
-    auto bmp = std::make_shared<BitmapObject>();
-    // The pixels are written below, every one of them: they are not cleared first (cairo's own
-    // allocation would clear a window's worth of pixels that the fill then writes again).
     const int bytesPerRow = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
     if (bytesPerRow <= 0) return nullptr;
-    auto* pixels = static_cast<unsigned char*>(
-        std::malloc(static_cast<size_t>(bytesPerRow) * static_cast<size_t>(height)));
+    const size_t bytes = static_cast<size_t>(bytesPerRow) * static_cast<size_t>(height);
+    void* pixels = nullptr;
+    if (bytes >= kLargePage) {
+        // Rounded up to whole large pages, so that the advice covers all of it.
+        const size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+        if (posix_memalign(&pixels, kLargePage, rounded) != 0) pixels = nullptr;
+        if (pixels) madvise(pixels, rounded, MADV_HUGEPAGE);
+    } else {
+        pixels = std::malloc(bytes);
+    }
     if (!pixels) return nullptr;
-    bmp->surface =
-        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, bytesPerRow);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32, width, height, bytesPerRow);
     static cairo_user_data_key_t ownedPixels;
-    if (cairo_surface_status(bmp->surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(bmp->surface, &ownedPixels, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &ownedPixels, pixels, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
         std::free(pixels);
         return nullptr;
     }
+    return surface;
+}
+
+std::shared_ptr<BitmapObject> NewBitmap(int width, int height, uint32_t fill) {
+    // The pixels are written below, every one of them: they are not cleared first (cairo's own
+    // allocation would clear a window's worth of pixels that the fill then writes again).
+    cairo_surface_t* surface = NewUnclearedSurface(width, height);
+    if (!surface) return nullptr;
+    auto bmp = std::make_shared<BitmapObject>();
+    bmp->surface = surface;
     bmp->width = width;
     bmp->height = height;
     cairo_surface_flush(bmp->surface);

@@ -145,4 +145,10 @@ std::shared_ptr<Object> Stock(int index);
 // A new ARGB32 bitmap of the given size filled with `fill` (an opaque pixel value, or 0).
 std::shared_ptr<BitmapObject> NewBitmap(int width, int height, uint32_t fill);
 
+// A new ARGB32 image surface whose pixels are not cleared (the caller writes every one); null
+// when the size is not one or the memory is not there. Its memory goes with the surface. A
+// window's worth of pixels is asked of the system in large pages where it gives them: the first
+// writes then cost a few page faults instead of one per 4 KiB.
+cairo_surface_t* NewUnclearedSurface(int width, int height);
+
 }  // namespace platform::gdi

@@ -481,7 +481,9 @@ WindowSurface* SurfaceForDrawingLocked(WindowData* w) {
 
 std::unique_ptr<WindowSurface> NewWhiteSurface(int width, int height) {
     auto fresh = std::make_unique<WindowSurface>();
-    fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    // Painted white below: not cleared first.
+    fresh->surface = gdi::NewUnclearedSurface(width, height);
+    if (!fresh->surface) fresh->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     fresh->width = width;
     fresh->height = height;
     cairo_t* cr = cairo_create(fresh->surface);

@@ -816,8 +816,8 @@ TEST_F(GtkDisplayTest, TheFirstFrameTheServerShowsOfAWindowIsItsPaintedSurface) 
         ASSERT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), "skinned", c.style, 100, 100, 300, 200,
                                     c.owned ? owner : nullptr, nullptr));
         if (c.readied) {
-            // The server's copy made while it was hidden holds the white of a surface nobody
-            // drew yet: the window must still first show as painted when it is shown.
+            // The server's pixmap made while it was hidden holds nothing drawn yet: the window
+            // must still first show as painted when it is shown.
             ASSERT_TRUE(PrepareShowWindow(window.m_hWnd, SW_SHOWMAXIMIZED));
             // Drawn into at its hidden size meanwhile, as a frame measures its title.
             if (HDC dc = ::GetDC(window.m_hWnd)) ::ReleaseDC(window.m_hWnd, dc);
