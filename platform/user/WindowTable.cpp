@@ -39,6 +39,16 @@ struct RememberedObjects {
 
 thread_local RememberedObjects t_remembered;
 
+struct RememberedIds {
+    static constexpr int kSize = 4;
+    uint64_t changes = 0;
+    HWND hwnd[kSize] = {};
+    int id[kSize] = {};
+    int next = 0;
+};
+
+thread_local RememberedIds t_rememberedIds;
+
 void NoteObjectChange() {
     g_objectChanges.fetch_add(1, std::memory_order_release);
 }
@@ -96,6 +106,35 @@ void* PermanentObjectOf(HWND hwnd) {
         r.next = (r.next + 1) % RememberedObjects::kSize;
     }
     return object;
+}
+
+int ControlIdOf(HWND hwnd) {
+    if (!hwnd) return 0;
+    RememberedIds& r = t_rememberedIds;
+    // As in PermanentObjectOf: the count is read before the table.
+    const uint64_t changes = g_objectChanges.load(std::memory_order_acquire);
+    if (r.changes == changes) {
+        for (int i = 0; i < RememberedIds::kSize; ++i)
+            if (r.hwnd[i] == hwnd) return r.id[i];
+    } else {
+        r = RememberedIds{};
+        r.changes = changes;
+    }
+    int id = 0;
+    {
+        std::lock_guard guard(TableMutex());
+        WindowData* w = LookupWindow(hwnd);
+        if (!w) return 0;  // only live windows are remembered: a freed one counts as a change
+        id = w->parent ? static_cast<int>(w->id) : 0;
+    }
+    r.hwnd[r.next] = hwnd;
+    r.id[r.next] = id;
+    r.next = (r.next + 1) % RememberedIds::kSize;
+    return id;
+}
+
+void NoteControlIdChange() {
+    NoteObjectChange();
 }
 
 void SetPermanentObject(WindowData* w, void* object) {
