@@ -37,13 +37,45 @@ UINT AlignOf(UINT format) {
     }
 }
 
+// The widths of the short texts measured in narrow columns while one font stays selected: such
+// a column holds a handful of different letters, and every row of a paint asks for one.
+class ShortTextWidths {
+public:
+    int Width(CDC* dc, const char* text, int len) {
+        if (len <= 0 || len > kLongest) return dc->GetTextExtent(text, len).cx;
+        for (int i = 0; i < m_count; ++i)
+            if (m_known[i].len == len && std::memcmp(m_known[i].text, text, static_cast<size_t>(len)) == 0)
+                return m_known[i].width;
+        const int width = dc->GetTextExtent(text, len).cx;
+        if (m_count < kKept) {
+            Known& k = m_known[m_count++];
+            std::memcpy(k.text, text, static_cast<size_t>(len));
+            k.len = len;
+            k.width = width;
+        }
+        return width;
+    }
+
+private:
+    static constexpr int kLongest = 8;
+    static constexpr int kKept = 16;
+    struct Known {
+        char text[kLongest];
+        int len;
+        int width;
+    };
+    Known m_known[kKept];
+    int m_count = 0;
+};
+
 // The box a title's or cell's text is drawn in: three pixels in from either side, less in a
 // column too narrow for its text (the one-letter side column of a trade list), so neither the
 // padding nor the column line at its right edge cuts the text.
-CRect TextBox(CDC* dc, const CRect& column, const char* text, int len) {
+CRect TextBox(CDC* dc, const CRect& column, const char* text, int len, ShortTextWidths* widths = nullptr) {
     CRect box = column;
     if (column.Width() < kNarrowColumn) {
-        const int pad = std::clamp((column.Width() - 1 - dc->GetTextExtent(text, len).cx) / 2, 0, 3);
+        const int textWidth = widths ? widths->Width(dc, text, len) : dc->GetTextExtent(text, len).cx;
+        const int pad = std::clamp((column.Width() - 1 - textWidth) / 2, 0, 3);
         box.DeflateRect(pad, 0, pad + 1, 0);
     } else {
         box.DeflateRect(3, 0);
@@ -470,13 +502,19 @@ void CDataGrid::Paint(CDC* dc, const CRect* area) {
     CFont* font = m_GridModule.m_pFontCell ? m_GridModule.m_pFontCell : m_pDefaultFont;
     CFont* old = dc->SelectObject(font);
     const int last = std::min(m_nItemCount, m_nStartRow + m_nVisibleRows);
-    // One header for every cell request of this paint.
+    // One header for every cell request of this paint. A parent of the class library on this
+    // thread gets each request through its window object's procedure directly, the way a send
+    // would reach it, without the window look-up of each send.
     CWnd* parent = GetParent();
     const HWND parentWnd = parent ? parent->GetSafeHwnd() : nullptr;
+    const bool direct = AfxDirectSendTarget(parentWnd) != nullptr;
     m_record.hdr.hwndFrom = GetSafeHwnd();
     m_record.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    ShortTextWidths narrowWidths;  // the cell font stays selected through the rows
     for (int row = m_nStartRow; row < last; ++row) {
-        const CRect rowRect = RowRect(row);
+        // RowRect's rectangle, from the width read once.
+        const int rowTop = head + (row - m_nStartRow) * m_nRowHeight;
+        const CRect rowRect(0, rowTop, dataRight, rowTop + m_nRowHeight);
         if (rowRect.bottom <= drawn.top || rowRect.top >= drawn.bottom) continue;
         COLORREF rowBack = m_crBack;
         if (row == m_nHighlightRow)
@@ -494,7 +532,13 @@ void CDataGrid::Paint(CDC* dc, const CRect* area) {
             r.crText = m_crText;
             r.crBack = rowBack;
             r.hdr.code = kGridCellText;
-            if (parentWnd) ::SendMessage(parentWnd, WM_NOTIFY, r.hdr.idFrom, reinterpret_cast<LPARAM>(&r));
+            const auto lParam = reinterpret_cast<LPARAM>(&r);
+            // Asked again for every cell: a handler may take the parent's object away (cheap
+            // while nothing changes).
+            if (CWnd* target = direct ? CWnd::FromHandlePermanent(parentWnd) : nullptr)
+                AfxCallWndProc(target, parentWnd, WM_NOTIFY, r.hdr.idFrom, lParam);
+            else if (parentWnd)
+                ::SendMessage(parentWnd, WM_NOTIFY, r.hdr.idFrom, lParam);
             // A parent that paints its cells on the grid's own background leaves a selected
             // row its selection colour across every cell: only a colour of the parent's own
             // (a marked cell) is drawn over it.
@@ -503,7 +547,7 @@ void CDataGrid::Paint(CDC* dc, const CRect* area) {
             if (r.crBack != rowBack) dc->FillSolidRect(&cell, r.crBack);
             const size_t len = BoundedTextLength(r.text);
             if (len == 0) continue;
-            cell = TextBox(dc, cell, r.text, static_cast<int>(len));
+            cell = TextBox(dc, cell, r.text, static_cast<int>(len), &narrowWidths);
             dc->SetTextColor(r.crText);
             dc->DrawText(r.text, static_cast<int>(len), &cell, AlignOf(m_columns[c].format) | kOneLine);
         }
@@ -518,7 +562,7 @@ void CDataGrid::Paint(CDC* dc, const CRect* area) {
         const int bottom = head + (last - m_nStartRow) * m_nRowHeight;
         if (rowLines)
             for (int row = m_nStartRow; row < last; ++row) {
-                const int y = RowRect(row).bottom - 1;
+                const int y = head + (row - m_nStartRow + 1) * m_nRowHeight - 1;
                 dc->MoveTo(0, y);
                 dc->LineTo(dataRight, y);
             }

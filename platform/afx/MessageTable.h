@@ -51,6 +51,7 @@
 #include "platform/afx/CmdTarget.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <type_traits>
@@ -89,22 +90,31 @@ struct MessageEntry {
 class MessageTable {
 public:
     MessageTable(std::span<const MessageEntry> entries, const MessageTable* base)
-        : m_entries(entries), m_base(base) {}
+        : m_entries(entries), m_base(base), m_serial(NewSerial()) {}
 
     std::span<const MessageEntry> Entries() const { return m_entries; }
     const MessageTable* Base() const { return m_base; }
 
     // The first entry, this table before its bases, that answers the command; null if none.
+    // A thread remembers its recent answers (the tables never change), so a notification sent
+    // for every cell of a grid does not search the chain each time.
     const MessageEntry* FindCommand(UINT nID, int nCode) const;
-    // The first entry that answers the window message; null if none.
+    // The first entry that answers the window message; null if none. Remembered the same way,
+    // except in a chain holding a registered message, whose number may still be decided later.
     const MessageEntry* FindMessage(UINT message) const;
     // Whether a menu or accelerator command with this id would be taken here (this table or its
     // bases), answered without running anything: a page's "can it handle this id" comes from it.
     bool HandlesCommand(UINT nID) const { return FindCommand(nID, CN_COMMAND) != nullptr; }
 
 private:
+    // Tells tables apart in the remembered answers even where one took another's place.
+    static uint64_t NewSerial();
+    const MessageEntry* SearchCommand(UINT nID, int nCode) const;
+    const MessageEntry* SearchMessage(UINT message, bool* registeredSeen) const;
+
     std::span<const MessageEntry> m_entries;
     const MessageTable* m_base;
+    uint64_t m_serial;
 };
 
 // OnCmdMsg's arguments offered to a table chain (CCmdTarget::OnCmdMsgMap, CWinApp::OnCmdMsgMap).

@@ -252,6 +252,16 @@ LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return ::CallWindowProc(super, hWnd, message, wParam, lParam);
         return ::DefWindowProc(hWnd, message, wParam, lParam);
     }
+    return AfxCallWndProc(wnd, hWnd, message, wParam, lParam);
+}
+
+CWnd* AfxDirectSendTarget(HWND hWnd) {
+    if (!hWnd || ::GetWindowThreadProcessId(hWnd, nullptr) != ::GetCurrentThreadId()) return nullptr;
+    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtr(hWnd, GWLP_WNDPROC)) != &AfxWndProc) return nullptr;
+    return CWnd::FromHandlePermanent(hWnd);
+}
+
+LRESULT AfxCallWndProc(CWnd* wnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CurrentMessageScope scope(hWnd, message, wParam, lParam);
     LRESULT result = 0;
     try {
@@ -975,6 +985,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         if (!OnCommand(wParam, lParam)) return FALSE;
     } else if (message == WM_NOTIFY) {
         if (!OnNotify(wParam, lParam, &r)) return FALSE;
+    } else if (message >= WM_REFLECT_BASE && message < WM_REFLECT_BASE + WM_USER) {
+        // A notification reflected to its control is taken only by a table entry (above) or an
+        // override: none of the groups below has a handler for it.
+        return FALSE;
     } else if (!DispatchWindowMessage(message, wParam, lParam, r) &&
                !DispatchNonClientMessage(message, wParam, lParam, r) &&
                !DispatchMouseMessage(message, wParam, lParam, r) &&

@@ -373,6 +373,7 @@ protected:
     virtual void OnExitMenuLoop(BOOL bIsTrackPopupMenu);
 
     friend LRESULT AfxWndProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT AfxCallWndProc(CWnd*, HWND, UINT, WPARAM, LPARAM);
 
 private:
     // OnWndMsg's groups of messages, each handing its messages to the handlers above: true when
@@ -409,6 +410,14 @@ T* FromHandleAs(HWND hWnd) {
 
 // The window procedure of every CWnd-created window: finds the object and calls WindowProc.
 LRESULT AfxWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// What AfxWndProc does once it has found the window's object: the message through the object's
+// WindowProc (the same handlers in the same order), with the handlers' exceptions stopped here.
+LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The object a SendMessage to hWnd from this thread would reach through AfxWndProc: hWnd is a
+// window of this thread, its procedure is AfxWndProc (not subclassed by another procedure) and
+// it has a permanent object. Null otherwise. A control that sends its parent many messages in a
+// row asks once and hands each to AfxCallWndProc, skipping the window look-up of every send.
+CWnd* AfxDirectSendTarget(HWND hWnd);
 // Registers (once) a window class with these attributes and returns its name ("Afx:...").
 LPCTSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
                             HICON hIcon = nullptr);

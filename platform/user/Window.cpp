@@ -252,6 +252,7 @@ void ReleaseThreadWindows(uint32_t threadId) {
             for (HWND c : w->children) {
                 if (WindowData* cw = LookupWindow(c)) cw->parent = nullptr;
             }
+            if (!w->children.empty()) platform::ui::NoteControlIdChange();
             w->children.clear();
             UnlinkLocked(w);
             FreeWindow(h);
@@ -794,6 +795,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
             break;
         case GWLP_ID:
             w->id = static_cast<UINT_PTR>(value);
+            platform::ui::NoteControlIdChange();
             break;
         default:
             if (index >= 0 && static_cast<size_t>(index) / sizeof(LONG_PTR) < w->extra.size() &&
@@ -864,6 +866,7 @@ HWND SetParent(HWND child, HWND newParent) {
         InvalidateExposedLocked(w, w->rect);
         UnlinkLocked(w);
         w->parent = newParent;
+        platform::ui::NoteControlIdChange();
         if (!newParent) w->surface.reset();
         LinkIntoParentLocked(w, HWND_TOP);
         EnsureSurfaceLocked(w);
@@ -961,9 +964,7 @@ HWND GetDlgItem(HWND dialog, int id) {
 }
 
 int GetDlgCtrlID(HWND hwnd) {
-    std::lock_guard guard(TableMutex());
-    WindowData* w = LookupWindow(hwnd);
-    return w && w->parent ? static_cast<int>(w->id) : 0;
+    return platform::ui::ControlIdOf(hwnd);
 }
 
 HWND FindWindowEx(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName) {
@@ -1703,6 +1704,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
         WindowData* w = LookupWindow(hwnd);
         if (!w || (w->style & WS_CHILD)) return FALSE;
         w->id = reinterpret_cast<UINT_PTR>(menu);
+        platform::ui::NoteControlIdChange();
     }
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

@@ -29,15 +29,46 @@ Table& TheTable() {
 // answers hold while it stays the same.
 std::atomic<uint64_t> g_objectChanges{1};
 
-struct RememberedObjects {
+// A thread's last answers about a few windows.
+template <class Answer>
+struct Remembered {
     static constexpr int kSize = 4;
     uint64_t changes = 0;
     HWND hwnd[kSize] = {};
-    void* object[kSize] = {};
+    Answer answer[kSize] = {};
     int next = 0;
 };
 
-thread_local RememberedObjects t_remembered;
+thread_local Remembered<void*> t_remembered;
+thread_local Remembered<int> t_rememberedIds;
+
+// What read(window, answer) answers for hwnd under the table's lock, or the thread's remembered
+// answer while no change came since. read returns whether its answer may be remembered.
+template <class Answer, class Read>
+Answer RecallAnswer(Remembered<Answer>& r, HWND hwnd, Read read) {
+    // Read before the table is: a change made after this read lets the next call forget what
+    // this one remembers.
+    const uint64_t changes = g_objectChanges.load(std::memory_order_acquire);
+    if (r.changes == changes) {
+        for (int i = 0; i < Remembered<Answer>::kSize; ++i)
+            if (r.hwnd[i] == hwnd) return r.answer[i];
+    } else {
+        r = Remembered<Answer>{};
+        r.changes = changes;
+    }
+    Answer answer{};
+    bool keep = false;
+    {
+        std::lock_guard guard(TableMutex());
+        keep = read(LookupWindow(hwnd), answer);
+    }
+    if (keep) {
+        r.hwnd[r.next] = hwnd;
+        r.answer[r.next] = answer;
+        r.next = (r.next + 1) % Remembered<Answer>::kSize;
+    }
+    return answer;
+}
 
 void NoteObjectChange() {
     g_objectChanges.fetch_add(1, std::memory_order_release);
@@ -74,28 +105,24 @@ WindowData* LookupWindow(HWND hwnd) {
 
 void* PermanentObjectOf(HWND hwnd) {
     if (!hwnd) return nullptr;
-    RememberedObjects& r = t_remembered;
-    // Read before the table is: a change made after this read lets the next call forget what
-    // this one remembers.
-    const uint64_t changes = g_objectChanges.load(std::memory_order_acquire);
-    if (r.changes == changes) {
-        for (int i = 0; i < RememberedObjects::kSize; ++i)
-            if (r.hwnd[i] == hwnd) return r.object[i];
-    } else {
-        r = RememberedObjects{};
-        r.changes = changes;
-    }
-    void* object = nullptr;
-    {
-        std::lock_guard guard(TableMutex());
-        if (WindowData* w = LookupWindow(hwnd)) object = w->object;
-    }
-    if (object) {
-        r.hwnd[r.next] = hwnd;
-        r.object[r.next] = object;
-        r.next = (r.next + 1) % RememberedObjects::kSize;
-    }
-    return object;
+    return RecallAnswer(t_remembered, hwnd, [](WindowData* w, void*& object) {
+        if (w) object = w->object;
+        return object != nullptr;
+    });
+}
+
+int ControlIdOf(HWND hwnd) {
+    if (!hwnd) return 0;
+    return RecallAnswer(t_rememberedIds, hwnd, [](WindowData* w, int& id) {
+        // Only live windows are remembered: freeing one counts as a change.
+        if (!w) return false;
+        id = w->parent ? static_cast<int>(w->id) : 0;
+        return true;
+    });
+}
+
+void NoteControlIdChange() {
+    NoteObjectChange();
 }
 
 void SetPermanentObject(WindowData* w, void* object) {

@@ -104,6 +104,11 @@ WindowData* LookupWindow(HWND hwnd);
 void* PermanentObjectOf(HWND hwnd);
 // Sets a window's permanent object (TableMutex held by the caller).
 void SetPermanentObject(WindowData* w, void* object);
+// A child window's control id (0 for a window without a parent, or no window), remembered by
+// each thread the same way: every notification's parent asks for its sender's id. Whoever
+// changes a window's id or parent calls NoteControlIdChange (TableMutex held) after the change.
+int ControlIdOf(HWND hwnd);
+void NoteControlIdChange();
 
 // Allocates a new handle and its data (TableMutex held by the caller).
 WindowData* AllocateWindow();

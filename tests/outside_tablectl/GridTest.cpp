@@ -12,8 +12,10 @@
 #include "platform/display/Headless.h"
 #include "platform/gdi/Dc.h"
 #include "platform/gdi/DcRecorder.h"
+#include "platform/afx/MessageTable.h"
 #include "platform/gdi/GdiClasses.h"
 #include "platform/user/Input.h"
+#include "platform/user/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -523,6 +525,130 @@ TEST_F(GridTest, CellTextIsBoundedAndEndsOnAWholeCharacter) {
         EXPECT_TRUE(found) << c.what;
     }
     parent.fill = nullptr;  // it refers to the cases
+}
+
+// Owners that take the cell requests at different points of the class library's route: a
+// message-table entry, an OnNotify override before the table, a window procedure chained above
+// the owner's object, and a grid class that keeps some requests for itself through reflection.
+std::vector<std::string> g_route;
+
+std::string CellName(const DATAGRIDNOTIFY& r) {
+    return std::to_string(r.C) + "," + std::to_string(r.A);
+}
+
+class TableOwner : public CWnd {
+public:
+    bool Make() {
+        return CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr) !=
+               FALSE;
+    }
+
+protected:
+    const platform::ui::MessageTable* GetMessageTable() const override {
+        using Map = platform::ui::MessageMap<TableOwner>;
+        static constexpr platform::ui::MessageEntry kEntries[] = {
+            Map::Notify<&TableOwner::OnCell>(7, kGridCellText),
+        };
+        static const platform::ui::MessageTable kTable(kEntries, CWnd::GetMessageTable());
+        return &kTable;
+    }
+    void OnCell(NMHDR* pNMHDR, LRESULT*) {
+        auto* r = reinterpret_cast<DATAGRIDNOTIFY*>(pNMHDR);
+        g_route.push_back("table " + CellName(*r));
+        std::snprintf(r->text, sizeof r->text, "t%s", CellName(*r).c_str());
+    }
+};
+
+class OverridingOwner : public TableOwner {
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+        auto* r = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
+        g_route.push_back("override " + CellName(*r));
+        // The last column is the override's own; the rest go on to the table.
+        if (r->hdr.code == kGridCellText && r->A == 1) {
+            std::snprintf(r->text, sizeof r->text, "o%s", CellName(*r).c_str());
+            return TRUE;
+        }
+        return TableOwner::OnNotify(wParam, lParam, pResult);
+    }
+};
+
+class ReflectingGrid : public CDataGrid {
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+        auto* r = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
+        if (message == WM_NOTIFY && r->hdr.code == kGridCellText) {
+            g_route.push_back("reflect " + CellName(*r));
+            if (r->A == 0) {
+                std::snprintf(r->text, sizeof r->text, "r%s", CellName(*r).c_str());
+                *pResult = 0;
+                return TRUE;
+            }
+        }
+        return CDataGrid::OnChildNotify(message, wParam, lParam, pResult);
+    }
+};
+
+WNDPROC g_ownerProc = nullptr;
+LRESULT CALLBACK ChainedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY) {
+        auto* r = reinterpret_cast<DATAGRIDNOTIFY*>(lParam);
+        if (r->hdr.code == kGridCellText) g_route.push_back("chained " + CellName(*r));
+    }
+    return ::CallWindowProc(g_ownerProc, hwnd, message, wParam, lParam);
+}
+
+TEST_F(GridTest, EveryCellRequestTakesItsOwnersWholeRoute) {
+    enum class Owner { Table, Override, Chained, Reflecting };
+    const struct {
+        Owner owner;
+        // The route of cell (row 1, column 0) and of cell (row 1, column 1), and their texts.
+        std::vector<std::string> route0, route1;
+        const char *text0, *text1;
+    } cases[] = {
+        {Owner::Table, {"table 1,0"}, {"table 1,1"}, "t1,0", "t1,1"},
+        {Owner::Override, {"override 1,0", "table 1,0"}, {"override 1,1"}, "t1,0", "o1,1"},
+        {Owner::Chained, {"chained 1,0", "table 1,0"}, {"chained 1,1", "table 1,1"}, "t1,0", "t1,1"},
+        {Owner::Reflecting, {"reflect 1,0"}, {"reflect 1,1", "table 1,1"}, "r1,0", "t1,1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.owner));
+        std::unique_ptr<TableOwner> owner =
+            c.owner == Owner::Override ? std::make_unique<OverridingOwner>() : std::make_unique<TableOwner>();
+        ASSERT_TRUE(owner->Make());
+        std::unique_ptr<CDataGrid> cells =
+            c.owner == Owner::Reflecting ? std::make_unique<ReflectingGrid>() : std::make_unique<CDataGrid>();
+        ASSERT_TRUE(cells->Create(CRect(0, 0, 200, 150), owner.get(), 7));
+        cells->InsertColumn(0, "a", 1, 80);
+        cells->InsertColumn(1, "b", 1, 80);
+        cells->SetItemCount(3);
+        if (c.owner == Owner::Chained)
+            g_ownerProc = reinterpret_cast<WNDPROC>(
+                ::SetWindowLongPtr(owner->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ChainedProc)));
+        hl::PumpPending();
+
+        g_route.clear();
+        const auto recorder = RecordPaint(*cells);
+        // Every cell went the whole way, in the route's order, one after the other.
+        std::vector<std::string> expected;
+        for (int row = 0; row < 3; ++row)
+            for (const auto* route : {&c.route0, &c.route1})
+                for (std::string step : *route) {
+                    step.replace(step.find(' ') + 1, 1, std::to_string(row));
+                    expected.push_back(step);
+                }
+        EXPECT_EQ(g_route, expected);
+        std::set<std::string> texts;
+        for (const auto& t : recorder->CallsOf(platform::DrawKind::Text)) texts.insert(t.text);
+        EXPECT_TRUE(texts.count(c.text0)) << c.text0;
+        EXPECT_TRUE(texts.count(c.text1)) << c.text1;
+
+        if (c.owner == Owner::Chained)
+            ::SetWindowLongPtr(owner->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_ownerProc));
+        cells->DestroyWindow();
+        owner->DestroyWindow();
+        hl::PumpPending();
+    }
 }
 
 TEST_F(GridTest, PictureWithFixedColumnsSortMarkAndHighlightedRow) {

@@ -346,11 +346,13 @@ TEST_F(MessageTableTest, WindowMessagesAndNotificationsReachTheTablesDerivedFirs
          0,
          {"base:command"}},
     };
-    for (const Case& c : cases) {
-        g_calls.clear();
-        EXPECT_EQ(c.send(), c.result) << c.what;
-        EXPECT_EQ(g_calls, c.calls) << c.what;
-    }
+    // The second round gets the answers the tables gave the first time.
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            g_calls.clear();
+            EXPECT_EQ(c.send(), c.result) << c.what << " round " << round;
+            EXPECT_EQ(g_calls, c.calls) << c.what << " round " << round;
+        }
 
     // A notification handler that declines leaves the notification unhandled.
     panel.m_takeKeys = false;
@@ -362,12 +364,14 @@ TEST_F(MessageTableTest, WindowMessagesAndNotificationsReachTheTablesDerivedFirs
     // an entry never catches message 0.
     g_calls.clear();
     EXPECT_EQ(::SendMessage(p, WM_NULL, 0, 9), 0);
+    EXPECT_EQ(::SendMessage(p, 0xC123, 0, 9), 0) << "asked before its number is decided";
     EXPECT_TRUE(g_calls.empty());
     g_runTimeMessage = 0xC123;
     EXPECT_EQ(::SendMessage(p, g_runTimeMessage, 0, 9), 9);
     EXPECT_EQ(::SendMessage(b, g_runTimeMessage, 0, 9), 0);  // the base does not list it
     EXPECT_EQ(g_calls, std::vector<std::string>{"panel:run-time"});
     g_runTimeMessage = 0;
+    EXPECT_EQ(::SendMessage(p, 0xC123, 0, 9), 0) << "no longer that number";
 
     panel.DestroyWindow();
     base.DestroyWindow();

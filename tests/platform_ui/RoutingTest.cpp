@@ -8,7 +8,9 @@
 #include "platform/afx/View.h"
 #include "platform/afx/Wnd.h"
 
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace uitest;
@@ -92,6 +94,54 @@ TEST_F(RoutingTest, ControlNotificationsAreReflectedToTheControlThenGoToTheParen
     NMHDR nm{control.GetSafeHwnd(), 1001, static_cast<UINT>(-2)};
     LRESULT r = parent.SendMessage(WM_NOTIFY, 1001, reinterpret_cast<LPARAM>(&nm));
     EXPECT_EQ(r, 99);
+    EXPECT_EQ(g_visits, (std::vector<std::string>{"reflect:control"}));
+    parent.DestroyWindow();
+}
+
+LRESULT ForeignProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::CallWindowProc(&AfxWndProc, hwnd, message, wParam, lParam);
+}
+
+// A control that sends its parent many notifications in a row may skip the window look-up of
+// each send only where the send would reach the parent's object through the library's own
+// procedure; the call then takes the same route, reflection first.
+TEST_F(RoutingTest, ADirectCallGoesWhereASendWouldAndNowhereElse) {
+    TraceWnd parent("parent"), control("control");
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "p", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr));
+    ASSERT_TRUE(control.Create(nullptr, "c", WS_VISIBLE, CRect(0, 0, 50, 20), &parent, 1001));
+    const HWND p = parent.GetSafeHwnd();
+    EXPECT_EQ(AfxDirectSendTarget(p), &parent);
+    EXPECT_EQ(AfxDirectSendTarget(nullptr), nullptr);
+    EXPECT_EQ(AfxDirectSendTarget(CreateChild(p, RECT{0, 30, 10, 40}, 5)), nullptr) << "no object";
+
+    // Another procedure chained above the object's: sends go through it.
+    const LONG_PTR own = ::SetWindowLongPtr(p, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ForeignProc));
+    EXPECT_EQ(AfxDirectSendTarget(p), nullptr);
+    ::SetWindowLongPtr(p, GWLP_WNDPROC, own);
+    EXPECT_EQ(AfxDirectSendTarget(p), &parent);
+
+    // A window of another thread: sends wait for that thread.
+    CWnd* other = nullptr;
+    std::promise<void> made, checked;
+    std::thread owner([&] {
+        auto* wnd = new CWnd;
+        wnd->CreateEx(0, nullptr, "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
+        other = wnd;
+        made.set_value();
+        checked.get_future().wait();
+        wnd->DestroyWindow();
+        delete wnd;
+    });
+    made.get_future().wait();
+    EXPECT_EQ(AfxDirectSendTarget(other->GetSafeHwnd()), nullptr);
+    checked.set_value();
+    owner.join();
+
+    // The call: reflected to the control, which keeps it, with the control's result.
+    control.eatCommand = true;
+    g_visits.clear();
+    NMHDR nm{control.GetSafeHwnd(), 1001, static_cast<UINT>(-2)};
+    EXPECT_EQ(AfxCallWndProc(&parent, p, WM_NOTIFY, 1001, reinterpret_cast<LPARAM>(&nm)), 99);
     EXPECT_EQ(g_visits, (std::vector<std::string>{"reflect:control"}));
     parent.DestroyWindow();
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <semaphore>
 #include <string>
+#include <functional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -397,6 +398,59 @@ TEST_F(WindowTest, PermanentObjectsFollowEveryChangeOnEveryThread) {
     ask.release();
     asker.join();
     EXPECT_EQ(c.Detach(), first);
+}
+
+// Each thread remembers the control ids it was last told: every change of an id or a parent
+// shows at once, on this thread and on another that asked before.
+TEST_F(WindowTest, ControlIdsFollowEveryChangeOnEveryThread) {
+    HWND top = CreateTop(RECT{0, 0, 100, 100}, WS_POPUP);
+    HWND other = CreateTop(RECT{0, 0, 100, 100}, WS_POPUP);
+    HWND child = CreateChild(top, RECT{0, 0, 10, 10}, 41);
+    HWND inner = CreateChild(child, RECT{0, 0, 5, 5}, 42);
+
+    std::binary_semaphore ask{0}, answered{0};
+    int seen = -1;
+    bool done = false;
+    std::thread asker([&] {
+        for (;;) {
+            ask.acquire();
+            if (done) return;
+            seen = GetDlgCtrlID(child);
+            answered.release();
+        }
+    });
+    auto askThere = [&] {
+        ask.release();
+        answered.acquire();
+        return seen;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        int id;
+    } steps[] = {
+        {"as made", [] {}, 41},
+        {"a new id", [&] { SetWindowLongPtr(child, GWLP_ID, 43); }, 43},
+        {"another parent", [&] { SetParent(child, other); }, 43},
+        {"no parent", [&] { SetParent(child, nullptr); }, 0},
+        {"a parent again", [&] { SetParent(child, top); }, 43},
+        {"destroyed", [&] { DestroyWindow(child); }, 0},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(GetDlgCtrlID(child), step.id) << step.what;
+        EXPECT_EQ(askThere(), step.id) << step.what;
+    }
+    EXPECT_EQ(GetDlgCtrlID(inner), 0) << "gone with its parent";
+    // A window made after one was destroyed may take its place in the table, never its id.
+    HWND next = CreateChild(top, RECT{0, 0, 10, 10}, 44);
+    EXPECT_EQ(GetDlgCtrlID(next), 44);
+    EXPECT_EQ(GetDlgCtrlID(child), 0);
+    done = true;
+    ask.release();
+    asker.join();
+    DestroyWindow(top);
+    DestroyWindow(other);
 }
 
 TEST_F(WindowTest, AWindowWhoseObjectDiesFirstStillReachesItsClassProcedure) {

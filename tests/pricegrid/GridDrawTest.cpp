@@ -267,6 +267,42 @@ TEST_F(GridDrawTest, TheSelectedRowGetsTheGradientBarOrTheUnderlineByTheSetting)
     g_MySysConfig.IsTableSelBlodBar = saved;
 }
 
+// The module's background is filled around the rows (each row fills its own rectangle): no
+// pixel of the module is left as it was, and the line between two rows is the background.
+TEST_F(GridDrawTest, TheBackgroundFillsEveryPixelTheRowsLeave) {
+    const struct {
+        bool twoColumn;
+        int rows;
+        CRect area;
+    } cases[] = {
+        {false, 3, CRect(0, 0, 600, 300)},  // rows end above the bottom
+        {false, 12, CRect(5, 7, 405, 7 + 13 * kRowHeight)},
+        {true, 30, CRect(0, 0, 801, 21 * kRowHeight)},  // the right half part-filled
+        {false, 0, CRect(0, 0, 200, 100)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        Columns({-2, -1, 2});
+        grid.m_bTwoColumn = c.twoColumn ? 1 : 0;
+        grid.Size(c.area);
+        Page(c.rows);
+        RecordedDc canvas(c.area.right + 3, c.area.bottom + 3);
+        const COLORREF untouched = RGB(1, 2, 3);
+        canvas.dc.FillSolidRect(0, 0, c.area.right + 3, c.area.bottom + 3, untouched);
+        grid.Draw(&canvas.dc, 1);
+        int left = 0;
+        for (int y = c.area.top; y < c.area.bottom; ++y)
+            for (int x = c.area.left; x < c.area.right; ++x) left += canvas.dc.GetPixel(x, y) == untouched;
+        EXPECT_EQ(left, 0) << "pixels of the module left unpainted";
+        EXPECT_EQ(canvas.dc.GetPixel(c.area.right, c.area.bottom), untouched) << "outside the module";
+        for (int i = 0; i + 1 < std::min<int>(c.rows, grid.m_nRowsPerPage); ++i) {
+            const int y = grid.Pos2Rect(i).bottom;
+            EXPECT_EQ(canvas.dc.GetPixel(c.area.left + 2, y), g_MyUiColor[0]) << "below row " << i;
+        }
+    }
+    grid.m_bTwoColumn = 0;
+}
+
 TEST_F(GridDrawTest, GradientRowsStepTowardsTheTargetStartingExactlyAtTheFromColour) {
     const struct {
         int height;
