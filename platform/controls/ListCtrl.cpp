@@ -127,11 +127,17 @@ private:
             ::SendMessage(m_header, HDM_GETORDERARRAY, order.size(), reinterpret_cast<LPARAM>(order.data()));
         return order;
     }
+    // The column order cells are placed by: the one the paint under way began with (see
+    // m_paintLayout), else the header's now, kept in `asked`.
+    const std::vector<int>& PlacingOrder(std::vector<int>& asked) const {
+        if (m_paintLayout && m_paintLayout->order.size() == m_columns.size()) return m_paintLayout->order;
+        asked = ColumnOrder();
+        return asked;
+    }
     // Left and right of a column in client coordinates (scrolled).
     std::pair<int, int> ColumnSpan(int col) const {
-        if (m_paintLayout && m_paintLayout->order.size() == m_columns.size())
-            return ColumnSpanIn(m_paintLayout->order, col);
-        return ColumnSpanIn(ColumnOrder(), col);
+        std::vector<int> asked;
+        return ColumnSpanIn(PlacingOrder(asked), col);
     }
     std::pair<int, int> ColumnSpanIn(const std::vector<int>& order, int col) const {
         int x = -m_scrollX;
@@ -145,15 +151,11 @@ private:
     // Every column's span at once, by column index, each as ColumnSpan gives it.
     void ColumnSpans(std::vector<std::pair<int, int>>& spans) const {
         std::vector<int> asked;
-        const std::vector<int>* order = &asked;
-        if (m_paintLayout && m_paintLayout->order.size() == m_columns.size())
-            order = &m_paintLayout->order;
-        else
-            asked = ColumnOrder();
+        const std::vector<int>& order = PlacingOrder(asked);
         spans.assign(m_columns.size(), std::pair<int, int>{0, 0});
         std::vector<bool> placed(m_columns.size(), false);
         int x = -m_scrollX;
-        for (int c : *order) {
+        for (int c : order) {
             const int w = m_columns[static_cast<size_t>(c)].cx;
             if (!placed[static_cast<size_t>(c)]) spans[static_cast<size_t>(c)] = {x, x + w};
             placed[static_cast<size_t>(c)] = true;

@@ -564,26 +564,34 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* e, gpointer data) {
     });
 }
 
+// A new pixmap of the window's server, of a size, or null where the window is not an X window or
+// the server gives none. The caller owns it.
+cairo_surface_t* NewServerPixmap(TopWindow* tw, int width, int height) {
+    GdkWindow* gw = gtk_widget_get_window(tw->window);
+    if (!gw || !GDK_IS_X11_WINDOW(gw)) return nullptr;
+    cairo_surface_t* pixmap = gdk_window_create_similar_surface(gw, CAIRO_CONTENT_COLOR, width, height);
+    if (pixmap && cairo_surface_get_type(pixmap) != CAIRO_SURFACE_TYPE_XLIB) {
+        cairo_surface_destroy(pixmap);
+        return nullptr;
+    }
+    return pixmap;
+}
+
 // A server-side copy of a surface of the window (a pixmap of its size, its pixels drawn in), or
 // null where the window is not an X window or the server gives no pixmap. The caller owns it.
 cairo_surface_t* ServerCopyOfSurface(TopWindow* tw, cairo_surface_t* surface) {
-    GdkWindow* gw = gtk_widget_get_window(tw->window);
-    if (!gw || !surface || !GDK_IS_X11_WINDOW(gw)) return nullptr;
+    if (!surface) return nullptr;
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
-    // The copy made when the window was prepared, when it still has the surface's size.
+    // The pixmap made when the window was prepared, when it still has the surface's size.
     cairo_surface_t* copy = std::exchange(tw->preparedBackground, nullptr);
     if (copy &&
         (cairo_xlib_surface_get_width(copy) != width || cairo_xlib_surface_get_height(copy) != height)) {
         cairo_surface_destroy(copy);
         copy = nullptr;
     }
-    if (!copy) copy = gdk_window_create_similar_surface(gw, CAIRO_CONTENT_COLOR, width, height);
+    if (!copy) copy = NewServerPixmap(tw, width, height);
     if (!copy) return nullptr;
-    if (cairo_surface_get_type(copy) != CAIRO_SURFACE_TYPE_XLIB) {
-        cairo_surface_destroy(copy);
-        return nullptr;
-    }
     cairo_surface_flush(surface);
     cairo_t* cr = cairo_create(copy);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -1085,15 +1093,9 @@ void GtkDisplay::TopLevelPrepared(HWND hwnd, cairo_surface_t* shown) {
     // map it is drawn with the surface's pixels then, so pixels sent now would be sent for
     // nothing.
     if (tw->preparedBackground) cairo_surface_destroy(std::exchange(tw->preparedBackground, nullptr));
-    GdkWindow* gw = gtk_widget_get_window(tw->window);
-    if (!gw || !shown || !GDK_IS_X11_WINDOW(gw)) return;
-    cairo_surface_t* pixmap = gdk_window_create_similar_surface(
-        gw, CAIRO_CONTENT_COLOR, cairo_image_surface_get_width(shown), cairo_image_surface_get_height(shown));
-    if (pixmap && cairo_surface_get_type(pixmap) == CAIRO_SURFACE_TYPE_XLIB) {
-        tw->preparedBackground = pixmap;
-    } else if (pixmap) {
-        cairo_surface_destroy(pixmap);
-    }
+    if (shown)
+        tw->preparedBackground =
+            NewServerPixmap(tw, cairo_image_surface_get_width(shown), cairo_image_surface_get_height(shown));
 }
 
 void GtkDisplay::TopLevelDestroyed(HWND hwnd) {

@@ -512,10 +512,6 @@ void ShortenWithEllipses(std::vector<TextLine>& lines, const gdi::ResolvedFont& 
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Whether text holds a line break, a tab or (when marks count) a mnemonic marker: one pass over
 // the bytes, as every cell of a table asks it.
 bool HasBreakOrMark(std::string_view text, bool marks) {

@@ -75,17 +75,19 @@ void CopyPixelsOpaqueDefault(uint32_t* dst, const uint32_t* src, int n) {
 __attribute__((target("avx2"))) void CopyPixelsOpaqueWide(uint32_t* dst, const uint32_t* src, int n) {
     CopyPixelsOpaqueBody(dst, src, n);
 }
+#else
+constexpr auto CopyPixelsOpaqueWide = CopyPixelsOpaqueDefault;
 #endif
 
-using CopyPixelsFn = void (*)(uint32_t*, const uint32_t*, int);
-
-// Chosen at the first call rather than by the loader: a loader-time choice runs before a
-// sanitizer's runtime is up, and the sanitizer builds would not start.
-CopyPixelsFn ChooseCopyPixelsOpaque() {
+// The AVX2 version where the processor runs it, else the plain one. Chosen at a first call
+// rather than by the loader: a loader-time choice runs before a sanitizer's runtime is up, and
+// the sanitizer builds would not start.
+template <class Fn>
+Fn ForThisProcessor(Fn plain, [[maybe_unused]] Fn wide) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx2")) return CopyPixelsOpaqueWide;
+    if (__builtin_cpu_supports("avx2")) return wide;
 #endif
-    return CopyPixelsOpaqueDefault;
+    return plain;
 }
 
 }  // namespace
@@ -94,7 +96,7 @@ CopyPixelsFn ChooseCopyPixelsOpaque() {
 // memory, and 32-byte loads and stores move it faster than 16-byte ones where the processor
 // takes them.
 void CopyPixelsOpaque(uint32_t* dst, const uint32_t* src, int n) {
-    static const CopyPixelsFn copy = ChooseCopyPixelsOpaque();
+    static const auto copy = ForThisProcessor(CopyPixelsOpaqueDefault, CopyPixelsOpaqueWide);
     copy(dst, src, n);
 }
 
@@ -235,23 +237,15 @@ __attribute__((target("avx2"))) void BlendCoverageWide(uint32_t* dst, const uint
     }
     for (; i < n; ++i) BlendOne(dst[i], coverage[i], pixel);
 }
+#else
+constexpr auto BlendCoverageWide = BlendCoverageDefault;
 #endif
-
-using BlendCoverageFn = void (*)(uint32_t*, const uint8_t*, int, uint32_t);
-
-// Chosen at the first call, as the copy's version is.
-BlendCoverageFn ChooseBlendCoverage() {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (__builtin_cpu_supports("avx2")) return BlendCoverageWide;
-#endif
-    return BlendCoverageDefault;
-}
 
 }  // namespace
 
 // Every text of a paint is mixed into its pixels here.
 void BlendCoverage(uint32_t* dst, const uint8_t* coverage, int n, uint32_t pixel) {
-    static const BlendCoverageFn blend = ChooseBlendCoverage();
+    static const auto blend = ForThisProcessor(BlendCoverageDefault, BlendCoverageWide);
     blend(dst, coverage, n, pixel);
 }
 

@@ -13,8 +13,11 @@
 #include "platform/afx/MessageBox.h"
 #include "platform/user/Resources.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 CChildView* CModule::m_pChildView = nullptr;
 
@@ -42,9 +45,47 @@ void CModule::init() {}
 
 void CModule::Draw(CDC* pDC, int erase) {
     if (m_bHide || !pDC) return;
-    if (pDC->IsPrinting() || !erase) return;
+    DrawBackground(pDC, erase, {});
+}
+
+void CModule::DrawBackground(CDC* pDC, int erase, std::span<const CRect> leave) {
+    if (!pDC || pDC->IsPrinting() || !erase) return;
     CBrush brush(g_MyUiColor[0]);
-    pDC->FillRect(&m_rect, &brush);
+    if (leave.empty()) {
+        pDC->FillRect(&m_rect, &brush);
+        return;
+    }
+    std::vector<CRect> parts;
+    std::vector<int> edges{m_rect.top, m_rect.bottom};
+    for (const CRect& r : leave) {
+        CRect part;
+        if (!part.IntersectRect(&r, &m_rect)) continue;
+        parts.push_back(part);
+        edges.push_back(part.top);
+        edges.push_back(part.bottom);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<std::pair<int, int>> spans;
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int top = edges[e], bottom = edges[e + 1];
+        spans.clear();
+        for (const CRect& p : parts)
+            if (p.top <= top && p.bottom >= bottom) spans.emplace_back(p.left, p.right);
+        std::sort(spans.begin(), spans.end());
+        int x = m_rect.left;
+        for (const auto& [left, right] : spans) {
+            if (left > x) {
+                CRect gap(x, top, left, bottom);
+                pDC->FillRect(&gap, &brush);
+            }
+            x = std::max(x, right);
+        }
+        if (x < m_rect.right) {
+            CRect rest(x, top, m_rect.right, bottom);
+            pDC->FillRect(&rest, &brush);
+        }
+    }
 }
 
 void CModule::Size(CRect rc) {

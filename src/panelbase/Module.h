@@ -30,6 +30,8 @@
 #include "platform/core/Geometry.h"
 #include "platform/gdi/GdiClasses.h"
 
+#include <span>
+
 class CCmdUI;
 class CChildView;
 class CDataMng;
@@ -163,6 +165,10 @@ protected:
     // module whose handler uses members of its own calls it first in its own destructor, so the
     // handler never runs while those members are destroyed. Calling it twice is harmless.
     void StopModuleMessages();
+
+    // What Draw fills, leaving out the rectangles in `leave` (rows that fill their own); the rest
+    // is filled band by band between their tops and bottoms, with no clip region made.
+    void DrawBackground(CDC* pDC, int erase, std::span<const CRect> leave);
 
     // See panelbase::SafeStrCopy below.
     static void SafeStrCopy(char* dst, int size, const char* src);

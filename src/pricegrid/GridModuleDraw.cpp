@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -36,43 +35,6 @@ constexpr int kRowsWithoutHeight = 26;
 
 BYTE Channel(COLORREF c, int shift) {
     return static_cast<BYTE>((c >> shift) & 0xFF);
-}
-
-// Fills what of area the rectangles in covered leave out, band by band between their tops and
-// bottoms: the same pixels as a fill of area with each of them excluded from the clip, without
-// the clip region that grows with every exclusion.
-void FillUncovered(CDC* dc, const CRect& area, const std::vector<CRect>& covered, CBrush& brush) {
-    std::vector<CRect> parts;
-    std::vector<int> edges{area.top, area.bottom};
-    for (const CRect& r : covered) {
-        CRect part;
-        if (!part.IntersectRect(&r, &area)) continue;
-        parts.push_back(part);
-        edges.push_back(part.top);
-        edges.push_back(part.bottom);
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    std::vector<std::pair<int, int>> spans;
-    for (size_t e = 0; e + 1 < edges.size(); ++e) {
-        const int top = edges[e], bottom = edges[e + 1];
-        spans.clear();
-        for (const CRect& p : parts)
-            if (p.top <= top && p.bottom >= bottom) spans.emplace_back(p.left, p.right);
-        std::sort(spans.begin(), spans.end());
-        int x = area.left;
-        for (const auto& [left, right] : spans) {
-            if (left > x) {
-                CRect gap(x, top, left, bottom);
-                dc->FillRect(&gap, &brush);
-            }
-            x = std::max(x, right);
-        }
-        if (x < area.right) {
-            CRect rest(x, top, area.right, bottom);
-            dc->FillRect(&rest, &brush);
-        }
-    }
 }
 
 }  // namespace
@@ -249,14 +211,12 @@ void CGridModule::Size(CRect rc) {
 void CGridModule::Draw(CDC* pDC, int flag) {
     if (m_bHide || !pDC) return;
     const int page = std::min(PageRows(), kLines);
-    if (!pDC->IsPrinting() && flag) {
-        // The module's background (as CModule::Draw fills it): every row drawn below fills its
-        // own rectangle first, so the fill leaves the rows out (a page of a large window is
-        // several megabytes of pixels).
+    {
+        // The background: every row drawn below fills its own rectangle first, so the module's
+        // fill leaves the rows out (a page of a large window is several megabytes of pixels).
         std::vector<CRect> rows;
         for (int i = 0; i < m_nShowRows && i < page; ++i) rows.push_back(Line(i)->m_rect);
-        CBrush brush(g_MyUiColor[0]);
-        FillUncovered(pDC, m_rect, rows, brush);
+        DrawBackground(pDC, flag, rows);
     }
     CFont* font = nullptr;
     if (m_pChildView) font = m_bLargeFont ? &m_pChildView->m_fontSong16Bold : &m_pChildView->m_fontSys1;
